@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The project's one task runner. Every command installs what is missing,
+# configures and builds before it does its work, so a fresh Debian machine
+# needs nothing else.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+cd "$ROOT"
+
+# Debian packages the build and every tool of this script need.
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libcli11-dev libicu-dev libre2-dev libcmark-dev libstb-dev libchafa-dev libglib2.0-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang-format tmux
+)
+
+JOBS="$(nproc 2>/dev/null || echo 2)"
+
+log() { printf '==> %s\n' "$*" >&2; }
+
+ensure_packages() {
+  local missing=()
+  local pkg
+  for pkg in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  [ "${#missing[@]}" -eq 0 ] && return 0
+  log "installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# configure DIR [cmake args...]: configure once, re-run when args change.
+configure() {
+  local dir="$1"; shift
+  local stamp="$dir/.dev-args"
+  local args="$*"
+  if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$args" ]; then
+    cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    printf '%s' "$args" >"$stamp"
+  fi
+}
+
+build() {
+  local dir="$1"; shift
+  cmake --build "$dir" --parallel "$JOBS" "$@"
+}
+
+build_release() {
+  ensure_packages
+  configure build -DCMAKE_BUILD_TYPE=Release -DREGSCOPE_WERROR="${CI:+ON}"
+  build build --target regscope
+}
+
+run_tests() {
+  local dir="$1"
+  build "$dir"
+  ctest --test-dir "$dir" --output-on-failure --parallel "$JOBS" --timeout 180
+}
+
+cmd_run() {
+  build_release
+  exec "$ROOT/build/regscope" "$@"
+}
+
+cmd_test() {
+  ensure_packages
+  log "tests (release, warnings as errors)"
+  configure build -DCMAKE_BUILD_TYPE=Release -DREGSCOPE_WERROR=ON
+  run_tests build
+  log "tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
+  configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREGSCOPE_WERROR=ON -DREGSCOPE_SANITIZE=ON
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    run_tests build-asan
+}
+
+cmd_format() {
+  ensure_packages
+  git ls-files '*.cpp' '*.hpp' | xargs clang-format -i
+}
+
+usage() {
+  cat <<USAGE
+usage: ./dev.sh COMMAND [ARGS...]
+  run [ARGS...]   build (Release) and run regscope with ARGS
+  test            build and run every test, then again under ASan/UBSan
+  format          clang-format every C++ file
+USAGE
+}
+
+main() {
+  local cmd="${1:-}"
+  [ $# -gt 0 ] && shift
+  case "$cmd" in
+    run) cmd_run "$@" ;;
+    test) cmd_test "$@" ;;
+    format) cmd_format "$@" ;;
+    -h|--help|help|"") usage ;;
+    *) usage >&2; exit 2 ;;
+  esac
+}
+
+main "$@"

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "main/cli.hpp"
+#include "protocol/whois_server.hpp"
+#include "style/verbose_log.hpp"
+
+namespace regscope {
+
+// The final reply's text through the Markdown, hyperlink and colour stages;
+// returns what is to be printed. Pictures go to `terminal` while rendering.
+std::string run_output_pipeline(const WhoisReply& reply, const Cli& cli, const VerboseLog& log,
+                                std::ostream& terminal);
+
+}  // namespace regscope

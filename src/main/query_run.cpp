@@ -1,0 +1,57 @@
+#include "main/query_run.hpp"
+
+#include "protocol/whois_query.hpp"
+#include "text/text.hpp"
+
+namespace regscope {
+
+WhoisServer select_server(const Cli& cli, const BuiltinServers& servers, const EnvLookup& env) {
+  if (cli.is_dn42()) return servers.dn42();
+  if (cli.bgptools) return servers.bgptools();
+  if (cli.server) return WhoisServer::custom(*cli.server, cli.port);
+  // Taken as it stands, even empty: the transport reports what it cannot reach.
+  if (auto host = env("WHOIS_SERVER")) return WhoisServer::custom(*host, cli.port);
+  return servers.iana();
+}
+
+std::optional<std::string> extract_referral(std::string_view answer) {
+  for (const std::string_view raw : split_lines(answer)) {
+    const std::string_view line = trim(raw);
+    if (!starts_with(line, "whois:") && !starts_with(line, "refer:")) continue;
+    const auto pieces = split_whitespace(line);
+    if (pieces.size() < 2) return std::nullopt;
+    return std::string(trim(pieces[1]));
+  }
+  return std::nullopt;
+}
+
+Result<WhoisServer> follow_iana_referral(const WhoisServer& iana, std::string_view query,
+                                         const std::string& default_referral_host,
+                                         const VerboseLog& log) {
+  log.line("Querying IANA at: " + iana.endpoint());
+  auto answer = query_whois(iana, query, log);
+  if (!answer) return answer.error();
+  if (auto host = extract_referral(answer.value())) {
+    log.line("IANA referred to: " + *host);
+    return WhoisServer::custom(*host, iana.port);
+  }
+  log.line("No referral found, using default: " + default_referral_host);
+  return WhoisServer::custom(default_referral_host, iana.port);
+}
+
+Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
+                             const LookupSettings& settings, const VerboseLog& log) {
+  WhoisServer target = server;
+  if (server.label == "IANA") {
+    auto referred = follow_iana_referral(server, query, settings.default_referral_host, log);
+    if (!referred) return referred.error();
+    target = std::move(referred).value();
+  } else {
+    log.line("Using " + server.label + " server: " + server.endpoint());
+  }
+  auto answer = query_whois(target, query, log);
+  if (!answer) return answer.error();
+  return WhoisReply{std::move(answer).value(), std::move(target), false};
+}
+
+}  // namespace regscope

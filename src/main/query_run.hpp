@@ -1,0 +1,40 @@
+#pragma once
+
+// Server selection, IANA referral and one lookup of the query run.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "main/builtin_servers.hpp"
+#include "main/cli.hpp"
+#include "protocol/whois_server.hpp"
+#include "style/color_switch.hpp"
+#include "style/verbose_log.hpp"
+#include "text/result.hpp"
+
+namespace regscope {
+
+// The first server of the run: DN42, the BGP information service, --server,
+// WHOIS_SERVER, or IANA, the first rule that applies.
+WhoisServer select_server(const Cli& cli, const BuiltinServers& servers, const EnvLookup& env);
+
+// The host of the first "refer:" or "whois:" line of an IANA answer.
+std::optional<std::string> extract_referral(std::string_view answer);
+
+// Asks IANA plainly and returns the server it refers to (on IANA's port),
+// or the default referral host when it names none.
+Result<WhoisServer> follow_iana_referral(const WhoisServer& iana, std::string_view query,
+                                         const std::string& default_referral_host,
+                                         const VerboseLog& log);
+
+// How every lookup of a run talks to its server; fixed before the first.
+struct LookupSettings {
+  std::string default_referral_host;
+};
+
+// One lookup: through IANA's referral for the IANA entry, else directly.
+Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
+                             const LookupSettings& settings, const VerboseLog& log);
+
+}  // namespace regscope

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "style/verbose_log.hpp"
+
+namespace regscope {
+
+struct MarkdownStageOptions {
+  bool markdown = false;
+  bool images = false;
+};
+
+struct MarkdownStageResult {
+  std::string text;
+  bool rendered = false;  // true ends the output pipeline
+};
+
+// The first stage of the output pipeline. Pictures are drawn on `terminal`
+// while rendering, so they show before any of the answer's text.
+MarkdownStageResult markdown_stage(std::string_view text, const MarkdownStageOptions& options,
+                                   const VerboseLog& log, std::ostream& terminal);
+
+}  // namespace regscope

@@ -1,0 +1,40 @@
+#pragma once
+
+// The plain WHOIS exchange (RFC 3912): one connection, the query line,
+// the answer read until the server closes.
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "protocol/tcp_stream.hpp"
+#include "protocol/whois_server.hpp"
+#include "style/verbose_log.hpp"
+#include "text/result.hpp"
+
+namespace regscope {
+
+inline constexpr std::chrono::milliseconds QUERY_TIMEOUT{10000};
+
+// The user-facing messages of the transport.
+inline constexpr std::string_view CANNOT_CONNECT = "Cannot connect to WHOIS server: ";
+inline constexpr std::string_view READ_TIMEOUT_FAILED = "Failed to set read timeout";
+inline constexpr std::string_view WRITE_TIMEOUT_FAILED = "Failed to set write timeout";
+inline constexpr std::string_view WRITE_FAILED = "Failed to write query to WHOIS server";
+inline constexpr std::string_view READ_FAILED = "Failed to read response from WHOIS server";
+
+// Connects to `endpoint` and sets both time-outs, with the transport's
+// messages on failure.
+Result<TcpStream> open_query_connection(const std::string& endpoint,
+                                        std::chrono::milliseconds timeout);
+
+// Sends `request` whole and reads the UTF-8 answer to the end; closes the
+// stream in every case.
+Result<std::string> exchange(TcpStream stream, std::string_view request);
+
+// One plain lookup: prints "Connecting to: " + endpoint when verbose, sends
+// the query and "\r\n", returns the answer unchanged.
+Result<std::string> query_whois(const WhoisServer& server, std::string_view query,
+                                const VerboseLog& log);
+
+}  // namespace regscope

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace regscope {
+
+inline constexpr uint16_t WHOIS_PORT = 43;
+
+// One server to ask.
+struct WhoisServer {
+  std::string host;   // a host name, an IPv4 literal or an IPv6 literal without brackets
+  std::string label;  // for display; "IANA" marks the entry that starts a referral
+  uint16_t port = WHOIS_PORT;
+
+  // A built-in server, always on port 43.
+  static WhoisServer builtin(std::string host, std::string label) {
+    return WhoisServer{std::move(host), std::move(label), WHOIS_PORT};
+  }
+  // A server the user chose or a registry referred to.
+  static WhoisServer custom(std::string host, uint16_t port) {
+    return WhoisServer{std::move(host), "Custom", port};
+  }
+
+  // host + ":" + port, with no brackets around an IPv6 literal: the text
+  // used for resolving, in verbose lines and in error messages.
+  std::string endpoint() const { return host + ":" + std::to_string(port); }
+
+  friend bool operator==(const WhoisServer&, const WhoisServer&) = default;
+};
+
+// The result of one lookup.
+struct WhoisReply {
+  std::string response;  // the answer, unchanged
+  WhoisServer server;    // the server that answered (for IANA, the referred one)
+  bool color_applied = false;
+};
+
+}  // namespace regscope

@@ -1,0 +1,44 @@
+#include "style/color_switch.hpp"
+
+#include <unistd.h>
+
+#include "text/environment.hpp"
+
+namespace regscope {
+namespace {
+
+std::optional<StyleSettings>& current() {
+  static std::optional<StyleSettings> settings;
+  return settings;
+}
+
+}  // namespace
+
+bool decide_color(const EnvLookup& env, bool stdout_is_terminal) {
+  if (auto force = env("CLICOLOR_FORCE"); force && *force != "0") return true;
+  if (env("NO_COLOR")) return false;
+  auto clicolor = env("CLICOLOR");
+  return (!clicolor || *clicolor != "0") && stdout_is_terminal;
+}
+
+bool decide_truecolor(const EnvLookup& env) {
+  auto colorterm = env("COLORTERM");
+  return colorterm && (*colorterm == "truecolor" || *colorterm == "24bit");
+}
+
+const StyleSettings& style_settings() {
+  auto& settings = current();
+  if (!settings) {
+    const EnvLookup env = [](const char* name) { return env_value(name); };
+    settings = StyleSettings{decide_color(env, isatty(STDOUT_FILENO) == 1), decide_truecolor(env)};
+  }
+  return *settings;
+}
+
+ScopedStyleSettings::ScopedStyleSettings(StyleSettings settings) : previous_(current()) {
+  current() = settings;
+}
+
+ScopedStyleSettings::~ScopedStyleSettings() { current() = previous_; }
+
+}  // namespace regscope

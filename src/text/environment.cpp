@@ -1,0 +1,15 @@
+#include "text/environment.hpp"
+
+#include <cstdlib>
+
+#include "text/text.hpp"
+
+namespace regscope {
+
+std::optional<std::string> env_value(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || !is_valid_utf8(value)) return std::nullopt;
+  return std::string(value);
+}
+
+}  // namespace regscope

@@ -1,0 +1,46 @@
+#pragma once
+
+// Text operations shared by every module. All texts are UTF-8.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace regscope {
+
+// True for the code points with the Unicode White_Space property.
+bool is_unicode_white_space(char32_t c);
+
+// Removes leading and trailing Unicode white space.
+std::string_view trim(std::string_view text);
+std::string_view trim_start(std::string_view text);
+std::string_view trim_end(std::string_view text);
+
+// Full Unicode case mappings (so "ß" upper-cases to "SS").
+std::string to_lower(std::string_view text);
+std::string to_upper(std::string_view text);
+
+// Splits at "\n"; a "\r" right before the "\n" belongs to the line end, and a
+// final "\n" does not make an empty last line. An empty text has no lines.
+std::vector<std::string_view> split_lines(std::string_view text);
+
+// Splits at runs of Unicode white space, dropping empty pieces.
+std::vector<std::string_view> split_whitespace(std::string_view text);
+
+// Joins pieces with a separator.
+std::string join(const std::vector<std::string>& pieces, std::string_view separator);
+
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool is_valid_utf8(std::string_view text);
+
+inline bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+inline bool ends_with(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+inline bool contains(std::string_view text, std::string_view needle) {
+  return text.find(needle) != std::string_view::npos;
+}
+
+}  // namespace regscope

@@ -5,6 +5,7 @@
 #include "main/cli.hpp"
 #include "main/output_pipeline.hpp"
 #include "main/query_run.hpp"
+#include "main/radb_fallback.hpp"
 #include "text/environment.hpp"
 #include "text/terminal_safety.hpp"
 #include "text/text.hpp"
@@ -54,9 +55,11 @@ int run_regscope(int argc, const char* const* argv, std::ostream& out, std::ostr
   log_query_start(cli, log);
   const EnvLookup env = [](const char* name) { return env_value(name); };
   const WhoisServer first = select_server(cli, servers, env);
-  const LookupSettings settings{servers.default_referral_host};
+  const LookupSettings settings = lookup_settings(cli, servers);
 
-  auto reply = run_query(first, cli.domain, settings, log);
+  auto first_reply = run_query(first, cli.domain, settings, log);
+  if (!first_reply) return fail_query(err, first_reply.error());
+  auto reply = apply_radb_fallback(std::move(first_reply).value(), cli, servers, settings, log);
   if (!reply) return fail_query(err, reply.error());
 
   log.labelled("Final server used", TextStyle::fg(AnsiColor::BrightCyan), reply.value().server.host,

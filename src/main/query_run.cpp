@@ -39,16 +39,30 @@ Result<WhoisServer> follow_iana_referral(const WhoisServer& iana, std::string_vi
   return WhoisServer::custom(default_referral_host, iana.port);
 }
 
+bool use_plain_path(const Cli& cli) { return cli.no_server_color && !cli.markdown && !cli.images; }
+
+LookupSettings lookup_settings(const Cli& cli, const BuiltinServers& servers) {
+  LookupSettings settings;
+  settings.default_referral_host = servers.default_referral_host;
+  settings.plain = use_plain_path(cli);
+  if (cli.mtf) settings.rendering.preferred_scheme = "mtf";
+  settings.rendering.markdown = cli.markdown;
+  settings.rendering.images = cli.images;
+  return settings;
+}
+
 Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
                              const LookupSettings& settings, const VerboseLog& log) {
   WhoisServer target = server;
+  // IANA is always asked plainly: probe and headers go only to the registry.
   if (server.label == "IANA") {
     auto referred = follow_iana_referral(server, query, settings.default_referral_host, log);
     if (!referred) return referred.error();
     target = std::move(referred).value();
-  } else {
+  } else if (settings.plain) {
     log.line("Using " + server.label + " server: " + server.endpoint());
   }
+  if (!settings.plain) return query_with_capabilities(target, query, settings.rendering, log);
   auto answer = query_whois(target, query, log);
   if (!answer) return answer.error();
   return WhoisReply{std::move(answer).value(), std::move(target), false};

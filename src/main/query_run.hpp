@@ -8,6 +8,7 @@
 
 #include "main/builtin_servers.hpp"
 #include "main/cli.hpp"
+#include "protocol/negotiated_query.hpp"
 #include "protocol/whois_server.hpp"
 #include "style/color_switch.hpp"
 #include "style/verbose_log.hpp"
@@ -31,9 +32,18 @@ Result<WhoisServer> follow_iana_referral(const WhoisServer& iana, std::string_vi
 // How every lookup of a run talks to its server; fixed before the first.
 struct LookupSettings {
   std::string default_referral_host;
+  bool plain = false;          // the plain exchange; else the negotiated one
+  RenderingRequest rendering;  // what the negotiated exchange asks for
 };
 
-// One lookup: through IANA's referral for the IANA entry, else directly.
+// The plain exchange only when the user turned server colour off and asked
+// for neither Markdown nor images.
+bool use_plain_path(const Cli& cli);
+
+LookupSettings lookup_settings(const Cli& cli, const BuiltinServers& servers);
+
+// One lookup: through IANA's referral for the IANA entry, else directly;
+// by the exchange the settings fix.
 Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
                              const LookupSettings& settings, const VerboseLog& log);
 

@@ -1,0 +1,173 @@
+#include "main/cli.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace regscope {
+namespace {
+
+BuiltinServers test_servers() {
+  BuiltinServers servers;
+  servers.dn42_host = "whois.dn42";
+  servers.bgptools_host = "bgp.tools";
+  return servers;
+}
+
+std::variant<Cli, CliExit> parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "regscope");
+  return parse_cli(static_cast<int>(args.size()), args.data(), test_servers());
+}
+
+Cli parsed(std::vector<const char*> args) {
+  auto result = parse(std::move(args));
+  if (auto* exit = std::get_if<CliExit>(&result)) {
+    ADD_FAILURE() << "unexpected exit " << exit->status << ": " << exit->err;
+    return {};
+  }
+  return std::get<Cli>(result);
+}
+
+CliExit exited(std::vector<const char*> args) {
+  auto result = parse(std::move(args));
+  if (auto* exit = std::get_if<CliExit>(&result)) return *exit;
+  ADD_FAILURE() << "parsed where an exit was expected";
+  return {};
+}
+
+TEST(ParseCli, DefaultsForASingleValue) {
+  const Cli cli = parsed({"example.com"});
+  EXPECT_EQ(cli.domain, "example.com");
+  EXPECT_FALSE(cli.server);
+  EXPECT_EQ(cli.port, 43);
+  for (bool Cli::*flag : {&Cli::verbose, &Cli::dn42, &Cli::bgptools, &Cli::no_color, &Cli::mtf,
+                          &Cli::no_hyperlinks, &Cli::no_server_color, &Cli::markdown,
+                          &Cli::images}) {
+    EXPECT_FALSE(cli.*flag);
+  }
+}
+
+TEST(ParseCli, EverySwitchSetsItsField) {
+  struct Case {
+    const char* flag;
+    bool Cli::*field;
+  };
+  const Case cases[] = {
+      {"-v", &Cli::verbose},           {"--verbose", &Cli::verbose},
+      {"--42", &Cli::dn42},            {"--bgptools", &Cli::bgptools},
+      {"--no-color", &Cli::no_color},  {"--mtf", &Cli::mtf},
+      {"--no-hyperlinks", &Cli::no_hyperlinks},
+      {"--no-server-color", &Cli::no_server_color},
+      {"--markdown", &Cli::markdown},  {"--images", &Cli::images},
+  };
+  for (const auto& c : cases) {
+    const Cli cli = parsed({c.flag, "AS4242420000"});
+    EXPECT_TRUE(cli.*c.field) << c.flag;
+    EXPECT_EQ(cli.domain, "AS4242420000") << c.flag;
+  }
+}
+
+TEST(ParseCli, ServerAndPortInAnyOrder) {
+  for (const auto& args : std::vector<std::vector<const char*>>{
+           {"-s", "whois.example", "-p", "4343", "x.test"},
+           {"x.test", "--port", "4343", "--server", "whois.example"},
+           {"--port=4343", "x.test", "--server=whois.example"}}) {
+    const Cli cli = parsed(args);
+    EXPECT_EQ(cli.server, "whois.example");
+    EXPECT_EQ(cli.port, 4343);
+    EXPECT_EQ(cli.domain, "x.test");
+  }
+}
+
+TEST(ParseCli, PortBounds) {
+  EXPECT_EQ(parsed({"-p", "0", "x"}).port, 0);
+  EXPECT_EQ(parsed({"-p", "65535", "x"}).port, 65535);
+  EXPECT_EQ(parsed({"-p", "00043", "x"}).port, 43);
+  for (const char* bad : {"65536", "-1", "abc", "0x2B", "", "4e3", "99999999999999999999"}) {
+    const CliExit exit = exited({"-p", bad, "x"});
+    EXPECT_EQ(exit.status, 2) << bad;
+    EXPECT_TRUE(exit.out.empty()) << bad;
+    EXPECT_NE(exit.err.find("error: "), std::string::npos) << bad;
+  }
+}
+
+TEST(ParseCli, UsageErrorsExitTwoOnStandardError) {
+  for (const auto& args : std::vector<std::vector<const char*>>{
+           {}, {"--nope", "x"}, {"x", "y"}, {"-s"}, {"x", "-s"}, {"-v"}}) {
+    const CliExit exit = exited(args);
+    EXPECT_EQ(exit.status, 2);
+    EXPECT_TRUE(exit.out.empty());
+    EXPECT_NE(exit.err.find("Usage"), std::string::npos) << exit.err;
+    EXPECT_NE(exit.err.find("For more information, try '--help'."), std::string::npos);
+  }
+}
+
+TEST(ParseCli, HelpListsTheVisibleOptionsInOrder) {
+  const CliExit exit = exited({"--help"});
+  EXPECT_EQ(exit.status, 0);
+  EXPECT_TRUE(exit.err.empty());
+  const std::string& help = exit.out;
+  EXPECT_EQ(help.find("--mtf"), std::string::npos);
+  EXPECT_EQ(help.find("Easter egg"), std::string::npos);
+  const char* in_order[] = {"A simple WHOIS query tool with advanced features",
+                            "DOMAIN",
+                            "Domain name or IP address to query",
+                            "-h,--help",
+                            "-s,--server",
+                            "WHOIS server to use (bypasses IANA lookup)",
+                            "-p,--port PORT=43",
+                            "Port number to use",
+                            "-v,--verbose",
+                            "Display verbose output",
+                            "--42",
+                            "Query DN42 information from whois.dn42",
+                            "--bgptools",
+                            "Query from bgp.tools",
+                            "--no-color",
+                            "Disable colored output",
+                            "--no-hyperlinks",
+                            "Disable clickable hyperlinks for RIR database results",
+                            "--no-server-color",
+                            "Disable server-side coloring and use client-side only",
+                            "--markdown",
+                            "Request Markdown-formatted output from server",
+                            "--images",
+                            "Enable inline image display in terminal"};
+  size_t at = 0;
+  for (const char* piece : in_order) {
+    const size_t found = help.find(piece, at);
+    ASSERT_NE(found, std::string::npos) << piece << "\n" << help;
+    at = found;
+  }
+}
+
+TEST(ParseCli, VersionPrintsNameAndVersion) {
+  for (const char* flag : {"-V", "--version"}) {
+    const CliExit exit = exited({flag});
+    EXPECT_EQ(exit.status, 0);
+    EXPECT_EQ(exit.out, "regscope 0.3.2\n");
+  }
+}
+
+TEST(IsDn42, SwitchOrAsNumberPrefixInAnyCase) {
+  struct Case {
+    const char* domain;
+    bool dn42_switch;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"AS4242420000", false, true}, {"as4242421080", false, true}, {"aS42424", false, true},
+      {"AS4242", false, false},      {"AS64496", false, false},     {"example.com", true, true},
+      {" AS4242420000", false, false},
+  };
+  for (const auto& c : cases) {
+    Cli cli;
+    cli.domain = c.domain;
+    cli.dn42 = c.dn42_switch;
+    EXPECT_EQ(cli.is_dn42(), c.expected) << c.domain;
+    EXPECT_EQ(cli.domain, c.domain);
+  }
+}
+
+}  // namespace
+}  // namespace regscope

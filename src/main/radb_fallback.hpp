@@ -1,0 +1,44 @@
+#pragma once
+
+// Registries often answer an address block or route they do not hold with
+// a polite "nothing found"; RADB may still hold a route object for it.
+
+#include <array>
+#include <string_view>
+
+#include "main/builtin_servers.hpp"
+#include "main/cli.hpp"
+#include "main/query_run.hpp"
+
+namespace regscope {
+
+// Lower case; each is looked for as a substring of the lower-cased answer.
+inline constexpr std::array<std::string_view, 11> NO_DATA_PHRASES = {
+    "no found",
+    "no match",
+    "not found",
+    "no data found",
+    "no entries found",
+    "no records found",
+    "no such domain",
+    "no whois server is known",
+    "object does not exist",
+    "%error: no objects found",
+    "% no objects found",
+};
+
+// True when the answer carries no data: blank, a no-data phrase, only
+// comments, or too short to hold an object.
+bool is_empty_result(std::string_view answer);
+
+// Whether the user left the server to us: not pinned by --server,
+// --bgptools or a DN42 lookup.
+bool radb_fallback_allowed(const Cli& cli);
+
+// After the first lookup: RADB's answer (or error) replaces `first` when
+// the first answer carries no data and the fallback is allowed.
+Result<WhoisReply> apply_radb_fallback(WhoisReply first, const Cli& cli,
+                                       const BuiltinServers& servers,
+                                       const LookupSettings& settings, const VerboseLog& log);
+
+}  // namespace regscope

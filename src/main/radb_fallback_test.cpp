@@ -1,0 +1,58 @@
+#include "main/radb_fallback.hpp"
+
+#include <gtest/gtest.h>
+
+namespace regscope {
+namespace {
+
+struct EmptyCase {
+  const char* name;
+  std::string answer;
+  bool empty;
+};
+
+TEST(IsEmptyResult, JudgesWhetherAnAnswerCarriesData) {
+  const EmptyCase cases[] = {
+      {"nothing", "", true},
+      {"white space only", " \r\n\t\u00a0\n", true},
+      {"no match in capitals", "%  NO MATCH for \"example.invalid\" in a very long answer text\n",
+       true},
+      {"no match mixed case", "route: 192.0.2.0/24\norigin: AS1\nNo Match somewhere\n", true},
+      {"error phrase", "%ERROR: no objects found\n", true},
+      {"not found inside a word run", "domain: example.com\nStatus: Not Found\n", true},
+      {"phrase broken across lines", "domain: example.com\nstatus: no\nmatch: yes\n", false},
+      {"comments only", "% comment\n# another\n\n%\n", true},
+      {"nine bytes", "abcdefghi", true},
+      {"ten bytes", "abcdefghij", false},
+      {"two short lines joined reach ten", "abcd\nefgh", true},  // "abcd efgh" is 9 bytes
+      {"two lines joined ten", "abcd\nefghi", false},
+      {"long answer, one short line",
+       "% a comment long enough to pass thirty bytes\nab\n", false},
+      {"twenty nine bytes of comment and a short line", "% 34567890123456789012345\nabc", true},
+      {"thirty bytes with a short line", "% 345678901234567890123456\nabc", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_empty_result(c.answer), c.empty) << c.name;
+  }
+}
+
+TEST(RadbFallbackAllowed, OnlyWhenTheServerWasNotPinned) {
+  Cli cli;
+  cli.domain = "192.0.2.0/24";
+  EXPECT_TRUE(radb_fallback_allowed(cli));
+  Cli with_server = cli;
+  with_server.server = "whois.example";
+  EXPECT_FALSE(radb_fallback_allowed(with_server));
+  Cli bgp = cli;
+  bgp.bgptools = true;
+  EXPECT_FALSE(radb_fallback_allowed(bgp));
+  Cli dn42 = cli;
+  dn42.dn42 = true;
+  EXPECT_FALSE(radb_fallback_allowed(dn42));
+  Cli dn42_asn = cli;
+  dn42_asn.domain = "as4242420000";
+  EXPECT_FALSE(radb_fallback_allowed(dn42_asn));
+}
+
+}  // namespace
+}  // namespace regscope

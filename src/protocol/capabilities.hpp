@@ -1,0 +1,45 @@
+#pragma once
+
+// The capability probe: how a rendering-capable server tells us, on a
+// connection of its own, which colour schemes, Markdown and image formats
+// it can produce.
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "style/verbose_log.hpp"
+
+namespace regscope {
+
+inline constexpr std::string_view PROBE_REQUEST = "X-WHOIS-COLOR-PROBE: v1.1\r\n\r\n";
+inline constexpr std::string_view CAPABILITY_PREFIX = "X-WHOIS-COLOR-SUPPORT: ";
+inline constexpr std::chrono::milliseconds PROBE_TIMEOUT{2000};
+
+struct ServerCapabilities {
+  bool supports_color = false;
+  std::vector<std::string> color_schemes;
+  std::string protocol_version = "none";
+  bool supports_markdown = false;
+  bool supports_images = false;
+  std::vector<std::string> image_formats;
+
+  bool any() const { return supports_color || supports_markdown || supports_images; }
+  friend bool operator==(const ServerCapabilities&, const ServerCapabilities&) = default;
+};
+
+// Reads the first capability line of a probe answer; the defaults when
+// there is none or it is empty.
+ServerCapabilities parse_capabilities(std::string_view answer);
+
+// The record as the verbose log shows it:
+// ServerCapabilities { supports_color: true, color_schemes: ["a"], ... }
+std::string debug_form(const ServerCapabilities& capabilities);
+
+// Probes `endpoint` on a connection of its own. Never fails: a server that
+// cannot be reached, stays silent or does not speak the protocol is a
+// standard server, with the defaults.
+ServerCapabilities probe_capabilities(const std::string& endpoint, const VerboseLog& log);
+
+}  // namespace regscope

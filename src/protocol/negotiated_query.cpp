@@ -1,0 +1,65 @@
+#include "protocol/negotiated_query.hpp"
+
+#include <algorithm>
+
+#include "protocol/whois_query.hpp"
+#include "text/text.hpp"
+
+namespace regscope {
+
+std::string build_request(std::string_view query, const ServerCapabilities& capabilities,
+                          const RenderingRequest& request, const VerboseLog& log) {
+  std::string headers;
+  if (capabilities.supports_color) {
+    const auto& schemes = capabilities.color_schemes;
+    std::optional<std::string> scheme;
+    if (request.preferred_scheme &&
+        std::find(schemes.begin(), schemes.end(), *request.preferred_scheme) != schemes.end()) {
+      scheme = request.preferred_scheme;
+    } else if (!schemes.empty()) {
+      scheme = schemes.front();
+    }
+    if (scheme) {
+      log.line("Requesting server-side coloring with scheme: " + *scheme);
+      headers += "X-WHOIS-COLOR: scheme=" + *scheme + "\r\n";
+    }
+  }
+  const bool markdown = request.markdown && capabilities.supports_markdown;
+  if (markdown) headers += "X-WHOIS-MARKDOWN: true\r\n";
+  const bool images = request.images && capabilities.supports_images;
+  if (images && !capabilities.image_formats.empty()) {
+    headers += "X-WHOIS-IMAGES: " + join(capabilities.image_formats, ",") + "\r\n";
+  }
+
+  if (capabilities.supports_color) log.line("Sending color-enabled query");
+  if (markdown) log.line("Requesting Markdown format");
+  if (images) log.line("Requesting image support");
+
+  std::string bytes = std::move(headers);
+  bytes += query;
+  bytes += "\r\n";
+  return bytes;
+}
+
+bool is_color_applied(std::string_view answer) {
+  return contains(answer, "\x1b[") || contains(answer, COLOR_APPLIED_MARKER);
+}
+
+Result<WhoisReply> query_with_capabilities(const WhoisServer& server, std::string_view query,
+                                           const RenderingRequest& request,
+                                           const VerboseLog& log) {
+  const std::string endpoint = server.endpoint();
+  log.line("Probing color capabilities for: " + endpoint);
+  const ServerCapabilities capabilities = probe_capabilities(endpoint, log);
+
+  auto stream = open_query_connection(endpoint, QUERY_TIMEOUT);
+  if (!stream) return stream.error();
+  // Without capabilities this is byte for byte the plain query.
+  const std::string bytes = build_request(query, capabilities, request, log);
+  auto answer = exchange(std::move(stream).value(), bytes);
+  if (!answer) return answer.error();
+  const bool color_applied = is_color_applied(answer.value());
+  return WhoisReply{std::move(answer).value(), server, color_applied};
+}
+
+}  // namespace regscope

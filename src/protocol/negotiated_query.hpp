@@ -1,0 +1,44 @@
+#pragma once
+
+// The negotiated exchange with a rendering-capable server: probe on one
+// connection, then the query on a second, preceded by request headers for
+// what the server offered and the user allowed. Towards a standard server
+// it sends exactly the plain query.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "protocol/capabilities.hpp"
+#include "protocol/whois_server.hpp"
+#include "style/verbose_log.hpp"
+#include "text/result.hpp"
+
+namespace regscope {
+
+inline constexpr std::string_view COLOR_APPLIED_MARKER = "X-WHOIS-COLOR-APPLIED:";
+
+// What the user asks a rendering-capable server for.
+struct RenderingRequest {
+  std::optional<std::string> preferred_scheme;  // "mtf" with --mtf
+  bool markdown = false;
+  bool images = false;
+};
+
+// The bytes of the query connection: zero to three header lines (colour,
+// Markdown, images), then the query, each ended by "\r\n". Logs the
+// scheme it asks for and what it requests.
+std::string build_request(std::string_view query, const ServerCapabilities& capabilities,
+                          const RenderingRequest& request, const VerboseLog& log);
+
+// Whether the server coloured the answer itself: an SGR introducer or the
+// colour-applied marker anywhere in it.
+bool is_color_applied(std::string_view answer);
+
+// One negotiated lookup of `server` (never IANA itself: the caller follows
+// IANA's referral first). Errors carry the plain exchange's messages.
+Result<WhoisReply> query_with_capabilities(const WhoisServer& server, std::string_view query,
+                                           const RenderingRequest& request,
+                                           const VerboseLog& log);
+
+}  // namespace regscope

@@ -53,7 +53,9 @@ std::string check_port(const std::string& text) {
 
 }  // namespace
 
-bool Cli::is_dn42() const { return dn42 || starts_with(to_upper(domain), "AS42424"); }
+bool Cli::is_dn42() const {
+  return dn42 || starts_with(to_upper(domain), "AS42424");
+}
 
 std::variant<Cli, CliExit> parse_cli(int argc, const char* const* argv,
                                      const BuiltinServers& servers) {
@@ -70,16 +72,15 @@ std::variant<Cli, CliExit> parse_cli(int argc, const char* const* argv,
   app.formatter(formatter);
   app.failure_message([formatter](const CLI::App* command, const CLI::Error& error) {
     return "error: " + std::string(error.what()) + "\n\n" +
-           formatter->make_usage(command, PROGRAM_NAME) +
-           "\nFor more information, try '--help'.\n";
+           formatter->make_usage(command, PROGRAM_NAME) + "\nFor more information, try '--help'.\n";
   });
 
   app.add_option("DOMAIN", cli.domain, "Domain name or IP address to query")
       ->required()
       ->type_name("");
-  auto* server_option = app.add_option("-s,--server", server,
-                                       "WHOIS server to use (bypasses IANA lookup)")
-                            ->type_name("SERVER");
+  auto* server_option =
+      app.add_option("-s,--server", server, "WHOIS server to use (bypasses IANA lookup)")
+          ->type_name("SERVER");
   app.add_option("-p,--port", port_text, "Port number to use")
       ->type_name("PORT")
       ->capture_default_str()

@@ -40,9 +40,9 @@ TEST(ParseCli, DefaultsForASingleValue) {
   EXPECT_EQ(cli.domain, "example.com");
   EXPECT_FALSE(cli.server);
   EXPECT_EQ(cli.port, 43);
-  for (bool Cli::*flag : {&Cli::verbose, &Cli::dn42, &Cli::bgptools, &Cli::no_color, &Cli::mtf,
-                          &Cli::no_hyperlinks, &Cli::no_server_color, &Cli::markdown,
-                          &Cli::images}) {
+  for (bool Cli::*flag :
+       {&Cli::verbose, &Cli::dn42, &Cli::bgptools, &Cli::no_color, &Cli::mtf, &Cli::no_hyperlinks,
+        &Cli::no_server_color, &Cli::markdown, &Cli::images}) {
     EXPECT_FALSE(cli.*flag);
   }
 }
@@ -53,12 +53,16 @@ TEST(ParseCli, EverySwitchSetsItsField) {
     bool Cli::*field;
   };
   const Case cases[] = {
-      {"-v", &Cli::verbose},           {"--verbose", &Cli::verbose},
-      {"--42", &Cli::dn42},            {"--bgptools", &Cli::bgptools},
-      {"--no-color", &Cli::no_color},  {"--mtf", &Cli::mtf},
+      {"-v", &Cli::verbose},
+      {"--verbose", &Cli::verbose},
+      {"--42", &Cli::dn42},
+      {"--bgptools", &Cli::bgptools},
+      {"--no-color", &Cli::no_color},
+      {"--mtf", &Cli::mtf},
       {"--no-hyperlinks", &Cli::no_hyperlinks},
       {"--no-server-color", &Cli::no_server_color},
-      {"--markdown", &Cli::markdown},  {"--images", &Cli::images},
+      {"--markdown", &Cli::markdown},
+      {"--images", &Cli::images},
   };
   for (const auto& c : cases) {
     const Cli cli = parsed({c.flag, "AS4242420000"});
@@ -156,8 +160,8 @@ TEST(IsDn42, SwitchOrAsNumberPrefixInAnyCase) {
     bool expected;
   };
   const Case cases[] = {
-      {"AS4242420000", false, true}, {"as4242421080", false, true}, {"aS42424", false, true},
-      {"AS4242", false, false},      {"AS64496", false, false},     {"example.com", true, true},
+      {"AS4242420000", false, true},   {"as4242421080", false, true}, {"aS42424", false, true},
+      {"AS4242", false, false},        {"AS64496", false, false},     {"example.com", true, true},
       {" AS4242420000", false, false},
   };
   for (const auto& c : cases) {

@@ -39,7 +39,9 @@ Result<WhoisServer> follow_iana_referral(const WhoisServer& iana, std::string_vi
   return WhoisServer::custom(default_referral_host, iana.port);
 }
 
-bool use_plain_path(const Cli& cli) { return cli.no_server_color && !cli.markdown && !cli.images; }
+bool use_plain_path(const Cli& cli) {
+  return cli.no_server_color && !cli.markdown && !cli.images;
+}
 
 LookupSettings lookup_settings(const Cli& cli, const BuiltinServers& servers) {
   LookupSettings settings;

@@ -71,12 +71,18 @@ TEST(SelectServer, FirstRuleThatAppliesWins) {
       {"dn42 asn", cli("as4242420000"), {}, WhoisServer{"dn42.test", "DN42", 43}},
       {"dn42 beats server", dn42_and_server, {}, WhoisServer{"dn42.test", "DN42", 43}},
       {"bgptools beats server", bgp_and_server, {}, WhoisServer{"bgp.test", "bgp.tools", 43}},
-      {"server with port", server, {{"WHOIS_SERVER", "env.test"}},
+      {"server with port",
+       server,
+       {{"WHOIS_SERVER", "env.test"}},
        WhoisServer{"s.test", "Custom", 4343}},
-      {"environment with port", port_only, {{"WHOIS_SERVER", "env.test"}},
+      {"environment with port",
+       port_only,
+       {{"WHOIS_SERVER", "env.test"}},
        WhoisServer{"env.test", "Custom", 4343}},
       {"empty environment value", cli("x"), {{"WHOIS_SERVER", ""}}, WhoisServer{"", "Custom", 43}},
-      {"environment value untrimmed", cli("x"), {{"WHOIS_SERVER", " e.test "}},
+      {"environment value untrimmed",
+       cli("x"),
+       {{"WHOIS_SERVER", " e.test "}},
        WhoisServer{" e.test ", "Custom", 43}},
   };
   for (const auto& c : cases) {
@@ -94,7 +100,7 @@ TEST(UsePlainPath, OnlyWithoutServerColourAndWithoutRendering) {
     bool no_server_color, markdown, images, plain;
   };
   const Case cases[] = {
-      {false, false, false, false}, {true, false, false, true},  {true, true, false, false},
+      {false, false, false, false}, {true, false, false, true}, {true, true, false, false},
       {true, false, true, false},   {false, true, true, false},
   };
   for (const auto& c : cases) {

@@ -26,8 +26,7 @@ TEST(IsEmptyResult, JudgesWhetherAnAnswerCarriesData) {
       {"ten bytes", "abcdefghij", false},
       {"two short lines joined reach ten", "abcd\nefgh", true},  // "abcd efgh" is 9 bytes
       {"two lines joined ten", "abcd\nefghi", false},
-      {"long answer, one short line",
-       "% a comment long enough to pass thirty bytes\nab\n", false},
+      {"long answer, one short line", "% a comment long enough to pass thirty bytes\nab\n", false},
       {"twenty nine bytes of comment and a short line", "% 34567890123456789012345\nabc", true},
       {"thirty bytes with a short line", "% 345678901234567890123456\nabc", false},
   };

@@ -13,8 +13,8 @@ using Strings = std::vector<std::string>;
 
 ServerCapabilities caps(bool color, Strings schemes, std::string version, bool markdown,
                         bool images, Strings formats) {
-  return ServerCapabilities{color, std::move(schemes), std::move(version), markdown, images,
-                            std::move(formats)};
+  return ServerCapabilities{color,  std::move(schemes), std::move(version), markdown,
+                            images, std::move(formats)};
 }
 
 struct ParseCase {
@@ -28,12 +28,12 @@ TEST(ParseCapabilities, ReadsTheFirstCapabilityLine) {
   const ParseCase cases[] = {
       {"standard answer", "% This is a WHOIS server\nno match\n", defaults},
       {"empty", "", defaults},
-      {"full line",
-       "X-WHOIS-COLOR-SUPPORT: v1.1 schemes=S,mtf markdown=true images=png,jpeg\r\n",
+      {"full line", "X-WHOIS-COLOR-SUPPORT: v1.1 schemes=S,mtf markdown=true images=png,jpeg\r\n",
        caps(true, {"S", "mtf"}, "v1.1", true, true, {"png", "jpeg"})},
       {"banner before and indented", "% banner\r\n\t  X-WHOIS-COLOR-SUPPORT: v2 schemes=a  \r\n",
        caps(true, {"a"}, "v2", false, false, {})},
-      {"version token alone", "X-WHOIS-COLOR-SUPPORT: v1.1", caps(true, {}, "v1.1", false, false, {})},
+      {"version token alone", "X-WHOIS-COLOR-SUPPORT: v1.1",
+       caps(true, {}, "v1.1", false, false, {})},
       {"prefix without tokens", "X-WHOIS-COLOR-SUPPORT:   \n", defaults},
       {"prefix without its space", "X-WHOIS-COLOR-SUPPORT:v1.1 schemes=a\n", defaults},
       {"prefix in other letters", "x-whois-color-support: v1.1 schemes=a\n", defaults},
@@ -41,11 +41,14 @@ TEST(ParseCapabilities, ReadsTheFirstCapabilityLine) {
        caps(true, {"a", "b"}, "v1", false, false, {})},
       {"markdown not exactly true", "X-WHOIS-COLOR-SUPPORT: v1 markdown=TRUE\n",
        caps(true, {}, "v1", false, false, {})},
-      {"markdown yes", "X-WHOIS-COLOR-SUPPORT: v1 markdown=yes\n", caps(true, {}, "v1", false, false, {})},
-      {"images empty", "X-WHOIS-COLOR-SUPPORT: v1 images=\n", caps(true, {}, "v1", false, false, {})},
+      {"markdown yes", "X-WHOIS-COLOR-SUPPORT: v1 markdown=yes\n",
+       caps(true, {}, "v1", false, false, {})},
+      {"images empty", "X-WHOIS-COLOR-SUPPORT: v1 images=\n",
+       caps(true, {}, "v1", false, false, {})},
       {"images only commas", "X-WHOIS-COLOR-SUPPORT: v1 images=,\n",
        caps(true, {}, "v1", false, true, {})},
-      {"repeated key overrides", "X-WHOIS-COLOR-SUPPORT: v1 schemes=a schemes=b,c markdown=true markdown=no\n",
+      {"repeated key overrides",
+       "X-WHOIS-COLOR-SUPPORT: v1 schemes=a schemes=b,c markdown=true markdown=no\n",
        caps(true, {"b", "c"}, "v1", false, false, {})},
       {"unknown tokens ignored", "X-WHOIS-COLOR-SUPPORT: v9 colours=all schemes=x\n",
        caps(true, {"x"}, "v9", false, false, {})},

@@ -46,8 +46,7 @@ bool is_color_applied(std::string_view answer) {
 }
 
 Result<WhoisReply> query_with_capabilities(const WhoisServer& server, std::string_view query,
-                                           const RenderingRequest& request,
-                                           const VerboseLog& log) {
+                                           const RenderingRequest& request, const VerboseLog& log) {
   const std::string endpoint = server.endpoint();
   log.line("Probing color capabilities for: " + endpoint);
   const ServerCapabilities capabilities = probe_capabilities(endpoint, log);

@@ -38,7 +38,6 @@ bool is_color_applied(std::string_view answer);
 // One negotiated lookup of `server` (never IANA itself: the caller follows
 // IANA's referral first). Errors carry the plain exchange's messages.
 Result<WhoisReply> query_with_capabilities(const WhoisServer& server, std::string_view query,
-                                           const RenderingRequest& request,
-                                           const VerboseLog& log);
+                                           const RenderingRequest& request, const VerboseLog& log);
 
 }  // namespace regscope

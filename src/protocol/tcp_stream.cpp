@@ -16,9 +16,13 @@
 namespace regscope {
 namespace {
 
-Error system_error(int error_number) { return Error{std::strerror(error_number), std::strerror(error_number)}; }
+Error system_error(int error_number) {
+  return Error{std::strerror(error_number), std::strerror(error_number)};
+}
 
-Error plain_error(std::string text) { return Error{text, text}; }
+Error plain_error(std::string text) {
+  return Error{text, text};
+}
 
 Result<void> set_timeout(int fd, int option, std::chrono::milliseconds timeout) {
   timeval tv{};

@@ -1,0 +1,402 @@
+// The whole program against fixture WHOIS servers on loopback: server
+// choice, IANA referral, both exchanges, the RADB fallback and every
+// failure exit.
+
+#include <gtest/gtest.h>
+
+#include "e2e/scenario.hpp"
+
+namespace regscope::testing {
+namespace {
+
+const std::string ANSWER = "domain: EXAMPLE.COM\nnserver: a.iana-servers.net\n";
+const std::string OUT = ANSWER + "\n";
+const std::string NO_MATCH = "% No match for \"192.0.2.0/24\"\n";
+const std::string ROUTE = "route: 192.0.2.0/24\norigin: AS64496\n";
+const std::string CAPABILITIES =
+    "X-WHOIS-COLOR-SUPPORT: v1.1 schemes=S,mtf markdown=true images=png,jpeg\r\n";
+
+Role iana_referring_to(const std::string& role) {
+  return {"iana", standard_server("% IANA WHOIS server\n\nrefer:        ${" + role + "}\n")};
+}
+Role answering(std::string name, std::string answer) {
+  return {std::move(name), standard_server(std::move(answer))};
+}
+Role refusing(std::string name) {
+  return {std::move(name), std::nullopt};
+}
+Role closing_silently(std::string name) {
+  FixtureScript script;
+  script.reply.mode = ReplyMode::CloseWithoutAnswer;
+  return {std::move(name), script};
+}
+
+Role silent_on_probe(std::string name, std::string answer) {
+  FixtureScript script = standard_server(std::move(answer));
+  script.probe = FixtureReply{"", ReplyMode::Silent};
+  return {std::move(name), script};
+}
+Role keeping_open(std::string name, std::string answer) {
+  FixtureScript script = standard_server(std::move(answer));
+  script.reply.mode = ReplyMode::AnswerKeepOpen;
+  return {std::move(name), script};
+}
+
+class QueryRun : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(QueryRun, MatchesTheExpectedRun) {
+  run_scenario(GetParam());
+}
+
+std::string scenario_name(const ::testing::TestParamInfo<Scenario>& info) {
+  std::string name;
+  for (const char c : info.param.name)
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+const Scenario SERVER_CHOICE[] = {
+    {"default road through IANA, negotiated",
+     {iana_referring_to("registry"), answering("registry", ANSWER)},
+     {"example.com"},
+     {},
+     {{"iana", {"example.com\r\n"}}, {"registry", {PROBE, "example.com\r\n"}}},
+     OUT},
+    {"plain road through IANA",
+     {iana_referring_to("registry"), answering("registry", ANSWER)},
+     {"--no-server-color", "example.com"},
+     {},
+     {{"iana", {"example.com\r\n"}}, {"registry", {"example.com\r\n"}}},
+     OUT},
+    {"verbose plain road",
+     {iana_referring_to("registry"), answering("registry", ANSWER)},
+     {"example.com", "-v", "--no-server-color", "-p", "4343"},
+     {},
+     {{"iana", {"example.com\r\n"}}, {"registry", {"example.com\r\n"}}},
+     "Query: example.com\n"
+     "Querying IANA at: ${iana}:43\n"
+     "Connecting to: ${iana}:43\n"
+     "IANA referred to: ${registry}\n"
+     "Connecting to: ${registry}:43\n"
+     "Final server used: ${registry}\n" +
+         OUT},
+    {"IANA names no registry: the default referral host",
+     {{"iana", standard_server("refer:\nwhois: ${registry}\n")},
+      answering("ripe", ANSWER),
+      answering("registry", "unused\n")},
+     {"-v", "--no-server-color", "example.com"},
+     {},
+     {{"iana", {"example.com\r\n"}}, {"ripe", {"example.com\r\n"}}},
+     "Query: example.com\n"
+     "Querying IANA at: ${iana}:43\n"
+     "Connecting to: ${iana}:43\n"
+     "No referral found, using default: ${ripe}\n"
+     "Connecting to: ${ripe}:43\n"
+     "Final server used: ${ripe}\n" +
+         OUT},
+    {"server option with its port: IANA never asked",
+     {answering("iana", "refer: x\n"), refusing("custom")},
+     {"-s", "${custom}", "-p", "4343", "x.test"},
+     {},
+     {},
+     "",
+     "Query failed: Cannot connect to WHOIS server: ${custom}:4343\n",
+     1},
+    {"WHOIS_SERVER used when no server option",
+     {answering("iana", "refer: x\n"), answering("custom", ANSWER)},
+     {"-v", "--no-server-color", "x.test"},
+     {{"WHOIS_SERVER", "${custom}"}},
+     {{"custom", {"x.test\r\n"}}},
+     "Query: x.test\nUsing Custom server: ${custom}:43\nConnecting to: ${custom}:43\n"
+     "Final server used: ${custom}\n" +
+         OUT},
+    {"server option beats WHOIS_SERVER",
+     {answering("custom", ANSWER), answering("registry", "unused\n")},
+     {"--no-server-color", "--server", "${custom}", "x.test"},
+     {{"WHOIS_SERVER", "${registry}"}},
+     {{"custom", {"x.test\r\n"}}},
+     OUT},
+    {"empty WHOIS_SERVER goes to the transport as it is",
+     {},
+     {"--no-server-color", "x.test"},
+     {{"WHOIS_SERVER", ""}},
+     {},
+     "",
+     "Query failed: Cannot connect to WHOIS server: :43\n",
+     1},
+    {"BGP information service beats the server option",
+     {answering("bgptools", ANSWER), answering("custom", "unused\n")},
+     {"--bgptools", "-s", "${custom}", "--no-server-color", "AS64496"},
+     {},
+     {{"bgptools", {"AS64496\r\n"}}},
+     OUT},
+    {"DN42 switch beats the server option",
+     {answering("dn42", ANSWER), answering("custom", "unused\n")},
+     {"-v", "--42", "-s", "${custom}", "--no-server-color", "-p", "4343", "AS64496"},
+     {},
+     {{"dn42", {"AS64496\r\n"}}},
+     "Query: AS64496\nUsing DN42 server (from --42 flag): AS64496\n"
+     "Using DN42 server: ${dn42}:43\nConnecting to: ${dn42}:43\nFinal server used: ${dn42}\n" +
+         OUT},
+    {"DN42 AS number in lower case",
+     {answering("dn42", ANSWER), answering("iana", "unused\n")},
+     {"-v", "--no-server-color", "as4242420000"},
+     {},
+     {{"dn42", {"as4242420000\r\n"}}},
+     "Query: as4242420000\nDetected DN42 ASN pattern: as4242420000\n"
+     "Using DN42 server: ${dn42}:43\nConnecting to: ${dn42}:43\nFinal server used: ${dn42}\n" +
+         OUT},
+    {"query text sent exactly as typed",
+     {answering("custom", ANSWER)},
+     {"--no-server-color", "-s", "${custom}", "--", "-r  AS64496 Ünïcode"},
+     {},
+     {{"custom", {"-r  AS64496 Ünïcode\r\n"}}},
+     OUT},
+};
+INSTANTIATE_TEST_SUITE_P(ServerChoice, QueryRun, ::testing::ValuesIn(SERVER_CHOICE), scenario_name);
+
+const Scenario FAILURES[] = {
+    {"usage error: nothing sent",
+     {answering("iana", ANSWER)},
+     {},
+     {},
+     {},
+     "",
+     "error: DOMAIN is required\n\nUsage: regscope [OPTIONS] DOMAIN\n\n"
+     "For more information, try '--help'.\n",
+     2},
+    {"IANA unreachable",
+     {refusing("iana")},
+     {"example.com"},
+     {},
+     {},
+     "",
+     "Query failed: Cannot connect to WHOIS server: ${iana}:43\n",
+     1},
+    {"referred registry unreachable",
+     {iana_referring_to("registry"), refusing("registry")},
+     {"example.com"},
+     {},
+     {{"iana", {"example.com\r\n"}}},
+     "",
+     "Query failed: Cannot connect to WHOIS server: ${registry}:43\n",
+     1},
+    {"verbose failure: connecting line first, message on standard error",
+     {refusing("custom")},
+     {"-v", "--no-server-color", "-s", "${custom}", "x"},
+     {},
+     {},
+     "Query: x\nUsing Custom server: ${custom}:43\nConnecting to: ${custom}:43\n",
+     "Query failed: Cannot connect to WHOIS server: ${custom}:43\n",
+     1},
+    {"server closes without an answer, no fallback",
+     {closing_silently("custom")},
+     {"-s", "${custom}", "--no-server-color", "x"},
+     {},
+     {{"custom", {"x\r\n"}}},
+     "",
+     "Empty response received. Please check if your query is correct.\n",
+     1},
+    {"white space only answer",
+     {answering("custom", " \r\n\t\n")},
+     {"-s", "${custom}", "x"},
+     {},
+     {{"custom", {PROBE, "x\r\n"}}},
+     "",
+     "Empty response received. Please check if your query is correct.\n",
+     1},
+    {"answer that is not UTF-8",
+     {answering("custom", "caf\xe9\n")},
+     {"-s", "${custom}", "--no-server-color", "x"},
+     {},
+     {{"custom", {"x\r\n"}}},
+     "",
+     "Query failed: Failed to read response from WHOIS server\n",
+     1},
+    {"answer then silence: the read times out after ten seconds",
+     {keeping_open("custom", ANSWER)},
+     {"-s", "${custom}", "--no-server-color", "x"},
+     {},
+     {{"custom", {"x\r\n"}}},
+     "",
+     "Query failed: Failed to read response from WHOIS server\n",
+     1},
+};
+INSTANTIATE_TEST_SUITE_P(Failures, QueryRun, ::testing::ValuesIn(FAILURES), scenario_name);
+
+const Scenario NEGOTIATION[] = {
+    {"standard server answers the probe like a query",
+     {answering("custom", ANSWER)},
+     {"-v", "-s", "${custom}", "x"},
+     {},
+     {{"custom", {PROBE, "x\r\n"}}},
+     "Query: x\nProbing color capabilities for: ${custom}:43\n"
+     "Server capabilities: ServerCapabilities { supports_color: false, color_schemes: [], "
+     "protocol_version: \"none\", supports_markdown: false, supports_images: false, "
+     "image_formats: [] }\n"
+     "Final server used: ${custom}\n" +
+         OUT},
+    {"silent on the probe: plain query after two seconds",
+     {silent_on_probe("custom", ANSWER)},
+     {"-v", "-s", "${custom}", "x"},
+     {},
+     {{"custom", {PROBE, "x\r\n"}}},
+     "Query: x\nProbing color capabilities for: ${custom}:43\n"
+     "No capability response, assuming standard WHOIS\n"
+     "Final server used: ${custom}\n" +
+         OUT},
+    {"four-line request through IANA: three connections",
+     {iana_referring_to("registry"),
+      {"registry", rendering_server("% banner\n" + CAPABILITIES, "\x1b[1;35mAS1\x1b[0m\n")}},
+     {"-v", "--mtf", "--markdown", "--images", "--no-server-color", "AS1"},
+     {},
+     {{"iana", {"AS1\r\n"}},
+      {"registry",
+       {PROBE,
+        "X-WHOIS-COLOR: scheme=mtf\r\nX-WHOIS-MARKDOWN: true\r\nX-WHOIS-IMAGES: png,jpeg\r\n"
+        "AS1\r\n"}}},
+     "Query: AS1\n"
+     "Querying IANA at: ${iana}:43\n"
+     "Connecting to: ${iana}:43\n"
+     "IANA referred to: ${registry}\n"
+     "Probing color capabilities for: ${registry}:43\n"
+     "Server capabilities: ServerCapabilities { supports_color: true, color_schemes: [\"S\", "
+     "\"mtf\"], protocol_version: \"v1.1\", supports_markdown: true, supports_images: true, "
+     "image_formats: [\"png\", \"jpeg\"] }\n"
+     "Requesting server-side coloring with scheme: mtf\n"
+     "Sending color-enabled query\n"
+     "Requesting Markdown format\n"
+     "Requesting image support\n"
+     "Final server used: ${registry}\n"
+     "Server-side coloring: enabled\n"
+     "\x1b[1;35mAS1\x1b[0m\n\n"},
+    {"first offered scheme without --mtf, marker sets colour applied",
+     {{"custom", rendering_server("  X-WHOIS-COLOR-SUPPORT: v2 schemes=dark,,mtf\n",
+                                  "X-WHOIS-COLOR-APPLIED: dark\nAS1\n")}},
+     {"-s", "${custom}", "AS1"},
+     {},
+     {{"custom", {PROBE, "X-WHOIS-COLOR: scheme=dark\r\nAS1\r\n"}}},
+     "X-WHOIS-COLOR-APPLIED: dark\nAS1\n\n"},
+    {"version token alone: the query goes out alone",
+     {{"custom", rendering_server("X-WHOIS-COLOR-SUPPORT: v1.1\n", ANSWER)}},
+     {"--markdown", "-s", "${custom}", "x"},
+     {},
+     {{"custom", {PROBE, "x\r\n"}}},
+     OUT},
+    {"markdown value not exactly true, empty image list",
+     {{"custom", rendering_server("X-WHOIS-COLOR-SUPPORT: v1 markdown=TRUE images=\n", ANSWER)}},
+     {"--markdown", "--images", "-s", "${custom}", "x"},
+     {},
+     {{"custom", {PROBE, "x\r\n"}}},
+     OUT},
+};
+INSTANTIATE_TEST_SUITE_P(Negotiation, QueryRun, ::testing::ValuesIn(NEGOTIATION), scenario_name);
+
+const Scenario FALLBACK[] = {
+    {"no data: RADB asked by the same exchange",
+     {iana_referring_to("registry"), answering("registry", NO_MATCH), answering("radb", ROUTE)},
+     {"-v", "192.0.2.0/24"},
+     {},
+     {{"iana", {"192.0.2.0/24\r\n"}},
+      {"registry", {PROBE, "192.0.2.0/24\r\n"}},
+      {"radb", {PROBE, "192.0.2.0/24\r\n"}}},
+     "Query: 192.0.2.0/24\n"
+     "Querying IANA at: ${iana}:43\n"
+     "Connecting to: ${iana}:43\n"
+     "IANA referred to: ${registry}\n"
+     "Probing color capabilities for: ${registry}:43\n"
+     "Server capabilities: ServerCapabilities { supports_color: false, color_schemes: [], "
+     "protocol_version: \"none\", supports_markdown: false, supports_images: false, "
+     "image_formats: [] }\n"
+     "Empty result from RIR servers, trying RADB fallback...\n"
+     "Querying RADB at: ${radb}:43\n"
+     "Probing color capabilities for: ${radb}:43\n"
+     "Server capabilities: ServerCapabilities { supports_color: false, color_schemes: [], "
+     "protocol_version: \"none\", supports_markdown: false, supports_images: false, "
+     "image_formats: [] }\n"
+     "Final server used: ${radb}\n" +
+         ROUTE + "\n"},
+    {"plain fallback",
+     {iana_referring_to("registry"), answering("registry", NO_MATCH), answering("radb", ROUTE)},
+     {"-v", "--no-server-color", "192.0.2.0/24"},
+     {},
+     {{"iana", {"192.0.2.0/24\r\n"}},
+      {"registry", {"192.0.2.0/24\r\n"}},
+      {"radb", {"192.0.2.0/24\r\n"}}},
+     "Query: 192.0.2.0/24\n"
+     "Querying IANA at: ${iana}:43\n"
+     "Connecting to: ${iana}:43\n"
+     "IANA referred to: ${registry}\n"
+     "Connecting to: ${registry}:43\n"
+     "Empty result from RIR servers, trying RADB fallback...\n"
+     "Querying RADB at: ${radb}:43\n"
+     "Using RADB server: ${radb}:43\n"
+     "Connecting to: ${radb}:43\n"
+     "Final server used: ${radb}\n" +
+         ROUTE + "\n"},
+    {"WHOIS_SERVER does not pin the server",
+     {answering("custom", NO_MATCH), answering("radb", ROUTE)},
+     {"--no-server-color", "192.0.2.0/24"},
+     {{"WHOIS_SERVER", "${custom}"}},
+     {{"custom", {"192.0.2.0/24\r\n"}}, {"radb", {"192.0.2.0/24\r\n"}}},
+     ROUTE + "\n"},
+    {"server option pins the server",
+     {answering("custom", NO_MATCH), answering("radb", ROUTE)},
+     {"--no-server-color", "-s", "${custom}", "192.0.2.0/24"},
+     {},
+     {{"custom", {"192.0.2.0/24\r\n"}}},
+     NO_MATCH + "\n"},
+    {"BGP information service pins the server",
+     {answering("bgptools", NO_MATCH), answering("radb", ROUTE)},
+     {"--no-server-color", "--bgptools", "192.0.2.0/24"},
+     {},
+     {{"bgptools", {"192.0.2.0/24\r\n"}}},
+     NO_MATCH + "\n"},
+    {"DN42 pins the server",
+     {answering("dn42", NO_MATCH), answering("radb", ROUTE)},
+     {"--no-server-color", "AS4242420000"},
+     {},
+     {{"dn42", {"AS4242420000\r\n"}}},
+     NO_MATCH + "\n"},
+    {"RADB without data too: printed, never asked twice",
+     {iana_referring_to("registry"), answering("registry", NO_MATCH), answering("radb", NO_MATCH)},
+     {"--no-server-color", "192.0.2.0/24"},
+     {},
+     {{"iana", {"192.0.2.0/24\r\n"}},
+      {"registry", {"192.0.2.0/24\r\n"}},
+      {"radb", {"192.0.2.0/24\r\n"}}},
+     NO_MATCH + "\n"},
+    {"silent close, RADB empty too",
+     {closing_silently("custom"), closing_silently("radb")},
+     {"--no-server-color", "192.0.2.0/24"},
+     {{"WHOIS_SERVER", "${custom}"}},
+     {{"custom", {"192.0.2.0/24\r\n"}}, {"radb", {"192.0.2.0/24\r\n"}}},
+     "",
+     "Empty response received. Please check if your query is correct.\n",
+     1},
+    {"RADB unreachable: the first answer is not printed",
+     {iana_referring_to("registry"), answering("registry", NO_MATCH), refusing("radb")},
+     {"192.0.2.0/24"},
+     {},
+     {{"iana", {"192.0.2.0/24\r\n"}}, {"registry", {PROBE, "192.0.2.0/24\r\n"}}},
+     "",
+     "Query failed: Cannot connect to WHOIS server: ${radb}:43\n",
+     1},
+};
+INSTANTIATE_TEST_SUITE_P(RadbFallback, QueryRun, ::testing::ValuesIn(FALLBACK), scenario_name);
+
+const Scenario SAFETY[] = {
+    {"hostile control sequences are shown, not obeyed",
+     {answering("custom",
+                "a\x1b]0;pwned\x07 b\x1b]52;c;aGk=\x1b\\ c\x1b[2J\x1b[1;1H d\x1bPq#0\x1b\\ "
+                "e\xc2\x9b"
+                "31m f\x1b[31mred\x1b[0m\r\n")},
+     {"--no-server-color", "-s", "${custom}", "x"},
+     {},
+     {{"custom", {"x\r\n"}}},
+     "a^[]0;pwned^G b^[]52;c;aGk=^[\\ c^[[2J^[[1;1H d^[Pq#0^[\\ eM-^[31m "
+     "f\x1b[31mred\x1b[0m\r\n\n"}};
+INSTANTIATE_TEST_SUITE_P(Safety, QueryRun, ::testing::ValuesIn(SAFETY), scenario_name);
+
+}  // namespace
+}  // namespace regscope::testing

@@ -1,0 +1,85 @@
+#include "e2e/scenario.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace regscope::testing {
+namespace {
+
+const std::map<std::string, std::string> BUILTIN_ROLE_VARIABLES = {
+    {"iana", "REGSCOPE_IANA_HOST"},         {"ripe", "REGSCOPE_DEFAULT_REFERRAL_HOST"},
+    {"radb", "REGSCOPE_RADB_HOST"},         {"dn42", "REGSCOPE_DN42_HOST"},
+    {"bgptools", "REGSCOPE_BGPTOOLS_HOST"},
+};
+
+std::string expand(std::string text, const std::map<std::string, std::string>& addresses) {
+  for (const auto& [role, address] : addresses) {
+    const std::string placeholder = "${" + role + "}";
+    for (size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + address.size())) {
+      text.replace(at, placeholder.size(), address);
+    }
+  }
+  return text;
+}
+
+FixtureReply expand(FixtureReply reply, const std::map<std::string, std::string>& addresses) {
+  reply.bytes = expand(std::move(reply.bytes), addresses);
+  return reply;
+}
+
+FixtureScript expand(FixtureScript script, const std::map<std::string, std::string>& addresses) {
+  script.reply = expand(std::move(script.reply), addresses);
+  for (auto& [query, reply] : script.by_query) reply = expand(std::move(reply), addresses);
+  if (script.probe) script.probe = expand(std::move(*script.probe), addresses);
+  return script;
+}
+
+}  // namespace
+
+void run_scenario(const Scenario& scenario) {
+  SCOPED_TRACE(scenario.name);
+  std::map<std::string, std::unique_ptr<FixtureServer>> servers;
+  std::map<std::string, std::string> addresses;
+  for (const auto& role : scenario.roles) {
+    if (role.script) {
+      auto server = std::make_unique<FixtureServer>(FixtureScript{});
+      ASSERT_TRUE(server->listening());
+      addresses[role.name] = server->address();
+      servers[role.name] = std::move(server);
+    } else {
+      addresses[role.name] = refusing_address();
+    }
+  }
+  // Scripts may name any role, so they are set once every address is known.
+  for (const auto& role : scenario.roles) {
+    if (role.script) servers[role.name]->set_script(expand(*role.script, addresses));
+  }
+
+  std::map<std::string, std::string> env;
+  for (const auto& [name, value] : scenario.env) env[name] = expand(value, addresses);
+  for (const auto& [role, address] : addresses) {
+    if (auto variable = BUILTIN_ROLE_VARIABLES.find(role);
+        variable != BUILTIN_ROLE_VARIABLES.end()) {
+      env[variable->second] = address;
+    }
+  }
+  std::vector<std::string> args;
+  for (const auto& arg : scenario.args) args.push_back(expand(arg, addresses));
+
+  const ProgramRun run = run_binary(args, env);
+
+  EXPECT_EQ(run.out, expand(scenario.out, addresses));
+  EXPECT_EQ(run.err, expand(scenario.err, addresses));
+  EXPECT_EQ(run.status, scenario.status);
+  for (const auto& [role, server] : servers) {
+    std::vector<std::string> expected;
+    if (auto wire = scenario.wire.find(role); wire != scenario.wire.end()) {
+      for (const auto& request : wire->second) expected.push_back(expand(request, addresses));
+    }
+    EXPECT_EQ(server->requests(), expected) << "requests received by " << role;
+  }
+}
+
+}  // namespace regscope::testing

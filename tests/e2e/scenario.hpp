@@ -1,0 +1,48 @@
+#pragma once
+
+// End-to-end cases as data: the fixture servers of a run (by role), the
+// arguments and environment, the exact bytes each server must receive and
+// the exact output. Texts may name a role's address as ${role}.
+
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "fixture/fixture_server.hpp"
+#include "fixture/run_program.hpp"
+
+namespace regscope::testing {
+
+// Roles that stand for built-in servers set their REGSCOPE_*_HOST variable:
+// "iana", "ripe" (the default referral), "radb", "dn42", "bgptools". Any
+// other role ("registry", "custom") is only an address to refer to.
+struct Role {
+  std::string name;
+  std::optional<FixtureScript> script;  // none: nothing listens there
+};
+
+struct Scenario {
+  std::string name;
+  std::vector<Role> roles;
+  std::vector<std::string> args;
+  std::map<std::string, std::string> env;
+  // Requests each listening role must have received, in order; a role that
+  // is not named here must have received none.
+  std::map<std::string, std::vector<std::string>> wire;
+  std::string out;
+  std::string err;
+  int status = 0;
+};
+
+inline const std::string PROBE = "X-WHOIS-COLOR-PROBE: v1.1\r\n\r\n";
+
+inline void PrintTo(const Scenario& scenario, std::ostream* out) {
+  *out << scenario.name;
+}
+
+// Starts the roles' servers, runs the binary and checks every expectation.
+void run_scenario(const Scenario& scenario);
+
+}  // namespace regscope::testing

@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "fixture/shared_fixtures.hpp"
+
 namespace regscope {
 namespace {
 
@@ -27,6 +29,22 @@ TEST(ExtractReferral, FirstReferLineOrWhoisLineDecides) {
       {"no such line", "% no referral here\nstatus: ACTIVE\n", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(extract_referral(c.answer), c.host) << c.name;
+}
+
+TEST(ExtractReferral, RealIanaAnswers) {
+  REGSCOPE_REQUIRE_SHARED_FIXTURES();
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"iana-ipv4.txt", "whois.apnic.net"},
+      {"iana-asn.txt", "whois.lacnic.net"},
+      {"iana-tld-com.txt", "whois.verisign-grs.com"},  // whois: line only
+      {"iana-chain-live.txt", "whois.nic.live"},
+      {"iana-nomatch.txt", std::nullopt},
+  };
+  for (const auto& [file, host] : cases) {
+    const auto answer = testing::read_shared_fixture(std::string("whois/") + file);
+    ASSERT_TRUE(answer) << file;
+    EXPECT_EQ(extract_referral(*answer), host) << file;
+  }
 }
 
 BuiltinServers servers() {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "fixture/shared_fixtures.hpp"
+#include "text/text.hpp"
+
 namespace regscope {
 namespace {
 
@@ -51,6 +56,24 @@ TEST(RadbFallbackAllowed, OnlyWhenTheServerWasNotPinned) {
   Cli dn42_asn = cli;
   dn42_asn.domain = "as4242420000";
   EXPECT_FALSE(radb_fallback_allowed(dn42_asn));
+}
+
+// Real answers: the "nothing found" ones of several registries, and every
+// other (UTF-8) answer, which carries data.
+TEST(IsEmptyResult, RealRegistryAnswers) {
+  REGSCOPE_REQUIRE_SHARED_FIXTURES();
+  const std::set<std::string> no_data = {
+      "iana-nomatch.txt",     "nominet-uk-nomatch.txt",        "pir-org-notfound.txt",
+      "ripe-nomatch.txt",     "rwhois-referral.txt",           "ua-notfound.txt",
+      "verisign-com-nomatch.txt", "verisign-com-nomatch-2014.txt",
+  };
+  for (const auto& path : testing::shared_fixture_files("whois")) {
+    const auto answer = testing::read_shared_fixture("whois/" + path.filename().string());
+    ASSERT_TRUE(answer);
+    if (!is_valid_utf8(*answer)) continue;  // never reaches this check
+    const bool expected = no_data.count(path.filename().string()) > 0;
+    EXPECT_EQ(is_empty_result(*answer), expected) << path.filename();
+  }
 }
 
 }  // namespace

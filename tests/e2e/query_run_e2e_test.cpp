@@ -398,5 +398,51 @@ const Scenario SAFETY[] = {
      "f\x1b[31mred\x1b[0m\r\n\n"}};
 INSTANTIATE_TEST_SUITE_P(Safety, QueryRun, ::testing::ValuesIn(SAFETY), scenario_name);
 
+const Scenario COLOURED_MESSAGES[] = {
+    {"verbose labels in their colours",
+     {{"dn42", rendering_server("X-WHOIS-COLOR-SUPPORT: v1.1 schemes=dark\n",
+                                "\x1b[31mAS4242420000\x1b[0m\n")}},
+     {"-v", "--no-color", "AS4242420000"},
+     {{"CLICOLOR_FORCE", "1"}},
+     {{"dn42", {PROBE, "X-WHOIS-COLOR: scheme=dark\r\nAS4242420000\r\n"}}},
+     "\x1b[92mQuery\x1b[0m: \x1b[97mAS4242420000\x1b[0m\n"
+     "\x1b[94mDetected DN42 ASN pattern\x1b[0m: \x1b[97mAS4242420000\x1b[0m\n"
+     "Probing color capabilities for: ${dn42}:43\n"
+     "Server capabilities: ServerCapabilities { supports_color: true, color_schemes: "
+     "[\"dark\"], protocol_version: \"v1.1\", supports_markdown: false, supports_images: "
+     "false, image_formats: [] }\n"
+     "Requesting server-side coloring with scheme: dark\n"
+     "Sending color-enabled query\n"
+     "\x1b[96mFinal server used\x1b[0m: \x1b[33m${dn42}\x1b[0m\n"
+     "\x1b[92mServer-side coloring\x1b[0m: \x1b[92menabled\x1b[0m\n"
+     "\x1b[31mAS4242420000\x1b[0m\n\n"},
+    {"failure in bright red",
+     {refusing("custom")},
+     {"-s", "${custom}", "x"},
+     {{"CLICOLOR_FORCE", "1"}},
+     {},
+     "",
+     "\x1b[91mQuery failed\x1b[0m: Cannot connect to WHOIS server: ${custom}:43\n",
+     1},
+    {"empty answer in bright red",
+     {closing_silently("custom")},
+     {"-s", "${custom}", "--no-server-color", "x"},
+     {{"CLICOLOR_FORCE", "1"}},
+     {{"custom", {"x\r\n"}}},
+     "",
+     "\x1b[91mEmpty response received. Please check if your query is correct.\x1b[0m\n",
+     1},
+    {"NO_COLOR without force: no escapes of ours",
+     {refusing("custom")},
+     {"-s", "${custom}", "x"},
+     {{"NO_COLOR", ""}},
+     {},
+     "",
+     "Query failed: Cannot connect to WHOIS server: ${custom}:43\n",
+     1},
+};
+INSTANTIATE_TEST_SUITE_P(ColouredMessages, QueryRun, ::testing::ValuesIn(COLOURED_MESSAGES),
+                         scenario_name);
+
 }  // namespace
 }  // namespace regscope::testing

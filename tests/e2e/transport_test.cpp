@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "fixture/fixture_server.hpp"
+#include "fixture/shared_fixtures.hpp"
 #include "protocol/capabilities.hpp"
 #include "protocol/tcp_stream.hpp"
 #include "protocol/whois_query.hpp"
@@ -61,6 +62,28 @@ TEST(QueryWhois, InvalidUtf8IsAReadFailure) {
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error().message, "Failed to read response from WHOIS server");
   EXPECT_EQ(answer.error().cause, "stream did not contain valid UTF-8");
+}
+
+TEST(QueryWhois, RealSingleByteAnswersAreRefused) {
+  REGSCOPE_REQUIRE_SHARED_FIXTURES();
+  for (const char* file : {"fi-latin1.txt", "registro-br-latin1.txt", "tr-win1254.txt"}) {
+    const auto bytes = read_shared_fixture(std::string("whois/") + file);
+    ASSERT_TRUE(bytes);
+    FixtureServer server(standard_server(*bytes));
+    auto answer = query_whois(WhoisServer::custom(server.address(), 43), "Q", VerboseLog());
+    ASSERT_FALSE(answer.ok()) << file;
+    EXPECT_EQ(answer.error().message, "Failed to read response from WHOIS server") << file;
+  }
+}
+
+TEST(QueryWhois, LargeRealAnswerArrivesWhole) {
+  REGSCOPE_REQUIRE_SHARED_FIXTURES();
+  const auto bytes = read_shared_fixture("whois/radb-routes-multisource.txt");
+  ASSERT_TRUE(bytes);
+  FixtureServer server(standard_server(*bytes));
+  auto answer = query_whois(WhoisServer::custom(server.address(), 43), "AS32934", VerboseLog());
+  ASSERT_TRUE(answer.ok());
+  EXPECT_EQ(answer.value(), *bytes);
 }
 
 TEST(ProbeCapabilities, UnreachableServerGivesDefaultsSilently) {

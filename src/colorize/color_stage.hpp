@@ -1,8 +1,11 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "style/text_style.hpp"
 #include "style/verbose_log.hpp"
 
 namespace regscope {
@@ -13,6 +16,28 @@ struct ColorStageOptions {
   bool no_server_color = false;
   bool mtf = false;
 };
+
+// A verbose line of the colour stage, in its one colour.
+struct ColorStageMessage {
+  std::string_view text;
+  TextStyle style;
+};
+
+// One row of the decision whether to colour on the client; an empty
+// condition matches either value.
+struct ColorDecision {
+  std::optional<bool> no_color;
+  std::optional<bool> no_server_color;
+  std::optional<bool> color_applied;
+  bool colorize;
+  std::optional<ColorStageMessage> message;
+};
+
+// Covers every combination; the first matching row decides.
+extern const std::array<ColorDecision, 6> COLOR_DECISIONS;
+
+// The row that applies to `options`.
+const ColorDecision& decide_coloring(const ColorStageOptions& options);
 
 // The last stage of the output pipeline: client-side colouring, or the text
 // unchanged when the user or the server ruled it out.

@@ -1,0 +1,77 @@
+#include "colorize/bgp_table.hpp"
+
+#include <algorithm>
+
+#include "text/text.hpp"
+
+namespace regscope {
+namespace {
+
+// Every bar splits, so a leading or trailing bar gives an empty cell.
+std::vector<std::string_view> table_cells(std::string_view line) {
+  std::vector<std::string_view> cells;
+  size_t start = 0;
+  for (size_t bar = line.find('|'); bar != std::string_view::npos; bar = line.find('|', start)) {
+    cells.push_back(trim(line.substr(start, bar - start)));
+    start = bar + 1;
+  }
+  cells.push_back(trim(line.substr(start)));
+  return cells;
+}
+
+TextStyle column_style(const std::vector<std::string_view>& headers, size_t column) {
+  if (column < headers.size()) {
+    const auto row =
+        std::find_if(BGP_COLUMN_STYLES.begin(), BGP_COLUMN_STYLES.end(),
+                     [&](const BgpColumnStyle& entry) { return entry.header == headers[column]; });
+    if (row != BGP_COLUMN_STYLES.end()) return row->style;
+  }
+  return TextStyle::fg(AnsiColor::White);
+}
+
+const TextStyle HEADER_STYLE = TextStyle::fg(AnsiColor::BrightCyan).with_bold();
+
+}  // namespace
+
+const std::vector<BgpColumnStyle> BGP_COLUMN_STYLES = {
+    {"AS", TextStyle::fg(AnsiColor::BrightRed)},
+    {"IP", TextStyle::fg(AnsiColor::BrightCyan)},
+    {"BGP Prefix", TextStyle::fg(AnsiColor::BrightCyan)},
+    {"CC", TextStyle::fg(AnsiColor::BrightYellow)},
+    {"Registry", TextStyle::fg(AnsiColor::BrightBlue)},
+    {"Allocated", TextStyle::fg(AnsiColor::BrightMagenta)},
+    {"AS Name", TextStyle::fg(AnsiColor::BrightWhite).with_bold()},
+};
+
+bool looks_like_bgp_table(const std::vector<std::string_view>& lines) {
+  if (lines.size() < 2) return false;
+  const std::string_view first = trim(lines[0]);
+  return contains(first, "AS") && contains(first, "|") &&
+         (contains(first, "BGP") || contains(first, "CC") || contains(first, "Registry"));
+}
+
+std::string render_bgp_table(std::string_view text) {
+  const std::vector<std::string_view> lines = split_lines(text);
+  std::vector<std::string_view> headers;
+  std::vector<std::string> out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (trim(lines[i]).empty()) {
+      out.emplace_back();
+      continue;
+    }
+    const std::vector<std::string_view> cells = table_cells(lines[i]);
+    std::vector<std::string> rendered;
+    if (i == 0) {
+      headers = cells;
+      for (std::string_view cell : cells) rendered.push_back(styled(cell, HEADER_STYLE));
+    } else {
+      for (size_t column = 0; column < cells.size(); ++column) {
+        rendered.push_back(styled(cells[column], column_style(headers, column)));
+      }
+    }
+    out.push_back(join(rendered, " | "));
+  }
+  return join(out, "\n");
+}
+
+}  // namespace regscope

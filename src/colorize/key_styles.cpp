@@ -1,0 +1,65 @@
+#include "colorize/key_styles.hpp"
+
+#include <algorithm>
+
+namespace regscope {
+
+const std::vector<KeyStyleGroup> KEY_STYLE_GROUPS = {
+    {"number resources and routes",
+     {"aut-num", "as-block", "inet6num", "inetnum", "route", "route6", "netname"},
+     TextStyle::fg(AnsiColor::BrightCyan)},
+    {"domain", {"domain", "domain name"}, TextStyle::fg(AnsiColor::BrightCyan).with_bold()},
+    {"name servers",
+     {"nserver", "name server", "nameserver", "name servers"},
+     TextStyle::fg(AnsiColor::Yellow).with_bold()},
+    {"status", {"domain status", "status"}, TextStyle::fg(AnsiColor::BrightYellow)},
+    {"registrar",
+     {"registrar", "sponsoring registrar", "registrar iana id", "reseller"},
+     TextStyle::fg(AnsiColor::BrightBlue)},
+    {"registry and registrar references",
+     {"registry domain id", "registrar whois server", "registrar url"},
+     TextStyle::fg(AnsiColor::Blue)},
+    {"dates",
+     {"creation date", "created", "created on", "registration date", "updated date",
+      "last modified", "last update", "changed", "expiration date", "expiry date",
+      "registry expiry date", "registrar registration expiration date"},
+     TextStyle::fg(AnsiColor::BrightMagenta)},
+    {"privacy",
+     {"privacy", "whois privacy", "domain privacy"},
+     TextStyle::fg(AnsiColor::BrightRed)},
+    {"names",
+     {"as-name", "org-name", "role", "person", "registrant name", "admin name", "tech name"},
+     TextStyle::fg(AnsiColor::BrightGreen)},
+    {"organisation",
+     {"org", "organisation", "org-type", "registrant organization", "registrant"},
+     TextStyle::fg(AnsiColor::Yellow)},
+    {"contacts and handles",
+     {"admin-c", "tech-c", "abuse-c", "nic-hdl", "abuse-mailbox", "registrant contact",
+      "admin contact", "technical contact", "billing contact"},
+     TextStyle::fg(AnsiColor::Green)},
+    {"maintainers",
+     {"mnt-by", "mnt-ref", "mnt-domains", "mnt-lower", "mnt-routes"},
+     TextStyle::fg(AnsiColor::BrightBlue)},
+    {"routing policy",
+     {"import", "export", "mp-import", "mp-export", "default", "peer"},
+     TextStyle::fg(AnsiColor::Magenta)},
+    {"location and source",
+     {"country", "address", "source", "registrant country", "admin country", "tech country"},
+     TextStyle::fg(AnsiColor::BrightWhite)},
+    {"contact channels",
+     {"e-mail", "email", "phone", "registrant email", "admin email", "tech email"},
+     TextStyle::fg(AnsiColor::Blue)},
+    {"dnssec", {"dnssec", "ds record"}, TextStyle::fg(AnsiColor::Magenta).with_bold()},
+    {"sponsoring organisation", {"sponsoring-org"}, TextStyle::fg(AnsiColor::BrightYellow)},
+};
+
+TextStyle key_style(std::string_view lower_key) {
+  for (const auto& group : KEY_STYLE_GROUPS) {
+    if (std::find(group.names.begin(), group.names.end(), lower_key) != group.names.end()) {
+      return group.style;
+    }
+  }
+  return TextStyle::fg(AnsiColor::White);
+}
+
+}  // namespace regscope

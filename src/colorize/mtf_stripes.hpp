@@ -1,0 +1,22 @@
+#pragma once
+
+// The hidden flag scheme: every non-blank line painted whole, in a cycle of
+// five 24-bit stripe colours.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "style/text_style.hpp"
+
+namespace regscope {
+
+extern const std::array<Rgb, 5> MTF_STRIPES;
+
+// Non-blank lines take the stripes in turn (blank lines are passed on and
+// do not advance the cycle); lines joined by "\n" without a final line feed.
+// Without 24-bit output the stripes fall back to the nearest of the sixteen
+// colours.
+std::string colorize_mtf(std::string_view text);
+
+}  // namespace regscope

@@ -1,0 +1,160 @@
+#include "colorize/value_rules.hpp"
+
+#include <algorithm>
+
+#include "text/text.hpp"
+
+namespace regscope {
+namespace {
+
+bool is_one_of(std::string_view text, std::initializer_list<std::string_view> candidates) {
+  return std::find(candidates.begin(), candidates.end(), text) != candidates.end();
+}
+
+bool contains_any(std::string_view text, std::initializer_list<std::string_view> needles) {
+  return std::any_of(needles.begin(), needles.end(),
+                     [text](std::string_view needle) { return contains(text, needle); });
+}
+
+bool is_ascii_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Addresses, prefixes and plain numbers; an empty value counts too.
+bool is_numeric_resource(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return is_ascii_digit(c) || c == '.' || c == '/' || c == ':'; });
+}
+
+TextStyle status_value_style(const FieldText& field) {
+  const std::string upper = to_upper(field.value);
+  for (const auto& row : STATUS_STYLES) {
+    if (std::find(row.upper_values.begin(), row.upper_values.end(), upper) !=
+        row.upper_values.end()) {
+      return row.style;
+    }
+  }
+  return TextStyle::fg(AnsiColor::BrightYellow);
+}
+
+TextStyle dnssec_value_style(const FieldText& field) {
+  // "unsigned" contains "signed" and so reads as good news too.
+  return contains_any(to_lower(field.value), {"signed", "yes"})
+             ? TextStyle::fg(AnsiColor::BrightGreen)
+             : TextStyle::fg(AnsiColor::BrightRed);
+}
+
+TextStyle maintainer_value_style(const FieldText& field) {
+  return contains(field.value, "-") ? TextStyle::fg(AnsiColor::BrightBlue)
+                                    : TextStyle::fg(AnsiColor::White);
+}
+
+std::string routing_policy_words(const FieldText& field) {
+  std::vector<std::string> words;
+  for (std::string_view word : split_whitespace(field.value)) {
+    TextStyle style = TextStyle::fg(AnsiColor::White);
+    if (is_as_number(word)) {
+      style = TextStyle::fg(AnsiColor::BrightRed);
+    } else if (std::find(ROUTING_POLICY_KEYWORDS.begin(), ROUTING_POLICY_KEYWORDS.end(), word) !=
+               ROUTING_POLICY_KEYWORDS.end()) {
+      style = TextStyle::fg(AnsiColor::BrightCyan);
+    }
+    words.push_back(styled(word, style));
+  }
+  return join(words, " ");
+}
+
+TextStyle fg(AnsiColor color) {
+  return TextStyle::fg(color);
+}
+TextStyle bold(AnsiColor color) {
+  return TextStyle::fg(color).with_bold();
+}
+
+}  // namespace
+
+const std::vector<StatusStyle> STATUS_STYLES = {
+    {{"ASSIGNED", "ALLOCATED"}, fg(AnsiColor::BrightGreen)},
+    {{"AVAILABLE"}, fg(AnsiColor::BrightCyan)},
+    {{"RESERVED"}, fg(AnsiColor::Yellow)},
+    {{"CLIENT DELETE PROHIBITED", "CLIENT TRANSFER PROHIBITED", "CLIENT UPDATE PROHIBITED"},
+     fg(AnsiColor::BrightYellow)},
+    {{"INACTIVE", "PENDING DELETE"}, fg(AnsiColor::BrightRed)},
+    {{"OK", "ACTIVE", "CLIENT OK"}, fg(AnsiColor::BrightGreen)},
+};
+
+const std::vector<std::string_view> ROUTING_POLICY_KEYWORDS = {"from", "to", "accept", "announce"};
+
+// Key tests use the lower-cased key unless a rule is about the key's exact
+// spelling (RPSL attributes are lower case; other spellings are left plain).
+const std::array<ValueRule, 19> VALUE_RULES = {{
+    {[](const FieldText& f) {
+       return is_one_of(f.lower_key, {"domain", "domain name"});
+     },
+     bold(AnsiColor::BrightWhite)},
+    {[](const FieldText& f) { return f.lower_key == "aut-num"; }, bold(AnsiColor::BrightRed)},
+    {[](const FieldText& f) {
+       return is_one_of(f.lower_key, {"status", "domain status"});
+     },
+     &status_value_style},
+    {[](const FieldText& f) { return f.lower_key == "source"; }, fg(AnsiColor::BrightBlue)},
+    {[](const FieldText& f) { return contains(f.lower_key, "country"); }, fg(AnsiColor::Yellow)},
+    {[](const FieldText& f) {
+       return contains_any(f.lower_key, {"name server", "nserver"}) || f.lower_key == "nameserver";
+     },
+     fg(AnsiColor::BrightGreen)},
+    {[](const FieldText& f) { return contains(f.lower_key, "registrar"); },
+     bold(AnsiColor::BrightBlue)},
+    {[](const FieldText& f) { return contains(f.lower_key, "dnssec"); }, &dnssec_value_style},
+    {[](const FieldText& f) {
+       return contains_any(f.lower_key, {"date", "created", "changed", "expir", "update"});
+     },
+     fg(AnsiColor::BrightMagenta)},
+    {[](const FieldText& f) { return contains(f.value, "@"); }, fg(AnsiColor::BrightYellow)},
+    {[](const FieldText& f) { return contains(f.lower_key, "phone"); }, fg(AnsiColor::BrightWhite)},
+    {[](const FieldText& f) { return is_as_number(f.value); }, fg(AnsiColor::BrightRed)},
+    {[](const FieldText& f) {
+       return is_one_of(f.key, {"import", "export"}) && contains(f.value, "AS");
+     },
+     &routing_policy_words},
+    {[](const FieldText& f) { return is_numeric_resource(f.value); }, fg(AnsiColor::BrightCyan)},
+    {[](const FieldText& f) { return starts_with(f.key, "mnt-"); }, &maintainer_value_style},
+    {[](const FieldText& f) {
+       return is_one_of(f.lower_key, {"as-name", "org-name", "netname"});
+     },
+     bold(AnsiColor::BrightWhite)},
+    {[](const FieldText& f) {
+       return is_one_of(f.lower_key, {"role", "person"}) ||
+              contains(f.lower_key, "registrant name");
+     },
+     bold(AnsiColor::BrightGreen)},
+    {[](const FieldText& f) { return ends_with(f.key, "-c"); }, fg(AnsiColor::Green)},
+    {[](const FieldText&) { return true; }, fg(AnsiColor::White)},
+}};
+
+bool is_as_number(std::string_view text) {
+  return text.size() > 2 && starts_with(text, "AS") &&
+         std::all_of(text.begin() + 2, text.end(), is_ascii_digit);
+}
+
+std::string value_style(std::string_view key, std::string_view lower_key, std::string_view value) {
+  const FieldText field{key, lower_key, value};
+  for (const auto& rule : VALUE_RULES) {
+    if (!rule.applies(field)) continue;
+    struct Render {
+      const FieldText& field;
+      std::string operator()(const TextStyle& style) const { return styled(field.value, style); }
+      std::string operator()(TextStyle (*choose)(const FieldText&)) const {
+        return styled(field.value, choose(field));
+      }
+      std::string operator()(std::string (*render)(const FieldText&)) const {
+        return render(field);
+      }
+    };
+    return std::visit(Render{field}, rule.rendering);
+  }
+  // The last rule applies to everything; this is never reached.
+  return styled(value, TextStyle::fg(AnsiColor::White));
+}
+
+}  // namespace regscope

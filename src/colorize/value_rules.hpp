@@ -1,0 +1,54 @@
+#pragma once
+
+// Colours of field values: an ordered list of rules over the key and the
+// value, the first that applies deciding.
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "style/text_style.hpp"
+
+namespace regscope {
+
+// What the value rules look at: the trimmed key in its received case, the
+// same key lower-cased, and the trimmed value in its received case.
+struct FieldText {
+  std::string_view key;
+  std::string_view lower_key;
+  std::string_view value;
+};
+
+// How a rule renders the value: the whole value in one fixed style, the
+// whole value in a style chosen from the value, or a rendering of its own.
+using ValueRendering =
+    std::variant<TextStyle, TextStyle (*)(const FieldText&), std::string (*)(const FieldText&)>;
+
+struct ValueRule {
+  bool (*applies)(const FieldText&);
+  ValueRendering rendering;
+};
+
+// In order; the last rule applies to every value.
+extern const std::array<ValueRule, 19> VALUE_RULES;
+
+// Status values (upper-cased) and their colours; any other status is
+// bright yellow.
+struct StatusStyle {
+  std::vector<std::string_view> upper_values;
+  TextStyle style;
+};
+extern const std::vector<StatusStyle> STATUS_STYLES;
+
+// Words of a routing policy that name its direction.
+extern const std::vector<std::string_view> ROUTING_POLICY_KEYWORDS;
+
+// "AS" followed by one or more ASCII digits and nothing else.
+bool is_as_number(std::string_view text);
+
+// The value rendered by the first rule that applies.
+std::string value_style(std::string_view key, std::string_view lower_key, std::string_view value);
+
+}  // namespace regscope

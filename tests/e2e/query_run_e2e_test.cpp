@@ -10,7 +10,9 @@ namespace regscope::testing {
 namespace {
 
 const std::string ANSWER = "domain: EXAMPLE.COM\nnserver: a.iana-servers.net\n";
-const std::string OUT = ANSWER + "\n";
+// Client-side colouring joins the lines without a final line feed; the
+// print adds one.
+const std::string OUT = ANSWER;
 const std::string NO_MATCH = "% No match for \"192.0.2.0/24\"\n";
 const std::string ROUTE = "route: 192.0.2.0/24\norigin: AS64496\n";
 const std::string CAPABILITIES =
@@ -234,7 +236,8 @@ const Scenario NEGOTIATION[] = {
      "Server capabilities: ServerCapabilities { supports_color: false, color_schemes: [], "
      "protocol_version: \"none\", supports_markdown: false, supports_images: false, "
      "image_formats: [] }\n"
-     "Final server used: ${custom}\n" +
+     "Final server used: ${custom}\n"
+     "Server coloring not available, using client-side coloring\n" +
          OUT},
     {"silent on the probe: plain query after two seconds",
      {silent_on_probe("custom", ANSWER)},
@@ -243,7 +246,8 @@ const Scenario NEGOTIATION[] = {
      {{"custom", {PROBE, "x\r\n"}}},
      "Query: x\nProbing color capabilities for: ${custom}:43\n"
      "No capability response, assuming standard WHOIS\n"
-     "Final server used: ${custom}\n" +
+     "Final server used: ${custom}\n"
+     "Server coloring not available, using client-side coloring\n" +
          OUT},
     {"four-line request through IANA: three connections",
      {iana_referring_to("registry"),
@@ -269,7 +273,7 @@ const Scenario NEGOTIATION[] = {
      "Requesting image support\n"
      "Final server used: ${registry}\n"
      "Server-side coloring: enabled\n"
-     "\x1b[1;35mAS1\x1b[0m\n\n"},
+     "\x1b[1;35mAS1\x1b[0m\n"},
     {"first offered scheme without --mtf, marker sets colour applied",
      {{"custom", rendering_server("  X-WHOIS-COLOR-SUPPORT: v2 schemes=dark,,mtf\n",
                                   "X-WHOIS-COLOR-APPLIED: dark\nAS1\n")}},
@@ -314,8 +318,9 @@ const Scenario FALLBACK[] = {
      "Server capabilities: ServerCapabilities { supports_color: false, color_schemes: [], "
      "protocol_version: \"none\", supports_markdown: false, supports_images: false, "
      "image_formats: [] }\n"
-     "Final server used: ${radb}\n" +
-         ROUTE + "\n"},
+     "Final server used: ${radb}\n"
+     "Server coloring not available, using client-side coloring\n" +
+         ROUTE},
     {"plain fallback",
      {iana_referring_to("registry"), answering("registry", NO_MATCH), answering("radb", ROUTE)},
      {"-v", "--no-server-color", "192.0.2.0/24"},
@@ -333,31 +338,31 @@ const Scenario FALLBACK[] = {
      "Using RADB server: ${radb}:43\n"
      "Connecting to: ${radb}:43\n"
      "Final server used: ${radb}\n" +
-         ROUTE + "\n"},
+         ROUTE},
     {"WHOIS_SERVER does not pin the server",
      {answering("custom", NO_MATCH), answering("radb", ROUTE)},
      {"--no-server-color", "192.0.2.0/24"},
      {{"WHOIS_SERVER", "${custom}"}},
      {{"custom", {"192.0.2.0/24\r\n"}}, {"radb", {"192.0.2.0/24\r\n"}}},
-     ROUTE + "\n"},
+     ROUTE},
     {"server option pins the server",
      {answering("custom", NO_MATCH), answering("radb", ROUTE)},
      {"--no-server-color", "-s", "${custom}", "192.0.2.0/24"},
      {},
      {{"custom", {"192.0.2.0/24\r\n"}}},
-     NO_MATCH + "\n"},
+     NO_MATCH},
     {"BGP information service pins the server",
      {answering("bgptools", NO_MATCH), answering("radb", ROUTE)},
      {"--no-server-color", "--bgptools", "192.0.2.0/24"},
      {},
      {{"bgptools", {"192.0.2.0/24\r\n"}}},
-     NO_MATCH + "\n"},
+     NO_MATCH},
     {"DN42 pins the server",
      {answering("dn42", NO_MATCH), answering("radb", ROUTE)},
      {"--no-server-color", "AS4242420000"},
      {},
      {{"dn42", {"AS4242420000\r\n"}}},
-     NO_MATCH + "\n"},
+     NO_MATCH},
     {"RADB without data too: printed, never asked twice",
      {iana_referring_to("registry"), answering("registry", NO_MATCH), answering("radb", NO_MATCH)},
      {"--no-server-color", "192.0.2.0/24"},
@@ -365,7 +370,7 @@ const Scenario FALLBACK[] = {
      {{"iana", {"192.0.2.0/24\r\n"}},
       {"registry", {"192.0.2.0/24\r\n"}},
       {"radb", {"192.0.2.0/24\r\n"}}},
-     NO_MATCH + "\n"},
+     NO_MATCH},
     {"silent close, RADB empty too",
      {closing_silently("custom"), closing_silently("radb")},
      {"--no-server-color", "192.0.2.0/24"},
@@ -391,7 +396,7 @@ const Scenario SAFETY[] = {
                 "a\x1b]0;pwned\x07 b\x1b]52;c;aGk=\x1b\\ c\x1b[2J\x1b[1;1H d\x1bPq#0\x1b\\ "
                 "e\xc2\x9b"
                 "31m f\x1b[31mred\x1b[0m\r\n")},
-     {"--no-server-color", "-s", "${custom}", "x"},
+     {"--no-server-color", "--no-color", "-s", "${custom}", "x"},
      {},
      {{"custom", {"x\r\n"}}},
      "a^[]0;pwned^G b^[]52;c;aGk=^[\\ c^[[2J^[[1;1H d^[Pq#0^[\\ eM-^[31m "
@@ -415,6 +420,7 @@ const Scenario COLOURED_MESSAGES[] = {
      "Sending color-enabled query\n"
      "\x1b[96mFinal server used\x1b[0m: \x1b[33m${dn42}\x1b[0m\n"
      "\x1b[92mServer-side coloring\x1b[0m: \x1b[92menabled\x1b[0m\n"
+     "\x1b[96mUsing server-provided coloring\x1b[0m\n"
      "\x1b[31mAS4242420000\x1b[0m\n\n"},
     {"failure in bright red",
      {refusing("custom")},

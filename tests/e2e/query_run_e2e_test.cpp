@@ -450,5 +450,56 @@ const Scenario COLOURED_MESSAGES[] = {
 INSTANTIATE_TEST_SUITE_P(ColouredMessages, QueryRun, ::testing::ValuesIn(COLOURED_MESSAGES),
                          scenario_name);
 
+const std::string REGISTRY_ANSWER =
+    "route:          192.0.2.0/24\norigin:         AS64496\n% comment\n"
+    "    Domain Name:   EXAMPLE.COM\r\n\n";
+
+const Scenario COLOURING[] = {
+    {"fields coloured client-side",
+     {answering("custom", REGISTRY_ANSWER)},
+     {"--no-hyperlinks", "-s", "${custom}", "x"},
+     {{"CLICOLOR_FORCE", "1"}},
+     {{"custom", {PROBE, "x\r\n"}}},
+     "\x1b[96mroute\x1b[0m: \x1b[96m192.0.2.0/24\x1b[0m\n"
+     "\x1b[37morigin\x1b[0m: \x1b[91mAS64496\x1b[0m\n"
+     "\x1b[90m% comment\x1b[0m\n"
+     "\x1b[1;96mDomain Name\x1b[0m: \x1b[1;97mEXAMPLE.COM\x1b[0m\n"
+     "\n"},
+    {"colour switch off: fields still rebuilt",
+     {answering("custom", REGISTRY_ANSWER)},
+     {"--no-server-color", "-s", "${custom}", "x"},
+     {},
+     {{"custom", {"x\r\n"}}},
+     "route: 192.0.2.0/24\norigin: AS64496\n% comment\nDomain Name: EXAMPLE.COM\n\n"},
+    {"no-color prints the answer as received",
+     {answering("custom", REGISTRY_ANSWER)},
+     {"--no-color", "-s", "${custom}", "x"},
+     {{"CLICOLOR_FORCE", "1"}},
+     {{"custom", {PROBE, "x\r\n"}}},
+     REGISTRY_ANSWER + "\n"},
+    {"flag stripes reduced to sixteen colours",
+     {answering("custom", "a: 1\n\n  b\n")},
+     {"--mtf", "-s", "${custom}", "x"},
+     {{"CLICOLOR_FORCE", "1"}},
+     {{"custom", {PROBE, "x\r\n"}}},
+     "\x1b[36ma: 1\x1b[0m\n\n\x1b[37m  b\x1b[0m\n"},
+    {"flag stripes in 24-bit colour",
+     {answering("custom", "a: 1\n\n  b\n")},
+     {"--mtf", "--no-server-color", "-s", "${custom}", "x"},
+     {{"CLICOLOR_FORCE", "1"}, {"COLORTERM", "truecolor"}},
+     {{"custom", {"x\r\n"}}},
+     "\x1b[38;2;91;207;250ma: 1\x1b[0m\n\n\x1b[38;2;245;171;185m  b\x1b[0m\n"},
+    {"BGP information service table",
+     {answering("bgptools",
+                "AS    | IP        | BGP Prefix   | CC | AS Name\n"
+                "64496 | 192.0.2.1 | 192.0.2.0/24 | ZZ | Example | Net\n")},
+     {"--bgptools", "--no-server-color", "192.0.2.1"},
+     {},
+     {{"bgptools", {"192.0.2.1\r\n"}}},
+     "AS | IP | BGP Prefix | CC | AS Name\n64496 | 192.0.2.1 | 192.0.2.0/24 | ZZ | Example | "
+     "Net\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Colouring, QueryRun, ::testing::ValuesIn(COLOURING), scenario_name);
+
 }  // namespace
 }  // namespace regscope::testing

@@ -79,6 +79,13 @@ cmd_test() {
     run_tests build-asan
 }
 
+cmd_bench() {
+  ensure_packages
+  configure build-bench -DCMAKE_BUILD_TYPE=Release -DREGSCOPE_TESTS=OFF -DREGSCOPE_BENCH=ON
+  build build-bench --target regscope_bench
+  "$ROOT/build-bench/regscope_bench" "$@"
+}
+
 cmd_format() {
   ensure_packages
   git ls-files '*.cpp' '*.hpp' | xargs clang-format -i
@@ -89,6 +96,7 @@ usage() {
 usage: ./dev.sh COMMAND [ARGS...]
   run [ARGS...]   build (Release) and run regscope with ARGS
   test            build and run every test, then again under ASan/UBSan
+  bench [ARGS...] build (Release) and run the benchmarks (Google Benchmark flags)
   format          clang-format every C++ file
 USAGE
 }
@@ -99,6 +107,7 @@ main() {
   case "$cmd" in
     run) cmd_run "$@" ;;
     test) cmd_test "$@" ;;
+    bench) cmd_bench "$@" ;;
     format) cmd_format "$@" ;;
     -h|--help|help|"") usage ;;
     *) usage >&2; exit 2 ;;

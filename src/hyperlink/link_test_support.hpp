@@ -1,0 +1,127 @@
+#pragma once
+
+// Helpers for the hyperlink tests: build the link a test expects, and take
+// OSC 8 links back out of a linked text.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hyperlink/osc8_link.hpp"
+#include "hyperlink/registry.hpp"
+#include "hyperlink/registry_url.hpp"
+
+namespace regscope::testing_support {
+
+// The link the stage makes for `value` in a section of `rir`.
+inline std::string link(Rir rir, std::string_view value) {
+  return make_hyperlink(registry_url(rir, value), value);
+}
+
+// Writes expected texts readably: every "[[value]]" becomes the link of
+// `value` for `rir`, every "[[apnic|value]]" the link for the registry so
+// identified.
+inline std::string expand_links(std::string_view text, Rir rir) {
+  std::string expanded;
+  size_t position = 0;
+  while (true) {
+    const size_t open = text.find("[[", position);
+    const size_t close = open == std::string_view::npos ? open : text.find("]]", open);
+    if (close == std::string_view::npos) {
+      expanded.append(text.substr(position));
+      return expanded;
+    }
+    expanded.append(text.substr(position, open - position));
+    std::string_view marker = text.substr(open + 2, close - open - 2);
+    Rir marker_rir = rir;
+    if (const size_t bar = marker.find('|'); bar != std::string_view::npos) {
+      for (const Rir candidate : ALL_RIRS) {
+        if (rir_identifier(candidate) == marker.substr(0, bar)) marker_rir = candidate;
+      }
+      marker.remove_prefix(bar + 1);
+    }
+    expanded += link(marker_rir, marker);
+    position = close + 2;
+  }
+}
+
+struct Osc8Link {
+  std::string url;
+  std::string text;
+};
+
+// A linked text split into its visible text and its links. None when a
+// link is not well formed (unterminated, or nested in another).
+struct LinkedText {
+  std::string visible;
+  std::vector<Osc8Link> links;
+};
+
+inline std::optional<LinkedText> parse_links(std::string_view text) {
+  static constexpr std::string_view OPEN = "\x1b]8;;";
+  static constexpr std::string_view TERMINATOR = "\x1b\\";
+  static constexpr std::string_view CLOSE = "\x1b]8;;\x1b\\";
+  LinkedText parsed;
+  size_t position = 0;
+  while (true) {
+    const size_t open = text.find(OPEN, position);
+    parsed.visible.append(text.substr(position, open - position));
+    if (open == std::string_view::npos) return parsed;
+    const size_t url_start = open + OPEN.size();
+    const size_t url_end = text.find(TERMINATOR, url_start);
+    if (url_end == std::string_view::npos || url_end == url_start) return std::nullopt;
+    const size_t text_start = url_end + TERMINATOR.size();
+    const size_t close = text.find(CLOSE, text_start);
+    if (close == std::string_view::npos) return std::nullopt;
+    Osc8Link found{std::string(text.substr(url_start, url_end - url_start)),
+                   std::string(text.substr(text_start, close - text_start))};
+    if (found.text.find(OPEN) != std::string::npos) return std::nullopt;
+    parsed.visible += found.text;
+    parsed.links.push_back(std::move(found));
+    position = close + CLOSE.size();
+  }
+}
+
+// Undoes percent-encoding; none on a "%" without two hex digits after it.
+inline std::optional<std::string> percent_decode(std::string_view encoded) {
+  const auto hex_value = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::string decoded;
+  for (size_t i = 0; i < encoded.size(); ++i) {
+    if (encoded[i] != '%') {
+      decoded += encoded[i];
+      continue;
+    }
+    if (i + 2 >= encoded.size()) return std::nullopt;
+    const int high = hex_value(encoded[i + 1]);
+    const int low = hex_value(encoded[i + 2]);
+    if (high < 0 || low < 0) return std::nullopt;
+    decoded += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return decoded;
+}
+
+// The text with every line ended by one "\n" and "\r\n" line ends made "\n".
+inline std::string normalize_line_ends(std::string_view text) {
+  std::string normalized;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    const size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end == std::string_view::npos) end = text.size();
+    size_t line_end = end;
+    if (end < text.size() && line_end > start && text[line_end - 1] == '\r') --line_end;
+    normalized.append(text.substr(start, line_end - start));
+    normalized += '\n';
+    start = next;
+  }
+  return normalized;
+}
+
+}  // namespace regscope::testing_support

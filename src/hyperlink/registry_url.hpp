@@ -1,0 +1,21 @@
+#pragma once
+
+// Each registry's web query page: https on its web host, a path, and one
+// query key that takes the object's name.
+
+#include <string>
+#include <string_view>
+
+#include "hyperlink/registry.hpp"
+
+namespace regscope {
+
+// The page address up to and including "=" after the query key, for
+// example "https://apps.db.ripe.net/db-web-ui/query?searchtext=".
+std::string registry_query_prefix(Rir rir);
+
+// The address that opens `value` on the registry's page: the prefix and
+// the percent-encoded value.
+std::string registry_url(Rir rir, std::string_view value);
+
+}  // namespace regscope

@@ -136,7 +136,8 @@ Result<void> print_image(const DecodedImage& image, const ImagePrintSettings& se
   chafa_canvas_config_set_canvas_mode(
       config.ptr, settings.truecolor ? CHAFA_CANVAS_MODE_TRUECOLOR : CHAFA_CANVAS_MODE_INDEXED_240);
   SymbolMapRef symbols(chafa_symbol_map_new());
-  chafa_symbol_map_add_by_tags(symbols.ptr, CHAFA_SYMBOL_TAG_HHALF);
+  // chafa calls the upper and lower half blocks ("▀", "▄") its "vhalf" symbols.
+  chafa_symbol_map_add_by_tags(symbols.ptr, CHAFA_SYMBOL_TAG_VHALF);
   chafa_canvas_config_set_symbol_map(config.ptr, symbols.ptr);
 
   CanvasRef canvas(chafa_canvas_new(config.ptr));

@@ -62,7 +62,8 @@ TEST(Utf8, AcceptsWellFormedRejectsTheRest) {
 
 TEST(WhiteSpace, MatchesIcuForEveryCodePoint) {
   for (char32_t c = 0; c <= 0x10ffff; ++c) {
-    ASSERT_EQ(is_unicode_white_space(c), u_isUWhiteSpace(static_cast<UChar32>(c)) != 0) << c;
+    ASSERT_EQ(is_unicode_white_space(c), u_isUWhiteSpace(static_cast<UChar32>(c)) != 0)
+        << static_cast<uint32_t>(c);
   }
 }
 

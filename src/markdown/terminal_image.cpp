@@ -125,8 +125,8 @@ Result<void> print_image(const DecodedImage& image, const ImagePrintSettings& se
   const PictureProtocol protocol = protocol_of(info.ptr, settings);
   // Sequences the detected terminal lacks (colours, cursor moves) come from
   // chafa's fallback; the protocol was chosen before, so this adds no sixels.
-  chafa_term_info_supplement(info.ptr,
-                             chafa_term_db_get_fallback_info(chafa_term_db_get_default()));
+  TermInfoRef fallback(chafa_term_db_get_fallback_info(chafa_term_db_get_default()));
+  chafa_term_info_supplement(info.ptr, fallback.ptr);
 
   const CellSize size = fitted_cell_size(image.width, image.height, settings);
   ConfigRef config(chafa_canvas_config_new());

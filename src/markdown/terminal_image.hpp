@@ -30,12 +30,11 @@ struct ImagePrintSettings {
   // Drawn from this cell of the screen, not at the cursor.
   int column = 0;
   int row = 0;
-  bool transparency = false;
-  bool restore_cursor = false;
   bool truecolor = false;
   bool use_iterm = true;
   bool use_kitty = true;
-  bool use_sixel = false;
+  // Always so, hence no switches: nothing of a picture is transparent, the
+  // cursor is left after the picture, and sixels are never used.
 };
 
 // The settings for every drawing; true colour when COLORTERM contains

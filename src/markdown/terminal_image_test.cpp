@@ -46,11 +46,8 @@ TEST(ImagePrintSettingsTest, DrawsIntoAnEightyByTwentyFourBoxAtTheTopLeft) {
   EXPECT_EQ(settings.height, 24);
   EXPECT_EQ(settings.column, 0);
   EXPECT_EQ(settings.row, 0);
-  EXPECT_FALSE(settings.transparency);
-  EXPECT_FALSE(settings.restore_cursor);
   EXPECT_TRUE(settings.use_iterm);
   EXPECT_TRUE(settings.use_kitty);
-  EXPECT_FALSE(settings.use_sixel);
 }
 
 TEST(ImagePrintSettingsTest, TrueColourWhenColortermContainsTheWord) {

@@ -148,17 +148,17 @@ TEST(MarkdownRenderingImages, StopsAtTheFirstImageError) {
   EXPECT_EQ(rendered.error().message, "Failed to decode base64 image data");
 }
 
-// Each example of the CommonMark specification: whatever it holds, the
+// Each of CommonMark's own examples: whatever it holds, the
 // renderer gives some text and no error (no image in them is embedded).
-TEST(MarkdownRenderingCommonMark, RendersEverySpecExample) {
-  std::ifstream spec(REGSCOPE_SHARED_FIXTURES "/markdown/commonmark-spec.txt");
-  ASSERT_TRUE(spec.is_open());
+TEST(MarkdownRenderingCommonMark, RendersEveryExample) {
+  std::ifstream examples_file(REGSCOPE_SHARED_FIXTURES "/markdown/commonmark-spec.txt");
+  ASSERT_TRUE(examples_file.is_open());
   const std::string fence(32, '`');
   std::vector<std::string> examples;
   std::string line;
   std::string current;
   enum { Outside, Markdown, Html } part = Outside;
-  while (std::getline(spec, line)) {
+  while (std::getline(examples_file, line)) {
     if (part == Outside && line == fence + " example") {
       part = Markdown;
       current.clear();

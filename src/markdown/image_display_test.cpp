@@ -1,0 +1,137 @@
+#include "markdown/image_display.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <sstream>
+
+#include "markdown/base64.hpp"
+#include "markdown/image_rendering.hpp"
+#include "markdown/markdown_renderer.hpp"
+#include "markdown/markdown_styles.hpp"
+#include "markdown/markdown_test_support.hpp"
+#include "style/color_switch.hpp"
+#include "text/text.hpp"
+
+namespace regscope {
+namespace {
+
+using testing::PrivateDirectory;
+using testing::TINY_PNG_BASE64;
+
+std::string png_bytes() {
+  auto bytes = decode_base64(TINY_PNG_BASE64);
+  return {bytes.value().begin(), bytes.value().end()};
+}
+
+bool holds_half_blocks(const std::string& drawing) {
+  return contains(drawing, "▀") || contains(drawing, "▄");
+}
+
+// A terminal chafa knows nothing about: no picture protocol, so half blocks.
+const Environment kPlainTerminal = {"TERM=dumb"};
+
+class TerminalImageDisplayTest : public ::testing::Test {
+ protected:
+  std::string file(const char* name, std::string_view content) {
+    const std::string path = directory.path() + "/" + name;
+    testing::write_file(path, content);
+    return path;
+  }
+
+  PrivateDirectory directory;
+  std::ostringstream terminal;
+};
+
+TEST_F(TerminalImageDisplayTest, DrawsAPngInHalfBlocksFromTheTopLeft) {
+  TerminalImageDisplay display(terminal, kPlainTerminal);
+  ASSERT_TRUE(display.display_image_file(file("logo.png", png_bytes())).ok());
+  const std::string drawing = terminal.str();
+  EXPECT_TRUE(holds_half_blocks(drawing)) << drawing;
+  EXPECT_TRUE(starts_with(drawing, "\x1b[0H") || starts_with(drawing, "\x1b[H")) << drawing;
+  EXPECT_TRUE(ends_with(drawing, "\n"));
+  EXPECT_FALSE(contains(drawing, "\x1bP")) << "no sixels";
+}
+
+TEST_F(TerminalImageDisplayTest, UsesTrueColourOnlyWhenColortermSaysSo) {
+  const std::string path = file("logo.png", png_bytes());
+  TerminalImageDisplay indexed(terminal, kPlainTerminal);
+  ASSERT_TRUE(indexed.display_image_file(path).ok());
+  EXPECT_FALSE(contains(terminal.str(), "38;2;")) << terminal.str();
+
+  std::ostringstream truecolor_terminal;
+  TerminalImageDisplay truecolor(truecolor_terminal, {"TERM=dumb", "COLORTERM=truecolor"});
+  ASSERT_TRUE(truecolor.display_image_file(path).ok());
+  EXPECT_TRUE(contains(truecolor_terminal.str(), "2;255;0;0")) << truecolor_terminal.str();
+}
+
+TEST_F(TerminalImageDisplayTest, ContentDecidesTheFormatNotTheName) {
+  TerminalImageDisplay display(terminal, kPlainTerminal);
+  ASSERT_TRUE(display.display_image_file(file("logo.jpg", png_bytes())).ok());
+  EXPECT_TRUE(holds_half_blocks(terminal.str()));
+}
+
+TEST_F(TerminalImageDisplayTest, RefusesWhatIsNotAPictureFile) {
+  TerminalImageDisplay display(terminal, kPlainTerminal);
+  const std::string fifo = directory.path() + "/pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    const char* message;
+    const char* cause;
+  } cases[] = {
+      {directory.path() + "/missing.png", "Cannot open picture file", "No such file or directory"},
+      {directory.path(), "Cannot open picture file", "not a regular file"},
+      // Opening a FIFO for reading would wait for a writer: refused unopened.
+      {fifo, "Cannot open picture file", "not a regular file"},
+      {"/dev/null", "Cannot open picture file", "not a regular file"},
+      {file("notes.png", "just text"), "Picture format not recognised", nullptr},
+      {file("empty.png", ""), "Picture format not recognised", nullptr},
+      {file("cut.png", png_bytes().substr(0, 40)), "Picture could not be decoded", nullptr},
+  };
+  for (const auto& refusal : cases) {
+    auto result = display.display_image_file(refusal.path);
+    ASSERT_FALSE(result.ok()) << refusal.path;
+    EXPECT_EQ(result.error().message, refusal.message) << refusal.path;
+    if (refusal.cause != nullptr) {
+      EXPECT_EQ(result.error().cause, refusal.cause) << refusal.path;
+    }
+  }
+  EXPECT_EQ(terminal.str(), "");
+}
+
+TEST_F(TerminalImageDisplayTest, ReportsATerminalThatCannotBeWritten) {
+  terminal.setstate(std::ios::badbit);
+  TerminalImageDisplay display(terminal, kPlainTerminal);
+  auto result = display.display_image_file(file("logo.png", png_bytes()));
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().message, "Terminal write failed");
+}
+
+// The whole road of an embedded picture: decoded, written, drawn, deleted.
+TEST_F(TerminalImageDisplayTest, EmbeddedPictureInAMarkdownAnswer) {
+  ScopedStyleSettings colour(StyleSettings{true, false});
+  TerminalImageDisplay display(terminal, kPlainTerminal);
+  const std::string markdown = std::string("# Net\n\n![logo](data:image/png;base64,") +
+                               TINY_PNG_BASE64 + " \"Logo\")\n\nText";
+  auto rendered = render_markdown(markdown, true, ImageContext{display, directory.path()});
+  ASSERT_TRUE(rendered.ok()) << rendered.error().message;
+  EXPECT_TRUE(holds_half_blocks(terminal.str()));
+  EXPECT_EQ(rendered.value(), "\n" + styled("Net", HEADING_STYLES[0]) + "\n\n" +
+                                  styled("Logo", IMAGE_TITLE_STYLE) + "\nlogo\nText\n");
+  EXPECT_TRUE(directory.entries().empty());
+}
+
+TEST_F(TerminalImageDisplayTest, EmbeddedBytesThatAreNoPicture) {
+  TerminalImageDisplay display(terminal, kPlainTerminal);
+  std::string output;
+  ASSERT_TRUE(render_image("data:image/png;base64,Zm9vYmFy", "", true,
+                           ImageContext{display, directory.path()}, output)
+                  .ok());
+  EXPECT_EQ(output, "[Image display failed: embedded image]\n");
+  EXPECT_EQ(terminal.str(), "");
+  EXPECT_TRUE(directory.entries().empty());
+}
+
+}  // namespace
+}  // namespace regscope

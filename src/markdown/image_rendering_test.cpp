@@ -1,0 +1,206 @@
+#include "markdown/image_rendering.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "markdown/base64.hpp"
+#include "markdown/markdown_styles.hpp"
+#include "markdown/markdown_test_support.hpp"
+#include "style/color_switch.hpp"
+#include "text/text.hpp"
+
+namespace regscope {
+namespace {
+
+using testing::FakeImageDisplay;
+using testing::PrivateDirectory;
+using testing::TINY_PNG_BASE64;
+
+constexpr StyleSettings kColor{true, false};
+
+std::string green(std::string_view text) {
+  return styled(text, IMAGE_TITLE_STYLE, kColor);
+}
+std::string muted(std::string_view text) {
+  return styled(text, MUTED_STYLE, kColor);
+}
+
+std::string png_url() {
+  return std::string("data:image/png;base64,") + TINY_PNG_BASE64;
+}
+
+std::string png_bytes() {
+  auto bytes = decode_base64(TINY_PNG_BASE64);
+  return {bytes.value().begin(), bytes.value().end()};
+}
+
+class ImageRendering : public ::testing::Test {
+ protected:
+  Result<void> render(std::string_view destination, std::string_view title, bool show_images) {
+    return render_image(destination, title, show_images, ImageContext{display, directory.path()},
+                        output);
+  }
+
+  ScopedStyleSettings colour{kColor};
+  PrivateDirectory directory;
+  FakeImageDisplay display{true};
+  std::string output;
+};
+
+TEST_F(ImageRendering, PlaceholderWithoutTitle) {
+  ASSERT_TRUE(render("pic.png", "", false).ok());
+  EXPECT_EQ(output, "[Image] (" + muted("pic.png") + ")\n");
+  EXPECT_TRUE(display.calls.empty());
+}
+
+TEST_F(ImageRendering, PlaceholderWithTitle) {
+  ASSERT_TRUE(render(png_url(), "Logo", false).ok());
+  EXPECT_EQ(output, "[Image: " + green("Logo") + "] (" + muted(png_url()) + ")\n");
+  EXPECT_TRUE(display.calls.empty());
+  EXPECT_TRUE(directory.entries().empty());
+}
+
+TEST_F(ImageRendering, RemoteImagesAreNeverFetched) {
+  ASSERT_TRUE(render("https://example.net/a.png", "T", true).ok());
+  ASSERT_TRUE(render("http://example.net/b.png", "", true).ok());
+  EXPECT_EQ(output, "[Remote Image: " + green("T") + "] (" + muted("https://example.net/a.png") +
+                        ")\n[Remote Image] (" + muted("http://example.net/b.png") + ")\n");
+  EXPECT_TRUE(display.calls.empty());
+}
+
+TEST_F(ImageRendering, EmbeddedPictureIsWrittenPrivatelyDrawnAndDeleted) {
+  ASSERT_TRUE(render(png_url(), "Logo", true).ok());
+  EXPECT_EQ(output, "\n" + green("Logo") + "\n");
+  ASSERT_EQ(display.calls.size(), 1u);
+  const auto& call = display.calls[0];
+  const std::string prefix = directory.path() + "/whois_image_" + std::to_string(::getpid()) + "_";
+  EXPECT_TRUE(starts_with(call.path, prefix)) << call.path;
+  EXPECT_TRUE(ends_with(call.path, ".png")) << call.path;
+  EXPECT_EQ(call.path.size(), prefix.size() + 6 + 4) << call.path;  // random part, ".png"
+  EXPECT_TRUE(call.existed);
+  EXPECT_EQ(call.mode, 0600u);
+  EXPECT_EQ(call.content, png_bytes());
+  EXPECT_TRUE(directory.entries().empty());
+}
+
+TEST_F(ImageRendering, EmbeddedPictureWithoutTitleAddsNoText) {
+  ASSERT_TRUE(render(png_url(), "", true).ok());
+  EXPECT_EQ(output, "");
+  EXPECT_EQ(display.calls.size(), 1u);
+}
+
+TEST_F(ImageRendering, TwoEmbeddedPicturesEachGetTheirOwnFile) {
+  ASSERT_TRUE(render(png_url(), "", true).ok());
+  ASSERT_TRUE(render("data:image/gif;base64,R0lG", "", true).ok());
+  ASSERT_EQ(display.calls.size(), 2u);
+  EXPECT_NE(display.calls[0].path, display.calls[1].path);
+  EXPECT_TRUE(ends_with(display.calls[1].path, ".gif"));
+  EXPECT_EQ(display.calls[1].content, "GIF");
+  EXPECT_TRUE(directory.entries().empty());
+}
+
+TEST_F(ImageRendering, EmbeddedPictureThatCannotBeShown) {
+  FakeImageDisplay failing(false);
+  ASSERT_TRUE(render_image("data:image/png;base64,Zm9v", "", true,
+                           ImageContext{failing, directory.path()}, output)
+                  .ok());
+  ASSERT_TRUE(render_image("data:image/png;base64,Zm9v", "Logo", true,
+                           ImageContext{failing, directory.path()}, output)
+                  .ok());
+  EXPECT_EQ(output, "[Image display failed: embedded image]\n[Image display failed: Logo]\n");
+  EXPECT_TRUE(directory.entries().empty());
+}
+
+struct InvalidUrl {
+  const char* name;
+  const char* destination;
+};
+
+class InvalidDataUrls : public ImageRendering, public ::testing::WithParamInterface<InvalidUrl> {};
+
+TEST_P(InvalidDataUrls, BecomeANoteAndWriteNothing) {
+  ASSERT_TRUE(render(GetParam().destination, "", true).ok());
+  ASSERT_TRUE(render(GetParam().destination, "Logo", true).ok());
+  EXPECT_EQ(output, "[Invalid data URL: embedded image]\n[Invalid data URL: Logo]\n");
+  EXPECT_TRUE(display.calls.empty());
+  EXPECT_TRUE(directory.entries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InvalidDataUrls,
+    ::testing::Values(InvalidUrl{"ParameterBeforeBase64",
+                                 "data:image/png;charset=utf-8;base64,Zm9v"},
+                      InvalidUrl{"NoBase64Marker", "data:image/png,Zm9v"},
+                      InvalidUrl{"EmptyPayload", "data:image/png;base64,"},
+                      InvalidUrl{"SubtypeWithSlash", "data:image/a/b;base64,Zm9v"},
+                      InvalidUrl{"SubtypeClimbing", "data:image/../../etc/x;base64,Zm9v"},
+                      InvalidUrl{"SubtypeWithBackslash", "data:image/a\\b;base64,Zm9v"},
+                      InvalidUrl{"SubtypeWithDotDot", "data:image/a..b;base64,Zm9v"},
+                      InvalidUrl{"SubtypeWithSpace", "data:image/sv g;base64,Zm9v"}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+TEST_F(ImageRendering, DottedSubtypesAreAccepted) {
+  ASSERT_TRUE(render("data:image/svg+xml;base64,Zm9v", "", true).ok());
+  ASSERT_TRUE(render("data:image/vnd.x-y;base64,Zm9v", "", true).ok());
+  ASSERT_EQ(display.calls.size(), 2u);
+  EXPECT_TRUE(ends_with(display.calls[0].path, ".svg+xml"));
+  EXPECT_TRUE(ends_with(display.calls[1].path, ".vnd.x-y"));
+}
+
+struct BadPayload {
+  const char* name;
+  const char* destination;
+};
+
+class BadBase64 : public ImageRendering, public ::testing::WithParamInterface<BadPayload> {};
+
+TEST_P(BadBase64, FailsTheRendering) {
+  auto result = render(GetParam().destination, "Logo", true);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().message, "Failed to decode base64 image data");
+  EXPECT_FALSE(result.error().cause.empty());
+  EXPECT_TRUE(display.calls.empty());
+  EXPECT_TRUE(directory.entries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadBase64,
+                         ::testing::Values(BadPayload{"MissingPadding", "data:image/png;base64,Zg"},
+                                           BadPayload{"Space", "data:image/png;base64,Zm9 v"},
+                                           BadPayload{"NonCanonical",
+                                                      "data:image/png;base64,Zh=="}),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
+
+TEST_F(ImageRendering, UnwritableTemporaryDirectoryFailsTheRendering) {
+  std::string unused;
+  auto result = render_image(png_url(), "", true,
+                             ImageContext{display, directory.path() + "/missing"}, unused);
+  ASSERT_FALSE(result.ok());
+  EXPECT_EQ(result.error().message, "Failed to write temporary image file");
+  EXPECT_EQ(result.error().cause, "No such file or directory");
+  EXPECT_TRUE(display.calls.empty());
+}
+
+TEST_F(ImageRendering, LocalPathIsDrawnFromItself) {
+  ASSERT_TRUE(render("logo.png", "Logo", true).ok());
+  ASSERT_TRUE(render("/srv/logo.png", "", true).ok());
+  EXPECT_EQ(output, "\n" + green("Logo") + "\n");
+  ASSERT_EQ(display.calls.size(), 2u);
+  EXPECT_EQ(display.calls[0].path, "logo.png");
+  EXPECT_EQ(display.calls[1].path, "/srv/logo.png");
+}
+
+TEST_F(ImageRendering, LocalPathThatCannotBeShown) {
+  FakeImageDisplay failing(false);
+  const ImageContext context{failing, directory.path()};
+  ASSERT_TRUE(render_image("missing.png", "", true, context, output).ok());
+  ASSERT_TRUE(render_image("missing.png", "Logo", true, context, output).ok());
+  // The data prefix is case-sensitive: in capitals it is a file name.
+  ASSERT_TRUE(render_image("DATA:image/png;base64,Zm9v", "", true, context, output).ok());
+  EXPECT_EQ(output,
+            "[Image not found: missing.png]\n[Image not found: Logo]\n"
+            "[Image not found: DATA:image/png;base64,Zm9v]\n");
+  EXPECT_EQ(failing.calls.size(), 3u);
+}
+
+}  // namespace
+}  // namespace regscope

@@ -1,0 +1,64 @@
+#pragma once
+
+// Draws decoded pictures on the terminal with chafa: the iTerm2 inline-image
+// protocol where the terminal has it, else the Kitty graphics protocol, else
+// coloured half blocks ("▀", "▄"). Never sixels.
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "markdown/image_decoding.hpp"
+#include "text/result.hpp"
+
+namespace regscope {
+
+// The process environment as "NAME=value" strings; the terminal is
+// recognised from it (TERM, TERM_PROGRAM, KITTY_WINDOW_ID, ...).
+using Environment = std::vector<std::string>;
+
+Environment process_environment();
+
+// The value of NAME in `environment`, or nullopt.
+std::optional<std::string> environment_value(const Environment& environment, std::string_view name);
+
+struct ImagePrintSettings {
+  int width = 80;   // terminal columns of the box the picture is fitted into
+  int height = 24;  // terminal rows of that box
+  // Drawn from this cell of the screen, not at the cursor.
+  int column = 0;
+  int row = 0;
+  bool truecolor = false;
+  bool use_iterm = true;
+  bool use_kitty = true;
+  // Always so, hence no switches: nothing of a picture is transparent, the
+  // cursor is left after the picture, and sixels are never used.
+};
+
+// The settings for every drawing; true colour when COLORTERM contains
+// "truecolor" or "24bit".
+ImagePrintSettings image_print_settings(const Environment& environment);
+
+enum class PictureProtocol { Iterm, Kitty, Symbols };
+
+// The protocol used for the terminal that `environment` describes.
+PictureProtocol picture_protocol(const Environment& environment,
+                                 const ImagePrintSettings& settings);
+
+// The size in cells of a width x height picture fitted into the settings'
+// box, keeping its shape on cells twice as tall as wide.
+struct CellSize {
+  int columns = 0;
+  int rows = 0;
+  friend bool operator==(const CellSize&, const CellSize&) = default;
+};
+CellSize fitted_cell_size(int width, int height, const ImagePrintSettings& settings);
+
+// Writes the picture to `out` at the settings' position, followed by a line
+// feed. Fails when the terminal stream fails.
+Result<void> print_image(const DecodedImage& image, const ImagePrintSettings& settings,
+                         const Environment& environment, std::ostream& out);
+
+}  // namespace regscope

@@ -1,0 +1,100 @@
+#include "markdown/terminal_image.hpp"
+
+#include <gtest/gtest.h>
+
+namespace regscope {
+namespace {
+
+struct ProtocolCase {
+  const char* name;
+  Environment environment;
+  PictureProtocol protocol;
+};
+
+class PictureProtocolChoice : public ::testing::TestWithParam<ProtocolCase> {};
+
+TEST_P(PictureProtocolChoice, FollowsTheTerminalDatabase) {
+  const auto& param = GetParam();
+  EXPECT_EQ(picture_protocol(param.environment, image_print_settings(param.environment)),
+            param.protocol);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PictureProtocolChoice,
+    ::testing::Values(ProtocolCase{"Iterm",
+                                   {"TERM=xterm-256color", "TERM_PROGRAM=iTerm.app"},
+                                   PictureProtocol::Iterm},
+                      ProtocolCase{"Kitty", {"TERM=xterm-kitty"}, PictureProtocol::Kitty},
+                      ProtocolCase{"Dumb", {"TERM=dumb"}, PictureProtocol::Symbols},
+                      ProtocolCase{"Xterm", {"TERM=xterm-256color"}, PictureProtocol::Symbols},
+                      ProtocolCase{"Nothing", {}, PictureProtocol::Symbols},
+                      // A sixel terminal still gets half blocks: sixels are never used.
+                      ProtocolCase{"SixelTerminal", {"TERM=mlterm"}, PictureProtocol::Symbols}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+TEST(PictureProtocolChoice, RespectsTheSettings) {
+  ImagePrintSettings settings;
+  settings.use_kitty = false;
+  EXPECT_EQ(picture_protocol({"TERM=xterm-kitty"}, settings), PictureProtocol::Symbols);
+  settings.use_iterm = false;
+  EXPECT_EQ(picture_protocol({"TERM_PROGRAM=iTerm.app"}, settings), PictureProtocol::Symbols);
+}
+
+TEST(ImagePrintSettingsTest, DrawsIntoAnEightyByTwentyFourBoxAtTheTopLeft) {
+  const ImagePrintSettings settings = image_print_settings({});
+  EXPECT_EQ(settings.width, 80);
+  EXPECT_EQ(settings.height, 24);
+  EXPECT_EQ(settings.column, 0);
+  EXPECT_EQ(settings.row, 0);
+  EXPECT_TRUE(settings.use_iterm);
+  EXPECT_TRUE(settings.use_kitty);
+}
+
+TEST(ImagePrintSettingsTest, TrueColourWhenColortermContainsTheWord) {
+  const struct {
+    Environment environment;
+    bool truecolor;
+  } cases[] = {
+      {{}, false},
+      {{"COLORTERM=truecolor"}, true},
+      {{"COLORTERM=24bit"}, true},
+      {{"COLORTERM=xterm-truecolor"}, true},
+      {{"COLORTERM=256color"}, false},
+      {{"COLORTERM="}, false},
+      {{"XCOLORTERM=truecolor"}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(image_print_settings(c.environment).truecolor, c.truecolor)
+        << (c.environment.empty() ? "" : c.environment[0]);
+  }
+}
+
+TEST(FittedCellSize, KeepsTheShapeInsideTheBox) {
+  const ImagePrintSettings settings;
+  const struct {
+    int width;
+    int height;
+    CellSize cells;
+  } cases[] = {
+      {4, 4, {48, 24}},     // square: limited by height, cells twice as tall
+      {800, 100, {80, 5}},  // wide: limited by width
+      {160, 48, {80, 12}},  // exactly the box's shape at half size
+      {1, 1000, {1, 24}},   // a thin line still gets one column
+      {1000, 1, {80, 1}},   // and one row
+      {0, 0, {1, 1}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fitted_cell_size(c.width, c.height, settings), c.cells) << c.width << "x" << c.height;
+  }
+}
+
+TEST(EnvironmentValue, FindsTheNamedEntryOnly) {
+  const Environment environment = {"TERMINAL=x", "TERM=xterm", "EMPTY=", "BROKEN"};
+  EXPECT_EQ(environment_value(environment, "TERM"), "xterm");
+  EXPECT_EQ(environment_value(environment, "EMPTY"), "");
+  EXPECT_EQ(environment_value(environment, "BROKEN"), std::nullopt);
+  EXPECT_EQ(environment_value(environment, "TERM_PROGRAM"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace regscope

@@ -70,7 +70,7 @@ TEST_F(ImageRendering, RemoteImagesAreNeverFetched) {
 
 TEST_F(ImageRendering, EmbeddedPictureIsWrittenPrivatelyDrawnAndDeleted) {
   ASSERT_TRUE(render(png_url(), "Logo", true).ok());
-  EXPECT_EQ(output, "\n" + green("Logo") + "\n");
+  EXPECT_EQ(output, std::string("\n").append(green("Logo")).append("\n"));
   ASSERT_EQ(display.calls.size(), 1u);
   const auto& call = display.calls[0];
   const std::string prefix = directory.path() + "/whois_image_" + std::to_string(::getpid()) + "_";
@@ -183,7 +183,7 @@ TEST_F(ImageRendering, UnwritableTemporaryDirectoryFailsTheRendering) {
 TEST_F(ImageRendering, LocalPathIsDrawnFromItself) {
   ASSERT_TRUE(render("logo.png", "Logo", true).ok());
   ASSERT_TRUE(render("/srv/logo.png", "", true).ok());
-  EXPECT_EQ(output, "\n" + green("Logo") + "\n");
+  EXPECT_EQ(output, std::string("\n").append(green("Logo")).append("\n"));
   ASSERT_EQ(display.calls.size(), 2u);
   EXPECT_EQ(display.calls[0].path, "logo.png");
   EXPECT_EQ(display.calls[1].path, "/srv/logo.png");

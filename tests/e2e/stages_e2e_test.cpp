@@ -1,0 +1,147 @@
+// The output stages inside the whole program: registry links and rendered
+// Markdown, against fixture servers.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "e2e/scenario.hpp"
+
+namespace regscope::testing {
+namespace {
+
+class Stages : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(Stages, MatchesTheExpectedRun) {
+  run_scenario(GetParam());
+}
+
+std::string scenario_name(const ::testing::TestParamInfo<Scenario>& info) {
+  std::string name;
+  for (const char c : info.param.name)
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+std::string link(const std::string& url, const std::string& text) {
+  return "\x1b]8;;" + url + "\x1b\\" + text + "\x1b]8;;\x1b\\";
+}
+
+const std::string RIPE_PAGE = "https://apps.db.ripe.net/db-web-ui/query?searchtext=";
+const std::string RIPE_ROUTE =
+    "route:          192.0.2.0/24\norigin:         AS64496\nmnt-by:         EXAMPLE-MNT\n"
+    "source:         RIPE\n";
+const std::string MARKDOWN_SERVER = "X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true\r\n";
+const std::string MARKDOWN_ANSWER = "# AS1\n\naut-num: AS1\nsource: RIPE\n";
+
+const Scenario LINKS[] = {
+    {"registry links through the default road",
+     {{"iana", standard_server("refer: ${registry}\n")}, {"registry", standard_server(RIPE_ROUTE)}},
+     {"--no-server-color", "192.0.2.0/24"},
+     {},
+     {{"iana", {"192.0.2.0/24\r\n"}}, {"registry", {"192.0.2.0/24\r\n"}}},
+     "route: " + link(RIPE_PAGE + "192.0.2.0%2F24", "192.0.2.0/24") +
+         "\norigin: " + link(RIPE_PAGE + "AS64496", "AS64496") +
+         "\nmnt-by: " + link(RIPE_PAGE + "EXAMPLE-MNT", "EXAMPLE-MNT") + "\nsource: RIPE\n"},
+    {"links then colours",
+     {{"custom", standard_server(RIPE_ROUTE)}},
+     {"--no-server-color", "-s", "${custom}", "x"},
+     {{"CLICOLOR_FORCE", "1"}},
+     {{"custom", {"x\r\n"}}},
+     // A linked value begins with an escape, so the AS-number and address
+     // rules pass it by: it is white.
+     "\x1b[96mroute\x1b[0m: \x1b[37m" + link(RIPE_PAGE + "192.0.2.0%2F24", "192.0.2.0/24") +
+         "\x1b[0m\n\x1b[37morigin\x1b[0m: \x1b[37m" + link(RIPE_PAGE + "AS64496", "AS64496") +
+         "\x1b[0m\n\x1b[94mmnt-by\x1b[0m: \x1b[94m" +
+         link(RIPE_PAGE + "EXAMPLE-MNT", "EXAMPLE-MNT") +
+         "\x1b[0m\n\x1b[97msource\x1b[0m: \x1b[94mRIPE\x1b[0m\n"},
+    {"no-hyperlinks",
+     {{"custom", standard_server(RIPE_ROUTE)}},
+     {"--no-hyperlinks", "--no-server-color", "-s", "${custom}", "x"},
+     {},
+     {{"custom", {"x\r\n"}}},
+     "route: 192.0.2.0/24\norigin: AS64496\nmnt-by: EXAMPLE-MNT\nsource: RIPE\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Links, Stages, ::testing::ValuesIn(LINKS), scenario_name);
+
+const Scenario MARKDOWN[] = {
+    {"markdown rendered: no links, no field colours",
+     {{"custom", rendering_server(MARKDOWN_SERVER, MARKDOWN_ANSWER)}},
+     {"-v", "--markdown", "-s", "${custom}", "AS1"},
+     {{"CLICOLOR_FORCE", "1"}},
+     {{"custom", {PROBE, "X-WHOIS-MARKDOWN: true\r\nAS1\r\n"}}},
+     "\x1b[92mQuery\x1b[0m: \x1b[97mAS1\x1b[0m\n"
+     "Probing color capabilities for: ${custom}:43\n"
+     "Server capabilities: ServerCapabilities { supports_color: true, color_schemes: [], "
+     "protocol_version: \"v1.1\", supports_markdown: true, supports_images: false, "
+     "image_formats: [] }\n"
+     "Sending color-enabled query\n"
+     "Requesting Markdown format\n"
+     "\x1b[96mFinal server used\x1b[0m: \x1b[33m${custom}\x1b[0m\n"
+     "\x1b[96mRendering Markdown content\x1b[0m\n"
+     "\n\x1b[1;97mAS1\x1b[0m\naut-num: AS1 source: RIPE\n\n"},
+    {"without --markdown the same answer is linked",
+     {{"custom", rendering_server(MARKDOWN_SERVER, MARKDOWN_ANSWER)}},
+     {"-s", "${custom}", "AS1"},
+     {},
+     {{"custom", {PROBE, "AS1\r\n"}}},
+     "# AS1\n\naut-num: " + link(RIPE_PAGE + "AS1", "AS1") + "\nsource: RIPE\n"},
+    {"image placeholder without --images",
+     {{"custom", rendering_server(MARKDOWN_SERVER, "# Logo\n\n![logo](pic.png)\n")}},
+     {"--markdown", "-s", "${custom}", "AS1"},
+     {},
+     {{"custom", {PROBE, "X-WHOIS-MARKDOWN: true\r\nAS1\r\n"}}},
+     "\nLogo\n[Image] (pic.png)\nlogo\n\n"},
+    {"bad Base64: the answer goes on to the later stages",
+     {{"custom", rendering_server("X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true images=png\r\n",
+                                  "# T\n\n![x](data:image/png;base64,abc)\n")}},
+     {"-v", "--markdown", "--images", "-s", "${custom}", "AS1"},
+     {},
+     {{"custom", {PROBE, "X-WHOIS-MARKDOWN: true\r\nX-WHOIS-IMAGES: png\r\nAS1\r\n"}}},
+     "Query: AS1\n"
+     "Probing color capabilities for: ${custom}:43\n"
+     "Server capabilities: ServerCapabilities { supports_color: true, color_schemes: [], "
+     "protocol_version: \"v1.1\", supports_markdown: true, supports_images: true, "
+     "image_formats: [\"png\"] }\n"
+     "Sending color-enabled query\n"
+     "Requesting Markdown format\n"
+     "Requesting image support\n"
+     "Final server used: ${custom}\n"
+     "Rendering Markdown content\n"
+     "Markdown rendering failed: Failed to decode base64 image data\n"
+     "Server coloring not available, using client-side coloring\n"
+     "# T\n\n![x](data: image/png;base64,abc)\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Markdown, Stages, ::testing::ValuesIn(MARKDOWN), scenario_name);
+
+// A 4 x 4 PNG, red on top, blue below.
+constexpr const char* TINY_PNG =
+    "iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAFElEQVR4nGP4z8AARwwoHDQuggMAnqMP8dxMDd4AAAAA"
+    "SUVORK5CYII=";
+
+TEST(InlineImages, EmbeddedPictureDrawnInHalfBlocksAndItsFileDeleted) {
+  const std::filesystem::path tmp =
+      std::filesystem::temp_directory_path() / ("regscope-e2e-" + std::to_string(getpid()));
+  std::filesystem::create_directories(tmp);
+  FixtureServer server(rendering_server(
+      "X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true images=png\r\n",
+      std::string("# Logo\n\n![](data:image/png;base64,") + TINY_PNG + " \"Logo\")\n\ntext\n"));
+  ASSERT_TRUE(server.listening());
+  const ProgramRun run = run_binary({"--markdown", "--images", "-s", server.address(), "AS1"},
+                                    {{"TERM", "dumb"}, {"TMPDIR", tmp.string()}});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const size_t block = std::min(run.out.find("\u2580"), run.out.find("\u2584"));
+  EXPECT_NE(block, std::string::npos) << run.out;
+  // The picture comes first, then the text with the title under it.
+  const size_t title = run.out.find("\nLogo\n");
+  ASSERT_NE(title, std::string::npos) << run.out;
+  EXPECT_LT(block, title);
+  EXPECT_NE(run.out.find("text\n", title), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
+  std::filesystem::remove_all(tmp);
+}
+
+}  // namespace
+}  // namespace regscope::testing

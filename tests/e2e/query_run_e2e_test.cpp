@@ -50,13 +50,6 @@ TEST_P(QueryRun, MatchesTheExpectedRun) {
   run_scenario(GetParam());
 }
 
-std::string scenario_name(const ::testing::TestParamInfo<Scenario>& info) {
-  std::string name;
-  for (const char c : info.param.name)
-    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
-}
-
 const Scenario SERVER_CHOICE[] = {
     {"default road through IANA, negotiated",
      {iana_referring_to("registry"), answering("registry", ANSWER)},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 
 namespace regscope::testing {
@@ -37,6 +38,13 @@ FixtureScript expand(FixtureScript script, const std::map<std::string, std::stri
 }
 
 }  // namespace
+
+std::string scenario_name(const ::testing::TestParamInfo<Scenario>& info) {
+  std::string name;
+  for (const char c : info.param.name)
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
 
 void run_scenario(const Scenario& scenario) {
   SCOPED_TRACE(scenario.name);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "fixture/fixture_server.hpp"
 #include "fixture/run_program.hpp"
 
@@ -41,6 +43,9 @@ inline const std::string PROBE = "X-WHOIS-COLOR-PROBE: v1.1\r\n\r\n";
 inline void PrintTo(const Scenario& scenario, std::ostream* out) {
   *out << scenario.name;
 }
+
+// A test name made of the scenario's name.
+std::string scenario_name(const ::testing::TestParamInfo<Scenario>& info);
 
 // Starts the roles' servers, runs the binary and checks every expectation.
 void run_scenario(const Scenario& scenario);

@@ -18,13 +18,6 @@ TEST_P(Stages, MatchesTheExpectedRun) {
   run_scenario(GetParam());
 }
 
-std::string scenario_name(const ::testing::TestParamInfo<Scenario>& info) {
-  std::string name;
-  for (const char c : info.param.name)
-    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
-}
-
 std::string link(const std::string& url, const std::string& text) {
   return "\x1b]8;;" + url + "\x1b\\" + text + "\x1b]8;;\x1b\\";
 }

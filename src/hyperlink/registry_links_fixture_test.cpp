@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fixture/shared_fixtures.hpp"
 #include "hyperlink/link_test_support.hpp"
 #include "hyperlink/registry_detection.hpp"
 #include "hyperlink/registry_links.hpp"
@@ -25,16 +26,8 @@ using testing_support::normalize_line_ends;
 using testing_support::parse_links;
 using testing_support::percent_decode;
 
-const fs::path WHOIS_FIXTURES = fs::path(REGSCOPE_SHARED_FIXTURES) / "whois";
-
 std::vector<fs::path> fixture_files() {
-  std::vector<fs::path> files;
-  if (!fs::is_directory(WHOIS_FIXTURES)) return files;
-  for (const auto& entry : fs::directory_iterator(WHOIS_FIXTURES)) {
-    if (entry.is_regular_file()) files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
+  return testing::shared_fixture_files("whois");
 }
 
 std::string read_file(const fs::path& path) {
@@ -53,7 +46,7 @@ std::optional<std::string_view> encoded_value(std::string_view url) {
   return std::nullopt;
 }
 
-class RegistryLinksFixture : public testing::TestWithParam<fs::path> {};
+class RegistryLinksFixture : public ::testing::TestWithParam<fs::path> {};
 
 TEST_P(RegistryLinksFixture, LinksAddNothingVisibleLeadToTheirTextAndAreStable) {
   const std::string input = read_file(GetParam());
@@ -74,8 +67,8 @@ TEST_P(RegistryLinksFixture, LinksAddNothingVisibleLeadToTheirTextAndAreStable) 
 }
 
 INSTANTIATE_TEST_SUITE_P(SharedWhoisFixtures, RegistryLinksFixture,
-                         testing::ValuesIn(fixture_files()),
-                         [](const testing::TestParamInfo<fs::path>& param_info) {
+                         ::testing::ValuesIn(fixture_files()),
+                         [](const ::testing::TestParamInfo<fs::path>& param_info) {
                            std::string name = param_info.param.stem().string();
                            std::replace_if(
                                name.begin(), name.end(),
@@ -84,9 +77,13 @@ INSTANTIATE_TEST_SUITE_P(SharedWhoisFixtures, RegistryLinksFixture,
                            return name;
                          });
 
+// Without the shared folder the suite above has no cases; this says why.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RegistryLinksFixture);
+
 TEST(RegistryLinksFixtures, AreThere) {
+  REGSCOPE_REQUIRE_SHARED_FIXTURES();
   // An empty suite would pass without checking anything.
-  EXPECT_FALSE(fixture_files().empty()) << WHOIS_FIXTURES;
+  EXPECT_FALSE(fixture_files().empty());
 }
 
 }  // namespace

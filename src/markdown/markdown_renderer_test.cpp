@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "fixture/shared_fixtures.hpp"
 #include "markdown/markdown_styles.hpp"
 #include "markdown/markdown_test_support.hpp"
 #include "style/color_switch.hpp"
@@ -151,30 +152,8 @@ TEST(MarkdownRenderingImages, StopsAtTheFirstImageError) {
 // Each of CommonMark's own examples: whatever it holds, the
 // renderer gives some text and no error (no image in them is embedded).
 TEST(MarkdownRenderingCommonMark, RendersEveryExample) {
-  std::ifstream examples_file(REGSCOPE_SHARED_FIXTURES "/markdown/commonmark-spec.txt");
-  ASSERT_TRUE(examples_file.is_open());
-  const std::string fence(32, '`');
-  std::vector<std::string> examples;
-  std::string line;
-  std::string current;
-  enum { Outside, Markdown, Html } part = Outside;
-  while (std::getline(examples_file, line)) {
-    if (part == Outside && line == fence + " example") {
-      part = Markdown;
-      current.clear();
-    } else if (part == Markdown && line == ".") {
-      part = Html;
-    } else if (part == Markdown) {
-      current += line + "\n";
-    } else if (part == Html && line == fence) {
-      part = Outside;
-      // Tabs are written as "→" in the file.
-      for (auto at = current.find("→"); at != std::string::npos; at = current.find("→", at)) {
-        current.replace(at, std::string("→").size(), "\t");
-      }
-      examples.push_back(current);
-    }
-  }
+  REGSCOPE_REQUIRE_SHARED_FIXTURES();
+  const std::vector<std::string> examples = testing::commonmark_examples();
   ASSERT_GE(examples.size(), 600u);  // the file was read as examples, not as one
 
   ScopedStyleSettings colour(kColor);

@@ -14,15 +14,19 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format tmux
 )
+# Only the fuzzers need them: libFuzzer comes with clang.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
 log() { printf '==> %s\n' "$*" >&2; }
 
+# ensure_packages [PACKAGE...]: installs those missing (default: PACKAGES).
 ensure_packages() {
+  [ $# -gt 0 ] || set -- "${PACKAGES[@]}"
   local missing=()
   local pkg
-  for pkg in "${PACKAGES[@]}"; do
+  for pkg in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$pkg")
     fi
@@ -86,6 +90,47 @@ cmd_bench() {
   "$ROOT/build-bench/regscope_bench" "$@"
 }
 
+cmd_fuzz() {
+  local seconds="${1:-60}"
+  ensure_packages
+  ensure_packages "${FUZZ_PACKAGES[@]}"
+  CC=clang CXX=clang++ configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DREGSCOPE_TESTS=OFF -DREGSCOPE_FUZZ=ON -DREGSCOPE_SANITIZE=ON
+  build build-fuzz
+  seed_corpora build-fuzz/corpus
+  local target
+  for target in output_pipeline_fuzz capabilities_fuzz base64_fuzz; do
+    log "fuzzing $target for ${seconds}s"
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      "build-fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
+      -print_final_stats=1 "build-fuzz/corpus/$target"
+  done
+}
+
+# Seeds from the real registry answers beside the checkout (read, not
+# copied into the repository) and a few hand-made inputs.
+seed_corpora() {
+  local dir="$1"
+  mkdir -p "$dir/output_pipeline_fuzz" "$dir/capabilities_fuzz" "$dir/base64_fuzz"
+  local fixtures="$ROOT/../shared/fixtures/whois"
+  local file flags
+  if [ -d "$fixtures" ]; then
+    for file in "$fixtures"/*.txt; do
+      for flags in 0 1 2 32; do
+        { printf "\\$(printf '%03o' "$flags")"; cat "$file"; } \
+          >"$dir/output_pipeline_fuzz/$(basename "$file" .txt)-$flags"
+      done
+    done
+  fi
+  printf '\001# T\n\n![x](data:image/png;base64,Zm9v)\n- a\n  - b\n> q\n`c`\n' \
+    >"$dir/output_pipeline_fuzz/markdown"
+  printf 'X-WHOIS-COLOR-SUPPORT: v1.1 schemes=a,mtf markdown=true images=png,jpeg\r\n' \
+    >"$dir/capabilities_fuzz/full"
+  printf '%% banner\n  X-WHOIS-COLOR-SUPPORT: v2 schemes=,, images=\n' >"$dir/capabilities_fuzz/banner"
+  printf 'Zm9vYmFy' >"$dir/base64_fuzz/foobar"
+  printf 'Zg==' >"$dir/base64_fuzz/f"
+}
+
 cmd_format() {
   ensure_packages
   git ls-files '*.cpp' '*.hpp' | xargs clang-format -i
@@ -97,6 +142,7 @@ usage: ./dev.sh COMMAND [ARGS...]
   run [ARGS...]   build (Release) and run regscope with ARGS
   test            build and run every test, then again under ASan/UBSan
   bench [ARGS...] build (Release) and run the benchmarks (Google Benchmark flags)
+  fuzz [SECONDS]  build the libFuzzer targets with clang and run each (default 60s)
   format          clang-format every C++ file
 USAGE
 }
@@ -108,6 +154,7 @@ main() {
     run) cmd_run "$@" ;;
     test) cmd_test "$@" ;;
     bench) cmd_bench "$@" ;;
+    fuzz) cmd_fuzz "$@" ;;
     format) cmd_format "$@" ;;
     -h|--help|help|"") usage ;;
     *) usage >&2; exit 2 ;;

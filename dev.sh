@@ -55,10 +55,12 @@ build() {
   cmake --build "$dir" --parallel "$JOBS" "$@"
 }
 
+# The same configuration as the tests, so switching between them rebuilds
+# nothing.
 build_release() {
   ensure_packages
-  configure build -DCMAKE_BUILD_TYPE=Release -DREGSCOPE_WERROR="${CI:+ON}"
-  build build --target regscope
+  configure build -DCMAKE_BUILD_TYPE=Release -DREGSCOPE_WERROR=ON
+  build build --target "${@:-regscope}"
 }
 
 run_tests() {
@@ -88,6 +90,46 @@ cmd_bench() {
   configure build-bench -DCMAKE_BUILD_TYPE=Release -DREGSCOPE_TESTS=OFF -DREGSCOPE_BENCH=ON
   build build-bench --target regscope_bench
   "$ROOT/build-bench/regscope_bench" "$@"
+}
+
+# An offline tour: fixture servers on loopback play IANA, a registry, the
+# BGP information service and a rendering-capable server, with the answers
+# in demo/, and regscope asks them through the REGSCOPE_*_HOST overrides.
+cmd_demo() {
+  build_release regscope regscope_fixture_server
+  # Global: the exit trap runs after this function has returned.
+  DEMO_PIDS=()
+  DEMO_DIR="$(mktemp -d)"
+  trap 'kill "${DEMO_PIDS[@]}" 2>/dev/null; rm -rf "$DEMO_DIR"' EXIT
+  local work="$DEMO_DIR"
+  serve() { # serve NAME [--capabilities LINE] FILE: starts a server, prints its address
+    local name="$1"; shift
+    "$ROOT/build/regscope_fixture_server" "$@" >"$work/$name" &
+    DEMO_PIDS+=($!)
+    local _
+    for _ in $(seq 50); do [ -s "$work/$name" ] && break; sleep 0.1; done
+  }
+  serve registry "$ROOT/demo/registry-route.txt"
+  printf '%% IANA WHOIS server (demonstration)\n\nrefer:        %s\n' "$(cat "$work/registry")" >"$work/iana.txt"
+  serve iana "$work/iana.txt"
+  serve bgp "$ROOT/demo/bgp-table.txt"
+  serve rendering --capabilities "X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true images=png" \
+    "$ROOT/demo/markdown-answer.md"
+  local regscope="$ROOT/build/regscope"
+  export REGSCOPE_IANA_HOST REGSCOPE_BGPTOOLS_HOST
+  REGSCOPE_IANA_HOST="$(cat "$work/iana")"
+  REGSCOPE_BGPTOOLS_HOST="$(cat "$work/bgp")"
+
+  # Pictures are drawn from the top-left corner of the screen: start there.
+  [ -t 1 ] && clear
+  log "regscope --markdown --images -s $(cat "$work/rendering") AS64496"
+  "$regscope" --markdown --images -s "$(cat "$work/rendering")" AS64496
+  log "regscope -v 192.0.2.0/24   (IANA refers to the registry)"
+  "$regscope" -v 192.0.2.0/24
+  log "regscope --bgptools 192.0.2.1"
+  "$regscope" --bgptools 192.0.2.1
+  log "regscope --mtf 192.0.2.0/24"
+  "$regscope" --mtf 192.0.2.0/24
 }
 
 cmd_fuzz() {
@@ -142,6 +184,7 @@ usage: ./dev.sh COMMAND [ARGS...]
   run [ARGS...]   build (Release) and run regscope with ARGS
   test            build and run every test, then again under ASan/UBSan
   bench [ARGS...] build (Release) and run the benchmarks (Google Benchmark flags)
+  demo            an offline tour against fixture servers on loopback
   fuzz [SECONDS]  build the libFuzzer targets with clang and run each (default 60s)
   format          clang-format every C++ file
 USAGE
@@ -154,6 +197,7 @@ main() {
     run) cmd_run "$@" ;;
     test) cmd_test "$@" ;;
     bench) cmd_bench "$@" ;;
+    demo) cmd_demo "$@" ;;
     fuzz) cmd_fuzz "$@" ;;
     format) cmd_format "$@" ;;
     -h|--help|help|"") usage ;;

@@ -34,11 +34,9 @@ TEST(ExtractReferral, FirstReferLineOrWhoisLineDecides) {
 TEST(ExtractReferral, RealIanaAnswers) {
   REGSCOPE_REQUIRE_SHARED_FIXTURES();
   const std::pair<const char*, std::optional<std::string>> cases[] = {
-      {"iana-ipv4.txt", "whois.apnic.net"},
-      {"iana-asn.txt", "whois.lacnic.net"},
+      {"iana-ipv4.txt", "whois.apnic.net"},           {"iana-asn.txt", "whois.lacnic.net"},
       {"iana-tld-com.txt", "whois.verisign-grs.com"},  // whois: line only
-      {"iana-chain-live.txt", "whois.nic.live"},
-      {"iana-nomatch.txt", std::nullopt},
+      {"iana-chain-live.txt", "whois.nic.live"},      {"iana-nomatch.txt", std::nullopt},
   };
   for (const auto& [file, host] : cases) {
     const auto answer = testing::read_shared_fixture(std::string("whois/") + file);

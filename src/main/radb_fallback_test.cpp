@@ -63,8 +63,8 @@ TEST(RadbFallbackAllowed, OnlyWhenTheServerWasNotPinned) {
 TEST(IsEmptyResult, RealRegistryAnswers) {
   REGSCOPE_REQUIRE_SHARED_FIXTURES();
   const std::set<std::string> no_data = {
-      "iana-nomatch.txt",     "nominet-uk-nomatch.txt",        "pir-org-notfound.txt",
-      "ripe-nomatch.txt",     "rwhois-referral.txt",           "ua-notfound.txt",
+      "iana-nomatch.txt",         "nominet-uk-nomatch.txt",        "pir-org-notfound.txt",
+      "ripe-nomatch.txt",         "rwhois-referral.txt",           "ua-notfound.txt",
       "verisign-com-nomatch.txt", "verisign-com-nomatch-2014.txt",
   };
   for (const auto& path : testing::shared_fixture_files("whois")) {

@@ -39,6 +39,8 @@ ScopedStyleSettings::ScopedStyleSettings(StyleSettings settings) : previous_(cur
   current() = settings;
 }
 
-ScopedStyleSettings::~ScopedStyleSettings() { current() = previous_; }
+ScopedStyleSettings::~ScopedStyleSettings() {
+  current() = previous_;
+}
 
 }  // namespace regscope

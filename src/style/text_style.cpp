@@ -29,7 +29,9 @@ int foreground_code(AnsiColor color) {
   return ANSI_COLORS[static_cast<size_t>(color)].foreground_code;
 }
 
-int background_code(AnsiColor color) { return foreground_code(color) + 10; }
+int background_code(AnsiColor color) {
+  return foreground_code(color) + 10;
+}
 
 AnsiColor nearest_ansi_color(Rgb rgb) {
   AnsiColor best = ANSI_COLORS[0].color;

@@ -3,38 +3,45 @@
 namespace regscope {
 namespace {
 
-struct RirNames {
+struct RirRow {
   Rir rir;
   std::string_view identifier;
   std::string_view source_name;
+  QueryPage page;
 };
 
-constexpr RirNames RIR_NAMES[] = {
-    {Rir::Ripe, "ripe", "RIPE"},          {Rir::Arin, "arin", "ARIN"},
-    {Rir::Apnic, "apnic", "APNIC"},       {Rir::Lacnic, "lacnic", "LACNIC"},
-    {Rir::Afrinic, "afrinic", "AFRINIC"},
+constexpr RirRow RIR_TABLE[] = {
+    {Rir::Ripe, "ripe", "RIPE", {"/db-web-ui/query", "searchtext"}},
+    {Rir::Arin, "arin", "ARIN", {"/rdap/", "query"}},
+    {Rir::Apnic, "apnic", "APNIC", {"/apnic-bin/whois.pl", "searchtext"}},
+    {Rir::Lacnic, "lacnic", "LACNIC", {"/home", "searchtext"}},
+    {Rir::Afrinic, "afrinic", "AFRINIC", {"/whois", "searchtext"}},
 };
 
-const RirNames& names_of(Rir rir) {
-  for (const auto& names : RIR_NAMES) {
-    if (names.rir == rir) return names;
+const RirRow& row_of(Rir rir) {
+  for (const auto& row : RIR_TABLE) {
+    if (row.rir == rir) return row;
   }
-  return RIR_NAMES[0];  // unreachable: every enumerator has a row
+  return RIR_TABLE[0];  // unreachable: every enumerator has a row
 }
 
 }  // namespace
 
 std::string_view rir_identifier(Rir rir) {
-  return names_of(rir).identifier;
+  return row_of(rir).identifier;
 }
 
 std::string_view rir_source_name(Rir rir) {
-  return names_of(rir).source_name;
+  return row_of(rir).source_name;
+}
+
+QueryPage rir_query_page(Rir rir) {
+  return row_of(rir).page;
 }
 
 std::optional<Rir> rir_from_source_name(std::string_view name) {
-  for (const auto& names : RIR_NAMES) {
-    if (names.source_name == name) return names.rir;
+  for (const auto& row : RIR_TABLE) {
+    if (row.source_name == name) return row.rir;
   }
   return std::nullopt;
 }

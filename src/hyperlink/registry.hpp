@@ -1,7 +1,7 @@
 #pragma once
 
-// The five regional Internet registries whose answers we link, and the
-// names their objects carry in "source:" lines.
+// The five regional Internet registries whose answers we link, the names
+// their objects carry in "source:" lines, and their web query pages.
 
 #include <array>
 #include <optional>
@@ -20,6 +20,14 @@ std::string_view rir_identifier(Rir rir);
 
 // The upper-case name of "source:" lines: "RIPE", "ARIN", ...
 std::string_view rir_source_name(Rir rir);
+
+// A registry's web query page: a path on its web host and the query key
+// that takes the object's name.
+struct QueryPage {
+  std::string_view path;
+  std::string_view key;
+};
+QueryPage rir_query_page(Rir rir);
 
 // The registry whose source name is exactly `name`; none for anything else,
 // including suffixed names such as "RIPE-NONAUTH".

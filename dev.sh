@@ -12,12 +12,14 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libcli11-dev libicu-dev libre2-dev libcmark-dev libstb-dev libchafa-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang-format tmux
+  clang-format tmux ccache
 )
 # Only the fuzzers need them: libFuzzer comes with clang.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 JOBS="$(nproc 2>/dev/null || echo 2)"
+# Clones and worktrees of the project reuse each other's compiled objects.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 
 log() { printf '==> %s\n' "$*" >&2; }
 

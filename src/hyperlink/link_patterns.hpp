@@ -1,10 +1,7 @@
 #pragma once
 
-// Which attribute values of a registry's answer become links. Every pattern
-// has two groups: group 1 is the attribute name with its colon and the
-// white space after it, group 2 the value that is linked. All are anchored
-// at the start of a line, so a line that a server coloured (it begins with
-// an escape) is never linked.
+// Which attribute values of a registry's answer become links: the pattern
+// table of the registry's row (see registry.hpp).
 
 #include <span>
 #include <string>
@@ -15,7 +12,7 @@
 namespace regscope {
 
 // The pattern table of a registry, in the order the patterns are applied.
-std::span<const char* const> link_patterns(Rir rir);
+std::span<const LinkPattern> link_patterns(Rir rir);
 
 // Wraps the value of every attribute that the registry's table names in a
 // link to that value on the registry's web query page. The visible text is

@@ -15,10 +15,10 @@ using testing_support::link;
 
 TEST(LinkPatterns, EveryPatternCompilesWithExactlyTwoGroups) {
   for (const Rir rir : ALL_RIRS) {
-    for (const char* pattern : link_patterns(rir)) {
-      auto compiled = compile_regex(pattern);
-      ASSERT_TRUE(compiled) << pattern;
-      EXPECT_EQ(compiled.value()->NumberOfCapturingGroups(), 2) << pattern;
+    for (const LinkPattern& entry : link_patterns(rir)) {
+      auto compiled = compile_regex(entry.pattern);
+      ASSERT_TRUE(compiled) << entry.pattern;
+      EXPECT_EQ(compiled.value()->NumberOfCapturingGroups(), 2) << entry.pattern;
     }
   }
 }

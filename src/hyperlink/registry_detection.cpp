@@ -1,9 +1,7 @@
 #include "hyperlink/registry_detection.hpp"
 
 #include <algorithm>
-#include <array>
 
-#include "hyperlink/registry_hosts.hpp"
 #include "text/regex.hpp"
 #include "text/text.hpp"
 
@@ -12,35 +10,13 @@ namespace {
 
 constexpr const char* SOURCE_LINE = "(?m)^source:\\s*([A-Z-]+)";
 
-// Phrases that only an answer of the registry carries, in test order. The
-// registry's WHOIS host name is one of them.
-struct BannerPhrases {
-  Rir rir;
-  std::array<std::string_view, 4> phrases;  // unused slots stay empty
-};
-
-constexpr BannerPhrases BANNER_PHRASES[] = {
-    {Rir::Ripe,
-     {"% This is the RIPE Database query service", registry_hosts(Rir::Ripe).whois_host,
-      "RIPE-NCC"}},
-    {Rir::Arin,
-     {"American Registry for Internet Numbers", "ARIN WHOIS data",
-      "NetRange:", registry_hosts(Rir::Arin).whois_host}},
-    {Rir::Apnic,
-     {"Asia Pacific Network Information Centre", "APNIC WHOIS Database",
-      registry_hosts(Rir::Apnic).whois_host}},
-    {Rir::Lacnic,
-     {"Latin American and Caribbean IP address Regional Registry", "LACNIC WHOIS",
-      registry_hosts(Rir::Lacnic).whois_host}},
-    {Rir::Afrinic,
-     {"African Network Information Centre", "AFRINIC WHOIS",
-      registry_hosts(Rir::Afrinic).whois_host}},
-};
-
-bool has_banner_phrase(std::string_view text, const BannerPhrases& banner) {
-  return std::any_of(banner.phrases.begin(), banner.phrases.end(), [&](std::string_view phrase) {
-    return !phrase.empty() && contains(text, phrase);
-  });
+// A phrase of the registry's banner, or its WHOIS host name, occurs in the
+// text.
+bool has_banner_phrase(std::string_view text, const RirRow& row) {
+  return contains(text, row.whois_host) ||
+         std::any_of(
+             row.banner_phrases.begin(), row.banner_phrases.end(),
+             [&](std::string_view phrase) { return !phrase.empty() && contains(text, phrase); });
 }
 
 }  // namespace
@@ -65,8 +41,8 @@ std::vector<Rir> registries_in_sources(std::string_view text) {
 
 std::optional<Rir> detect_rir(std::string_view text) {
   if (const auto named = registries_in_sources(text); !named.empty()) return named.front();
-  for (const auto& banner : BANNER_PHRASES) {
-    if (has_banner_phrase(text, banner)) return banner.rir;
+  for (const RirRow& row : RIR_TABLE) {
+    if (has_banner_phrase(text, row)) return row.rir;
   }
   return std::nullopt;
 }

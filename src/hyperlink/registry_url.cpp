@@ -1,17 +1,16 @@
 #include "hyperlink/registry_url.hpp"
 
 #include "hyperlink/percent_encoding.hpp"
-#include "hyperlink/registry_hosts.hpp"
 
 namespace regscope {
 
 std::string registry_query_prefix(Rir rir) {
-  const QueryPage page = rir_query_page(rir);
+  const RirRow& row = rir_row(rir);
   std::string prefix = "https://";
-  prefix += registry_hosts(rir).web_host;
-  prefix += page.path;
+  prefix += row.web_host;
+  prefix += row.query_path;
   prefix += '?';
-  prefix += page.key;
+  prefix += row.query_key;
   prefix += '=';
   return prefix;
 }

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "style/color_switch.hpp"
+#include "support/escape_sequences.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
 namespace {
 
-std::string paint(std::string_view codes, std::string_view text) {
-  return "\x1b[" + std::string(codes) + "m" + std::string(text) + "\x1b[0m";
-}
+using test_support::paint;
 
 constexpr std::string_view kHeader =
     "AS      | IP               | BGP Prefix          | CC | Registry | Allocated  | AS Name";

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "style/color_switch.hpp"
+#include "support/escape_sequences.hpp"
 
 namespace regscope {
 namespace {
 
-std::string paint(std::string_view codes, std::string_view text) {
-  return "\x1b[" + std::string(codes) + "m" + std::string(text) + "\x1b[0m";
-}
+using test_support::paint;
 
 TEST(ColorizeResponse, RendersATableByColumns) {
   ScopedStyleSettings colour({.color = true, .truecolor = false});

@@ -3,18 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "style/color_switch.hpp"
+#include "support/escape_sequences.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
 namespace {
 
-std::string paint(std::string_view codes, std::string_view text) {
-  return "\x1b[" + std::string(codes) + "m" + std::string(text) + "\x1b[0m";
-}
-
-std::string link(std::string_view url, std::string_view text) {
-  return "\x1b]8;;" + std::string(url) + "\x1b\\" + std::string(text) + "\x1b]8;;\x1b\\";
-}
+using test_support::link;
+using test_support::paint;
 
 struct ValueCase {
   std::string_view key;

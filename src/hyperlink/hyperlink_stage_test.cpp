@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hyperlink/link_test_support.hpp"
+#include "support/link_test_support.hpp"
 
 namespace regscope {
 namespace {
@@ -12,7 +12,7 @@ constexpr const char* RIPE_ANSWER = "aut-num:        AS3333\r\nsource:         R
 TEST(HyperlinkStage, LinksRegistryAnswers) {
   EXPECT_EQ(
       hyperlink_stage(RIPE_ANSWER, false),
-      "aut-num:        " + testing_support::link(Rir::Ripe, "AS3333") + "\nsource:         RIPE\n");
+      "aut-num:        " + test_support::link(Rir::Ripe, "AS3333") + "\nsource:         RIPE\n");
 }
 
 TEST(HyperlinkStage, LeavesTheTextAloneWhenTheUserTurnedLinksOff) {

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "hyperlink/link_test_support.hpp"
+#include "support/link_test_support.hpp"
 #include "text/regex.hpp"
 
 namespace regscope {
 namespace {
 
-using testing_support::expand_links;
-using testing_support::link;
+using test_support::expand_links;
+using test_support::link;
 
 TEST(LinkPatterns, EveryPatternCompilesWithExactlyTwoGroups) {
   for (const Rir rir : ALL_RIRS) {
@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "route:          [[151.99.0.0/16]]\n"},
         LineCase{Rir::Ripe, "route6:         2a0a:c3c1::/29\n",
                  "route6:         [[2a0a:c3c1::/29]]\n"},
-        // "organisation:" is only pattern 7's; "org:" only pattern 8's.
+        // "organisation:" and "org:" each have a pattern of their own; the
+        // shorter name is no prefix match of the longer.
         LineCase{Rir::Ripe, "organisation:   ORG-JA2-RIPE\n", "organisation:   [[ORG-JA2-RIPE]]\n"},
         LineCase{Rir::Ripe, "org:            ORG-JA2-RIPE\n", "org:            [[ORG-JA2-RIPE]]\n"},
         LineCase{Rir::Ripe, "org:            org-lower\n", "org:            org-lower\n"},

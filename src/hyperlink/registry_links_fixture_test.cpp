@@ -12,19 +12,19 @@
 #include <vector>
 
 #include "fixture/shared_fixtures.hpp"
-#include "hyperlink/link_test_support.hpp"
 #include "hyperlink/registry_detection.hpp"
 #include "hyperlink/registry_links.hpp"
 #include "hyperlink/registry_url.hpp"
+#include "support/link_test_support.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::normalize_line_ends;
-using testing_support::parse_links;
-using testing_support::percent_decode;
+using test_support::normalize_line_ends;
+using test_support::parse_links;
+using test_support::percent_decode;
 
 std::vector<fs::path> fixture_files() {
   return testing::shared_fixture_files("whois");

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "hyperlink/link_test_support.hpp"
+#include "support/link_test_support.hpp"
 
 namespace regscope {
 namespace {
 
-using testing_support::expand_links;
-using testing_support::link;
-using testing_support::parse_links;
+using test_support::expand_links;
+using test_support::link;
+using test_support::parse_links;
 
 // "[[value]]" in an expected text marks a value linked for the registry
 // given to expand_links, "[[apnic|value]]" one linked for APNIC.

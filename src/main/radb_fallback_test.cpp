@@ -29,8 +29,8 @@ TEST(IsEmptyResult, JudgesWhetherAnAnswerCarriesData) {
       {"comments only", "% comment\n# another\n\n%\n", true},
       {"nine bytes", "abcdefghi", true},
       {"ten bytes", "abcdefghij", false},
-      {"two short lines joined reach ten", "abcd\nefgh", true},  // "abcd efgh" is 9 bytes
-      {"two lines joined ten", "abcd\nefghi", false},
+      {"two short lines joined to nine bytes", "abcd\nefgh", true},   // "abcd efgh"
+      {"two short lines joined to ten bytes", "abcd\nefghi", false},  // "abcd efghi"
       {"long answer, one short line", "% a comment long enough to pass thirty bytes\nab\n", false},
       {"twenty nine bytes of comment and a short line", "% 34567890123456789012345\nabc", true},
       {"thirty bytes with a short line", "% 345678901234567890123456\nabc", false},

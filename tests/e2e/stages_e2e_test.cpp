@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "e2e/scenario.hpp"
+#include "support/escape_sequences.hpp"
 
 namespace regscope::testing {
 namespace {
@@ -18,9 +19,7 @@ TEST_P(Stages, MatchesTheExpectedRun) {
   run_scenario(GetParam());
 }
 
-std::string link(const std::string& url, const std::string& text) {
-  return "\x1b]8;;" + url + "\x1b\\" + text + "\x1b]8;;\x1b\\";
-}
+using test_support::link;
 
 const std::string RIPE_PAGE = "https://apps.db.ripe.net/db-web-ui/query?searchtext=";
 const std::string RIPE_ROUTE =

@@ -8,15 +8,15 @@
 #include <string_view>
 #include <vector>
 
-#include "hyperlink/osc8_link.hpp"
 #include "hyperlink/registry.hpp"
 #include "hyperlink/registry_url.hpp"
+#include "support/escape_sequences.hpp"
 
-namespace regscope::testing_support {
+namespace regscope::test_support {
 
 // The link the stage makes for `value` in a section of `rir`.
 inline std::string link(Rir rir, std::string_view value) {
-  return make_hyperlink(registry_url(rir, value), value);
+  return link(registry_url(rir, value), value);
 }
 
 // Writes expected texts readably: every "[[value]]" becomes the link of
@@ -124,4 +124,4 @@ inline std::string normalize_line_ends(std::string_view text) {
   return normalized;
 }
 
-}  // namespace regscope::testing_support
+}  // namespace regscope::test_support

@@ -1,5 +1,6 @@
 #include "main/builtin_servers.hpp"
 
+#include "main/host_port.hpp"
 #include "text/environment.hpp"
 
 namespace regscope {
@@ -8,24 +9,43 @@ namespace {
 struct HostSetting {
   const char* variable;
   const char* default_host;
-  std::string BuiltinServers::*field;
+  std::string BuiltinServers::*host;
+  uint16_t BuiltinServers::*port;  // nullptr: an optional port, below
 };
 
 constexpr HostSetting HOST_SETTINGS[] = {
-    {"REGSCOPE_IANA_HOST", "whois.iana.org", &BuiltinServers::iana_host},
-    {"REGSCOPE_DEFAULT_REFERRAL_HOST", "whois.ripe.net", &BuiltinServers::default_referral_host},
-    {"REGSCOPE_RADB_HOST", "whois.radb.net", &BuiltinServers::radb_host},
-    {"REGSCOPE_DN42_HOST", "whois.dn42", &BuiltinServers::dn42_host},
-    {"REGSCOPE_BGPTOOLS_HOST", "bgp.tools", &BuiltinServers::bgptools_host},
+    {"REGSCOPE_IANA_HOST", "whois.iana.org", &BuiltinServers::iana_host,
+     &BuiltinServers::iana_port},
+    {"REGSCOPE_DEFAULT_REFERRAL_HOST", "whois.ripe.net", &BuiltinServers::default_referral_host,
+     nullptr},
+    {"REGSCOPE_RADB_HOST", "whois.radb.net", &BuiltinServers::radb_host,
+     &BuiltinServers::radb_port},
+    {"REGSCOPE_DN42_HOST", "whois.dn42", &BuiltinServers::dn42_host, &BuiltinServers::dn42_port},
+    {"REGSCOPE_BGPTOOLS_HOST", "bgp.tools", &BuiltinServers::bgptools_host,
+     &BuiltinServers::bgptools_port},
 };
 
 }  // namespace
 
 BuiltinServers BuiltinServers::from_environment() {
+  return from_environment([](const char* name) { return env_value(name); });
+}
+
+BuiltinServers BuiltinServers::from_environment(const EnvLookup& env) {
   BuiltinServers servers;
   for (const auto& setting : HOST_SETTINGS) {
-    auto value = env_value(setting.variable);
-    servers.*setting.field = value && !value->empty() ? *value : setting.default_host;
+    auto value = env(setting.variable);
+    if (!value || value->empty()) {
+      servers.*setting.host = setting.default_host;
+      continue;
+    }
+    HostPort host_port = split_host_port(*value);
+    servers.*setting.host = std::move(host_port.host);
+    if (setting.port) {
+      servers.*setting.port = host_port.port.value_or(WHOIS_PORT);
+    } else {
+      servers.default_referral_port = host_port.port;
+    }
   }
   servers.bgptools_name = "bgp.tools";
   return servers;

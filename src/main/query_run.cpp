@@ -27,6 +27,7 @@ std::optional<std::string> extract_referral(std::string_view answer) {
 
 Result<WhoisServer> follow_iana_referral(const WhoisServer& iana, std::string_view query,
                                          const std::string& default_referral_host,
+                                         std::optional<uint16_t> default_referral_port,
                                          const VerboseLog& log) {
   log.line("Querying IANA at: " + iana.endpoint());
   auto answer = query_whois(iana, query, log);
@@ -36,7 +37,7 @@ Result<WhoisServer> follow_iana_referral(const WhoisServer& iana, std::string_vi
     return WhoisServer::custom(*host, iana.port);
   }
   log.line("No referral found, using default: " + default_referral_host);
-  return WhoisServer::custom(default_referral_host, iana.port);
+  return WhoisServer::custom(default_referral_host, default_referral_port.value_or(iana.port));
 }
 
 bool use_plain_path(const Cli& cli) {
@@ -46,6 +47,7 @@ bool use_plain_path(const Cli& cli) {
 LookupSettings lookup_settings(const Cli& cli, const BuiltinServers& servers) {
   LookupSettings settings;
   settings.default_referral_host = servers.default_referral_host;
+  settings.default_referral_port = servers.default_referral_port;
   settings.plain = use_plain_path(cli);
   if (cli.mtf) settings.rendering.preferred_scheme = "mtf";
   settings.rendering.markdown = cli.markdown;
@@ -58,7 +60,8 @@ Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
   WhoisServer target = server;
   // IANA is always asked plainly: probe and headers go only to the registry.
   if (server.label == "IANA") {
-    auto referred = follow_iana_referral(server, query, settings.default_referral_host, log);
+    auto referred = follow_iana_referral(server, query, settings.default_referral_host,
+                                         settings.default_referral_port, log);
     if (!referred) return referred.error();
     target = std::move(referred).value();
   } else if (settings.plain) {

@@ -24,14 +24,17 @@ WhoisServer select_server(const Cli& cli, const BuiltinServers& servers, const E
 std::optional<std::string> extract_referral(std::string_view answer);
 
 // Asks IANA plainly and returns the server it refers to (on IANA's port),
-// or the default referral host when it names none.
+// or the default referral host when it names none (on its own port if it
+// has one, else IANA's).
 Result<WhoisServer> follow_iana_referral(const WhoisServer& iana, std::string_view query,
                                          const std::string& default_referral_host,
+                                         std::optional<uint16_t> default_referral_port,
                                          const VerboseLog& log);
 
 // How every lookup of a run talks to its server; fixed before the first.
 struct LookupSettings {
   std::string default_referral_host;
+  std::optional<uint16_t> default_referral_port;
   bool plain = false;          // the plain exchange; else the negotiated one
   RenderingRequest rendering;  // what the negotiated exchange asks for
 };

@@ -138,6 +138,13 @@ TEST(LookupSettings, PrefersTheMtfSchemeOnlyWithItsSwitch) {
   EXPECT_TRUE(settings.rendering.markdown);
   EXPECT_FALSE(settings.rendering.images);
   EXPECT_EQ(settings.default_referral_host, "ripe.test");
+  EXPECT_EQ(settings.default_referral_port, std::nullopt);
+}
+
+TEST(LookupSettings, CarriesThePortOfTheDefaultReferral) {
+  BuiltinServers with_port = servers();
+  with_port.default_referral_port = 4302;
+  EXPECT_EQ(lookup_settings(Cli{}, with_port).default_referral_port, 4302);
 }
 
 }  // namespace

@@ -69,10 +69,10 @@ const Scenario SERVER_CHOICE[] = {
      {},
      {{"iana", {"example.com\r\n"}}, {"registry", {"example.com\r\n"}}},
      "Query: example.com\n"
-     "Querying IANA at: ${iana}:43\n"
-     "Connecting to: ${iana}:43\n"
+     "Querying IANA at: ${iana}:${port}\n"
+     "Connecting to: ${iana}:${port}\n"
      "IANA referred to: ${registry}\n"
-     "Connecting to: ${registry}:43\n"
+     "Connecting to: ${registry}:${port}\n"
      "Final server used: ${registry}\n" +
          OUT},
     {"IANA names no registry: the default referral host",
@@ -83,31 +83,31 @@ const Scenario SERVER_CHOICE[] = {
      {},
      {{"iana", {"example.com\r\n"}}, {"ripe", {"example.com\r\n"}}},
      "Query: example.com\n"
-     "Querying IANA at: ${iana}:43\n"
-     "Connecting to: ${iana}:43\n"
+     "Querying IANA at: ${iana}:${port}\n"
+     "Connecting to: ${iana}:${port}\n"
      "No referral found, using default: ${ripe}\n"
-     "Connecting to: ${ripe}:43\n"
+     "Connecting to: ${ripe}:${port}\n"
      "Final server used: ${ripe}\n" +
          OUT},
     {"server option with its port: IANA never asked",
      {answering("iana", "refer: x\n"), refusing("custom")},
-     {"-s", "${custom}", "-p", "4343", "x.test"},
+     {"-s", "${custom}", "-p", "${port}", "x.test"},
      {},
      {},
      "",
-     "Query failed: Cannot connect to WHOIS server: ${custom}:4343\n",
+     "Query failed: Cannot connect to WHOIS server: ${custom}:${port}\n",
      1},
     {"WHOIS_SERVER used when no server option",
      {answering("iana", "refer: x\n"), answering("custom", ANSWER)},
-     {"-v", "--no-server-color", "x.test"},
+     {"-v", "--no-server-color", "-p", "${port}", "x.test"},
      {{"WHOIS_SERVER", "${custom}"}},
      {{"custom", {"x.test\r\n"}}},
-     "Query: x.test\nUsing Custom server: ${custom}:43\nConnecting to: ${custom}:43\n"
+     "Query: x.test\nUsing Custom server: ${custom}:${port}\nConnecting to: ${custom}:${port}\n"
      "Final server used: ${custom}\n" +
          OUT},
     {"server option beats WHOIS_SERVER",
      {answering("custom", ANSWER), answering("registry", "unused\n")},
-     {"--no-server-color", "--server", "${custom}", "x.test"},
+     {"--no-server-color", "--server", "${custom}", "-p", "${port}", "x.test"},
      {{"WHOIS_SERVER", "${registry}"}},
      {{"custom", {"x.test\r\n"}}},
      OUT},
@@ -121,7 +121,7 @@ const Scenario SERVER_CHOICE[] = {
      1},
     {"BGP information service beats the server option",
      {answering("bgptools", ANSWER), answering("custom", "unused\n")},
-     {"--bgptools", "-s", "${custom}", "--no-server-color", "AS64496"},
+     {"--bgptools", "-s", "${custom}", "-p", "${port}", "--no-server-color", "AS64496"},
      {},
      {{"bgptools", {"AS64496\r\n"}}},
      OUT},
@@ -131,7 +131,8 @@ const Scenario SERVER_CHOICE[] = {
      {},
      {{"dn42", {"AS64496\r\n"}}},
      "Query: AS64496\nUsing DN42 server (from --42 flag): AS64496\n"
-     "Using DN42 server: ${dn42}:43\nConnecting to: ${dn42}:43\nFinal server used: ${dn42}\n" +
+     "Using DN42 server: ${dn42}:${port}\nConnecting to: ${dn42}:${port}\nFinal server used: "
+     "${dn42}\n" +
          OUT},
     {"DN42 AS number in lower case",
      {answering("dn42", ANSWER), answering("iana", "unused\n")},
@@ -139,11 +140,12 @@ const Scenario SERVER_CHOICE[] = {
      {},
      {{"dn42", {"as4242420000\r\n"}}},
      "Query: as4242420000\nDetected DN42 ASN pattern: as4242420000\n"
-     "Using DN42 server: ${dn42}:43\nConnecting to: ${dn42}:43\nFinal server used: ${dn42}\n" +
+     "Using DN42 server: ${dn42}:${port}\nConnecting to: ${dn42}:${port}\nFinal server used: "
+     "${dn42}\n" +
          OUT},
     {"query text sent exactly as typed",
      {answering("custom", ANSWER)},
-     {"--no-server-color", "-s", "${custom}", "--", "-r  AS64496 Ünïcode"},
+     {"--no-server-color", "-s", "${custom}", "-p", "${port}", "--", "-r  AS64496 Ünïcode"},
      {},
      {{"custom", {"-r  AS64496 Ünïcode\r\n"}}},
      OUT},
@@ -166,7 +168,7 @@ const Scenario FAILURES[] = {
      {},
      {},
      "",
-     "Query failed: Cannot connect to WHOIS server: ${iana}:43\n",
+     "Query failed: Cannot connect to WHOIS server: ${iana}:${port}\n",
      1},
     {"referred registry unreachable",
      {iana_referring_to("registry"), refusing("registry")},
@@ -174,19 +176,19 @@ const Scenario FAILURES[] = {
      {},
      {{"iana", {"example.com\r\n"}}},
      "",
-     "Query failed: Cannot connect to WHOIS server: ${registry}:43\n",
+     "Query failed: Cannot connect to WHOIS server: ${registry}:${port}\n",
      1},
     {"verbose failure: connecting line first, message on standard error",
      {refusing("custom")},
-     {"-v", "--no-server-color", "-s", "${custom}", "x"},
+     {"-v", "--no-server-color", "-s", "${custom}", "-p", "${port}", "x"},
      {},
      {},
-     "Query: x\nUsing Custom server: ${custom}:43\nConnecting to: ${custom}:43\n",
-     "Query failed: Cannot connect to WHOIS server: ${custom}:43\n",
+     "Query: x\nUsing Custom server: ${custom}:${port}\nConnecting to: ${custom}:${port}\n",
+     "Query failed: Cannot connect to WHOIS server: ${custom}:${port}\n",
      1},
     {"server closes without an answer, no fallback",
      {closing_silently("custom")},
-     {"-s", "${custom}", "--no-server-color", "x"},
+     {"-s", "${custom}", "-p", "${port}", "--no-server-color", "x"},
      {},
      {{"custom", {"x\r\n"}}},
      "",
@@ -194,7 +196,7 @@ const Scenario FAILURES[] = {
      1},
     {"white space only answer",
      {answering("custom", " \r\n\t\n")},
-     {"-s", "${custom}", "x"},
+     {"-s", "${custom}", "-p", "${port}", "x"},
      {},
      {{"custom", {PROBE, "x\r\n"}}},
      "",
@@ -202,7 +204,7 @@ const Scenario FAILURES[] = {
      1},
     {"answer that is not UTF-8",
      {answering("custom", "caf\xe9\n")},
-     {"-s", "${custom}", "--no-server-color", "x"},
+     {"-s", "${custom}", "-p", "${port}", "--no-server-color", "x"},
      {},
      {{"custom", {"x\r\n"}}},
      "",
@@ -210,7 +212,7 @@ const Scenario FAILURES[] = {
      1},
     {"answer then silence: the read times out after ten seconds",
      {keeping_open("custom", ANSWER)},
-     {"-s", "${custom}", "--no-server-color", "x"},
+     {"-s", "${custom}", "-p", "${port}", "--no-server-color", "x"},
      {},
      {{"custom", {"x\r\n"}}},
      "",
@@ -222,10 +224,10 @@ INSTANTIATE_TEST_SUITE_P(Failures, QueryRun, ::testing::ValuesIn(FAILURES), scen
 const Scenario NEGOTIATION[] = {
     {"standard server answers the probe like a query",
      {answering("custom", ANSWER)},
-     {"-v", "-s", "${custom}", "x"},
+     {"-v", "-s", "${custom}", "-p", "${port}", "x"},
      {},
      {{"custom", {PROBE, "x\r\n"}}},
-     "Query: x\nProbing color capabilities for: ${custom}:43\n"
+     "Query: x\nProbing color capabilities for: ${custom}:${port}\n"
      "Server capabilities: ServerCapabilities { supports_color: false, color_schemes: [], "
      "protocol_version: \"none\", supports_markdown: false, supports_images: false, "
      "image_formats: [] }\n"
@@ -234,10 +236,10 @@ const Scenario NEGOTIATION[] = {
          OUT},
     {"silent on the probe: plain query after two seconds",
      {silent_on_probe("custom", ANSWER)},
-     {"-v", "-s", "${custom}", "x"},
+     {"-v", "-s", "${custom}", "-p", "${port}", "x"},
      {},
      {{"custom", {PROBE, "x\r\n"}}},
-     "Query: x\nProbing color capabilities for: ${custom}:43\n"
+     "Query: x\nProbing color capabilities for: ${custom}:${port}\n"
      "No capability response, assuming standard WHOIS\n"
      "Final server used: ${custom}\n"
      "Server coloring not available, using client-side coloring\n" +
@@ -253,10 +255,10 @@ const Scenario NEGOTIATION[] = {
         "X-WHOIS-COLOR: scheme=mtf\r\nX-WHOIS-MARKDOWN: true\r\nX-WHOIS-IMAGES: png,jpeg\r\n"
         "AS1\r\n"}}},
      "Query: AS1\n"
-     "Querying IANA at: ${iana}:43\n"
-     "Connecting to: ${iana}:43\n"
+     "Querying IANA at: ${iana}:${port}\n"
+     "Connecting to: ${iana}:${port}\n"
      "IANA referred to: ${registry}\n"
-     "Probing color capabilities for: ${registry}:43\n"
+     "Probing color capabilities for: ${registry}:${port}\n"
      "Server capabilities: ServerCapabilities { supports_color: true, color_schemes: [\"S\", "
      "\"mtf\"], protocol_version: \"v1.1\", supports_markdown: true, supports_images: true, "
      "image_formats: [\"png\", \"jpeg\"] }\n"
@@ -270,19 +272,19 @@ const Scenario NEGOTIATION[] = {
     {"first offered scheme without --mtf, marker sets colour applied",
      {{"custom", rendering_server("  X-WHOIS-COLOR-SUPPORT: v2 schemes=dark,,mtf\n",
                                   "X-WHOIS-COLOR-APPLIED: dark\nAS1\n")}},
-     {"-s", "${custom}", "AS1"},
+     {"-s", "${custom}", "-p", "${port}", "AS1"},
      {},
      {{"custom", {PROBE, "X-WHOIS-COLOR: scheme=dark\r\nAS1\r\n"}}},
      "X-WHOIS-COLOR-APPLIED: dark\nAS1\n\n"},
     {"version token alone: the query goes out alone",
      {{"custom", rendering_server("X-WHOIS-COLOR-SUPPORT: v1.1\n", ANSWER)}},
-     {"--markdown", "-s", "${custom}", "x"},
+     {"--markdown", "-s", "${custom}", "-p", "${port}", "x"},
      {},
      {{"custom", {PROBE, "x\r\n"}}},
      OUT},
     {"markdown value not exactly true, empty image list",
      {{"custom", rendering_server("X-WHOIS-COLOR-SUPPORT: v1 markdown=TRUE images=\n", ANSWER)}},
-     {"--markdown", "--images", "-s", "${custom}", "x"},
+     {"--markdown", "--images", "-s", "${custom}", "-p", "${port}", "x"},
      {},
      {{"custom", {PROBE, "x\r\n"}}},
      OUT},
@@ -298,16 +300,16 @@ const Scenario FALLBACK[] = {
       {"registry", {PROBE, "192.0.2.0/24\r\n"}},
       {"radb", {PROBE, "192.0.2.0/24\r\n"}}},
      "Query: 192.0.2.0/24\n"
-     "Querying IANA at: ${iana}:43\n"
-     "Connecting to: ${iana}:43\n"
+     "Querying IANA at: ${iana}:${port}\n"
+     "Connecting to: ${iana}:${port}\n"
      "IANA referred to: ${registry}\n"
-     "Probing color capabilities for: ${registry}:43\n"
+     "Probing color capabilities for: ${registry}:${port}\n"
      "Server capabilities: ServerCapabilities { supports_color: false, color_schemes: [], "
      "protocol_version: \"none\", supports_markdown: false, supports_images: false, "
      "image_formats: [] }\n"
      "Empty result from RIR servers, trying RADB fallback...\n"
-     "Querying RADB at: ${radb}:43\n"
-     "Probing color capabilities for: ${radb}:43\n"
+     "Querying RADB at: ${radb}:${port}\n"
+     "Probing color capabilities for: ${radb}:${port}\n"
      "Server capabilities: ServerCapabilities { supports_color: false, color_schemes: [], "
      "protocol_version: \"none\", supports_markdown: false, supports_images: false, "
      "image_formats: [] }\n"
@@ -322,25 +324,25 @@ const Scenario FALLBACK[] = {
       {"registry", {"192.0.2.0/24\r\n"}},
       {"radb", {"192.0.2.0/24\r\n"}}},
      "Query: 192.0.2.0/24\n"
-     "Querying IANA at: ${iana}:43\n"
-     "Connecting to: ${iana}:43\n"
+     "Querying IANA at: ${iana}:${port}\n"
+     "Connecting to: ${iana}:${port}\n"
      "IANA referred to: ${registry}\n"
-     "Connecting to: ${registry}:43\n"
+     "Connecting to: ${registry}:${port}\n"
      "Empty result from RIR servers, trying RADB fallback...\n"
-     "Querying RADB at: ${radb}:43\n"
-     "Using RADB server: ${radb}:43\n"
-     "Connecting to: ${radb}:43\n"
+     "Querying RADB at: ${radb}:${port}\n"
+     "Using RADB server: ${radb}:${port}\n"
+     "Connecting to: ${radb}:${port}\n"
      "Final server used: ${radb}\n" +
          ROUTE},
     {"WHOIS_SERVER does not pin the server",
      {answering("custom", NO_MATCH), answering("radb", ROUTE)},
-     {"--no-server-color", "192.0.2.0/24"},
+     {"--no-server-color", "-p", "${port}", "192.0.2.0/24"},
      {{"WHOIS_SERVER", "${custom}"}},
      {{"custom", {"192.0.2.0/24\r\n"}}, {"radb", {"192.0.2.0/24\r\n"}}},
      ROUTE},
     {"server option pins the server",
      {answering("custom", NO_MATCH), answering("radb", ROUTE)},
-     {"--no-server-color", "-s", "${custom}", "192.0.2.0/24"},
+     {"--no-server-color", "-s", "${custom}", "-p", "${port}", "192.0.2.0/24"},
      {},
      {{"custom", {"192.0.2.0/24\r\n"}}},
      NO_MATCH},
@@ -366,7 +368,7 @@ const Scenario FALLBACK[] = {
      NO_MATCH},
     {"silent close, RADB empty too",
      {closing_silently("custom"), closing_silently("radb")},
-     {"--no-server-color", "192.0.2.0/24"},
+     {"--no-server-color", "-p", "${port}", "192.0.2.0/24"},
      {{"WHOIS_SERVER", "${custom}"}},
      {{"custom", {"192.0.2.0/24\r\n"}}, {"radb", {"192.0.2.0/24\r\n"}}},
      "",
@@ -378,7 +380,7 @@ const Scenario FALLBACK[] = {
      {},
      {{"iana", {"192.0.2.0/24\r\n"}}, {"registry", {PROBE, "192.0.2.0/24\r\n"}}},
      "",
-     "Query failed: Cannot connect to WHOIS server: ${radb}:43\n",
+     "Query failed: Cannot connect to WHOIS server: ${radb}:${port}\n",
      1},
 };
 INSTANTIATE_TEST_SUITE_P(RadbFallback, QueryRun, ::testing::ValuesIn(FALLBACK), scenario_name);
@@ -389,7 +391,7 @@ const Scenario SAFETY[] = {
                 "a\x1b]0;pwned\x07 b\x1b]52;c;aGk=\x1b\\ c\x1b[2J\x1b[1;1H d\x1bPq#0\x1b\\ "
                 "e\xc2\x9b"
                 "31m f\x1b[31mred\x1b[0m\r\n")},
-     {"--no-server-color", "--no-color", "-s", "${custom}", "x"},
+     {"--no-server-color", "--no-color", "-s", "${custom}", "-p", "${port}", "x"},
      {},
      {{"custom", {"x\r\n"}}},
      "a^[]0;pwned^G b^[]52;c;aGk=^[\\ c^[[2J^[[1;1H d^[Pq#0^[\\ eM-^[31m "
@@ -405,7 +407,7 @@ const Scenario COLOURED_MESSAGES[] = {
      {{"dn42", {PROBE, "X-WHOIS-COLOR: scheme=dark\r\nAS4242420000\r\n"}}},
      "\x1b[92mQuery\x1b[0m: \x1b[97mAS4242420000\x1b[0m\n"
      "\x1b[94mDetected DN42 ASN pattern\x1b[0m: \x1b[97mAS4242420000\x1b[0m\n"
-     "Probing color capabilities for: ${dn42}:43\n"
+     "Probing color capabilities for: ${dn42}:${port}\n"
      "Server capabilities: ServerCapabilities { supports_color: true, color_schemes: "
      "[\"dark\"], protocol_version: \"v1.1\", supports_markdown: false, supports_images: "
      "false, image_formats: [] }\n"
@@ -417,15 +419,15 @@ const Scenario COLOURED_MESSAGES[] = {
      "\x1b[31mAS4242420000\x1b[0m\n\n"},
     {"failure in bright red",
      {refusing("custom")},
-     {"-s", "${custom}", "x"},
+     {"-s", "${custom}", "-p", "${port}", "x"},
      {{"CLICOLOR_FORCE", "1"}},
      {},
      "",
-     "\x1b[91mQuery failed\x1b[0m: Cannot connect to WHOIS server: ${custom}:43\n",
+     "\x1b[91mQuery failed\x1b[0m: Cannot connect to WHOIS server: ${custom}:${port}\n",
      1},
     {"empty answer in bright red",
      {closing_silently("custom")},
-     {"-s", "${custom}", "--no-server-color", "x"},
+     {"-s", "${custom}", "-p", "${port}", "--no-server-color", "x"},
      {{"CLICOLOR_FORCE", "1"}},
      {{"custom", {"x\r\n"}}},
      "",
@@ -433,11 +435,11 @@ const Scenario COLOURED_MESSAGES[] = {
      1},
     {"NO_COLOR without force: no escapes of ours",
      {refusing("custom")},
-     {"-s", "${custom}", "x"},
+     {"-s", "${custom}", "-p", "${port}", "x"},
      {{"NO_COLOR", ""}},
      {},
      "",
-     "Query failed: Cannot connect to WHOIS server: ${custom}:43\n",
+     "Query failed: Cannot connect to WHOIS server: ${custom}:${port}\n",
      1},
 };
 INSTANTIATE_TEST_SUITE_P(ColouredMessages, QueryRun, ::testing::ValuesIn(COLOURED_MESSAGES),
@@ -450,7 +452,7 @@ const std::string REGISTRY_ANSWER =
 const Scenario COLOURING[] = {
     {"fields coloured client-side",
      {answering("custom", REGISTRY_ANSWER)},
-     {"--no-hyperlinks", "-s", "${custom}", "x"},
+     {"--no-hyperlinks", "-s", "${custom}", "-p", "${port}", "x"},
      {{"CLICOLOR_FORCE", "1"}},
      {{"custom", {PROBE, "x\r\n"}}},
      "\x1b[96mroute\x1b[0m: \x1b[96m192.0.2.0/24\x1b[0m\n"
@@ -460,25 +462,25 @@ const Scenario COLOURING[] = {
      "\n"},
     {"colour switch off: fields still rebuilt",
      {answering("custom", REGISTRY_ANSWER)},
-     {"--no-server-color", "-s", "${custom}", "x"},
+     {"--no-server-color", "-s", "${custom}", "-p", "${port}", "x"},
      {},
      {{"custom", {"x\r\n"}}},
      "route: 192.0.2.0/24\norigin: AS64496\n% comment\nDomain Name: EXAMPLE.COM\n\n"},
     {"no-color prints the answer as received",
      {answering("custom", REGISTRY_ANSWER)},
-     {"--no-color", "-s", "${custom}", "x"},
+     {"--no-color", "-s", "${custom}", "-p", "${port}", "x"},
      {{"CLICOLOR_FORCE", "1"}},
      {{"custom", {PROBE, "x\r\n"}}},
      REGISTRY_ANSWER + "\n"},
     {"flag stripes reduced to sixteen colours",
      {answering("custom", "a: 1\n\n  b\n")},
-     {"--mtf", "-s", "${custom}", "x"},
+     {"--mtf", "-s", "${custom}", "-p", "${port}", "x"},
      {{"CLICOLOR_FORCE", "1"}},
      {{"custom", {PROBE, "x\r\n"}}},
      "\x1b[36ma: 1\x1b[0m\n\n\x1b[37m  b\x1b[0m\n"},
     {"flag stripes in 24-bit colour",
      {answering("custom", "a: 1\n\n  b\n")},
-     {"--mtf", "--no-server-color", "-s", "${custom}", "x"},
+     {"--mtf", "--no-server-color", "-s", "${custom}", "-p", "${port}", "x"},
      {{"CLICOLOR_FORCE", "1"}, {"COLORTERM", "truecolor"}},
      {{"custom", {"x\r\n"}}},
      "\x1b[38;2;91;207;250ma: 1\x1b[0m\n\n\x1b[38;2;245;171;185m  b\x1b[0m\n"},

@@ -48,43 +48,52 @@ std::string scenario_name(const ::testing::TestParamInfo<Scenario>& info) {
 
 void run_scenario(const Scenario& scenario) {
   SCOPED_TRACE(scenario.name);
+  // Every role of a run shares one port: a referred registry is asked on
+  // the port of the IANA server that named it.
+  uint16_t port = 0;
   std::map<std::string, std::unique_ptr<FixtureServer>> servers;
   std::map<std::string, std::string> addresses;
   for (const auto& role : scenario.roles) {
-    if (role.script) {
-      auto server = std::make_unique<FixtureServer>(FixtureScript{});
-      ASSERT_TRUE(server->listening());
-      addresses[role.name] = server->address();
-      servers[role.name] = std::move(server);
-    } else {
-      addresses[role.name] = refusing_address();
-    }
+    if (!role.script) continue;
+    auto server = std::make_unique<FixtureServer>(FixtureScript{}, port);
+    ASSERT_TRUE(server->listening());
+    port = server->port();
+    addresses[role.name] = server->address();
+    servers[role.name] = std::move(server);
   }
+  if (port == 0) port = free_port();
+  for (const auto& role : scenario.roles) {
+    if (!role.script) addresses[role.name] = refusing_address(port);
+  }
+  std::map<std::string, std::string> placeholders = addresses;
+  placeholders["port"] = std::to_string(port);
   // Scripts may name any role, so they are set once every address is known.
   for (const auto& role : scenario.roles) {
-    if (role.script) servers[role.name]->set_script(expand(*role.script, addresses));
+    if (role.script) servers[role.name]->set_script(expand(*role.script, placeholders));
   }
 
   std::map<std::string, std::string> env;
-  for (const auto& [name, value] : scenario.env) env[name] = expand(value, addresses);
+  for (const auto& [name, value] : scenario.env) env[name] = expand(value, placeholders);
   for (const auto& [role, address] : addresses) {
     if (auto variable = BUILTIN_ROLE_VARIABLES.find(role);
         variable != BUILTIN_ROLE_VARIABLES.end()) {
-      env[variable->second] = address;
+      env[variable->second] = address + ":" + std::to_string(port);
     }
   }
   std::vector<std::string> args;
-  for (const auto& arg : scenario.args) args.push_back(expand(arg, addresses));
+  for (const auto& arg : scenario.args) args.push_back(expand(arg, placeholders));
 
   const ProgramRun run = run_binary(args, env);
 
-  EXPECT_EQ(run.out, expand(scenario.out, addresses));
-  EXPECT_EQ(run.err, expand(scenario.err, addresses));
+  EXPECT_EQ(run.out, expand(scenario.out, placeholders));
+  EXPECT_EQ(run.err, expand(scenario.err, placeholders));
   EXPECT_EQ(run.status, scenario.status);
   for (const auto& [role, server] : servers) {
     std::vector<std::string> expected;
     if (auto wire = scenario.wire.find(role); wire != scenario.wire.end()) {
-      for (const auto& request : wire->second) expected.push_back(expand(request, addresses));
+      for (const auto& request : wire->second) {
+        expected.push_back(expand(request, placeholders));
+      }
     }
     EXPECT_EQ(server->requests(), expected) << "requests received by " << role;
   }

@@ -2,7 +2,8 @@
 
 // End-to-end cases as data: the fixture servers of a run (by role), the
 // arguments and environment, the exact bytes each server must receive and
-// the exact output. Texts may name a role's address as ${role}.
+// the exact output. Texts may name a role's address as ${role} and the
+// port that every role of the run shares as ${port}.
 
 #include <map>
 #include <optional>
@@ -17,9 +18,10 @@
 
 namespace regscope::testing {
 
-// Roles that stand for built-in servers set their REGSCOPE_*_HOST variable:
-// "iana", "ripe" (the default referral), "radb", "dn42", "bgptools". Any
-// other role ("registry", "custom") is only an address to refer to.
+// Roles that stand for built-in servers set their REGSCOPE_*_HOST variable
+// to ADDRESS:PORT: "iana", "ripe" (the default referral), "radb", "dn42",
+// "bgptools". Any other role ("registry", "custom") is only an address to
+// refer to, or to name with -s and -p ${port}.
 struct Role {
   std::string name;
   std::optional<FixtureScript> script;  // none: nothing listens there

@@ -39,7 +39,7 @@ const Scenario LINKS[] = {
          "\nmnt-by: " + link(RIPE_PAGE + "EXAMPLE-MNT", "EXAMPLE-MNT") + "\nsource: RIPE\n"},
     {"links then colours",
      {{"custom", standard_server(RIPE_ROUTE)}},
-     {"--no-server-color", "-s", "${custom}", "x"},
+     {"--no-server-color", "-s", "${custom}", "-p", "${port}", "x"},
      {{"CLICOLOR_FORCE", "1"}},
      {{"custom", {"x\r\n"}}},
      // A linked value begins with an escape, so the AS-number and address
@@ -51,7 +51,7 @@ const Scenario LINKS[] = {
          "\x1b[0m\n\x1b[97msource\x1b[0m: \x1b[94mRIPE\x1b[0m\n"},
     {"no-hyperlinks",
      {{"custom", standard_server(RIPE_ROUTE)}},
-     {"--no-hyperlinks", "--no-server-color", "-s", "${custom}", "x"},
+     {"--no-hyperlinks", "--no-server-color", "-s", "${custom}", "-p", "${port}", "x"},
      {},
      {{"custom", {"x\r\n"}}},
      "route: 192.0.2.0/24\norigin: AS64496\nmnt-by: EXAMPLE-MNT\nsource: RIPE\n"},
@@ -61,11 +61,11 @@ INSTANTIATE_TEST_SUITE_P(Links, Stages, ::testing::ValuesIn(LINKS), scenario_nam
 const Scenario MARKDOWN[] = {
     {"markdown rendered: no links, no field colours",
      {{"custom", rendering_server(MARKDOWN_SERVER, MARKDOWN_ANSWER)}},
-     {"-v", "--markdown", "-s", "${custom}", "AS1"},
+     {"-v", "--markdown", "-s", "${custom}", "-p", "${port}", "AS1"},
      {{"CLICOLOR_FORCE", "1"}},
      {{"custom", {PROBE, "X-WHOIS-MARKDOWN: true\r\nAS1\r\n"}}},
      "\x1b[92mQuery\x1b[0m: \x1b[97mAS1\x1b[0m\n"
-     "Probing color capabilities for: ${custom}:43\n"
+     "Probing color capabilities for: ${custom}:${port}\n"
      "Server capabilities: ServerCapabilities { supports_color: true, color_schemes: [], "
      "protocol_version: \"v1.1\", supports_markdown: true, supports_images: false, "
      "image_formats: [] }\n"
@@ -76,24 +76,24 @@ const Scenario MARKDOWN[] = {
      "\n\x1b[1;97mAS1\x1b[0m\naut-num: AS1 source: RIPE\n\n"},
     {"without --markdown the same answer is linked",
      {{"custom", rendering_server(MARKDOWN_SERVER, MARKDOWN_ANSWER)}},
-     {"-s", "${custom}", "AS1"},
+     {"-s", "${custom}", "-p", "${port}", "AS1"},
      {},
      {{"custom", {PROBE, "AS1\r\n"}}},
      "# AS1\n\naut-num: " + link(RIPE_PAGE + "AS1", "AS1") + "\nsource: RIPE\n"},
     {"image placeholder without --images",
      {{"custom", rendering_server(MARKDOWN_SERVER, "# Logo\n\n![logo](pic.png)\n")}},
-     {"--markdown", "-s", "${custom}", "AS1"},
+     {"--markdown", "-s", "${custom}", "-p", "${port}", "AS1"},
      {},
      {{"custom", {PROBE, "X-WHOIS-MARKDOWN: true\r\nAS1\r\n"}}},
      "\nLogo\n[Image] (pic.png)\nlogo\n\n"},
     {"bad Base64: the answer goes on to the later stages",
      {{"custom", rendering_server("X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true images=png\r\n",
                                   "# T\n\n![x](data:image/png;base64,abc)\n")}},
-     {"-v", "--markdown", "--images", "-s", "${custom}", "AS1"},
+     {"-v", "--markdown", "--images", "-s", "${custom}", "-p", "${port}", "AS1"},
      {},
      {{"custom", {PROBE, "X-WHOIS-MARKDOWN: true\r\nX-WHOIS-IMAGES: png\r\nAS1\r\n"}}},
      "Query: AS1\n"
-     "Probing color capabilities for: ${custom}:43\n"
+     "Probing color capabilities for: ${custom}:${port}\n"
      "Server capabilities: ServerCapabilities { supports_color: true, color_schemes: [], "
      "protocol_version: \"v1.1\", supports_markdown: true, supports_images: true, "
      "image_formats: [\"png\"] }\n"
@@ -121,7 +121,8 @@ TEST(InlineImages, EmbeddedPictureDrawnInHalfBlocksAndItsFileDeleted) {
       "X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true images=png\r\n",
       std::string("# Logo\n\n![](data:image/png;base64,") + TINY_PNG + " \"Logo\")\n\ntext\n"));
   ASSERT_TRUE(server.listening());
-  const ProgramRun run = run_binary({"--markdown", "--images", "-s", server.address(), "AS1"},
+  const ProgramRun run = run_binary({"--markdown", "--images", "-s", server.address(), "-p",
+                                     std::to_string(server.port()), "AS1"},
                                     {{"TERM", "dumb"}, {"TMPDIR", tmp.string()}});
   EXPECT_EQ(run.status, 0) << run.err;
   const size_t block = std::min(run.out.find("\u2580"), run.out.find("\u2584"));

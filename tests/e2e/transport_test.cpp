@@ -17,7 +17,7 @@ TEST(ConnectAddresses, FirstRefusingAddressIsSkipped) {
   FixtureServer server(standard_server("second\n"));
   ASSERT_TRUE(server.listening());
   auto refused = numeric_address(refusing_address(), 43);
-  auto listening = numeric_address(server.address(), 43);
+  auto listening = numeric_address(server.address(), server.port());
   ASSERT_TRUE(refused.ok() && listening.ok());
   auto stream = connect_addresses({refused.value(), listening.value()});
   ASSERT_TRUE(stream.ok()) << stream.error().message;
@@ -38,8 +38,8 @@ TEST(ConnectAddresses, OnlyTheLastErrorSurvives) {
 TEST(QueryWhois, ReturnsTheAnswerByteForByte) {
   FixtureServer server(standard_server("a: b\r\nlast line without end"));
   std::ostringstream log_text;
-  auto answer =
-      query_whois(WhoisServer::custom(server.address(), 43), "Q", VerboseLog(true, log_text));
+  auto answer = query_whois(WhoisServer::custom(server.address(), server.port()), "Q",
+                            VerboseLog(true, log_text));
   ASSERT_TRUE(answer.ok());
   EXPECT_EQ(answer.value(), "a: b\r\nlast line without end");
   EXPECT_EQ(server.requests(), std::vector<std::string>{"Q\r\n"});
@@ -58,7 +58,8 @@ TEST(QueryWhois, RefusedKeepsTheSystemErrorAsCause) {
 
 TEST(QueryWhois, InvalidUtf8IsAReadFailure) {
   FixtureServer server(standard_server("caf\xe9"));
-  auto answer = query_whois(WhoisServer::custom(server.address(), 43), "Q", VerboseLog());
+  auto answer =
+      query_whois(WhoisServer::custom(server.address(), server.port()), "Q", VerboseLog());
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error().message, "Failed to read response from WHOIS server");
   EXPECT_EQ(answer.error().cause, "stream did not contain valid UTF-8");
@@ -70,7 +71,8 @@ TEST(QueryWhois, RealSingleByteAnswersAreRefused) {
     const auto bytes = read_shared_fixture(std::string("whois/") + file);
     ASSERT_TRUE(bytes);
     FixtureServer server(standard_server(*bytes));
-    auto answer = query_whois(WhoisServer::custom(server.address(), 43), "Q", VerboseLog());
+    auto answer =
+        query_whois(WhoisServer::custom(server.address(), server.port()), "Q", VerboseLog());
     ASSERT_FALSE(answer.ok()) << file;
     EXPECT_EQ(answer.error().message, "Failed to read response from WHOIS server") << file;
   }
@@ -81,7 +83,8 @@ TEST(QueryWhois, LargeRealAnswerArrivesWhole) {
   const auto bytes = read_shared_fixture("whois/radb-routes-multisource.txt");
   ASSERT_TRUE(bytes);
   FixtureServer server(standard_server(*bytes));
-  auto answer = query_whois(WhoisServer::custom(server.address(), 43), "AS32934", VerboseLog());
+  auto answer =
+      query_whois(WhoisServer::custom(server.address(), server.port()), "AS32934", VerboseLog());
   ASSERT_TRUE(answer.ok());
   EXPECT_EQ(answer.value(), *bytes);
 }

@@ -23,14 +23,14 @@ png="iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAFElEQVR4nGP4z8AARwwoHDQuggM
 printf '# AS64496\n\n![](data:image/png;base64,%s "Example logo")\n\nBelow the picture\n' "$png" >"$work/answer.md"
 
 "$fixture_server" --capabilities "X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true images=png" \
-  "$work/answer.md" >"$work/address" &
+  "$work/answer.md" >"$work/endpoint" &
 server_pid=$!
-for _ in $(seq 50); do [ -s "$work/address" ] && break; sleep 0.1; done
-address="$(head -n1 "$work/address")"
-[ -n "$address" ] || { echo "fixture server did not start" >&2; exit 1; }
+for _ in $(seq 50); do [ -s "$work/endpoint" ] && break; sleep 0.1; done
+endpoint="$(head -n1 "$work/endpoint")"
+[ -n "$endpoint" ] || { echo "fixture server did not start" >&2; exit 1; }
 
 tmux -L "$socket" -f /dev/null new-session -d -x 100 -y 40 \
-  "env TMPDIR='$work' '$regscope' --markdown --images -s '$address' AS64496; echo '[done]'; sleep 60"
+  "env TMPDIR='$work' '$regscope' --markdown --images -s '${endpoint%:*}' -p '${endpoint##*:}' AS64496; echo '[done]'; sleep 60"
 for _ in $(seq 100); do
   tmux -L "$socket" capture-pane -p >"$work/pane"
   grep -q '^\[done\]' "$work/pane" && break

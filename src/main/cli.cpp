@@ -2,7 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <deque>
+#include <functional>
 #include <sstream>
+#include <vector>
 
 #include "text/text.hpp"
 
@@ -11,35 +14,6 @@ namespace {
 
 constexpr const char* ABOUT = "A simple WHOIS query tool with advanced features";
 constexpr int USAGE_ERROR_STATUS = 2;
-
-// The switches, in the order of the help listing. A help text of nullptr is
-// filled from the configured hosts below.
-struct SwitchSpec {
-  const char* flags;
-  bool Cli::*field;
-  const char* help;
-  bool hidden;
-};
-
-constexpr SwitchSpec SWITCHES[] = {
-    {"-v,--verbose", &Cli::verbose, "Display verbose output", false},
-    {"--42", &Cli::dn42, nullptr, false},
-    {"--bgptools", &Cli::bgptools, nullptr, false},
-    {"--no-color", &Cli::no_color, "Disable colored output", false},
-    {"--mtf", &Cli::mtf, "Easter egg: MTF flag colors (hidden option)", true},
-    {"--no-hyperlinks", &Cli::no_hyperlinks,
-     "Disable clickable hyperlinks for RIR database results", false},
-    {"--no-server-color", &Cli::no_server_color,
-     "Disable server-side coloring and use client-side only", false},
-    {"--markdown", &Cli::markdown, "Request Markdown-formatted output from server", false},
-    {"--images", &Cli::images, "Enable inline image display in terminal", false},
-};
-
-std::string switch_help(const SwitchSpec& spec, const BuiltinServers& servers) {
-  if (spec.help) return spec.help;
-  if (spec.field == &Cli::dn42) return "Query DN42 information from " + servers.dn42_host;
-  return "Query from " + servers.bgptools_host;
-}
 
 // Port values are decimal only: the parser's own integer reading would take
 // "0x2B" or "010" (octal) as well.
@@ -51,7 +25,77 @@ std::string check_port(const std::string& text) {
   return {};
 }
 
+// Declares the rows to the parser. Values that need converting after the
+// parse are read into texts kept here, then moved into `Cli` by `finish`.
+class Declarations {
+ public:
+  Declarations(CLI::App& app, Cli& cli, const BuiltinServers& servers)
+      : app_(app), cli_(cli), servers_(servers) {}
+
+  void declare(const OptionRow& row) {
+    CLI::Option* option = std::visit([&](auto field) { return declare(row, field); }, row.target);
+    if (row.required) option->required();
+    if (row.hidden) option->group("");
+  }
+
+  void finish() {
+    for (const auto& step : finish_) step();
+  }
+
+ private:
+  std::string name(const OptionRow& row) const { return std::string(row.names); }
+  std::string help(const OptionRow& row) const { return option_help(row, servers_); }
+
+  CLI::Option* declare(const OptionRow& row, std::string Cli::*field) {
+    return app_.add_option(name(row), cli_.*field, help(row))
+        ->type_name(std::string(row.value_name));
+  }
+
+  CLI::Option* declare(const OptionRow& row, std::optional<std::string> Cli::*field) {
+    std::string& text = texts_.emplace_back();
+    CLI::Option* option =
+        app_.add_option(name(row), text, help(row))->type_name(std::string(row.value_name));
+    finish_.push_back([this, option, field, &text] {
+      if (*option) cli_.*field = text;
+    });
+    return option;
+  }
+
+  CLI::Option* declare(const OptionRow& row, uint16_t Cli::*field) {
+    std::string& text = texts_.emplace_back(std::to_string(cli_.*field));
+    finish_.push_back(
+        [this, field, &text] { cli_.*field = static_cast<uint16_t>(std::stoul(text)); });
+    return app_.add_option(name(row), text, help(row))
+        ->type_name(std::string(row.value_name))
+        ->capture_default_str()
+        ->check(CLI::Validator(check_port, "", "port"));
+  }
+
+  CLI::Option* declare(const OptionRow& row, bool Cli::*field) {
+    return app_.add_flag(name(row), cli_.*field, help(row));
+  }
+
+  CLI::App& app_;
+  Cli& cli_;
+  const BuiltinServers& servers_;
+  std::deque<std::string> texts_;  // stable addresses for the parser
+  std::vector<std::function<void()>> finish_;
+};
+
 }  // namespace
+
+std::string dn42_help(const BuiltinServers& servers) {
+  return "Query DN42 information from " + servers.dn42_host;
+}
+
+std::string bgptools_help(const BuiltinServers& servers) {
+  return "Query from " + servers.bgptools_host;
+}
+
+std::string option_help(const OptionRow& row, const BuiltinServers& servers) {
+  if (const auto* text = std::get_if<std::string_view>(&row.help)) return std::string(*text);
+  return std::get<std::string (*)(const BuiltinServers&)>(row.help)(servers);
+}
 
 bool Cli::is_dn42() const {
   return dn42 || starts_with(to_upper(domain), "AS42424");
@@ -60,9 +104,6 @@ bool Cli::is_dn42() const {
 std::variant<Cli, CliExit> parse_cli(int argc, const char* const* argv,
                                      const BuiltinServers& servers) {
   Cli cli;
-  std::string port_text = "43";
-  std::string server;
-
   CLI::App app{ABOUT, PROGRAM_NAME};
   app.set_help_flag("-h,--help", "Print help");
   app.set_version_flag("-V,--version", std::string(PROGRAM_NAME) + " " + PROGRAM_VERSION,
@@ -75,20 +116,8 @@ std::variant<Cli, CliExit> parse_cli(int argc, const char* const* argv,
            formatter->make_usage(command, PROGRAM_NAME) + "\nFor more information, try '--help'.\n";
   });
 
-  app.add_option("DOMAIN", cli.domain, "Domain name or IP address to query")
-      ->required()
-      ->type_name("");
-  auto* server_option =
-      app.add_option("-s,--server", server, "WHOIS server to use (bypasses IANA lookup)")
-          ->type_name("SERVER");
-  app.add_option("-p,--port", port_text, "Port number to use")
-      ->type_name("PORT")
-      ->capture_default_str()
-      ->check(CLI::Validator(check_port, "", "port"));
-  for (const auto& spec : SWITCHES) {
-    auto* flag = app.add_flag(spec.flags, cli.*spec.field, switch_help(spec, servers));
-    if (spec.hidden) flag->group("");
-  }
+  Declarations declarations(app, cli, servers);
+  for (const OptionRow& row : OPTION_TABLE) declarations.declare(row);
 
   try {
     app.parse(argc, argv);
@@ -99,9 +128,7 @@ std::variant<Cli, CliExit> parse_cli(int argc, const char* const* argv,
     const bool success = parser_status == static_cast<int>(CLI::ExitCodes::Success);
     return CliExit{success ? 0 : USAGE_ERROR_STATUS, out.str(), err.str()};
   }
-
-  if (*server_option) cli.server = server;
-  cli.port = static_cast<uint16_t>(std::stoul(port_text));
+  declarations.finish();
   return cli;
 }
 

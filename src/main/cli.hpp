@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "main/builtin_servers.hpp"
@@ -31,6 +32,66 @@ struct Cli {
   bool is_dn42() const;
 };
 
+// The field an option fills; its type says how the option is read: a
+// required text, an optional text, a port number or a switch.
+using OptionTarget = std::variant<std::string Cli::*, std::optional<std::string> Cli::*,
+                                  uint16_t Cli::*, bool Cli::*>;
+
+// A help text as it stands, or one made from the configured hosts.
+using OptionHelp = std::variant<std::string_view, std::string (*)(const BuiltinServers&)>;
+
+// One option of the command line.
+struct OptionRow {
+  std::string_view names;  // "DOMAIN" for the positional value, else "-s,--server"
+  OptionTarget target;
+  OptionHelp help;
+  std::string_view value_name = {};  // shown after the names; none for switches
+  bool required = false;
+  bool hidden = false;  // accepted, yet left out of the help
+};
+
+std::string dn42_help(const BuiltinServers& servers);
+std::string bgptools_help(const BuiltinServers& servers);
+
+// Every option, in the order of the help listing.
+inline constexpr OptionRow OPTION_TABLE[] = {
+    {.names = "DOMAIN",
+     .target = &Cli::domain,
+     .help = "Domain name or IP address to query",
+     .required = true},
+    {.names = "-s,--server",
+     .target = &Cli::server,
+     .help = "WHOIS server to use (bypasses IANA lookup)",
+     .value_name = "SERVER"},
+    {.names = "-p,--port",
+     .target = &Cli::port,
+     .help = "Port number to use",
+     .value_name = "PORT"},
+    {.names = "-v,--verbose", .target = &Cli::verbose, .help = "Display verbose output"},
+    {.names = "--42", .target = &Cli::dn42, .help = dn42_help},
+    {.names = "--bgptools", .target = &Cli::bgptools, .help = bgptools_help},
+    {.names = "--no-color", .target = &Cli::no_color, .help = "Disable colored output"},
+    {.names = "--mtf",
+     .target = &Cli::mtf,
+     .help = "Easter egg: MTF flag colors (hidden option)",
+     .hidden = true},
+    {.names = "--no-hyperlinks",
+     .target = &Cli::no_hyperlinks,
+     .help = "Disable clickable hyperlinks for RIR database results"},
+    {.names = "--no-server-color",
+     .target = &Cli::no_server_color,
+     .help = "Disable server-side coloring and use client-side only"},
+    {.names = "--markdown",
+     .target = &Cli::markdown,
+     .help = "Request Markdown-formatted output from server"},
+    {.names = "--images",
+     .target = &Cli::images,
+     .help = "Enable inline image display in terminal"},
+};
+
+// The help text of a row, with the configured hosts filled in.
+std::string option_help(const OptionRow& row, const BuiltinServers& servers);
+
 // Help, version or a usage error: what to print and the exit status.
 struct CliExit {
   int status = 0;
@@ -38,8 +99,7 @@ struct CliExit {
   std::string err;  // for standard error
 };
 
-// Parses the arguments (argv[0] is the program's path). The help texts of
-// --42 and --bgptools name the configured hosts.
+// Parses the arguments (argv[0] is the program's path).
 std::variant<Cli, CliExit> parse_cli(int argc, const char* const* argv,
                                      const BuiltinServers& servers);
 

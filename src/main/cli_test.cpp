@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace regscope {
@@ -142,6 +144,38 @@ TEST(ParseCli, HelpListsTheVisibleOptionsInOrder) {
     const size_t found = help.find(piece, at);
     ASSERT_NE(found, std::string::npos) << piece << "\n" << help;
     at = found;
+  }
+}
+
+TEST(ParseCli, HostHelpTextsNameTheConfiguredHosts) {
+  BuiltinServers servers = test_servers();
+  servers.dn42_host = "registry.dn42.test";
+  servers.bgptools_host = "bgp.example";
+  const char* args[] = {"regscope", "--help"};
+  auto result = parse_cli(2, args, servers);
+  ASSERT_TRUE(std::holds_alternative<CliExit>(result));
+  const std::string& help = std::get<CliExit>(result).out;
+  EXPECT_NE(help.find("--42                  Query DN42 information from registry.dn42.test\n"),
+            std::string::npos)
+      << help;
+  EXPECT_NE(help.find("--bgptools            Query from bgp.example\n"), std::string::npos) << help;
+}
+
+TEST(OptionTable, EveryFieldHasOneRowWithAHelpText) {
+  // A field without a row could never be set; two rows would fight over it.
+  const OptionTarget fields[] = {
+      &Cli::domain,        &Cli::server,          &Cli::port,     &Cli::verbose,
+      &Cli::dn42,          &Cli::bgptools,        &Cli::no_color, &Cli::mtf,
+      &Cli::no_hyperlinks, &Cli::no_server_color, &Cli::markdown, &Cli::images,
+  };
+  EXPECT_EQ(std::size(OPTION_TABLE), std::size(fields));
+  for (size_t i = 0; i < std::size(fields); ++i) {
+    const auto rows = std::count_if(std::begin(OPTION_TABLE), std::end(OPTION_TABLE),
+                                    [&](const OptionRow& row) { return row.target == fields[i]; });
+    EXPECT_EQ(rows, 1) << "field number " << i << " of Cli";
+  }
+  for (const OptionRow& row : OPTION_TABLE) {
+    EXPECT_FALSE(option_help(row, test_servers()).empty()) << row.names;
   }
 }
 

@@ -13,6 +13,7 @@ PACKAGES=(
   libcli11-dev libicu-dev libre2-dev libcmark-dev libstb-dev libchafa-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format tmux ccache
+  dpkg-dev file man-db zsh fish
 )
 # Only the fuzzers need them: libFuzzer comes with clang.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
@@ -59,9 +60,11 @@ build() {
 
 # The same configuration as the tests, so switching between them rebuilds
 # nothing.
+RELEASE_ARGS=(-DCMAKE_BUILD_TYPE=Release -DREGSCOPE_WERROR=ON -DREGSCOPE_TESTS=ON)
+
 build_release() {
   ensure_packages
-  configure build -DCMAKE_BUILD_TYPE=Release -DREGSCOPE_WERROR=ON
+  configure build "${RELEASE_ARGS[@]}"
   build build --target "${@:-regscope}"
 }
 
@@ -79,10 +82,11 @@ cmd_run() {
 cmd_test() {
   ensure_packages
   log "tests (release, warnings as errors)"
-  configure build -DCMAKE_BUILD_TYPE=Release -DREGSCOPE_WERROR=ON
+  configure build "${RELEASE_ARGS[@]}"
   run_tests build
   log "tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
-  configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREGSCOPE_WERROR=ON -DREGSCOPE_SANITIZE=ON
+  configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREGSCOPE_WERROR=ON -DREGSCOPE_SANITIZE=ON \
+    -DREGSCOPE_TESTS=ON
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_tests build-asan
 }
@@ -132,6 +136,18 @@ cmd_demo() {
   "$regscope" --bgptools 192.0.2.1
   log "regscope --mtf 192.0.2.0/24"
   "$regscope" --mtf 192.0.2.0/24
+}
+
+# The Debian package, built as a packager would: Release, no tests.
+cmd_package() {
+  ensure_packages
+  configure build-package -DCMAKE_BUILD_TYPE=Release -DREGSCOPE_WERROR=ON -DREGSCOPE_TESTS=OFF
+  build build-package
+  (cd build-package && cpack -G DEB >/dev/null)
+  local deb
+  deb="$(ls "$ROOT"/build-package/regscope_*.deb)"
+  log "$deb"
+  dpkg-deb --field "$deb" Package Version Architecture Depends
 }
 
 cmd_fuzz() {
@@ -187,6 +203,7 @@ usage: ./dev.sh COMMAND [ARGS...]
   test            build and run every test, then again under ASan/UBSan
   bench [ARGS...] build (Release) and run the benchmarks (Google Benchmark flags)
   demo            an offline tour against fixture servers on loopback
+  package         build the Debian package (build-package/regscope_VERSION_ARCH.deb)
   fuzz [SECONDS]  build the libFuzzer targets with clang and run each (default 60s)
   format          clang-format every C++ file
 USAGE
@@ -200,6 +217,7 @@ main() {
     test) cmd_test "$@" ;;
     bench) cmd_bench "$@" ;;
     demo) cmd_demo "$@" ;;
+    package) cmd_package "$@" ;;
     fuzz) cmd_fuzz "$@" ;;
     format) cmd_format "$@" ;;
     -h|--help|help|"") usage ;;

@@ -1,7 +1,7 @@
 # Sourced by the checks: help_options REGSCOPE prints every option form that
 # `REGSCOPE --help` lists (-h, --help, ...), one a line, sorted.
 help_options() {
-  "$1" --help | sed -n 's/^ *\(-[^ =]*\).*/\1/p' | tr ',' '\n' | sort -u
+  "$1" --help | sed -n 's/^  \(-[^ =]*\).*/\1/p' | tr ',' '\n' | sort -u
 }
 
 # same_options WHAT EXPECTED ACTUAL: fails, naming the differences, unless

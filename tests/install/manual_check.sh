@@ -13,11 +13,14 @@ command -v man >/dev/null || { echo "SKIP: man (man-db) is not installed"; exit 
 warnings="$(MANWIDTH=200 man --warnings -l "$manual" 2>&1 >/dev/null)"
 [ -z "$warnings" ] || { echo "FAIL: man --warnings $manual:" >&2; echo "$warnings" >&2; exit 1; }
 
-# Tags of the OPTIONS section sit at the section's text indent and begin
-# with a dash: "-s, --server SERVER".
+# A tag of the OPTIONS section opens a paragraph at the section's text
+# indent and begins with a dash; a short one shares its line with the
+# description, two or more blanks after it: "-s, --server SERVER",
+# "--42   Ask the DN42 registry".
 rendered="$(MANWIDTH=200 man -l "$manual" 2>/dev/null)"
-section="$(sed -n '/^OPTIONS$/,/^[A-Z]/p' <<<"$rendered")"
-tags="$(sed -n 's/^       \(-.*\)/\1/p' <<<"$section")"
+tags="$(awk '/^[A-Z]/ { in_options = ($0 == "OPTIONS") }
+  in_options && paragraph_start && /^       -/ { sub(/^ +/, ""); sub(/  .*/, ""); print }
+  { paragraph_start = ($0 == "" || $0 == "OPTIONS") }' <<<"$rendered")"
 [ -n "$tags" ] || { echo "FAIL: no OPTIONS section with options in $manual" >&2; exit 1; }
 manual_options="$(grep -oE -- '(^|[ ,])-[-[:alnum:]]+' <<<"$tags" | tr -d ' ,' | sort -u)"
 

@@ -13,6 +13,7 @@ PACKAGES=(
   libcli11-dev libicu-dev libre2-dev libcmark-dev libstb-dev libchafa-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format tmux ccache
+  dpkg-dev file man-db zsh fish
 )
 # Only the fuzzers need them: libFuzzer comes with clang.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
@@ -59,9 +60,11 @@ build() {
 
 # The same configuration as the tests, so switching between them rebuilds
 # nothing.
+RELEASE_ARGS=(-DCMAKE_BUILD_TYPE=Release -DREGSCOPE_WERROR=ON -DREGSCOPE_TESTS=ON)
+
 build_release() {
   ensure_packages
-  configure build -DCMAKE_BUILD_TYPE=Release -DREGSCOPE_WERROR=ON
+  configure build "${RELEASE_ARGS[@]}"
   build build --target "${@:-regscope}"
 }
 
@@ -79,10 +82,11 @@ cmd_run() {
 cmd_test() {
   ensure_packages
   log "tests (release, warnings as errors)"
-  configure build -DCMAKE_BUILD_TYPE=Release -DREGSCOPE_WERROR=ON
+  configure build "${RELEASE_ARGS[@]}"
   run_tests build
   log "tests (AddressSanitizer + UndefinedBehaviorSanitizer)"
-  configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREGSCOPE_WERROR=ON -DREGSCOPE_SANITIZE=ON
+  configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREGSCOPE_WERROR=ON -DREGSCOPE_SANITIZE=ON \
+    -DREGSCOPE_TESTS=ON
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_tests build-asan
 }
@@ -94,9 +98,11 @@ cmd_bench() {
   "$ROOT/build-bench/regscope_bench" "$@"
 }
 
-# An offline tour: fixture servers on loopback play IANA, a registry, the
-# BGP information service and a rendering-capable server, with the answers
-# in demo/, and regscope asks them through the REGSCOPE_*_HOST overrides.
+# An offline tour: fixture servers on loopback play IANA, a registry, RADB,
+# the BGP information service and a rendering-capable server, with the
+# answers in demo/, and regscope asks them through the REGSCOPE_*_HOST
+# overrides. Each server listens on a port of its own but IANA, which
+# shares the registry's: a referred registry is asked on IANA's port.
 cmd_demo() {
   build_release regscope regscope_fixture_server
   # Global: the exit trap runs after this function has returned.
@@ -104,34 +110,63 @@ cmd_demo() {
   DEMO_DIR="$(mktemp -d)"
   trap 'kill "${DEMO_PIDS[@]}" 2>/dev/null; rm -rf "$DEMO_DIR"' EXIT
   local work="$DEMO_DIR"
-  serve() { # serve NAME [--capabilities LINE] FILE: starts a server, prints its address
+  serve() { # serve NAME [SERVER OPTIONS] FILE: starts a server, NAME holds ADDRESS:PORT
     local name="$1"; shift
     "$ROOT/build/regscope_fixture_server" "$@" >"$work/$name" &
     DEMO_PIDS+=($!)
     local _
     for _ in $(seq 50); do [ -s "$work/$name" ] && break; sleep 0.1; done
   }
-  serve registry "$ROOT/demo/registry-route.txt"
-  printf '%% IANA WHOIS server (demonstration)\n\nrefer:        %s\n' "$(cat "$work/registry")" >"$work/iana.txt"
-  serve iana "$work/iana.txt"
+  host() { local endpoint; endpoint="$(cat "$work/$1")"; echo "${endpoint%:*}"; }
+  port() { local endpoint; endpoint="$(cat "$work/$1")"; echo "${endpoint##*:}"; }
+
+  serve registry --answer-for 198.51.100.0/24 "$ROOT/demo/registry-no-data.txt" \
+    "$ROOT/demo/registry-route.txt"
+  # Nothing listens on 127.255.0.0/16: the fixture servers keep to
+  # 127.1-254.x.y, the machine's own services to 127.0.x.y.
+  local unreachable=127.255.0.43
+  printf '%% IANA WHOIS server (demonstration)\n\nrefer:        %s\n' "$(host registry)" >"$work/iana.txt"
+  printf '%% IANA WHOIS server (demonstration)\n\nrefer:        %s\n' "$unreachable" \
+    >"$work/iana-unreachable.txt"
+  serve iana --port "$(port registry)" --answer-for example.net "$work/iana-unreachable.txt" \
+    "$work/iana.txt"
+  serve radb "$ROOT/demo/radb-route.txt"
   serve bgp "$ROOT/demo/bgp-table.txt"
   serve rendering --capabilities "X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true images=png" \
     "$ROOT/demo/markdown-answer.md"
   local regscope="$ROOT/build/regscope"
-  export REGSCOPE_IANA_HOST REGSCOPE_BGPTOOLS_HOST
+  export REGSCOPE_IANA_HOST REGSCOPE_RADB_HOST REGSCOPE_BGPTOOLS_HOST
   REGSCOPE_IANA_HOST="$(cat "$work/iana")"
+  REGSCOPE_RADB_HOST="$(cat "$work/radb")"
   REGSCOPE_BGPTOOLS_HOST="$(cat "$work/bgp")"
 
   # Pictures are drawn from the top-left corner of the screen: start there.
   [ -t 1 ] && clear
-  log "regscope --markdown --images -s $(cat "$work/rendering") AS64496"
-  "$regscope" --markdown --images -s "$(cat "$work/rendering")" AS64496
+  local rendering=(-s "$(host rendering)" -p "$(port rendering)")
+  log "regscope --markdown --images ${rendering[*]} AS64496"
+  "$regscope" --markdown --images "${rendering[@]}" AS64496
   log "regscope -v 192.0.2.0/24   (IANA refers to the registry)"
   "$regscope" -v 192.0.2.0/24
+  log "regscope -v 198.51.100.0/24   (the registry has no data: RADB is asked)"
+  "$regscope" -v 198.51.100.0/24
   log "regscope --bgptools 192.0.2.1"
   "$regscope" --bgptools 192.0.2.1
   log "regscope --mtf 192.0.2.0/24"
   "$regscope" --mtf 192.0.2.0/24
+  log "regscope example.net   (IANA refers to a registry that does not answer)"
+  "$regscope" example.net || log "exit status $?"
+}
+
+# The Debian package, built as a packager would: Release, no tests.
+cmd_package() {
+  ensure_packages
+  configure build-package -DCMAKE_BUILD_TYPE=Release -DREGSCOPE_WERROR=ON -DREGSCOPE_TESTS=OFF
+  build build-package
+  (cd build-package && cpack -G DEB >/dev/null)
+  local deb
+  deb="$(ls "$ROOT"/build-package/regscope_*.deb)"
+  log "$deb"
+  dpkg-deb --field "$deb" Package Version Architecture Depends
 }
 
 cmd_fuzz() {
@@ -187,6 +222,7 @@ usage: ./dev.sh COMMAND [ARGS...]
   test            build and run every test, then again under ASan/UBSan
   bench [ARGS...] build (Release) and run the benchmarks (Google Benchmark flags)
   demo            an offline tour against fixture servers on loopback
+  package         build the Debian package (build-package/regscope_VERSION_ARCH.deb)
   fuzz [SECONDS]  build the libFuzzer targets with clang and run each (default 60s)
   format          clang-format every C++ file
 USAGE
@@ -200,6 +236,7 @@ main() {
     test) cmd_test "$@" ;;
     bench) cmd_bench "$@" ;;
     demo) cmd_demo "$@" ;;
+    package) cmd_package "$@" ;;
     fuzz) cmd_fuzz "$@" ;;
     format) cmd_format "$@" ;;
     -h|--help|help|"") usage ;;

@@ -31,10 +31,12 @@ struct BuiltinServers {
   static BuiltinServers from_environment();
   static BuiltinServers from_environment(const EnvLookup& env);
 
-  WhoisServer iana() const { return {iana_host, "IANA", iana_port}; }
-  WhoisServer radb() const { return {radb_host, "RADB", radb_port}; }
-  WhoisServer dn42() const { return {dn42_host, "DN42", dn42_port}; }
-  WhoisServer bgptools() const { return {bgptools_host, bgptools_name, bgptools_port}; }
+  WhoisServer iana() const { return WhoisServer::builtin(iana_host, "IANA", iana_port); }
+  WhoisServer radb() const { return WhoisServer::builtin(radb_host, "RADB", radb_port); }
+  WhoisServer dn42() const { return WhoisServer::builtin(dn42_host, "DN42", dn42_port); }
+  WhoisServer bgptools() const {
+    return WhoisServer::builtin(bgptools_host, bgptools_name, bgptools_port);
+  }
 };
 
 }  // namespace regscope

@@ -8,12 +8,11 @@ namespace regscope {
 namespace {
 
 BuiltinServers from(std::map<std::string, std::string> variables) {
-  return BuiltinServers::from_environment(
-      [&](const char* name) -> std::optional<std::string> {
-        auto found = variables.find(name);
-        if (found == variables.end()) return std::nullopt;
-        return found->second;
-      });
+  return BuiltinServers::from_environment([&](const char* name) -> std::optional<std::string> {
+    auto found = variables.find(name);
+    if (found == variables.end()) return std::nullopt;
+    return found->second;
+  });
 }
 
 TEST(BuiltinServers, DefaultsOnPort43) {

@@ -13,9 +13,9 @@ struct WhoisServer {
   std::string label;  // for display; "IANA" marks the entry that starts a referral
   uint16_t port = WHOIS_PORT;
 
-  // A built-in server, always on port 43.
-  static WhoisServer builtin(std::string host, std::string label) {
-    return WhoisServer{std::move(host), std::move(label), WHOIS_PORT};
+  // A built-in server: port 43 unless its setting names another.
+  static WhoisServer builtin(std::string host, std::string label, uint16_t port = WHOIS_PORT) {
+    return WhoisServer{std::move(host), std::move(label), port};
   }
   // A server the user chose or a registry referred to.
   static WhoisServer custom(std::string host, uint16_t port) {

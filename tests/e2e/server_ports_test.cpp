@@ -36,8 +36,9 @@ TEST(ReferralPort, TheDefaultReferralKeepsItsOwnPortElseTakesTheIanaPort) {
                                          VerboseLog(true, log_text));
     ASSERT_TRUE(referred.ok()) << referred.error().message;
     EXPECT_EQ(referred.value(), WhoisServer::custom("ripe.test", c.expected));
-    EXPECT_EQ(log_text.str(), "Querying IANA at: " + iana.endpoint() + "\nConnecting to: " +
-                                  iana.endpoint() + "\nNo referral found, using default: ripe.test\n");
+    EXPECT_EQ(log_text.str(), "Querying IANA at: " + iana.endpoint() +
+                                  "\nConnecting to: " + iana.endpoint() +
+                                  "\nNo referral found, using default: ripe.test\n");
   }
 }
 
@@ -52,13 +53,24 @@ TEST(WhoisPort, HostsWithoutAPortAreAskedOnPort43) {
 
   const ProgramRun run = run_binary({"-v", "--no-server-color", "example.com"},
                                     {{"REGSCOPE_IANA_HOST", iana.address()}});
-  EXPECT_EQ(run.out, "Query: example.com\n"
-                     "Querying IANA at: " + iana.address() + ":43\n"
-                     "Connecting to: " + iana.address() + ":43\n"
-                     "IANA referred to: " + registry.address() + "\n"
-                     "Connecting to: " + registry.address() + ":43\n"
-                     "Final server used: " + registry.address() + "\n"
-                     "domain: EXAMPLE.COM\n");
+  EXPECT_EQ(run.out,
+            "Query: example.com\n"
+            "Querying IANA at: " +
+                iana.address() +
+                ":43\n"
+                "Connecting to: " +
+                iana.address() +
+                ":43\n"
+                "IANA referred to: " +
+                registry.address() +
+                "\n"
+                "Connecting to: " +
+                registry.address() +
+                ":43\n"
+                "Final server used: " +
+                registry.address() +
+                "\n"
+                "domain: EXAMPLE.COM\n");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(iana.requests(), std::vector<std::string>{"example.com\r\n"});

@@ -1,0 +1,55 @@
+# What `cmake --install` and the Debian package put on a system: the
+# program, its manual page and the shell completions, in the places
+# Debian's man, bash-completion, zsh and fish look.
+
+include(GNUInstallDirs)
+
+install(TARGETS regscope RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The manual is roff with the version filled in; Debian installs manuals
+# compressed, without a time stamp in the archive.
+configure_file(${PROJECT_SOURCE_DIR}/doc/regscope.1.in ${PROJECT_BINARY_DIR}/regscope.1 @ONLY)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/regscope.1.gz
+  COMMAND gzip -9nkf regscope.1
+  DEPENDS ${PROJECT_BINARY_DIR}/regscope.1
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+  VERBATIM)
+add_custom_target(regscope_manual ALL DEPENDS ${PROJECT_BINARY_DIR}/regscope.1.gz)
+install(FILES ${PROJECT_BINARY_DIR}/regscope.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+install(FILES ${PROJECT_SOURCE_DIR}/completions/regscope.bash
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME regscope)
+install(FILES ${PROJECT_SOURCE_DIR}/completions/_regscope
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+install(FILES ${PROJECT_SOURCE_DIR}/completions/regscope.fish
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
+
+# The Debian package: `cpack -G DEB` in a build tree (./dev.sh package).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME regscope)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+  "WHOIS client with colours, registry links, Markdown and pictures")
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "regscope looks up a domain name, an IP address or range or an AS number"
+  "in the WHOIS database responsible for it, found through IANA's referral,"
+  "falls back to RADB when the registry has no data, and prints the answer"
+  "coloured by field, with clickable links to the regional registries' web"
+  "query pages. Servers that can render their own answers are asked for"
+  "colours, Markdown and pictures, which regscope draws in the terminal."
+  "Control sequences in an answer are shown, never obeyed.")
+set(REGSCOPE_PACKAGE_MAINTAINER
+  "regscope maintainers <maintainers@users.noreply.c-seed-af796310.example>"
+  CACHE STRING "Maintainer field of the Debian package")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${REGSCOPE_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# regscope_<version>_<arch>.deb
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Run-time dependencies as dpkg-shlibdeps finds them in the binary: the
+# shared libraries it links, never their -dev packages.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+include(CPack)

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The Debian package of a build tree: built with CPack, its fields and
+# dependencies checked, installed with apt-get, used (the program, its
+# manual, its completions), and removed again.
+#
+#   package_check.sh BUILD_DIR
+set -euo pipefail
+build="$1"
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "SKIP: installing a package needs root, and this check runs as uid $(id -u)"
+  exit 77
+fi
+for tool in cpack apt-get dpkg-shlibdeps man; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+# One check at a time on this machine: each installs and removes the package.
+exec 9>/tmp/regscope-package-check.lock
+flock 9
+if dpkg-query -W -f='${Status}' regscope 2>/dev/null | grep -q 'install ok installed'; then
+  echo "SKIP: a regscope package is installed on this machine already; this check would remove it"
+  exit 77
+fi
+
+work="$(mktemp -d)"
+installed=0
+cleanup() {
+  [ "$installed" -eq 1 ] && apt-get purge -y -qq -o DPkg::Lock::Timeout=120 regscope >/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+version="$("$build/regscope" --version | cut -d' ' -f2)"
+deb="$work/regscope_${version}_$(dpkg --print-architecture).deb"
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" ||
+  { cat "$work/cpack.log" >&2; fail "cpack"; }
+[ -f "$deb" ] || fail "no $(basename "$deb"), only: $(ls "$work")"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = regscope ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+[ -n "$(field Description)" ] || fail "no Description"
+depends="$(field Depends)"
+grep -q 'libc6' <<<"$depends" || fail "Depends not computed by dpkg-shlibdeps: '$depends'"
+! grep -q -- '-dev\b' <<<"$depends" || fail "a -dev package in Depends: $depends"
+
+apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=120 "$deb" >"$work/apt.log" 2>&1 ||
+  { cat "$work/apt.log" >&2; fail "apt-get install"; }
+installed=1
+
+[ "$(/usr/bin/regscope --version)" = "regscope $version" ] || fail "regscope --version"
+[ "$(man -w regscope)" = /usr/share/man/man1/regscope.1.gz ] || fail "man -w regscope: $(man -w regscope 2>&1)"
+for file in /usr/share/bash-completion/completions/regscope \
+  /usr/share/zsh/vendor-completions/_regscope \
+  /usr/share/fish/vendor_completions.d/regscope.fish; do
+  [ -f "$file" ] || fail "$file is not installed"
+done
+
+apt-get purge -y -qq -o DPkg::Lock::Timeout=120 regscope >/dev/null
+installed=0
+[ ! -e /usr/bin/regscope ] || fail "/usr/bin/regscope is still there after removal"
+echo "$(basename "$deb"): Depends: $depends"

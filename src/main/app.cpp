@@ -6,6 +6,7 @@
 #include "main/output_pipeline.hpp"
 #include "main/query_run.hpp"
 #include "main/radb_fallback.hpp"
+#include "main/rdap_run.hpp"
 #include "text/environment.hpp"
 #include "text/terminal_safety.hpp"
 #include "text/text.hpp"
@@ -52,6 +53,13 @@ int run_regscope(int argc, const char* const* argv, std::ostream& out, std::ostr
   const Cli& cli = std::get<Cli>(parsed);
   const VerboseLog log(cli.verbose, out);
 
+  if (cli.rdap) {
+    auto text = run_rdap_query(cli, log, out, err);
+    if (!text) return fail_query(err, text.error());
+    out << text.value() << '\n';
+    out.flush();
+    return EXIT_OK;
+  }
   log_query_start(cli, log);
   const EnvLookup env = [](const char* name) { return env_value(name); };
   const WhoisServer first = select_server(cli, servers, env);

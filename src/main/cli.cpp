@@ -33,6 +33,7 @@ constexpr SwitchSpec SWITCHES[] = {
      "Disable server-side coloring and use client-side only", false},
     {"--markdown", &Cli::markdown, "Request Markdown-formatted output from server", false},
     {"--images", &Cli::images, "Enable inline image display in terminal", false},
+    {"--rdap", &Cli::rdap, "Query RDAP (JSON over HTTPS) instead of WHOIS", false},
 };
 
 std::string switch_help(const SwitchSpec& spec, const BuiltinServers& servers) {

@@ -26,6 +26,7 @@ struct Cli {
   bool no_server_color = false;
   bool markdown = false;
   bool images = false;
+  bool rdap = false;
 
   // The DN42 switch, or a DN42 AS number ("AS42424...", any letter case).
   bool is_dn42() const;

@@ -67,6 +67,7 @@ int run_regscope(int argc, const char* const* argv, std::ostream& out, std::ostr
 
   auto first_reply = run_query(first, cli.domain, settings, log);
   if (!first_reply) return fail_query(err, first_reply.error());
+  const bool iana_names_no_server = first_reply.value().iana_names_no_server;
   auto reply = apply_radb_fallback(std::move(first_reply).value(), cli, servers, settings, log);
   if (!reply) return fail_query(err, reply.error());
 
@@ -76,6 +77,7 @@ int run_regscope(int argc, const char* const* argv, std::ostream& out, std::ostr
     log.labelled("Server-side coloring", TextStyle::fg(AnsiColor::BrightGreen), "enabled",
                  TextStyle::fg(AnsiColor::BrightGreen));
   }
+  if (iana_names_no_server && is_empty_result(reply.value().response)) log.line(RDAP_ONLY_HINT);
   if (trim(reply.value().response).empty()) {
     err << styled(EMPTY_RESPONSE, FAILURE_STYLE) << '\n';
     return EXIT_FAILURE_STATUS;

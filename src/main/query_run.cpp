@@ -28,9 +28,8 @@ std::optional<std::string> extract_referral(std::string_view answer) {
 bool referral_names_no_server(std::string_view answer) {
   for (const std::string_view raw : split_lines(answer)) {
     const std::string_view line = trim(raw);
-    if (starts_with(line, "whois:") || starts_with(line, "refer:")) {
-      return split_whitespace(line).size() < 2;
-    }
+    // Both prefixes are six characters long.
+    if (starts_with(line, "whois:") || starts_with(line, "refer:")) return line.size() == 6;
   }
   return false;
 }

@@ -23,8 +23,9 @@ WhoisServer select_server(const Cli& cli, const BuiltinServers& servers, const E
 // The host of the first "refer:" or "whois:" line of an IANA answer.
 std::optional<std::string> extract_referral(std::string_view answer);
 
-// Whether the first "refer:" or "whois:" line of an IANA answer names no
-// server: IANA knows the TLD, but its registry runs no WHOIS service.
+// Whether the first "refer:" or "whois:" line of an IANA answer has nothing
+// after its prefix: IANA knows the TLD, but its registry runs no WHOIS
+// service.
 bool referral_names_no_server(std::string_view answer);
 
 // Said in the verbose log when such a lookup ends with no data.

@@ -83,8 +83,7 @@ TEST(RunRdapQuery, RegistryAndRegistrarSeparatedByABlankLine) {
   FakeHttpClient client;
   client.base = "https://rdap.example.net";
   client.serve("https://rdap.example.net/registry/domain/example.com", testing::DOMAIN_ANSWER);
-  client.serve("https://rdap.example.net/registrar/domain/EXAMPLE.COM",
-               testing::REGISTRAR_ANSWER);
+  client.serve("https://rdap.example.net/registrar/domain/EXAMPLE.COM", testing::REGISTRAR_ANSWER);
   Cli cli = rdap_cli("example.com", "https://rdap.example.net/registry/");
   cli.no_color = true;
   const RdapRun result = run(cli, client);
@@ -116,8 +115,9 @@ TEST(RunRdapQuery, VerboseLogStartsWithTheQuery) {
   const RdapRun result = run(cli, client);
   ASSERT_FALSE(result.text.ok());
   EXPECT_EQ(result.text.error().message, "The RDAP server has no record of AS64496");
-  EXPECT_EQ(result.log,
-            "Query: AS64496\nRequesting: https://rdap.example.net/autnum/64496\nHTTP status: 404\n");
+  EXPECT_EQ(
+      result.log,
+      "Query: AS64496\nRequesting: https://rdap.example.net/autnum/64496\nHTTP status: 404\n");
 }
 
 TEST(RdapBootstrapBase, EnvironmentOverridesIana) {

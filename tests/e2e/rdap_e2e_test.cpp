@@ -2,8 +2,18 @@
 // loopback that plays IANA's bootstrap registry, registries and a
 // registrar; and the WHOIS road, which never makes an HTTP request.
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,7 +75,8 @@ void PrintTo(const RdapCase& c, std::ostream* out) {
 
 std::string case_name(const ::testing::TestParamInfo<RdapCase>& info) {
   std::string name;
-  for (const char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  for (const char c : info.param.name)
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return name;
 }
 
@@ -94,10 +105,10 @@ TEST_P(RdapRoad, MatchesTheExpectedRun) {
   }
 }
 
-const std::string DOMAIN_OUT = domain_text("/registry/domain/example.com") + "\n\n" +
-                               REGISTRAR_TEXT + "\n";
-const std::vector<std::string> DOMAIN_PATHS = {"/bootstrap/dns.json", "/registry/domain/example.com",
-                                               "/registrar/domain/EXAMPLE.COM"};
+const std::string DOMAIN_OUT =
+    domain_text("/registry/domain/example.com") + "\n\n" + REGISTRAR_TEXT + "\n";
+const std::vector<std::string> DOMAIN_PATHS = {
+    "/bootstrap/dns.json", "/registry/domain/example.com", "/registrar/domain/EXAMPLE.COM"};
 
 const RdapCase CASES[] = {
     {"domain through dns.json to the registry, then to the registrar link",
@@ -276,6 +287,83 @@ const RdapCase CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RdapRoad, ::testing::ValuesIn(CASES), case_name);
+
+// A server that speaks TLS with a certificate no authority signed, played
+// by the openssl command on a loopback address; stopped when destroyed.
+class SelfSignedServer {
+ public:
+  SelfSignedServer() : address_(random_loopback_address()) {
+    const std::string dir = directory_.path();
+    const std::string make_certificate =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+        "-subj /CN=" +
+        address_ + " -keyout " + dir + "/key.pem -out " + dir + "/cert.pem >/dev/null 2>&1";
+    if (std::system(make_certificate.c_str()) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, STDIN_FILENO);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      const std::string accept = address_ + ":443";
+      const std::string cert = dir + "/cert.pem";
+      const std::string key = dir + "/key.pem";
+      execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", accept.c_str(), "-cert",
+             cert.c_str(), "-key", key.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Ready once it accepts a connection; bounded by count, not by a clock.
+    for (int attempt = 0; attempt < 200 && !ready_; ++attempt) {
+      const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in sa{};
+      sa.sin_family = AF_INET;
+      sa.sin_port = htons(443);
+      inet_pton(AF_INET, address_.c_str(), &sa.sin_addr);
+      ready_ = connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+      close(fd);
+      if (!ready_) usleep(50000);
+    }
+  }
+  ~SelfSignedServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  bool ready() const { return ready_; }
+  std::string base_url() const { return "https://" + address_; }
+
+ private:
+  struct Directory {
+    Directory() {
+      char pattern[] = "/tmp/regscope-tls-XXXXXX";
+      if (mkdtemp(pattern)) path_ = pattern;
+    }
+    ~Directory() {
+      if (!path_.empty()) std::filesystem::remove_all(path_);
+    }
+    const std::string& path() const { return path_; }
+    std::string path_;
+  };
+
+  Directory directory_;
+  std::string address_;
+  pid_t pid_ = -1;
+  bool ready_ = false;
+};
+
+TEST(RdapTls, CertificatesAreVerified) {
+  if (std::system("command -v openssl >/dev/null 2>&1") != 0) GTEST_SKIP() << "no openssl command";
+  SelfSignedServer server;
+  ASSERT_TRUE(server.ready());
+  const ProgramRun run = run_binary({"--rdap", "-s", server.base_url() + "/rdap/", "example.com"});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Query failed: Request to " + server.base_url() +
+                         "/rdap/domain/example.com failed: SSL certificate problem: "
+                         "self-signed certificate\n");
+  EXPECT_EQ(run.status, 1);
+}
 
 // The WHOIS road, with the bootstrap registry pointed at a live fixture.
 class WhoisRoad : public ::testing::TestWithParam<Scenario> {};

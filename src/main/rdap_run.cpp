@@ -27,10 +27,12 @@ Result<std::string> run_rdap_query(const Cli& cli, HttpClient& client, const Ver
         << '\n';
   }
 
-  // An RDAP answer is never Markdown: only neutralising, links and colours.
+  // An RDAP answer is never Markdown and never coloured by its server: it
+  // takes only neutralising, links and client-side colours.
   Cli stages = cli;
   stages.markdown = false;
   stages.images = false;
+  stages.no_server_color = true;
   std::string printed;
   for (const auto& record : lookup.value().records) {
     const WhoisReply reply{record.text, {}, false};

@@ -107,6 +107,19 @@ TEST(RunRdapQuery, AnUnreadableRegistrarRecordIsReportedApart) {
             "https://rdap.example.net/registrar/domain/EXAMPLE.COM\n");
 }
 
+TEST(RunRdapQuery, NoWordOnServerColouringInTheVerboseLog) {
+  ScopedStyleSettings no_colour(StyleSettings{false, false});
+  FakeHttpClient client;
+  client.base = "https://rdap.example.net";
+  client.serve("https://rdap.example.net/autnum/64496", testing::AUTNUM_ANSWER);
+  Cli cli = rdap_cli("AS64496", "https://rdap.example.net");
+  cli.verbose = true;
+  const RdapRun result = run(cli, client);
+  ASSERT_TRUE(result.text.ok());
+  EXPECT_EQ(result.log,
+            "Query: AS64496\nRequesting: https://rdap.example.net/autnum/64496\nHTTP status: 200\n");
+}
+
 TEST(RunRdapQuery, VerboseLogStartsWithTheQuery) {
   ScopedStyleSettings no_colour(StyleSettings{false, false});
   FakeHttpClient client;

@@ -116,8 +116,9 @@ TEST(RunRdapQuery, NoWordOnServerColouringInTheVerboseLog) {
   cli.verbose = true;
   const RdapRun result = run(cli, client);
   ASSERT_TRUE(result.text.ok());
-  EXPECT_EQ(result.log,
-            "Query: AS64496\nRequesting: https://rdap.example.net/autnum/64496\nHTTP status: 200\n");
+  EXPECT_EQ(
+      result.log,
+      "Query: AS64496\nRequesting: https://rdap.example.net/autnum/64496\nHTTP status: 200\n");
 }
 
 TEST(RunRdapQuery, VerboseLogStartsWithTheQuery) {

@@ -46,12 +46,13 @@ TEST_F(RdapLookup, RegistryThenRegistrar) {
   EXPECT_EQ(result.value().records[0].url, BASE + "/registry/domain/example.com");
   EXPECT_EQ(result.value().records[1].url, BASE + "/registrar/domain/EXAMPLE.COM");
   EXPECT_FALSE(result.value().registrar_failure);
-  EXPECT_EQ(client.requested,
-            (std::vector<std::string>{BASE + "/bootstrap/dns.json", BASE + "/registry/domain/example.com",
-                                      BASE + "/registrar/domain/EXAMPLE.COM"}));
-  EXPECT_EQ(log.str(), "Requesting: " + BASE + "/bootstrap/dns.json\nHTTP status: 200\n" +
-                           "Requesting: " + BASE + "/registry/domain/example.com\nHTTP status: 200\n" +
-                           "Requesting: " + BASE + "/registrar/domain/EXAMPLE.COM\nHTTP status: 200\n");
+  EXPECT_EQ(client.requested, (std::vector<std::string>{BASE + "/bootstrap/dns.json",
+                                                        BASE + "/registry/domain/example.com",
+                                                        BASE + "/registrar/domain/EXAMPLE.COM"}));
+  EXPECT_EQ(log.str(),
+            "Requesting: " + BASE + "/bootstrap/dns.json\nHTTP status: 200\n" +
+                "Requesting: " + BASE + "/registry/domain/example.com\nHTTP status: 200\n" +
+                "Requesting: " + BASE + "/registrar/domain/EXAMPLE.COM\nHTTP status: 200\n");
 }
 
 TEST_F(RdapLookup, RegistrarLinksThatAreNotFollowed) {
@@ -128,7 +129,8 @@ TEST_F(RdapLookup, FailuresAndTheirMessages) {
        "Invalid RDAP answer from " + registry},
       {"redirect to plain http", "example.com",
        [&](FakeHttpClient& c) { c.redirect(registry, "http://rdap.example.org/x"); },
-       "Request to " + registry + " failed: redirected to http://rdap.example.org/x, which is not https"},
+       "Request to " + registry +
+           " failed: redirected to http://rdap.example.org/x, which is not https"},
       {"redirect to loopback", "example.com",
        [&](FakeHttpClient& c) { c.redirect(registry, "https://127.0.0.1/x"); },
        "Request to " + registry + " failed: redirected to https://127.0.0.1/x, which is not https"},

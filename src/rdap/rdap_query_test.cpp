@@ -24,8 +24,7 @@ TEST(ClassifyRdapQuery, KindKeyAndPath) {
       {"2001:db8::/32", RdapKind::Ipv6, "ip/2001:db8::/32"},
       {"example.com", RdapKind::Domain, "domain/example.com", "example.com"},
       {"Example.COM.", RdapKind::Domain, "domain/example.com", "example.com"},
-      {"bücher.example", RdapKind::Domain, "domain/xn--bcher-kva.example",
-       "xn--bcher-kva.example"},
+      {"bücher.example", RdapKind::Domain, "domain/xn--bcher-kva.example", "xn--bcher-kva.example"},
       // Past 32 bits, a bad prefix length: names after all, which no
       // bootstrap entry will list.
       {"AS4294967296", RdapKind::Domain, "domain/as4294967296", "as4294967296"},

@@ -34,19 +34,22 @@ Error status_failure(const FetchedAnswer& answer) {
 Result<std::string> service_base(const RdapQuery& query, const RdapSettings& settings,
                                  HttpClient& client, const VerboseLog& log) {
   if (settings.server) {
-    if (!is_permitted_url(*settings.server))
+    if (!is_permitted_url(*settings.server)) {
       return Error{std::string(NOT_HTTPS) + *settings.server, "neither https nor loopback"};
+    }
     return *settings.server;
   }
   const std::string url = join_url(settings.bootstrap_base, bootstrap_file(query.kind));
-  if (!is_permitted_url(url))
+  if (!is_permitted_url(url)) {
     return Error{std::string(NOT_HTTPS) + url, "neither https nor loopback"};
+  }
   auto answer = fetch(client, url, log);
   if (!answer) return answer.error();
   if (!is_success(answer.value().status)) return status_failure(answer.value());
   auto services = parse_bootstrap(answer.value().body);
-  if (!services)
+  if (!services) {
     return Error{std::string(INVALID_BOOTSTRAP) + answer.value().url, services.error().cause};
+  }
 
   const auto urls = find_service(services.value(), query);
   const std::string* chosen = nullptr;
@@ -71,10 +74,12 @@ Result<FetchedRecord> fetch_record(HttpClient& client, const std::string& url,
   auto answer = fetch(client, url, log);
   if (!answer) return answer.error();
   const FetchedAnswer& fetched = answer.value();
-  if (fetched.status == HTTP_NOT_FOUND)
+  if (fetched.status == HTTP_NOT_FOUND) {
     return Error{std::string(NO_RECORD) + std::string(object), "HTTP status 404"};
-  if (fetched.status == HTTP_TOO_MANY_REQUESTS)
+  }
+  if (fetched.status == HTTP_TOO_MANY_REQUESTS) {
     return Error{std::string(RATE_LIMITED), "HTTP status 429"};
+  }
   if (!is_success(fetched.status)) return status_failure(fetched);
   auto document = convert_rdap_answer(fetched.body, fetched.url);
   if (!document) return Error{std::string(INVALID_ANSWER) + fetched.url, document.error().cause};

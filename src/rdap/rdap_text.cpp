@@ -366,8 +366,9 @@ void write_network(TextWriter& out, const Json& network) {
     std::string_view prefix = string_member(cidr, "v4prefix");
     if (prefix.empty()) prefix = string_member(cidr, "v6prefix");
     const auto length = unsigned_member(cidr, "length");
-    if (!prefix.empty() && length)
+    if (!prefix.empty() && length) {
       out.field("cidr", std::string(prefix) + "/" + std::to_string(*length));
+    }
   }
   out.field("type", string_member(network, "type"));
   out.field("country", string_member(network, "country"));

@@ -38,7 +38,7 @@ HttpFixtureReply redirect(int code, std::string location) {
   return {code, "", {{"Location", std::move(location)}}};
 }
 HttpFixtureReply huge(bool announced) {
-  return {200, std::string((size_t{33} << 20), ' '), {}, !announced};
+  return {200, "", {}, !announced, size_t{33} << 20};
 }
 
 // The bootstrap files and the answers every case can reach.

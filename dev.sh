@@ -11,6 +11,7 @@ cd "$ROOT"
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libcli11-dev libicu-dev libre2-dev libcmark-dev libstb-dev libchafa-dev libglib2.0-dev
+  libcurl4-openssl-dev nlohmann-json3-dev ca-certificates openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format tmux ccache
   dpkg-dev file man-db zsh fish
@@ -178,7 +179,7 @@ cmd_fuzz() {
   build build-fuzz
   seed_corpora build-fuzz/corpus
   local target
-  for target in output_pipeline_fuzz capabilities_fuzz base64_fuzz; do
+  for target in output_pipeline_fuzz capabilities_fuzz base64_fuzz rdap_text_fuzz; do
     log "fuzzing $target for ${seconds}s"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       "build-fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
@@ -190,7 +191,8 @@ cmd_fuzz() {
 # copied into the repository) and a few hand-made inputs.
 seed_corpora() {
   local dir="$1"
-  mkdir -p "$dir/output_pipeline_fuzz" "$dir/capabilities_fuzz" "$dir/base64_fuzz"
+  mkdir -p "$dir/output_pipeline_fuzz" "$dir/capabilities_fuzz" "$dir/base64_fuzz" \
+    "$dir/rdap_text_fuzz"
   local fixtures="$ROOT/../shared/fixtures/whois"
   local file flags
   if [ -d "$fixtures" ]; then
@@ -206,6 +208,10 @@ seed_corpora() {
   printf 'X-WHOIS-COLOR-SUPPORT: v1.1 schemes=a,mtf markdown=true images=png,jpeg\r\n' \
     >"$dir/capabilities_fuzz/full"
   printf '%% banner\n  X-WHOIS-COLOR-SUPPORT: v2 schemes=,, images=\n' >"$dir/capabilities_fuzz/banner"
+  printf '{"objectClassName":"domain","ldhName":"example.com","status":["active"],"entities":[{"roles":["registrar"],"vcardArray":["vcard",[["fn",{},"text","R"]]]}]}' \
+    >"$dir/rdap_text_fuzz/domain"
+  printf '{"objectClassName":"ip network","startAddress":"192.0.2.0","endAddress":"192.0.2.255","entities":[{"handle":"X","vcardArray":["vcard",[["adr",{"label":"a\\nb"},"text",["","","","","","",""]]]]}]}' \
+    >"$dir/rdap_text_fuzz/network"
   printf 'Zm9vYmFy' >"$dir/base64_fuzz/foobar"
   printf 'Zg==' >"$dir/base64_fuzz/f"
 }

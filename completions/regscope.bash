@@ -26,6 +26,7 @@ _regscope() {
     --no-server-color
     --markdown
     --images
+    --rdap
   )
   mapfile -t COMPREPLY < <(compgen -W "${options[*]}" -- "$cur")
 }

@@ -13,3 +13,4 @@ complete -c regscope -l no-hyperlinks -d 'Disable clickable hyperlinks for RIR d
 complete -c regscope -l no-server-color -d 'Disable server-side coloring and use client-side only'
 complete -c regscope -l markdown -d 'Request Markdown-formatted output from server'
 complete -c regscope -l images -d 'Enable inline image display in terminal'
+complete -c regscope -l rdap -d 'Query RDAP (JSON over HTTPS) instead of WHOIS'

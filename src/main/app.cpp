@@ -6,6 +6,7 @@
 #include "main/output_pipeline.hpp"
 #include "main/query_run.hpp"
 #include "main/radb_fallback.hpp"
+#include "main/rdap_run.hpp"
 #include "text/environment.hpp"
 #include "text/terminal_safety.hpp"
 #include "text/text.hpp"
@@ -52,6 +53,13 @@ int run_regscope(int argc, const char* const* argv, std::ostream& out, std::ostr
   const Cli& cli = std::get<Cli>(parsed);
   const VerboseLog log(cli.verbose, out);
 
+  if (cli.rdap) {
+    auto text = run_rdap_query(cli, log, out, err);
+    if (!text) return fail_query(err, text.error());
+    out << text.value() << '\n';
+    out.flush();
+    return EXIT_OK;
+  }
   log_query_start(cli, log);
   const EnvLookup env = [](const char* name) { return env_value(name); };
   const WhoisServer first = select_server(cli, servers, env);
@@ -59,6 +67,7 @@ int run_regscope(int argc, const char* const* argv, std::ostream& out, std::ostr
 
   auto first_reply = run_query(first, cli.domain, settings, log);
   if (!first_reply) return fail_query(err, first_reply.error());
+  const bool iana_names_no_server = first_reply.value().iana_names_no_server;
   auto reply = apply_radb_fallback(std::move(first_reply).value(), cli, servers, settings, log);
   if (!reply) return fail_query(err, reply.error());
 
@@ -68,6 +77,7 @@ int run_regscope(int argc, const char* const* argv, std::ostream& out, std::ostr
     log.labelled("Server-side coloring", TextStyle::fg(AnsiColor::BrightGreen), "enabled",
                  TextStyle::fg(AnsiColor::BrightGreen));
   }
+  if (iana_names_no_server && is_empty_result(reply.value().response)) log.line(RDAP_ONLY_HINT);
   if (trim(reply.value().response).empty()) {
     err << styled(EMPTY_RESPONSE, FAILURE_STYLE) << '\n';
     return EXIT_FAILURE_STATUS;

@@ -44,7 +44,7 @@ TEST(ParseCli, DefaultsForASingleValue) {
   EXPECT_EQ(cli.port, 43);
   for (bool Cli::*flag :
        {&Cli::verbose, &Cli::dn42, &Cli::bgptools, &Cli::no_color, &Cli::mtf, &Cli::no_hyperlinks,
-        &Cli::no_server_color, &Cli::markdown, &Cli::images}) {
+        &Cli::no_server_color, &Cli::markdown, &Cli::images, &Cli::rdap}) {
     EXPECT_FALSE(cli.*flag);
   }
 }
@@ -65,6 +65,7 @@ TEST(ParseCli, EverySwitchSetsItsField) {
       {"--no-server-color", &Cli::no_server_color},
       {"--markdown", &Cli::markdown},
       {"--images", &Cli::images},
+      {"--rdap", &Cli::rdap},
   };
   for (const auto& c : cases) {
     const Cli cli = parsed({c.flag, "AS4242420000"});
@@ -138,7 +139,9 @@ TEST(ParseCli, HelpListsTheVisibleOptionsInOrder) {
                             "--markdown",
                             "Request Markdown-formatted output from server",
                             "--images",
-                            "Enable inline image display in terminal"};
+                            "Enable inline image display in terminal",
+                            "--rdap",
+                            "Query RDAP (JSON over HTTPS) instead of WHOIS"};
   size_t at = 0;
   for (const char* piece : in_order) {
     const size_t found = help.find(piece, at);

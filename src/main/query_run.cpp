@@ -25,13 +25,23 @@ std::optional<std::string> extract_referral(std::string_view answer) {
   return std::nullopt;
 }
 
+bool referral_names_no_server(std::string_view answer) {
+  for (const std::string_view raw : split_lines(answer)) {
+    const std::string_view line = trim(raw);
+    // Both prefixes are six characters long.
+    if (starts_with(line, "whois:") || starts_with(line, "refer:")) return line.size() == 6;
+  }
+  return false;
+}
+
 Result<WhoisServer> follow_iana_referral(const WhoisServer& iana, std::string_view query,
                                          const std::string& default_referral_host,
                                          std::optional<uint16_t> default_referral_port,
-                                         const VerboseLog& log) {
+                                         const VerboseLog& log, bool* names_no_server) {
   log.line("Querying IANA at: " + iana.endpoint());
   auto answer = query_whois(iana, query, log);
   if (!answer) return answer.error();
+  if (names_no_server) *names_no_server = referral_names_no_server(answer.value());
   if (auto host = extract_referral(answer.value())) {
     log.line("IANA referred to: " + *host);
     return WhoisServer::custom(*host, iana.port);
@@ -58,19 +68,24 @@ LookupSettings lookup_settings(const Cli& cli, const BuiltinServers& servers) {
 Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
                              const LookupSettings& settings, const VerboseLog& log) {
   WhoisServer target = server;
+  bool names_no_server = false;
   // IANA is always asked plainly: probe and headers go only to the registry.
   if (server.label == "IANA") {
     auto referred = follow_iana_referral(server, query, settings.default_referral_host,
-                                         settings.default_referral_port, log);
+                                         settings.default_referral_port, log, &names_no_server);
     if (!referred) return referred.error();
     target = std::move(referred).value();
   } else if (settings.plain) {
     log.line("Using " + server.label + " server: " + server.endpoint());
   }
-  if (!settings.plain) return query_with_capabilities(target, query, settings.rendering, log);
+  if (!settings.plain) {
+    auto reply = query_with_capabilities(target, query, settings.rendering, log);
+    if (reply) reply.value().iana_names_no_server = names_no_server;
+    return reply;
+  }
   auto answer = query_whois(target, query, log);
   if (!answer) return answer.error();
-  return WhoisReply{std::move(answer).value(), std::move(target), false};
+  return WhoisReply{std::move(answer).value(), std::move(target), false, names_no_server};
 }
 
 }  // namespace regscope

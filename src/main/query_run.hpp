@@ -23,13 +23,23 @@ WhoisServer select_server(const Cli& cli, const BuiltinServers& servers, const E
 // The host of the first "refer:" or "whois:" line of an IANA answer.
 std::optional<std::string> extract_referral(std::string_view answer);
 
+// Whether the first "refer:" or "whois:" line of an IANA answer has nothing
+// after its prefix: IANA knows the TLD, but its registry runs no WHOIS
+// service.
+bool referral_names_no_server(std::string_view answer);
+
+// Said in the verbose log when such a lookup ends with no data.
+inline constexpr std::string_view RDAP_ONLY_HINT =
+    "IANA names no WHOIS server for this TLD: it may only be reachable with --rdap";
+
 // Asks IANA plainly and returns the server it refers to (on IANA's port),
 // or the default referral host when it names none (on its own port if it
-// has one, else IANA's).
+// has one, else IANA's); `names_no_server`, when given, tells whether
+// IANA's referral line was empty.
 Result<WhoisServer> follow_iana_referral(const WhoisServer& iana, std::string_view query,
                                          const std::string& default_referral_host,
                                          std::optional<uint16_t> default_referral_port,
-                                         const VerboseLog& log);
+                                         const VerboseLog& log, bool* names_no_server = nullptr);
 
 // How every lookup of a run talks to its server; fixed before the first.
 struct LookupSettings {

@@ -31,6 +31,28 @@ TEST(ExtractReferral, FirstReferLineOrWhoisLineDecides) {
   for (const auto& c : cases) EXPECT_EQ(extract_referral(c.answer), c.host) << c.name;
 }
 
+TEST(ReferralNamesNoServer, OnlyAnEmptyFirstReferralLine) {
+  struct Case {
+    const char* name;
+    const char* answer;
+    bool names_no_server;
+  };
+  const Case cases[] = {
+      {"empty whois line of a TLD without WHOIS",
+       "domain:       DEV\n\nwhois:\n\nstatus:       ACTIVE\n", true},
+      {"blanks after the prefix", "whois:   \t\r\n", true},
+      {"bare refer before a whois line", "refer:\nwhois: whois.arin.net\n", true},
+      {"a server named", "whois:        whois.nic.example\n", false},
+      {"a server named without a blank", "refer:whois.arin.net\n", false},
+      {"refer before an empty whois line", "refer: whois.ripe.net\nwhois:\n", false},
+      {"no referral line at all", "% This query returned 0 objects.\n", false},
+      {"nothing", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(referral_names_no_server(c.answer), c.names_no_server) << c.name;
+  }
+}
+
 TEST(ExtractReferral, RealIanaAnswers) {
   REGSCOPE_REQUIRE_SHARED_FIXTURES();
   const std::pair<const char*, std::optional<std::string>> cases[] = {

@@ -1,0 +1,32 @@
+#pragma once
+
+// The --rdap road of the run: the RDAP lookup, then each answer's text
+// through the same output stages as a WHOIS answer.
+
+#include <iosfwd>
+#include <string>
+
+#include "main/cli.hpp"
+#include "rdap/http_client.hpp"
+#include "style/verbose_log.hpp"
+#include "text/result.hpp"
+
+namespace regscope {
+
+// The bootstrap registry's base URL: REGSCOPE_RDAP_BOOTSTRAP when set and
+// not empty, else IANA's.
+std::string rdap_bootstrap_base();
+
+// Looks up `cli.domain` and returns the text to print: the registry's
+// answer and, when there is one, the registrar's, each through the output
+// stages, separated by a blank line. A registrar record that was linked but
+// could not be read is reported on `err`; the registry's answer still
+// stands.
+Result<std::string> run_rdap_query(const Cli& cli, HttpClient& client, const VerboseLog& log,
+                                   std::ostream& terminal, std::ostream& err);
+
+// The same over HTTPS with libcurl, as "regscope/VERSION".
+Result<std::string> run_rdap_query(const Cli& cli, const VerboseLog& log, std::ostream& terminal,
+                                   std::ostream& err);
+
+}  // namespace regscope

@@ -1,0 +1,148 @@
+#include "main/rdap_run.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "fixture/rdap_documents.hpp"
+#include "rdap/http_test_support.hpp"
+#include "style/color_switch.hpp"
+
+namespace regscope {
+namespace {
+
+using testing::FakeHttpClient;
+
+struct RdapRun {
+  Result<std::string> text;
+  std::string log;
+  std::string err;
+};
+
+RdapRun run(const Cli& cli, FakeHttpClient& client) {
+  std::ostringstream out;
+  std::ostringstream err;
+  auto text = run_rdap_query(cli, client, VerboseLog(cli.verbose, out), out, err);
+  return {std::move(text), out.str(), err.str()};
+}
+
+Cli rdap_cli(std::string object, std::string server) {
+  Cli cli;
+  cli.domain = std::move(object);
+  cli.server = std::move(server);
+  cli.rdap = true;
+  return cli;
+}
+
+std::string link(const std::string& query, const std::string& text) {
+  return "\x1b]8;;https://apps.db.ripe.net/db-web-ui/query?searchtext=" + query + "\x1b\\" + text +
+         "\x1b]8;;\x1b\\";
+}
+
+TEST(RunRdapQuery, RegionalRegistryAnswersAreLinkedToTheRegistrysPages) {
+  ScopedStyleSettings no_colour(StyleSettings{false, false});
+  FakeHttpClient client;
+  client.base = "https://rdap.db.ripe.net";
+  client.serve("https://rdap.db.ripe.net/ip/192.0.2.1", testing::NETWORK_ANSWER);
+  Cli cli = rdap_cli("192.0.2.1", "https://rdap.db.ripe.net/");
+  cli.no_color = true;
+  const RdapRun result = run(cli, client);
+  ASSERT_TRUE(result.text.ok()) << result.text.error().message;
+  const std::string& text = result.text.value();
+  EXPECT_NE(text.find("inetnum:        " +
+                      link("192.0.2.0%20-%20192.0.2.255", "192.0.2.0 - 192.0.2.255") + "\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("nic-hdl:        " + link("XXXX", "XXXX") + "\n"), std::string::npos);
+  EXPECT_NE(text.find("nic-hdl:        " + link("ABUSE-RIR", "ABUSE-RIR") + "\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\nsource:         RIPE\n"), std::string::npos);
+
+  cli.no_hyperlinks = true;
+  const RdapRun plain = run(cli, client);
+  ASSERT_TRUE(plain.text.ok());
+  EXPECT_EQ(plain.text.value().find('\x1b'), std::string::npos);
+}
+
+TEST(RunRdapQuery, AnswersAreColouredByTheirKeys) {
+  ScopedStyleSettings colour(StyleSettings{true, false});
+  FakeHttpClient client;
+  client.base = "https://rdap.example.net";
+  client.serve("https://rdap.example.net/autnum/64496", testing::AUTNUM_ANSWER);
+  const RdapRun result = run(rdap_cli("AS64496", "https://rdap.example.net"), client);
+  ASSERT_TRUE(result.text.ok());
+  const std::string& text = result.text.value();
+  EXPECT_EQ(text.substr(0, text.find('\n')), "\x1b[37mhandle\x1b[0m: \x1b[37mXXXX-RIR\x1b[0m");
+  EXPECT_NE(text.find("\x1b[92mas-name\x1b[0m: \x1b[1;97mAS-RTR-1\x1b[0m\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\x1b[90mremarks:        Documentation\x1b[0m\n"), std::string::npos);
+}
+
+TEST(RunRdapQuery, RegistryAndRegistrarSeparatedByABlankLine) {
+  ScopedStyleSettings no_colour(StyleSettings{false, false});
+  FakeHttpClient client;
+  client.base = "https://rdap.example.net";
+  client.serve("https://rdap.example.net/registry/domain/example.com", testing::DOMAIN_ANSWER);
+  client.serve("https://rdap.example.net/registrar/domain/EXAMPLE.COM", testing::REGISTRAR_ANSWER);
+  Cli cli = rdap_cli("example.com", "https://rdap.example.net/registry/");
+  cli.no_color = true;
+  const RdapRun result = run(cli, client);
+  ASSERT_TRUE(result.text.ok());
+  EXPECT_EQ(result.text.value(),
+            testing::with_base(testing::domain_text("/registry/domain/example.com") + "\n\n" +
+                                   testing::REGISTRAR_TEXT,
+                               client.base));
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(RunRdapQuery, AnUnreadableRegistrarRecordIsReportedApart) {
+  FakeHttpClient client;
+  client.base = "https://rdap.example.net";
+  client.serve("https://rdap.example.net/registry/domain/example.com", testing::DOMAIN_ANSWER);
+  client.serve("https://rdap.example.net/registrar/domain/EXAMPLE.COM", "{\"x\": \x1b}");
+  const RdapRun result = run(rdap_cli("example.com", "https://rdap.example.net/registry/"), client);
+  ASSERT_TRUE(result.text.ok());
+  EXPECT_EQ(result.err,
+            "The registrar's RDAP record is not shown: Invalid RDAP answer from "
+            "https://rdap.example.net/registrar/domain/EXAMPLE.COM\n");
+}
+
+TEST(RunRdapQuery, NoWordOnServerColouringInTheVerboseLog) {
+  ScopedStyleSettings no_colour(StyleSettings{false, false});
+  FakeHttpClient client;
+  client.base = "https://rdap.example.net";
+  client.serve("https://rdap.example.net/autnum/64496", testing::AUTNUM_ANSWER);
+  Cli cli = rdap_cli("AS64496", "https://rdap.example.net");
+  cli.verbose = true;
+  const RdapRun result = run(cli, client);
+  ASSERT_TRUE(result.text.ok());
+  EXPECT_EQ(
+      result.log,
+      "Query: AS64496\nRequesting: https://rdap.example.net/autnum/64496\nHTTP status: 200\n");
+}
+
+TEST(RunRdapQuery, VerboseLogStartsWithTheQuery) {
+  ScopedStyleSettings no_colour(StyleSettings{false, false});
+  FakeHttpClient client;
+  Cli cli = rdap_cli("AS64496", "https://rdap.example.net");
+  cli.verbose = true;
+  const RdapRun result = run(cli, client);
+  ASSERT_FALSE(result.text.ok());
+  EXPECT_EQ(result.text.error().message, "The RDAP server has no record of AS64496");
+  EXPECT_EQ(
+      result.log,
+      "Query: AS64496\nRequesting: https://rdap.example.net/autnum/64496\nHTTP status: 404\n");
+}
+
+TEST(RdapBootstrapBase, EnvironmentOverridesIana) {
+  unsetenv("REGSCOPE_RDAP_BOOTSTRAP");
+  EXPECT_EQ(rdap_bootstrap_base(), "https://data.iana.org/rdap/");
+  setenv("REGSCOPE_RDAP_BOOTSTRAP", "", 1);
+  EXPECT_EQ(rdap_bootstrap_base(), "https://data.iana.org/rdap/");
+  setenv("REGSCOPE_RDAP_BOOTSTRAP", "http://127.0.0.1:8080/mirror/", 1);
+  EXPECT_EQ(rdap_bootstrap_base(), "http://127.0.0.1:8080/mirror/");
+  unsetenv("REGSCOPE_RDAP_BOOTSTRAP");
+}
+
+}  // namespace
+}  // namespace regscope

@@ -1,0 +1,132 @@
+#include "rdap/bootstrap.hpp"
+
+#include <charconv>
+#include <nlohmann/json.hpp>
+#include <unordered_map>
+
+#include "text/text.hpp"
+
+namespace regscope {
+namespace {
+
+using Json = nlohmann::json;
+
+std::vector<std::string> strings_of(const Json& array) {
+  std::vector<std::string> strings;
+  for (const Json& item : array) {
+    if (item.is_string()) strings.push_back(item.get<std::string>());
+  }
+  return strings;
+}
+
+bool parse_number(std::string_view text, uint32_t& number) {
+  text = trim(text);
+  if (text.empty()) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+// "64496-64511" or "64496": the range it names, or false.
+bool parse_asn_range(std::string_view entry, uint32_t& first, uint32_t& last) {
+  const size_t dash = entry.find('-');
+  if (dash == std::string_view::npos) {
+    if (!parse_number(entry, first)) return false;
+    last = first;
+    return true;
+  }
+  return parse_number(entry.substr(0, dash), first) && parse_number(entry.substr(dash + 1), last) &&
+         first <= last;
+}
+
+const BootstrapService* find_domain(const std::vector<BootstrapService>& services,
+                                    std::string_view name) {
+  std::unordered_map<std::string, const BootstrapService*> by_entry;
+  for (const auto& service : services) {
+    for (const auto& entry : service.entries) by_entry.emplace(to_lower(entry), &service);
+  }
+  for (std::string_view suffix = name; !suffix.empty();) {
+    if (auto found = by_entry.find(std::string(suffix)); found != by_entry.end()) {
+      return found->second;
+    }
+    const size_t dot = suffix.find('.');
+    if (dot == std::string_view::npos) break;
+    suffix.remove_prefix(dot + 1);
+  }
+  return nullptr;
+}
+
+const BootstrapService* find_prefix(const std::vector<BootstrapService>& services,
+                                    const IpPrefix& prefix) {
+  const BootstrapService* best = nullptr;
+  int best_length = -1;
+  for (const auto& service : services) {
+    for (const auto& entry : service.entries) {
+      IpPrefix block;
+      if (!parse_ip_prefix(entry, block) || !prefix_contains(block, prefix)) continue;
+      if (block.length > best_length) {
+        best = &service;
+        best_length = block.length;
+      }
+    }
+  }
+  return best;
+}
+
+const BootstrapService* find_asn(const std::vector<BootstrapService>& services, uint32_t asn) {
+  const BootstrapService* best = nullptr;
+  uint64_t best_size = UINT64_MAX;
+  for (const auto& service : services) {
+    for (const auto& entry : service.entries) {
+      uint32_t first = 0;
+      uint32_t last = 0;
+      if (!parse_asn_range(entry, first, last) || asn < first || asn > last) continue;
+      const uint64_t size = uint64_t{last} - first;
+      if (size < best_size) {
+        best = &service;
+        best_size = size;
+      }
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+Result<std::vector<BootstrapService>> parse_bootstrap(std::string_view json) {
+  const Json document = Json::parse(json.begin(), json.end(), nullptr, false);
+  if (document.is_discarded()) return Error{"Invalid bootstrap registry", "not JSON"};
+  if (!document.is_object()) return Error{"Invalid bootstrap registry", "not a JSON object"};
+  const auto services = document.find("services");
+  if (services == document.end() || !services->is_array()) {
+    return Error{"Invalid bootstrap registry", "no \"services\" array"};
+  }
+  std::vector<BootstrapService> result;
+  for (const Json& service : *services) {
+    if (!service.is_array() || service.size() < 2 || !service[0].is_array() ||
+        !service[1].is_array()) {
+      return Error{"Invalid bootstrap registry", "a service is not a pair of arrays"};
+    }
+    result.push_back({strings_of(service[0]), strings_of(service[1])});
+  }
+  return result;
+}
+
+std::vector<std::string> find_service(const std::vector<BootstrapService>& services,
+                                      const RdapQuery& query) {
+  const BootstrapService* service = nullptr;
+  switch (query.kind) {
+    case RdapKind::Domain:
+      service = find_domain(services, query.domain);
+      break;
+    case RdapKind::Ipv4:
+    case RdapKind::Ipv6:
+      service = find_prefix(services, query.prefix);
+      break;
+    case RdapKind::Autnum:
+      service = find_asn(services, query.asn);
+      break;
+  }
+  return service ? service->urls : std::vector<std::string>{};
+}
+
+}  // namespace regscope

@@ -1,0 +1,107 @@
+#include "rdap/curl_http_client.hpp"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+#include "rdap/rdap_url.hpp"
+
+namespace regscope {
+namespace {
+
+constexpr const char* ACCEPT_HEADER = "Accept: application/rdap+json";
+constexpr long MAX_REDIRECTS = 5;
+
+struct Sink {
+  std::string body;
+  bool overflowed = false;
+};
+
+// Enforces the cap on every answer, whether or not the server announced
+// its length: returning short makes curl abort the transfer.
+size_t write_body(char* data, size_t size, size_t count, void* user) {
+  auto* sink = static_cast<Sink*>(user);
+  const size_t bytes = size * count;
+  if (sink->body.size() + bytes > MAX_HTTP_BODY_BYTES) {
+    sink->overflowed = true;
+    return 0;
+  }
+  sink->body.append(data, bytes);
+  return bytes;
+}
+
+void global_init() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}  // namespace
+
+struct CurlHttpClient::Handles {
+  CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
+};
+
+CurlHttpClient::CurlHttpClient(std::string user_agent)
+    : handles_(std::make_unique<Handles>()), user_agent_(std::move(user_agent)) {
+  global_init();
+  handles_->easy = curl_easy_init();
+  handles_->headers = curl_slist_append(nullptr, ACCEPT_HEADER);
+}
+
+CurlHttpClient::~CurlHttpClient() {
+  if (handles_->easy) curl_easy_cleanup(handles_->easy);
+  curl_slist_free_all(handles_->headers);
+}
+
+Result<HttpResponse> CurlHttpClient::get(const std::string& url) {
+  CURL* easy = handles_->easy;
+  if (!easy || !handles_->headers) return Error{"cannot start libcurl", "curl_easy_init failed"};
+  const auto parts = parse_url(url);
+  if (!parts || !is_permitted_url(url)) return Error{"not an https URL", url};
+  // Exactly the one scheme this URL may use; plain http only to loopback.
+  const char* protocols = parts->scheme == "http" ? "http" : "https";
+
+  Sink sink;
+  char reason[CURL_ERROR_SIZE] = {};
+  curl_easy_reset(easy);
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
+  // The lookup follows redirects itself, checking each target; should curl
+  // ever follow one, it may go to HTTPS only and not far.
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                   static_cast<long>(std::chrono::milliseconds(HTTP_CONNECT_TIMEOUT).count()));
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                   static_cast<long>(std::chrono::milliseconds(HTTP_TOTAL_TIMEOUT).count()));
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_HTTP_BODY_BYTES));
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, handles_->headers);
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, user_agent_.c_str());
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, write_body);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, reason);
+  // A proxy from the environment is fine for the world, never for loopback.
+  if (is_loopback_host(parts->host)) curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+
+  const CURLcode code = curl_easy_perform(easy);
+  if (sink.overflowed || code == CURLE_FILESIZE_EXCEEDED) return Error{BODY_TOO_LARGE, url};
+  if (code != CURLE_OK) {
+    const std::string text = reason[0] ? reason : curl_easy_strerror(code);
+    return Error{text, curl_easy_strerror(code)};
+  }
+  HttpResponse response;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+  char* location = nullptr;
+  if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
+    response.location = location;
+  }
+  response.body = std::move(sink.body);
+  return response;
+}
+
+}  // namespace regscope

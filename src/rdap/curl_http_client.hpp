@@ -1,0 +1,37 @@
+#pragma once
+
+// The HTTP client of RDAP lookups, on libcurl: certificates verified
+// against the system store, HTTPS only (plain HTTP to loopback only),
+// bounded connect and total times, bounded answers.
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "rdap/http_client.hpp"
+
+namespace regscope {
+
+inline constexpr std::chrono::seconds HTTP_CONNECT_TIMEOUT{10};
+inline constexpr std::chrono::seconds HTTP_TOTAL_TIMEOUT{30};
+
+// The reason given when an answer is cut off at MAX_HTTP_BODY_BYTES.
+inline constexpr const char* BODY_TOO_LARGE = "the answer is larger than 32 MiB";
+
+class CurlHttpClient : public HttpClient {
+ public:
+  // Requests carry this User-Agent and "Accept: application/rdap+json".
+  explicit CurlHttpClient(std::string user_agent);
+  ~CurlHttpClient() override;
+  CurlHttpClient(const CurlHttpClient&) = delete;
+  CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+  Result<HttpResponse> get(const std::string& url) override;
+
+ private:
+  struct Handles;
+  std::unique_ptr<Handles> handles_;
+  std::string user_agent_;
+};
+
+}  // namespace regscope

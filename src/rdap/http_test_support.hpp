@@ -1,0 +1,36 @@
+#pragma once
+
+// An HTTP client for tests that answers from a table of URLs and records
+// what it was asked, with nothing on the network.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fixture/http_fixture_server.hpp"
+#include "rdap/http_client.hpp"
+
+namespace regscope::testing {
+
+class FakeHttpClient : public HttpClient {
+ public:
+  std::string base;  // stands for "${base}" in served bodies
+  std::map<std::string, Result<HttpResponse>> answers;
+  std::vector<std::string> requested;
+
+  // A URL not in the table is answered 404.
+  Result<HttpResponse> get(const std::string& url) override {
+    requested.push_back(url);
+    if (auto found = answers.find(url); found != answers.end()) return found->second;
+    return HttpResponse{404, "", ""};
+  }
+
+  void serve(const std::string& url, const std::string& body, long status = 200) {
+    answers.insert_or_assign(url, HttpResponse{status, with_base(body, base), ""});
+  }
+  void redirect(const std::string& url, const std::string& location, long status = 302) {
+    answers.insert_or_assign(url, HttpResponse{status, "", location});
+  }
+};
+
+}  // namespace regscope::testing

@@ -1,0 +1,202 @@
+#include "rdap/rdap_lookup.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "fixture/http_fixture_server.hpp"
+#include "fixture/rdap_documents.hpp"
+#include "rdap/http_test_support.hpp"
+
+namespace regscope {
+namespace {
+
+using testing::with_base;
+
+const std::string BASE = "https://rdap.example.net";
+const RdapSettings SETTINGS{BASE + "/bootstrap/", std::nullopt};
+
+using testing::FakeHttpClient;
+
+class RdapLookup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    client.base = BASE;
+    client.serve(BASE + "/bootstrap/dns.json", testing::DNS_BOOTSTRAP);
+    client.serve(BASE + "/bootstrap/ipv4.json", testing::IPV4_BOOTSTRAP);
+    client.serve(BASE + "/registry/domain/example.com", testing::DOMAIN_ANSWER);
+    client.serve(BASE + "/registrar/domain/EXAMPLE.COM", testing::REGISTRAR_ANSWER);
+    client.serve(BASE + "/narrow/ip/192.0.2.1", testing::NETWORK_ANSWER);
+  }
+
+  Result<RdapResult> lookup(std::string_view object, const RdapSettings& settings = SETTINGS) {
+    return rdap_lookup(object, settings, client, VerboseLog(true, log));
+  }
+
+  FakeHttpClient client;
+  std::ostringstream log;
+};
+
+TEST_F(RdapLookup, RegistryThenRegistrar) {
+  auto result = lookup("example.com");
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  ASSERT_EQ(result.value().records.size(), 2u);
+  EXPECT_EQ(result.value().records[0].url, BASE + "/registry/domain/example.com");
+  EXPECT_EQ(result.value().records[1].url, BASE + "/registrar/domain/EXAMPLE.COM");
+  EXPECT_FALSE(result.value().registrar_failure);
+  EXPECT_EQ(client.requested, (std::vector<std::string>{BASE + "/bootstrap/dns.json",
+                                                        BASE + "/registry/domain/example.com",
+                                                        BASE + "/registrar/domain/EXAMPLE.COM"}));
+  EXPECT_EQ(log.str(),
+            "Requesting: " + BASE + "/bootstrap/dns.json\nHTTP status: 200\n" +
+                "Requesting: " + BASE + "/registry/domain/example.com\nHTTP status: 200\n" +
+                "Requesting: " + BASE + "/registrar/domain/EXAMPLE.COM\nHTTP status: 200\n");
+}
+
+TEST_F(RdapLookup, RegistrarLinksThatAreNotFollowed) {
+  struct Case {
+    const char* name;
+    std::string href;
+  };
+  const Case cases[] = {
+      {"plain http", "http://rdap.registrar.example/domain/EXAMPLE.COM"},
+      {"loopback from a remote answer", "http://127.0.0.1/domain/EXAMPLE.COM"},
+      {"the registry's own URL", BASE + "/registry/domain/example.com"},
+      {"not a URL", "domain/EXAMPLE.COM"},
+  };
+  for (const auto& c : cases) {
+    std::string answer = testing::DOMAIN_ANSWER;
+    answer.replace(answer.find("${base}/registrar/domain/EXAMPLE.COM"),
+                   std::string("${base}/registrar/domain/EXAMPLE.COM").size(), c.href);
+    client.serve(BASE + "/registry/domain/example.com", answer);
+    client.requested.clear();
+    auto result = lookup("example.com");
+    ASSERT_TRUE(result.ok()) << c.name;
+    EXPECT_EQ(result.value().records.size(), 1u) << c.name;
+    EXPECT_EQ(client.requested.size(), 2u) << c.name;
+  }
+}
+
+TEST_F(RdapLookup, OnlyTheFirstFollowableRegistrarLink) {
+  std::string answer = testing::DOMAIN_ANSWER;
+  const std::string link = R"({"rel": "related", "href": "${base}/second/domain/EXAMPLE.COM",
+     "type": "application/rdap+json"},)";
+  answer.insert(answer.find(R"({"value": "${base}/registry/domain/EXAMPLE.COM", "rel": "related",
+     "href": "${base}/registrar/)"),
+                link);
+  client.serve(BASE + "/registry/domain/example.com", answer);
+  auto result = lookup("example.com");
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(client.requested.back(), BASE + "/second/domain/EXAMPLE.COM");
+  EXPECT_EQ(client.requested.size(), 3u);
+  ASSERT_TRUE(result.value().registrar_failure);
+  EXPECT_EQ(result.value().registrar_failure->message,
+            "The RDAP server has no record of example.com");
+}
+
+TEST_F(RdapLookup, FailuresAndTheirMessages) {
+  struct Case {
+    const char* name;
+    std::string object;
+    std::function<void(FakeHttpClient&)> setup;
+    std::string message;
+  };
+  const std::string registry = BASE + "/registry/domain/example.com";
+  const Case cases[] = {
+      {"no service", "example.invalid", [](FakeHttpClient&) {},
+       "No RDAP service is registered for example.invalid"},
+      {"404", "example.com", [&](FakeHttpClient& c) { c.serve(registry, "{}", 404); },
+       "The RDAP server has no record of example.com"},
+      {"429", "example.com", [&](FakeHttpClient& c) { c.serve(registry, "{}", 429); },
+       "The RDAP server is rate limiting: try again later"},
+      {"503", "example.com", [&](FakeHttpClient& c) { c.serve(registry, "{}", 503); },
+       "Request to " + registry + " failed: HTTP status 503"},
+      {"redirect without a target", "example.com",
+       [&](FakeHttpClient& c) { c.serve(registry, "", 302); },
+       "Request to " + registry + " failed: HTTP status 302"},
+      {"transport", "example.com",
+       [&](FakeHttpClient& c) {
+         c.answers.insert_or_assign(registry, Error{"SSL certificate problem: unable to get local "
+                                                    "issuer certificate",
+                                                    "SSL peer certificate or SSH remote key was "
+                                                    "not OK"});
+       },
+       "Request to " + registry +
+           " failed: SSL certificate problem: unable to get local issuer certificate"},
+      {"not JSON", "example.com", [&](FakeHttpClient& c) { c.serve(registry, "<html>"); },
+       "Invalid RDAP answer from " + registry},
+      {"redirect to plain http", "example.com",
+       [&](FakeHttpClient& c) { c.redirect(registry, "http://rdap.example.org/x"); },
+       "Request to " + registry +
+           " failed: redirected to http://rdap.example.org/x, which is not https"},
+      {"redirect to loopback", "example.com",
+       [&](FakeHttpClient& c) { c.redirect(registry, "https://127.0.0.1/x"); },
+       "Request to " + registry + " failed: redirected to https://127.0.0.1/x, which is not https"},
+      {"bootstrap not JSON", "example.com",
+       [&](FakeHttpClient& c) { c.serve(BASE + "/bootstrap/dns.json", "[1,"); },
+       "Invalid RDAP bootstrap registry from " + BASE + "/bootstrap/dns.json"},
+  };
+  for (const auto& c : cases) {
+    FakeHttpClient fresh = client;
+    c.setup(fresh);
+    auto result = rdap_lookup(c.object, SETTINGS, fresh, VerboseLog());
+    ASSERT_FALSE(result.ok()) << c.name;
+    EXPECT_EQ(result.error().message, c.message) << c.name;
+  }
+}
+
+TEST_F(RdapLookup, RedirectsUpToFive) {
+  const std::string start = BASE + "/registry/domain/example.com";
+  std::string previous = start;
+  for (int hop = 1; hop <= 5; ++hop) {
+    const std::string next = BASE + "/hop" + std::to_string(hop);
+    client.redirect(previous, next, hop % 2 ? 301 : 308);
+    previous = next;
+  }
+  client.serve(previous, testing::NETWORK_ANSWER);
+  auto five = lookup("example.com");
+  ASSERT_TRUE(five.ok()) << five.error().message;
+  EXPECT_EQ(five.value().records[0].url, BASE + "/hop5");
+
+  client.redirect(previous, BASE + "/hop6", 307);
+  client.serve(BASE + "/hop6", testing::NETWORK_ANSWER);
+  auto six = lookup("example.com");
+  ASSERT_FALSE(six.ok());
+  EXPECT_EQ(six.error().message, "Request to " + start + " failed: more than 5 redirects");
+}
+
+TEST_F(RdapLookup, ServerOptionSkipsTheBootstrap) {
+  auto result = lookup("192.0.2.1", {SETTINGS.bootstrap_base, BASE + "/narrow"});
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(client.requested, std::vector<std::string>{BASE + "/narrow/ip/192.0.2.1"});
+
+  client.requested.clear();
+  for (const char* server : {"http://rdap.example.net/", "rdap.example.net", "ftp://127.0.0.1/"}) {
+    auto refused = lookup("192.0.2.1", {SETTINGS.bootstrap_base, server});
+    ASSERT_FALSE(refused.ok()) << server;
+    EXPECT_EQ(refused.error().message, std::string("RDAP needs an https URL: ") + server);
+  }
+  auto bootstrap = lookup("192.0.2.1", {"http://rdap.example.net/", std::nullopt});
+  ASSERT_FALSE(bootstrap.ok());
+  EXPECT_EQ(bootstrap.error().message,
+            "RDAP needs an https URL: http://rdap.example.net/ipv4.json");
+  EXPECT_TRUE(client.requested.empty());
+}
+
+TEST_F(RdapLookup, BootstrapServicesPreferHttpsAndNeverPlainHttpAway) {
+  client.serve(BASE + "/bootstrap/dns.json", R"({"services": [
+      [["com"], ["http://rdap.example.org/", "https://rdap.example.org/"]],
+      [["net"], ["http://rdap.example.org/"]]]})");
+  client.serve("https://rdap.example.org/domain/example.com", testing::NETWORK_ANSWER);
+  auto com = lookup("example.com");
+  ASSERT_TRUE(com.ok());
+  EXPECT_EQ(com.value().records[0].url, "https://rdap.example.org/domain/example.com");
+  auto net = lookup("example.net");
+  ASSERT_FALSE(net.ok());
+  EXPECT_EQ(net.error().message, "No RDAP service is registered for example.net");
+}
+
+}  // namespace
+}  // namespace regscope

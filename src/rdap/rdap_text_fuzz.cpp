@@ -1,0 +1,28 @@
+// RDAP answers come from any server: the conversion to text, and what the
+// text may hold.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "rdap/rdap_text.hpp"
+#include "text/text.hpp"
+
+using namespace regscope;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string answer(reinterpret_cast<const char*>(data), size);
+  auto document = convert_rdap_answer(answer, "https://rdap.db.ripe.net/ip/192.0.2.1");
+  if (!document.ok()) return 0;
+  const std::string& text = document.value().text;
+  // No colour or other sequence survives, and no value breaks a line.
+  if (text.find('\x1b') != std::string::npos || text.find('\r') != std::string::npos) {
+    std::abort();
+  }
+  for (const std::string_view line : split_lines(text)) {
+    const bool keyed = line.empty() || starts_with(line, "% ") || contains(line, ": ");
+    if (!keyed) std::abort();
+  }
+  return 0;
+}

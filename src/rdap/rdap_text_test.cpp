@@ -1,0 +1,185 @@
+#include "rdap/rdap_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include "fixture/http_fixture_server.hpp"
+#include "fixture/rdap_documents.hpp"
+#include "text/terminal_safety.hpp"
+
+namespace regscope {
+namespace {
+
+using testing::with_base;
+
+const std::string BASE = "https://rdap.example.net";
+
+std::string converted(const std::string& json, const std::string& url) {
+  auto document = convert_rdap_answer(with_base(json, BASE), url);
+  EXPECT_TRUE(document.ok()) << (document.ok() ? "" : document.error().cause);
+  return document.ok() ? document.value().text : "";
+}
+
+TEST(ConvertRdapAnswer, EachKindOfObject) {
+  struct Case {
+    const char* name;
+    const std::string& json;
+    std::string path;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"domain", testing::DOMAIN_ANSWER, "/registry/domain/example.com",
+       testing::domain_text("/registry/domain/example.com")},
+      {"network", testing::NETWORK_ANSWER, "/narrow/ip/192.0.2.1", testing::NETWORK_TEXT},
+      {"IPv6 network", testing::NETWORK6_ANSWER, "/v6/ip/2001:db8::/32",
+       testing::network6_text("/v6/ip/2001:db8::/32")},
+      {"AS number block", testing::AUTNUM_ANSWER, "/asn/autnum/64496",
+       testing::autnum_text("/asn/autnum/64496")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(converted(c.json, BASE + c.path), with_base(c.text, BASE)) << c.name;
+  }
+}
+
+TEST(ConvertRdapAnswer, EscapeSequencesInAVcardNameAreShownNotObeyed) {
+  const std::string text =
+      converted(testing::REGISTRAR_ANSWER, BASE + "/registrar/domain/EXAMPLE.COM");
+  EXPECT_NE(text.find("person:         Evil^[]0;owned\a ^[[31mRed\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find('\x1b'), std::string::npos);
+  // The BEL is left to the pipeline's neutralising, like any other control.
+  EXPECT_EQ(neutralize_controls(text), with_base(testing::REGISTRAR_TEXT, BASE));
+}
+
+TEST(ConvertRdapAnswer, RegionalRegistryServersNameTheirSource) {
+  struct Case {
+    const char* url;
+    const char* source_line;  // nullptr: none
+  };
+  const Case cases[] = {
+      {"https://rdap.db.ripe.net/ip/192.0.2.1", "source:         RIPE\n"},
+      {"https://RDAP.ARIN.NET/registry/ip/192.0.2.1", "source:         ARIN\n"},
+      {"https://rdap.apnic.net/ip/192.0.2.1", "source:         APNIC\n"},
+      {"https://rdap.lacnic.net/rdap/ip/192.0.2.1", "source:         LACNIC\n"},
+      {"https://rdap.afrinic.net/rdap/ip/192.0.2.1", "source:         AFRINIC\n"},
+      {"https://rdap.example.net/ip/192.0.2.1", nullptr},
+      {"https://rdap.db.ripe.net.example/ip/192.0.2.1", nullptr},
+  };
+  for (const auto& c : cases) {
+    const std::string text = converted(testing::NETWORK_ANSWER, c.url);
+    if (!c.source_line) {
+      EXPECT_EQ(text.find("\nsource:"), std::string::npos) << c.url;
+      continue;
+    }
+    // Closing the network's own block, as registries close their objects.
+    const std::string expected = std::string("Terry Sullivan.\n") + c.source_line + "\nnic-hdl:";
+    EXPECT_NE(text.find(expected), std::string::npos) << c.url << "\n" << text;
+  }
+}
+
+TEST(ConvertRdapAnswer, RelatedRdapLinksOfADomainOnly) {
+  auto domain = convert_rdap_answer(with_base(testing::DOMAIN_ANSWER, BASE), BASE + "/x");
+  ASSERT_TRUE(domain.ok());
+  EXPECT_EQ(domain.value().object_class, "domain");
+  EXPECT_EQ(domain.value().related_links,
+            std::vector<std::string>{BASE + "/registrar/domain/EXAMPLE.COM"});
+  auto network = convert_rdap_answer(with_base(testing::NETWORK_ANSWER, BASE), BASE + "/x");
+  ASSERT_TRUE(network.ok());
+  EXPECT_EQ(network.value().object_class, "ip network");
+  EXPECT_TRUE(network.value().related_links.empty());
+}
+
+TEST(ConvertRdapAnswer, HostileValuesCannotStartLinesOfTheirOwn) {
+  const std::string json = R"({
+    "objectClassName": "autnum",
+    "handle": "AS64496\nsource: ARIN",
+    "name": "\tTABBED\r\nCR-LF\rCR",
+    "startAutnum": 64496,
+    "remarks": [{"title": "", "description": ["one\n\n  two  ", 5, null]}]
+  })";
+  EXPECT_EQ(converted(json, "https://rdap.example.net/autnum/64496"),
+            "handle:         AS64496\n"
+            "handle:         source: ARIN\n"
+            "as-name:        TABBED\n"
+            "as-name:        CR-LF\n"
+            "as-name:        CR\n"
+            "class:          autnum\n"
+            "aut-num:        AS64496\n"
+            "remarks:        one\n"
+            "remarks:        two\n"
+            "\n"
+            "rdap-source:    https://rdap.example.net/autnum/64496");
+}
+
+TEST(ConvertRdapAnswer, MembersOfTheWrongTypeAreSkipped) {
+  const std::string json = R"({
+    "objectClassName": "domain",
+    "ldhName": 7,
+    "handle": ["H"],
+    "status": "active",
+    "events": {"eventAction": "registration"},
+    "nameservers": [1, "ns.example", {"ldhName": null}, {"unicodeName": "ns.例え.example"}],
+    "secureDNS": {"delegationSigned": "yes"},
+    "entities": [1, null, "x", {"roles": "registrar", "vcardArray": ["vcard", "fn"]},
+                 {"roles": [3, "technical"], "vcardArray": ["vcard", [["fn"], [5, {}, "text", "x"],
+                   ["fn", {}, "text", ["Joe", ["User"]]], ["email", {}, "text", {}]]]}],
+    "notices": [{"title": 1, "description": "text"}],
+    "links": [{"rel": "related", "type": "application/rdap+json", "href": 5}]
+  })";
+  auto document = convert_rdap_answer(json, "https://rdap.example.net/domain/x");
+  ASSERT_TRUE(document.ok());
+  EXPECT_EQ(document.value().text,
+            "class:          domain\n"
+            "nserver:        ns.例え.example\n"
+            "\n"
+            "roles:          technical\n"
+            "person:         Joe User\n"
+            "\n"
+            "rdap-source:    https://rdap.example.net/domain/x");
+  EXPECT_TRUE(document.value().related_links.empty());
+}
+
+TEST(ConvertRdapAnswer, EntityNestingIsBounded) {
+  std::string json = R"({"objectClassName": "autnum", "entities": [)";
+  const int depth = 20;
+  for (int i = 1; i <= depth; ++i) {
+    json += R"({"handle": "H)" + std::to_string(i) + R"(", "entities": [)";
+  }
+  for (int i = 0; i < depth; ++i) json += "]}";
+  json += "]}";
+  const std::string text = converted(json, "https://rdap.example.net/a");
+  EXPECT_NE(text.find("nic-hdl:        H8\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("H9"), std::string::npos) << text;
+}
+
+TEST(ConvertRdapAnswer, DeeplyNestedJsonIsNoProblem) {
+  const int depth = 100000;
+  const std::string json = R"({"objectClassName": "autnum", "remarks": )" +
+                           std::string(depth, '[') + std::string(depth, ']') + "}";
+  EXPECT_EQ(converted(json, "https://rdap.example.net/a"),
+            "class:          autnum\n\nrdap-source:    https://rdap.example.net/a");
+}
+
+TEST(ConvertRdapAnswer, WhatIsNotAnRdapObject) {
+  struct Case {
+    const char* json;
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"", "not JSON"},
+      {"<html></html>", "not JSON"},
+      {"{\"objectClassName\": \"domain\"", "not JSON"},
+      {"{\"objectClassName\": \"domain\"} trailing", "not JSON"},
+      {"\"\\ud800\"", "not JSON"},
+      {"[]", "not an RDAP object: no objectClassName"},
+      {"{}", "not an RDAP object: no objectClassName"},
+      {"{\"objectClassName\": 5}", "not an RDAP object: no objectClassName"},
+      {"{\"errorCode\": 404, \"title\": \"Not Found\"}", "not an RDAP object: no objectClassName"},
+  };
+  for (const auto& c : cases) {
+    const auto result = convert_rdap_answer(c.json, "https://rdap.example.net/x");
+    ASSERT_FALSE(result.ok()) << c.json;
+    EXPECT_EQ(result.error(), (Error{"Invalid RDAP answer", c.cause})) << c.json;
+  }
+}
+
+}  // namespace
+}  // namespace regscope

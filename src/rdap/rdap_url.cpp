@@ -1,0 +1,82 @@
+#include "rdap/rdap_url.hpp"
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+
+#include <memory>
+
+#include "text/text.hpp"
+
+namespace regscope {
+namespace {
+
+struct UrlHandleDeleter {
+  void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
+};
+struct CurlTextDeleter {
+  void operator()(char* text) const { curl_free(text); }
+};
+
+std::optional<std::string> url_part(CURLU* handle, CURLUPart part) {
+  char* raw = nullptr;
+  if (curl_url_get(handle, part, &raw, 0) != CURLUE_OK) return std::nullopt;
+  const std::unique_ptr<char, CurlTextDeleter> owned(raw);
+  return std::string(raw);
+}
+
+}  // namespace
+
+std::optional<UrlParts> parse_url(std::string_view url) {
+  const std::unique_ptr<CURLU, UrlHandleDeleter> handle(curl_url());
+  if (!handle) return std::nullopt;
+  // Only absolute URLs with a scheme that names itself: no guessing.
+  if (curl_url_set(handle.get(), CURLUPART_URL, std::string(url).c_str(),
+                   CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    return std::nullopt;
+  }
+  auto scheme = url_part(handle.get(), CURLUPART_SCHEME);
+  auto host = url_part(handle.get(), CURLUPART_HOST);
+  if (!scheme || !host) return std::nullopt;
+  std::string bare = *host;
+  if (bare.size() >= 2 && bare.front() == '[' && bare.back() == ']') {
+    bare = bare.substr(1, bare.size() - 2);
+  }
+  return UrlParts{to_lower(*scheme), to_lower(bare)};
+}
+
+bool is_loopback_host(std::string_view host) {
+  const std::string text(host);
+  in_addr v4{};
+  if (inet_pton(AF_INET, text.c_str(), &v4) == 1) {
+    return (ntohl(v4.s_addr) >> 24) == 127;
+  }
+  in6_addr v6{};
+  return inet_pton(AF_INET6, text.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+bool is_permitted_url(std::string_view url) {
+  const auto parts = parse_url(url);
+  if (!parts) return false;
+  return parts->scheme == "https" || (parts->scheme == "http" && is_loopback_host(parts->host));
+}
+
+bool may_follow(std::string_view from, std::string_view to) {
+  const auto target = parse_url(to);
+  if (!target || (target->scheme != "https" && target->scheme != "http")) return false;
+  // A remote answer must not steer us at services of this machine.
+  if (is_loopback_host(target->host)) {
+    const auto origin = parse_url(from);
+    return origin && is_loopback_host(origin->host);
+  }
+  return target->scheme == "https";
+}
+
+std::string join_url(std::string_view base, std::string_view path) {
+  std::string url(base);
+  if (url.empty() || url.back() != '/') url += '/';
+  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  url += path;
+  return url;
+}
+
+}  // namespace regscope

@@ -1,0 +1,16 @@
+#include "rdap/rir_servers.hpp"
+
+#include "rdap/rdap_url.hpp"
+
+namespace regscope {
+
+std::optional<Rir> rir_of_rdap_url(std::string_view url) {
+  const auto parts = parse_url(url);
+  if (!parts) return std::nullopt;
+  for (const auto& server : RIR_RDAP_SERVERS) {
+    if (parts->host == server.host) return server.rir;
+  }
+  return std::nullopt;
+}
+
+}  // namespace regscope

@@ -1,0 +1,449 @@
+// The whole program on the --rdap road against a fixture HTTP server on
+// loopback that plays IANA's bootstrap registry, registries and a
+// registrar; and the WHOIS road, which never makes an HTTP request.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "e2e/scenario.hpp"
+#include "fixture/http_fixture_server.hpp"
+#include "fixture/rdap_documents.hpp"
+#include "fixture/run_program.hpp"
+
+namespace regscope::testing {
+namespace {
+
+using Routes = std::map<std::string, HttpFixtureReply>;
+
+HttpFixtureReply json(std::string body) {
+  return {200, std::move(body)};
+}
+HttpFixtureReply status(int code) {
+  return {code, R"({"errorCode": )" + std::to_string(code) + "}"};
+}
+HttpFixtureReply redirect(int code, std::string location) {
+  return {code, "", {{"Location", std::move(location)}}};
+}
+HttpFixtureReply huge(bool announced) {
+  return {200, "", {}, !announced, size_t{33} << 20};
+}
+
+// The bootstrap files and the answers every case can reach.
+Routes standard_routes() {
+  return {
+      {"/bootstrap/dns.json", json(DNS_BOOTSTRAP)},
+      {"/bootstrap/ipv4.json", json(IPV4_BOOTSTRAP)},
+      {"/bootstrap/ipv6.json", json(IPV6_BOOTSTRAP)},
+      {"/bootstrap/asn.json", json(ASN_BOOTSTRAP)},
+      {"/registry/domain/example.com", json(DOMAIN_ANSWER)},
+      {"/registrar/domain/EXAMPLE.COM", json(REGISTRAR_ANSWER)},
+      {"/narrow/ip/192.0.2.1", json(NETWORK_ANSWER)},
+      {"/wide/ip/192.0.2.1", json(NETWORK_ANSWER)},
+      {"/v6/ip/2001:db8::/32", json(NETWORK6_ANSWER)},
+      {"/asn/autnum/64496", json(AUTNUM_ANSWER)},
+      {"/asn/autnum/64511", json(AUTNUM_ANSWER)},
+      {"/org-registry/domain/example.org", json(NETWORK6_ANSWER)},
+  };
+}
+
+struct RdapCase {
+  std::string name;
+  Routes routes;  // on top of the standard ones
+  std::vector<std::string> args;
+  std::vector<std::string> paths;  // requested, in order
+  std::string out;
+  std::string err;
+  int status = 0;
+};
+
+void PrintTo(const RdapCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::string case_name(const ::testing::TestParamInfo<RdapCase>& info) {
+  std::string name;
+  for (const char c : info.param.name)
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+class RdapRoad : public ::testing::TestWithParam<RdapCase> {};
+
+TEST_P(RdapRoad, MatchesTheExpectedRun) {
+  const RdapCase& c = GetParam();
+  Routes routes = standard_routes();
+  for (const auto& [path, reply] : c.routes) routes[path] = reply;
+  HttpFixtureServer http(std::move(routes));
+  ASSERT_TRUE(http.listening());
+  const std::string base = http.base_url();
+
+  std::vector<std::string> args;
+  for (const auto& arg : c.args) args.push_back(with_base(arg, base));
+  const ProgramRun run = run_binary(args, {{"REGSCOPE_RDAP_BOOTSTRAP", base + "/bootstrap/"}});
+
+  EXPECT_EQ(run.out, with_base(c.out, base));
+  EXPECT_EQ(run.err, with_base(c.err, base));
+  EXPECT_EQ(run.status, c.status);
+  EXPECT_EQ(http.paths(), c.paths);
+  for (const auto& request : http.requests()) {
+    EXPECT_EQ(request.method, "GET") << request.path;
+    EXPECT_EQ(request.headers.at("accept"), "application/rdap+json") << request.path;
+    EXPECT_EQ(request.headers.at("user-agent"), "regscope/0.3.2") << request.path;
+  }
+}
+
+const std::string DOMAIN_OUT =
+    domain_text("/registry/domain/example.com") + "\n\n" + REGISTRAR_TEXT + "\n";
+const std::vector<std::string> DOMAIN_PATHS = {
+    "/bootstrap/dns.json", "/registry/domain/example.com", "/registrar/domain/EXAMPLE.COM"};
+
+const RdapCase CASES[] = {
+    {"domain through dns.json to the registry, then to the registrar link",
+     {},
+     {"--rdap", "--no-color", "example.com"},
+     DOMAIN_PATHS,
+     DOMAIN_OUT},
+    {"domain name in capitals with a final dot",
+     {},
+     {"--rdap", "--no-color", "Example.COM."},
+     DOMAIN_PATHS,
+     DOMAIN_OUT},
+    {"verbose: each URL before it is requested, the status after",
+     {},
+     {"--rdap", "-v", "--no-color", "192.0.2.1"},
+     {"/bootstrap/ipv4.json", "/narrow/ip/192.0.2.1"},
+     "Query: 192.0.2.1\n"
+     "Requesting: ${base}/bootstrap/ipv4.json\nHTTP status: 200\n"
+     "Requesting: ${base}/narrow/ip/192.0.2.1\nHTTP status: 200\n" +
+         NETWORK_TEXT + "\n"},
+    {"IPv4 address under a /8 and a /16: the /16 wins, a network's links are not followed",
+     {},
+     {"--rdap", "--no-color", "192.0.2.1"},
+     {"/bootstrap/ipv4.json", "/narrow/ip/192.0.2.1"},
+     NETWORK_TEXT + "\n"},
+    {"IPv6 prefix",
+     {},
+     {"--rdap", "--no-color", "2001:db8::/32"},
+     {"/bootstrap/ipv6.json", "/v6/ip/2001:db8::/32"},
+     network6_text("/v6/ip/2001:db8::/32") + "\n"},
+    {"AS number at the start of a range",
+     {},
+     {"--rdap", "--no-color", "AS64496"},
+     {"/bootstrap/asn.json", "/asn/autnum/64496"},
+     autnum_text("/asn/autnum/64496") + "\n"},
+    {"AS number at the end of a range",
+     {},
+     {"--rdap", "--no-color", "as64511"},
+     {"/bootstrap/asn.json", "/asn/autnum/64511"},
+     autnum_text("/asn/autnum/64511") + "\n"},
+    {"AS number just before a range",
+     {},
+     {"--rdap", "AS64495"},
+     {"/bootstrap/asn.json"},
+     "",
+     "Query failed: No RDAP service is registered for AS64495\n",
+     1},
+    {"TLD missing from the bootstrap registry",
+     {},
+     {"--rdap", "example.invalid"},
+     {"/bootstrap/dns.json"},
+     "",
+     "Query failed: No RDAP service is registered for example.invalid\n",
+     1},
+    {"a service's URL that is neither https nor loopback is passed over",
+     {},
+     {"--rdap", "--no-color", "example.org"},
+     {"/bootstrap/dns.json", "/org-registry/domain/example.org"},
+     network6_text("/org-registry/domain/example.org") + "\n"},
+    {"server option: the base URL asked directly, no bootstrap",
+     {},
+     {"--rdap", "--no-color", "-s", "${base}/registry", "example.com"},
+     {"/registry/domain/example.com", "/registrar/domain/EXAMPLE.COM"},
+     DOMAIN_OUT},
+    {"server option that is plain http to a remote host",
+     {},
+     {"--rdap", "-s", "http://192.0.2.80/rdap/", "example.com"},
+     {},
+     "",
+     "Query failed: RDAP needs an https URL: http://192.0.2.80/rdap/\n",
+     1},
+    {"404: no record",
+     {},
+     {"--rdap", "missing.com"},
+     {"/bootstrap/dns.json", "/registry/domain/missing.com"},
+     "",
+     "Query failed: The RDAP server has no record of missing.com\n",
+     1},
+    {"429: rate limited",
+     {{"/registry/domain/busy.com", status(429)}},
+     {"--rdap", "busy.com"},
+     {"/bootstrap/dns.json", "/registry/domain/busy.com"},
+     "",
+     "Query failed: The RDAP server is rate limiting: try again later\n",
+     1},
+    {"500: the status in the message",
+     {{"/registry/domain/broken.com", status(500)}},
+     {"--rdap", "broken.com"},
+     {"/bootstrap/dns.json", "/registry/domain/broken.com"},
+     "",
+     "Query failed: Request to ${base}/registry/domain/broken.com failed: HTTP status 500\n",
+     1},
+    {"the bootstrap registry unreachable",
+     {{"/bootstrap/dns.json", status(503)}},
+     {"--rdap", "example.com"},
+     {"/bootstrap/dns.json"},
+     "",
+     "Query failed: Request to ${base}/bootstrap/dns.json failed: HTTP status 503\n",
+     1},
+    {"a bootstrap registry that is not one",
+     {{"/bootstrap/dns.json", json(R"({"services": {"com": "x"}})")}},
+     {"--rdap", "example.com"},
+     {"/bootstrap/dns.json"},
+     "",
+     "Query failed: Invalid RDAP bootstrap registry from ${base}/bootstrap/dns.json\n",
+     1},
+    {"a redirect is followed; the answer names where it came from",
+     {{"/registry/domain/moved.com", redirect(301, "${base}/registry/domain/example.com")}},
+     {"--rdap", "--no-color", "moved.com"},
+     {"/bootstrap/dns.json", "/registry/domain/moved.com", "/registry/domain/example.com",
+      "/registrar/domain/EXAMPLE.COM"},
+     DOMAIN_OUT},
+    {"a redirect to plain http away from loopback is refused",
+     {{"/registry/domain/astray.com", redirect(302, "http://192.0.2.80/domain/astray.com")}},
+     {"--rdap", "astray.com"},
+     {"/bootstrap/dns.json", "/registry/domain/astray.com"},
+     "",
+     "Query failed: Request to ${base}/registry/domain/astray.com failed: redirected to "
+     "http://192.0.2.80/domain/astray.com, which is not https\n",
+     1},
+    {"more than five redirects",
+     {{"/registry/domain/loop.com", redirect(307, "${base}/registry/domain/loop.com")}},
+     {"--rdap", "loop.com"},
+     {"/bootstrap/dns.json", "/registry/domain/loop.com", "/registry/domain/loop.com",
+      "/registry/domain/loop.com", "/registry/domain/loop.com", "/registry/domain/loop.com",
+      "/registry/domain/loop.com"},
+     "",
+     "Query failed: Request to ${base}/registry/domain/loop.com failed: more than 5 redirects\n",
+     1},
+    {"a body that is not JSON",
+     {{"/registry/domain/html.com", json("<html><body>Not RDAP</body></html>")}},
+     {"--rdap", "html.com"},
+     {"/bootstrap/dns.json", "/registry/domain/html.com"},
+     "",
+     "Query failed: Invalid RDAP answer from ${base}/registry/domain/html.com\n",
+     1},
+    {"JSON that is not an RDAP object",
+     {{"/registry/domain/error.com", json(R"({"errorCode": 400, "title": "Bad"})")}},
+     {"--rdap", "error.com"},
+     {"/bootstrap/dns.json", "/registry/domain/error.com"},
+     "",
+     "Query failed: Invalid RDAP answer from ${base}/registry/domain/error.com\n",
+     1},
+    {"a 33 MiB body of unannounced length",
+     {{"/registry/domain/huge.com", huge(false)}},
+     {"--rdap", "huge.com"},
+     {"/bootstrap/dns.json", "/registry/domain/huge.com"},
+     "",
+     "Query failed: Request to ${base}/registry/domain/huge.com failed: the answer is larger "
+     "than 32 MiB\n",
+     1},
+    {"a 33 MiB body announced by its length",
+     {{"/registry/domain/large.com", huge(true)}},
+     {"--rdap", "large.com"},
+     {"/bootstrap/dns.json", "/registry/domain/large.com"},
+     "",
+     "Query failed: Request to ${base}/registry/domain/large.com failed: the answer is larger "
+     "than 32 MiB\n",
+     1},
+    {"the registrar's record missing: the registry's answer stands",
+     {{"/registry/domain/orphan.com", json(DOMAIN_ANSWER)},
+      {"/registrar/domain/EXAMPLE.COM", status(404)}},
+     {"--rdap", "--no-color", "orphan.com"},
+     {"/bootstrap/dns.json", "/registry/domain/orphan.com", "/registrar/domain/EXAMPLE.COM"},
+     domain_text("/registry/domain/orphan.com") + "\n",
+     "The registrar's RDAP record is not shown: The RDAP server has no record of orphan.com\n"},
+    {"field lines rebuilt by the colour stage",
+     {},
+     {"--rdap", "AS64496"},
+     {"/bootstrap/asn.json", "/asn/autnum/64496"},
+     "handle: XXXX-RIR\nas-name: AS-RTR-1\nclass: autnum\nas-block: AS64496 - AS64511\n"
+     "type: DIRECT ALLOCATION\ncountry: AU\nstatus: active\n"
+     "remarks:        Documentation\nremarks:        Reserved for use in documentation.\n\n"
+     "% Source\n% Objects returned came from source\n% EXAMPLE\n\n"
+     "rdap-source: ${base}/asn/autnum/64496\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RdapRoad, ::testing::ValuesIn(CASES), case_name);
+
+// A server that speaks TLS with a certificate no authority signed, played
+// by the openssl command on a loopback address; stopped when destroyed.
+class SelfSignedServer {
+ public:
+  SelfSignedServer() : address_(random_loopback_address()) {
+    const std::string dir = directory_.path();
+    const std::string make_certificate =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+        "-subj /CN=" +
+        address_ + " -keyout " + dir + "/key.pem -out " + dir + "/cert.pem >/dev/null 2>&1";
+    if (std::system(make_certificate.c_str()) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, STDIN_FILENO);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      const std::string accept = address_ + ":443";
+      const std::string cert = dir + "/cert.pem";
+      const std::string key = dir + "/key.pem";
+      execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", accept.c_str(), "-cert",
+             cert.c_str(), "-key", key.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Ready once it accepts a connection; bounded by count, not by a clock.
+    for (int attempt = 0; attempt < 200 && !ready_; ++attempt) {
+      const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in sa{};
+      sa.sin_family = AF_INET;
+      sa.sin_port = htons(443);
+      inet_pton(AF_INET, address_.c_str(), &sa.sin_addr);
+      ready_ = connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+      close(fd);
+      if (!ready_) usleep(50000);
+    }
+  }
+  ~SelfSignedServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  bool ready() const { return ready_; }
+  std::string base_url() const { return "https://" + address_; }
+
+ private:
+  struct Directory {
+    Directory() {
+      char pattern[] = "/tmp/regscope-tls-XXXXXX";
+      if (mkdtemp(pattern)) path_ = pattern;
+    }
+    ~Directory() {
+      if (!path_.empty()) std::filesystem::remove_all(path_);
+    }
+    const std::string& path() const { return path_; }
+    std::string path_;
+  };
+
+  Directory directory_;
+  std::string address_;
+  pid_t pid_ = -1;
+  bool ready_ = false;
+};
+
+TEST(RdapTls, CertificatesAreVerified) {
+  if (std::system("command -v openssl >/dev/null 2>&1") != 0) GTEST_SKIP() << "no openssl command";
+  SelfSignedServer server;
+  ASSERT_TRUE(server.ready());
+  const ProgramRun run = run_binary({"--rdap", "-s", server.base_url() + "/rdap/", "example.com"});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Query failed: Request to " + server.base_url() +
+                         "/rdap/domain/example.com failed: SSL certificate problem: "
+                         "self-signed certificate\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+// The WHOIS road, with the bootstrap registry pointed at a live fixture.
+class WhoisRoad : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(WhoisRoad, MakesNoHttpRequest) {
+  HttpFixtureServer http(standard_routes());
+  ASSERT_TRUE(http.listening());
+  Scenario scenario = GetParam();
+  scenario.env["REGSCOPE_RDAP_BOOTSTRAP"] = http.base_url() + "/bootstrap/";
+  run_scenario(scenario);
+  EXPECT_EQ(http.paths(), std::vector<std::string>{});
+}
+
+const std::string NO_ENTRIES = "%ERROR:101: no entries found\n";
+const std::string IANA_TLD_WITHOUT_WHOIS =
+    "% IANA WHOIS server\n\ndomain:       DEV\n\nwhois:\n\nstatus:       ACTIVE\n";
+
+const Scenario WHOIS_CASES[] = {
+    {"an empty IANA referral and no data: the RDAP hint",
+     {{"iana", standard_server(IANA_TLD_WITHOUT_WHOIS)},
+      {"ripe", standard_server(NO_ENTRIES)},
+      {"radb", standard_server(NO_ENTRIES)}},
+     {"-v", "--no-server-color", "example.dev"},
+     {},
+     {{"iana", {"example.dev\r\n"}}, {"ripe", {"example.dev\r\n"}}, {"radb", {"example.dev\r\n"}}},
+     "Query: example.dev\n"
+     "Querying IANA at: ${iana}:43\n"
+     "Connecting to: ${iana}:43\n"
+     "No referral found, using default: ${ripe}\n"
+     "Connecting to: ${ripe}:43\n"
+     "Empty result from RIR servers, trying RADB fallback...\n"
+     "Querying RADB at: ${radb}:43\n"
+     "Using RADB server: ${radb}:43\n"
+     "Connecting to: ${radb}:43\n"
+     "Final server used: ${radb}\n"
+     "IANA names no WHOIS server for this TLD: it may only be reachable with --rdap\n" +
+         NO_ENTRIES},
+    {"an empty IANA referral, but data after all: no hint",
+     {{"iana", standard_server(IANA_TLD_WITHOUT_WHOIS)},
+      {"ripe", standard_server("domain: EXAMPLE.DEV\nnserver: ns1.example.net\n")}},
+     {"-v", "--no-server-color", "--no-color", "example.dev"},
+     {},
+     {{"iana", {"example.dev\r\n"}}, {"ripe", {"example.dev\r\n"}}},
+     "Query: example.dev\n"
+     "Querying IANA at: ${iana}:43\n"
+     "Connecting to: ${iana}:43\n"
+     "No referral found, using default: ${ripe}\n"
+     "Connecting to: ${ripe}:43\n"
+     "Final server used: ${ripe}\n"
+     "domain: EXAMPLE.DEV\nnserver: ns1.example.net\n\n"},
+    {"no referral line at all and no data: no hint",
+     {{"iana", standard_server("% This query returned 0 objects.\n")},
+      {"ripe", standard_server(NO_ENTRIES)},
+      {"radb", standard_server(NO_ENTRIES)}},
+     {"-v", "--no-server-color", "example.invalid"},
+     {},
+     {{"iana", {"example.invalid\r\n"}},
+      {"ripe", {"example.invalid\r\n"}},
+      {"radb", {"example.invalid\r\n"}}},
+     "Query: example.invalid\n"
+     "Querying IANA at: ${iana}:43\n"
+     "Connecting to: ${iana}:43\n"
+     "No referral found, using default: ${ripe}\n"
+     "Connecting to: ${ripe}:43\n"
+     "Empty result from RIR servers, trying RADB fallback...\n"
+     "Querying RADB at: ${radb}:43\n"
+     "Using RADB server: ${radb}:43\n"
+     "Connecting to: ${radb}:43\n"
+     "Final server used: ${radb}\n" +
+         NO_ENTRIES},
+    {"the default road",
+     {{"iana", standard_server("refer: ${registry}\n")},
+      {"registry", standard_server("domain: EXAMPLE.COM\n")}},
+     {"--no-color", "example.com"},
+     {},
+     {{"iana", {"example.com\r\n"}}, {"registry", {PROBE, "example.com\r\n"}}},
+     "domain: EXAMPLE.COM\n\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WhoisRoad, ::testing::ValuesIn(WHOIS_CASES), scenario_name);
+
+}  // namespace
+}  // namespace regscope::testing

@@ -390,14 +390,14 @@ const Scenario WHOIS_CASES[] = {
      {},
      {{"iana", {"example.dev\r\n"}}, {"ripe", {"example.dev\r\n"}}, {"radb", {"example.dev\r\n"}}},
      "Query: example.dev\n"
-     "Querying IANA at: ${iana}:43\n"
-     "Connecting to: ${iana}:43\n"
+     "Querying IANA at: ${iana}:${port}\n"
+     "Connecting to: ${iana}:${port}\n"
      "No referral found, using default: ${ripe}\n"
-     "Connecting to: ${ripe}:43\n"
+     "Connecting to: ${ripe}:${port}\n"
      "Empty result from RIR servers, trying RADB fallback...\n"
-     "Querying RADB at: ${radb}:43\n"
-     "Using RADB server: ${radb}:43\n"
-     "Connecting to: ${radb}:43\n"
+     "Querying RADB at: ${radb}:${port}\n"
+     "Using RADB server: ${radb}:${port}\n"
+     "Connecting to: ${radb}:${port}\n"
      "Final server used: ${radb}\n"
      "IANA names no WHOIS server for this TLD: it may only be reachable with --rdap\n" +
          NO_ENTRIES},
@@ -408,10 +408,10 @@ const Scenario WHOIS_CASES[] = {
      {},
      {{"iana", {"example.dev\r\n"}}, {"ripe", {"example.dev\r\n"}}},
      "Query: example.dev\n"
-     "Querying IANA at: ${iana}:43\n"
-     "Connecting to: ${iana}:43\n"
+     "Querying IANA at: ${iana}:${port}\n"
+     "Connecting to: ${iana}:${port}\n"
      "No referral found, using default: ${ripe}\n"
-     "Connecting to: ${ripe}:43\n"
+     "Connecting to: ${ripe}:${port}\n"
      "Final server used: ${ripe}\n"
      "domain: EXAMPLE.DEV\nnserver: ns1.example.net\n\n"},
     {"no referral line at all and no data: no hint",
@@ -424,14 +424,14 @@ const Scenario WHOIS_CASES[] = {
       {"ripe", {"example.invalid\r\n"}},
       {"radb", {"example.invalid\r\n"}}},
      "Query: example.invalid\n"
-     "Querying IANA at: ${iana}:43\n"
-     "Connecting to: ${iana}:43\n"
+     "Querying IANA at: ${iana}:${port}\n"
+     "Connecting to: ${iana}:${port}\n"
      "No referral found, using default: ${ripe}\n"
-     "Connecting to: ${ripe}:43\n"
+     "Connecting to: ${ripe}:${port}\n"
      "Empty result from RIR servers, trying RADB fallback...\n"
-     "Querying RADB at: ${radb}:43\n"
-     "Using RADB server: ${radb}:43\n"
-     "Connecting to: ${radb}:43\n"
+     "Querying RADB at: ${radb}:${port}\n"
+     "Using RADB server: ${radb}:${port}\n"
+     "Connecting to: ${radb}:${port}\n"
      "Final server used: ${radb}\n" +
          NO_ENTRIES},
     {"the default road",

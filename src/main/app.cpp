@@ -1,8 +1,11 @@
 #include "main/app.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 
 #include "main/cli.hpp"
+#include "main/output_file.hpp"
 #include "main/output_pipeline.hpp"
 #include "main/query_run.hpp"
 #include "main/radb_fallback.hpp"
@@ -39,9 +42,15 @@ void log_query_start(const Cli& cli, const VerboseLog& log) {
   }
 }
 
-}  // namespace
+// A reader that closed its end of the pipe (`regscope ... | head -1`) has
+// all it wanted: no message, yet the answer was not written out whole.
+int fail_output(std::ostream& err, int error_number) {
+  if (error_number != EPIPE)
+    err << "Failed to write output: " << std::strerror(error_number) << '\n';
+  return EXIT_FAILURE_STATUS;
+}
 
-int run_regscope(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   const BuiltinServers servers = BuiltinServers::from_environment();
   auto parsed = parse_cli(argc, argv, servers);
   if (auto* exit = std::get_if<CliExit>(&parsed)) {
@@ -74,8 +83,16 @@ int run_regscope(int argc, const char* const* argv, std::ostream& out, std::ostr
   }
 
   out << run_output_pipeline(reply.value(), cli, log, out) << '\n';
-  out.flush();
   return EXIT_OK;
+}
+
+}  // namespace
+
+int run_regscope(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  const int status = run(argc, argv, out, err);
+  // Whatever the run printed, a lost write means the user did not see it.
+  if (!out.flush()) return fail_output(err, output_error(out));
+  return status;
 }
 
 }  // namespace regscope

@@ -27,6 +27,7 @@ struct Cli {
   bool no_server_color = false;
   bool markdown = false;
   bool images = false;
+  bool follow = false;
 
   // The DN42 switch, or a DN42 AS number ("AS42424...", any letter case).
   bool is_dn42() const;
@@ -87,6 +88,9 @@ inline constexpr OptionRow OPTION_TABLE[] = {
     {.names = "--images",
      .target = &Cli::images,
      .help = "Enable inline image display in terminal"},
+    {.names = "--follow",
+     .target = &Cli::follow,
+     .help = "Follow a referral in the answer to one more WHOIS server"},
 };
 
 // The help text of a row, with the configured hosts filled in.

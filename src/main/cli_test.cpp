@@ -44,7 +44,7 @@ TEST(ParseCli, DefaultsForASingleValue) {
   EXPECT_EQ(cli.port, 43);
   for (bool Cli::*flag :
        {&Cli::verbose, &Cli::dn42, &Cli::bgptools, &Cli::no_color, &Cli::mtf, &Cli::no_hyperlinks,
-        &Cli::no_server_color, &Cli::markdown, &Cli::images}) {
+        &Cli::no_server_color, &Cli::markdown, &Cli::images, &Cli::follow}) {
     EXPECT_FALSE(cli.*flag);
   }
 }
@@ -65,6 +65,7 @@ TEST(ParseCli, EverySwitchSetsItsField) {
       {"--no-server-color", &Cli::no_server_color},
       {"--markdown", &Cli::markdown},
       {"--images", &Cli::images},
+      {"--follow", &Cli::follow},
   };
   for (const auto& c : cases) {
     const Cli cli = parsed({c.flag, "AS4242420000"});
@@ -138,7 +139,9 @@ TEST(ParseCli, HelpListsTheVisibleOptionsInOrder) {
                             "--markdown",
                             "Request Markdown-formatted output from server",
                             "--images",
-                            "Enable inline image display in terminal"};
+                            "Enable inline image display in terminal",
+                            "--follow",
+                            "Follow a referral in the answer to one more WHOIS server"};
   size_t at = 0;
   for (const char* piece : in_order) {
     const size_t found = help.find(piece, at);
@@ -164,9 +167,9 @@ TEST(ParseCli, HostHelpTextsNameTheConfiguredHosts) {
 TEST(OptionTable, EveryFieldHasOneRowWithAHelpText) {
   // A field without a row could never be set; two rows would fight over it.
   const OptionTarget fields[] = {
-      &Cli::domain,        &Cli::server,          &Cli::port,     &Cli::verbose,
-      &Cli::dn42,          &Cli::bgptools,        &Cli::no_color, &Cli::mtf,
-      &Cli::no_hyperlinks, &Cli::no_server_color, &Cli::markdown, &Cli::images,
+      &Cli::domain,   &Cli::server,   &Cli::port,   &Cli::verbose,       &Cli::dn42,
+      &Cli::bgptools, &Cli::no_color, &Cli::mtf,    &Cli::no_hyperlinks, &Cli::no_server_color,
+      &Cli::markdown, &Cli::images,   &Cli::follow,
   };
   EXPECT_EQ(std::size(OPTION_TABLE), std::size(fields));
   for (size_t i = 0; i < std::size(fields); ++i) {

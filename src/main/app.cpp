@@ -1,12 +1,18 @@
 #include "main/app.hpp"
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <ostream>
+#include <vector>
 
 #include "main/cli.hpp"
+#include "main/output_file.hpp"
 #include "main/output_pipeline.hpp"
 #include "main/query_run.hpp"
 #include "main/radb_fallback.hpp"
 #include "main/rdap_run.hpp"
+#include "main/referral_follow.hpp"
 #include "text/environment.hpp"
 #include "text/terminal_safety.hpp"
 #include "text/text.hpp"
@@ -18,6 +24,7 @@ constexpr int EXIT_OK = 0;
 constexpr int EXIT_FAILURE_STATUS = 1;
 
 const TextStyle FAILURE_STYLE = TextStyle::fg(AnsiColor::BrightRed);
+const TextStyle REFERRAL_STYLE = TextStyle::fg(AnsiColor::BrightCyan);
 constexpr const char* EMPTY_RESPONSE =
     "Empty response received. Please check if your query is correct.";
 
@@ -40,9 +47,15 @@ void log_query_start(const Cli& cli, const VerboseLog& log) {
   }
 }
 
-}  // namespace
+// A reader that closed its end of the pipe (`regscope ... | head -1`) has
+// all it wanted: no message, yet the answer was not written out whole.
+int fail_output(std::ostream& err, int error_number) {
+  if (error_number != EPIPE)
+    err << "Failed to write output: " << std::strerror(error_number) << '\n';
+  return EXIT_FAILURE_STATUS;
+}
 
-int run_regscope(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   const BuiltinServers servers = BuiltinServers::from_environment();
   auto parsed = parse_cli(argc, argv, servers);
   if (auto* exit = std::get_if<CliExit>(&parsed)) {
@@ -68,6 +81,8 @@ int run_regscope(int argc, const char* const* argv, std::ostream& out, std::ostr
   auto first_reply = run_query(first, cli.domain, settings, log);
   if (!first_reply) return fail_query(err, first_reply.error());
   const bool iana_names_no_server = first_reply.value().iana_names_no_server;
+  // Through IANA, IANA and the registry; then RADB, if it is asked.
+  std::vector<WhoisServer> asked = {first, first_reply.value().server};
   auto reply = apply_radb_fallback(std::move(first_reply).value(), cli, servers, settings, log);
   if (!reply) return fail_query(err, reply.error());
 
@@ -83,9 +98,38 @@ int run_regscope(int argc, const char* const* argv, std::ostream& out, std::ostr
     return EXIT_FAILURE_STATUS;
   }
 
-  out << run_output_pipeline(reply.value(), cli, log, out) << '\n';
-  out.flush();
+  asked.push_back(reply.value().server);
+
+  // Both answers go through the stages before either is printed, so the
+  // verbose log still comes first.
+  const std::string text = run_output_pipeline(reply.value(), cli, log, out);
+  std::optional<FollowedReferral> referral;
+  if (cli.follow) referral = follow_referral(reply.value().response, asked, cli.domain, log);
+  if (!referral || !referral->reply) {
+    out << text << '\n';
+    // The user has an answer: a referral that fails only says so.
+    if (referral) {
+      out.flush();
+      err << neutralize_controls("Referral to " + referral->server.endpoint() +
+                                 " failed: " + referral->reply.error().message)
+          << '\n';
+    }
+    return EXIT_OK;
+  }
+  const std::string referred_text = run_output_pipeline(referral->reply.value(), cli, log, out);
+  out << text << '\n'
+      << styled("% Referred to " + referral->server.endpoint(), REFERRAL_STYLE) << '\n'
+      << referred_text << '\n';
   return EXIT_OK;
+}
+
+}  // namespace
+
+int run_regscope(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  const int status = run(argc, argv, out, err);
+  // Whatever the run printed, a lost write means the user did not see it.
+  if (!out.flush()) return fail_output(err, output_error(out));
+  return status;
 }
 
 }  // namespace regscope

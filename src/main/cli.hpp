@@ -28,6 +28,7 @@ struct Cli {
   bool markdown = false;
   bool images = false;
   bool rdap = false;
+  bool follow = false;
 
   // The DN42 switch, or a DN42 AS number ("AS42424...", any letter case).
   bool is_dn42() const;
@@ -91,6 +92,9 @@ inline constexpr OptionRow OPTION_TABLE[] = {
     {.names = "--rdap",
      .target = &Cli::rdap,
      .help = "Query RDAP (JSON over HTTPS) instead of WHOIS"},
+    {.names = "--follow",
+     .target = &Cli::follow,
+     .help = "Follow a referral in the answer to one more WHOIS server"},
 };
 
 // The help text of a row, with the configured hosts filled in.

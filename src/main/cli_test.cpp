@@ -44,7 +44,8 @@ TEST(ParseCli, DefaultsForASingleValue) {
   EXPECT_EQ(cli.port, 43);
   for (bool Cli::*flag :
        {&Cli::verbose, &Cli::dn42, &Cli::bgptools, &Cli::no_color, &Cli::mtf, &Cli::no_hyperlinks,
-        &Cli::no_server_color, &Cli::markdown, &Cli::images, &Cli::rdap}) {
+        &Cli::no_server_color, &Cli::markdown, &Cli::images, &Cli::rdap,
+        &Cli::follow}) {
     EXPECT_FALSE(cli.*flag);
   }
 }
@@ -66,6 +67,7 @@ TEST(ParseCli, EverySwitchSetsItsField) {
       {"--markdown", &Cli::markdown},
       {"--images", &Cli::images},
       {"--rdap", &Cli::rdap},
+      {"--follow", &Cli::follow},
   };
   for (const auto& c : cases) {
     const Cli cli = parsed({c.flag, "AS4242420000"});
@@ -141,7 +143,10 @@ TEST(ParseCli, HelpListsTheVisibleOptionsInOrder) {
                             "--images",
                             "Enable inline image display in terminal",
                             "--rdap",
-                            "Query RDAP (JSON over HTTPS) instead of WHOIS"};
+                            "Query RDAP (JSON over HTTPS) instead of WHOIS",
+
+                            "--follow",
+                            "Follow a referral in the answer to one more WHOIS server"};
   size_t at = 0;
   for (const char* piece : in_order) {
     const size_t found = help.find(piece, at);
@@ -169,7 +174,7 @@ TEST(OptionTable, EveryFieldHasOneRowWithAHelpText) {
   const OptionTarget fields[] = {
       &Cli::domain,   &Cli::server,   &Cli::port, &Cli::verbose,       &Cli::dn42,
       &Cli::bgptools, &Cli::no_color, &Cli::mtf,  &Cli::no_hyperlinks, &Cli::no_server_color,
-      &Cli::markdown, &Cli::images,   &Cli::rdap,
+      &Cli::markdown, &Cli::images,   &Cli::rdap, &Cli::follow,
   };
   EXPECT_EQ(std::size(OPTION_TABLE), std::size(fields));
   for (size_t i = 0; i < std::size(fields); ++i) {

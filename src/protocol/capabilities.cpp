@@ -122,7 +122,10 @@ std::string debug_form(const ServerCapabilities& c) {
 }
 
 ServerCapabilities probe_capabilities(const std::string& endpoint, const VerboseLog& log) {
-  auto stream = connect_endpoint(endpoint);
+  // The probe is meant to be cheap: a server that trickles or floods its
+  // answer is a server without capabilities.
+  const Deadline deadline = std::chrono::steady_clock::now() + PROBE_EXCHANGE_LIMIT;
+  auto stream = connect_endpoint(endpoint, ConnectTiming{.give_up_after = PROBE_EXCHANGE_LIMIT});
   if (!stream) return {};
   if (!stream.value().set_read_timeout(PROBE_TIMEOUT)) return {};
   if (!stream.value().set_write_timeout(PROBE_TIMEOUT)) return {};
@@ -130,8 +133,8 @@ ServerCapabilities probe_capabilities(const std::string& endpoint, const Verbose
     log.line("Capability probe write failed, assuming standard WHOIS");
     return {};
   }
-  auto answer = stream.value().read_to_end_utf8();
-  if (!answer) {
+  auto answer = stream.value().read_to_end(MAX_PROBE_ANSWER_BYTES, deadline);
+  if (!answer || !is_valid_utf8(answer.value())) {
     log.line("No capability response, assuming standard WHOIS");
     return {};
   }

@@ -5,6 +5,7 @@
 // it can produce.
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,9 @@ namespace regscope {
 inline constexpr std::string_view PROBE_REQUEST = "X-WHOIS-COLOR-PROBE: v1.1\r\n\r\n";
 inline constexpr std::string_view CAPABILITY_PREFIX = "X-WHOIS-COLOR-SUPPORT: ";
 inline constexpr std::chrono::milliseconds PROBE_TIMEOUT{2000};
+// The whole probe, connect to last byte, and the size of its answer.
+inline constexpr std::chrono::milliseconds PROBE_EXCHANGE_LIMIT{2000};
+inline constexpr size_t MAX_PROBE_ANSWER_BYTES = size_t{64} << 10;
 
 struct ServerCapabilities {
   bool supports_color = false;
@@ -38,8 +42,9 @@ ServerCapabilities parse_capabilities(std::string_view answer);
 std::string debug_form(const ServerCapabilities& capabilities);
 
 // Probes `endpoint` on a connection of its own. Never fails: a server that
-// cannot be reached, stays silent or does not speak the protocol is a
-// standard server, with the defaults.
+// cannot be reached within the exchange limit, stays silent, answers more
+// than MAX_PROBE_ANSWER_BYTES or does not speak the protocol is a standard
+// server, with the defaults.
 ServerCapabilities probe_capabilities(const std::string& endpoint, const VerboseLog& log);
 
 }  // namespace regscope

@@ -55,7 +55,7 @@ Result<WhoisReply> query_with_capabilities(const WhoisServer& server, std::strin
   if (!stream) return stream.error();
   // Without capabilities this is byte for byte the plain query.
   const std::string bytes = build_request(query, capabilities, request, log);
-  auto answer = exchange(std::move(stream).value(), bytes);
+  auto answer = exchange(std::move(stream).value(), bytes, server.host, log);
   if (!answer) return answer.error();
   const bool color_applied = is_color_applied(answer.value());
   return WhoisReply{std::move(answer).value(), server, color_applied};

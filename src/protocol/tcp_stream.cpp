@@ -1,17 +1,20 @@
 #include "protocol/tcp_stream.hpp"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <optional>
-
-#include "text/text.hpp"
+#include <utility>
 
 namespace regscope {
 namespace {
@@ -30,6 +33,51 @@ Result<void> set_timeout(int fd, int option, std::chrono::milliseconds timeout) 
   tv.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
   if (setsockopt(fd, SOL_SOCKET, option, &tv, sizeof tv) != 0) return system_error(errno);
   return {};
+}
+
+// The read starts with room for most answers and grows in large steps, so
+// a large answer costs few receives and few copies.
+constexpr size_t INITIAL_READ_CAPACITY = size_t{1} << 20;
+constexpr size_t READ_CHUNK = size_t{256} << 10;
+constexpr size_t MIN_READ_SPACE = size_t{64} << 10;
+
+// Rounded up, so a wait never ends just before its deadline.
+int milliseconds_until(Deadline deadline) {
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::clamp<int64_t>(left.count(), 0, std::numeric_limits<int>::max()));
+}
+
+Result<void> wait_readable(int fd, Deadline deadline) {
+  for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, milliseconds_until(deadline));
+    if (ready > 0) return {};
+    if (ready == 0) return system_error(ETIMEDOUT);
+    if (errno != EINTR) return system_error(errno);
+  }
+}
+
+// A non-blocking connect: the stream, and whether it is still in progress.
+Result<std::pair<TcpStream, bool>> start_connect(const SocketAddress& address) {
+  const int fd =
+      ::socket(address.storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
+  if (fd < 0) return system_error(errno);
+  TcpStream stream(fd);
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.storage), address.length) == 0) {
+    return std::pair{std::move(stream), false};
+  }
+  if (errno != EINPROGRESS) return system_error(errno);
+  return std::pair{std::move(stream), true};
+}
+
+// The exchange itself uses blocking sockets with time-outs.
+Result<TcpStream> make_blocking(TcpStream stream) {
+  const int flags = ::fcntl(stream.fd(), F_GETFL);
+  if (flags < 0 || ::fcntl(stream.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return system_error(errno);
+  }
+  return stream;
 }
 
 std::optional<uint16_t> parse_port(std::string_view text) {
@@ -75,13 +123,27 @@ Result<void> TcpStream::write_all(std::string_view data) {
   return {};
 }
 
-Result<std::string> TcpStream::read_to_end_utf8() {
+Result<std::string> TcpStream::read_to_end(size_t limit, std::optional<Deadline> deadline) {
   std::string buffer;
-  char chunk[16384];
+  buffer.reserve(std::min(limit + 1, INITIAL_READ_CAPACITY));
+  // The bytes between `used` and the end of `buffer` are read space,
+  // zeroed once as it is added; the string doubles its capacity as it grows.
+  size_t used = 0;
   for (;;) {
-    const ssize_t received = ::recv(fd_, chunk, sizeof chunk, 0);
+    if (deadline) {
+      if (auto ready = wait_readable(fd_, *deadline); !ready) return ready.error();
+    }
+    if (buffer.size() - used < MIN_READ_SPACE && buffer.size() <= limit) {
+      buffer.resize(std::min(buffer.size() + READ_CHUNK, limit + 1));
+    }
+    // One byte past the limit tells a full-size answer from a larger one.
+    const size_t room = std::min(buffer.size() - used, limit + 1 - used);
+    const ssize_t received = ::recv(fd_, buffer.data() + used, room, 0);
     if (received > 0) {
-      buffer.append(chunk, static_cast<size_t>(received));
+      used += static_cast<size_t>(received);
+      if (used > limit) {
+        return plain_error("the answer is larger than " + std::to_string(limit) + " bytes");
+      }
       continue;
     }
     if (received == 0) break;
@@ -89,7 +151,7 @@ Result<std::string> TcpStream::read_to_end_utf8() {
     if (errno == ENOTCONN || errno == ESHUTDOWN) break;
     return system_error(errno);
   }
-  if (!is_valid_utf8(buffer)) return plain_error("stream did not contain valid UTF-8");
+  buffer.resize(used);
   return buffer;
 }
 
@@ -152,28 +214,81 @@ Result<std::vector<SocketAddress>> resolve_endpoint(std::string_view endpoint) {
   return addresses;
 }
 
-Result<TcpStream> connect_addresses(const std::vector<SocketAddress>& addresses) {
-  std::optional<Error> last_error;
+std::vector<SocketAddress> interleave_families(const std::vector<SocketAddress>& addresses) {
+  if (addresses.empty()) return {};
+  const sa_family_t first_family = addresses.front().storage.ss_family;
+  std::vector<SocketAddress> first;
+  std::vector<SocketAddress> other;
   for (const auto& address : addresses) {
-    const int fd = ::socket(address.storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
-    if (fd < 0) {
-      last_error = system_error(errno);
-      continue;
+    (address.storage.ss_family == first_family ? first : other).push_back(address);
+  }
+  std::vector<SocketAddress> ordered;
+  ordered.reserve(addresses.size());
+  for (size_t i = 0; i < std::max(first.size(), other.size()); ++i) {
+    if (i < first.size()) ordered.push_back(first[i]);
+    if (i < other.size()) ordered.push_back(other[i]);
+  }
+  return ordered;
+}
+
+Result<TcpStream> connect_addresses(const std::vector<SocketAddress>& addresses,
+                                    const ConnectTiming& timing) {
+  using Clock = std::chrono::steady_clock;
+  const std::vector<SocketAddress> ordered = interleave_families(addresses);
+  const Deadline give_up = Clock::now() + timing.give_up_after;
+  std::vector<TcpStream> running;  // connects in progress, oldest first
+  size_t next = 0;
+  Deadline next_start = Clock::now();
+  std::optional<Error> last_error;
+
+  for (;;) {
+    // Start attempts while it is time: at once when none is running.
+    while (next < ordered.size() && (running.empty() || Clock::now() >= next_start)) {
+      auto started = start_connect(ordered[next++]);
+      if (!started) {
+        last_error = started.error();
+        continue;
+      }
+      if (!started.value().second) return make_blocking(std::move(started.value().first));
+      running.push_back(std::move(started.value().first));
+      next_start = Clock::now() + timing.attempt_delay;
+      break;
     }
-    TcpStream stream(fd);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.storage), address.length) == 0) {
-      return stream;
+    if (running.empty()) break;  // every address failed
+    const Deadline now = Clock::now();
+    if (now >= give_up) {
+      last_error = system_error(ETIMEDOUT);
+      break;
     }
-    last_error = system_error(errno);
+
+    const Deadline wake = next < ordered.size() ? std::min(give_up, next_start) : give_up;
+    std::vector<pollfd> polls;
+    for (const auto& stream : running) polls.push_back({stream.fd(), POLLOUT, 0});
+    const int ready = ::poll(polls.data(), polls.size(), milliseconds_until(wake));
+    if (ready < 0 && errno != EINTR) return system_error(errno);
+    if (ready <= 0) continue;
+
+    // Walk back to front so that removing an attempt keeps the indexes.
+    for (size_t i = polls.size(); i-- > 0;) {
+      if (polls[i].revents == 0) continue;
+      int error = 0;
+      socklen_t length = sizeof error;
+      if (::getsockopt(polls[i].fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+      if (error == 0) return make_blocking(std::move(running[i]));
+      last_error = system_error(error);
+      // The newest attempt failed: its successor need not wait.
+      if (i + 1 == running.size()) next_start = Clock::now();
+      running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+    }
   }
   if (last_error) return *last_error;
   return plain_error("could not resolve to any addresses");
 }
 
-Result<TcpStream> connect_endpoint(std::string_view endpoint) {
+Result<TcpStream> connect_endpoint(std::string_view endpoint, const ConnectTiming& timing) {
   auto addresses = resolve_endpoint(endpoint);
   if (!addresses) return addresses.error();
-  return connect_addresses(addresses.value());
+  return connect_addresses(addresses.value(), timing);
 }
 
 }  // namespace regscope

@@ -1,12 +1,14 @@
 #pragma once
 
-// Blocking TCP client sockets: resolve, connect, time-outs, whole-buffer
-// send and read-to-end. Every failure is a system error text; callers wrap
-// it in their own user-facing message.
+// TCP client sockets: resolve, connect (several addresses raced, RFC 8305),
+// time-outs, whole-buffer send and bounded read-to-end. Every failure is a
+// system error text; callers wrap it in their own user-facing message.
 
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,12 @@
 #include "text/result.hpp"
 
 namespace regscope {
+
+// No registry sends an answer this large, and holding one already costs
+// gigabytes once the output stages have copied it.
+inline constexpr size_t MAX_ANSWER_BYTES = size_t{1} << 30;
+
+using Deadline = std::chrono::steady_clock::time_point;
 
 // An owned, connected socket; closed when destroyed.
 class TcpStream {
@@ -36,10 +44,12 @@ class TcpStream {
   // fails with "failed to write whole buffer".
   Result<void> write_all(std::string_view data);
 
-  // Reads until the peer closes. Any failure, a time-out included, discards
-  // what was read. The bytes must be valid UTF-8, else the read fails with
-  // "stream did not contain valid UTF-8".
-  Result<std::string> read_to_end_utf8();
+  // Reads until the peer closes. Each receive waits at most the read
+  // time-out, and, with a deadline, the whole read ends there. More than
+  // `limit` bytes fail the read with a cause naming the limit. Any failure
+  // discards what was read.
+  Result<std::string> read_to_end(size_t limit = MAX_ANSWER_BYTES,
+                                  std::optional<Deadline> deadline = std::nullopt);
 
  private:
   int fd_ = -1;
@@ -55,14 +65,32 @@ struct SocketAddress {
 // looked up for stream sockets of any family, in the resolver's order.
 Result<std::vector<SocketAddress>> resolve_endpoint(std::string_view endpoint);
 
-// Tries the addresses in order; the first that connects wins. Without any,
-// the error of the last attempt, or "could not resolve to any addresses".
-Result<TcpStream> connect_addresses(const std::vector<SocketAddress>& addresses);
+// How connection attempts are raced.
+struct ConnectTiming {
+  // An attempt that has not connected by then gets company.
+  std::chrono::milliseconds attempt_delay{250};
+  // Without any connection by then, the connect fails.
+  std::chrono::milliseconds give_up_after{10000};
+};
+
+// The order in which addresses are tried: the families alternate, starting
+// with the family of the first address, each family in the resolver's order.
+std::vector<SocketAddress> interleave_families(const std::vector<SocketAddress>& addresses);
+
+// Connects to the first address that accepts, racing them as RFC 8305 has
+// it: attempts start one after another in `interleave_families` order, the
+// next one `attempt_delay` after the last or at once when it fails; earlier
+// attempts keep running, the first connection wins and the others are
+// closed. Without any, the error of the last attempt to end ("Connection
+// timed out" for those still running at the give-up time), or "could not
+// resolve to any addresses".
+Result<TcpStream> connect_addresses(const std::vector<SocketAddress>& addresses,
+                                    const ConnectTiming& timing = {});
 
 // resolve_endpoint then connect_addresses.
-Result<TcpStream> connect_endpoint(std::string_view endpoint);
+Result<TcpStream> connect_endpoint(std::string_view endpoint, const ConnectTiming& timing = {});
 
-// A socket address for a numeric IPv4/IPv6 literal and a port (tests).
+// A socket address for a numeric IPv4/IPv6 literal and a port.
 Result<SocketAddress> numeric_address(const std::string& host, uint16_t port);
 
 }  // namespace regscope

@@ -3,6 +3,11 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
 
 namespace regscope {
 namespace {
@@ -30,6 +35,112 @@ TEST(ResolveEndpoint, LiteralsWithoutBrackets) {
 TEST(ResolveEndpoint, BadPortsFail) {
   EXPECT_FALSE(resolve_endpoint("127.0.0.1").ok());
   EXPECT_FALSE(resolve_endpoint("127.0.0.1:99999").ok());
+}
+
+std::string text_of(const SocketAddress& address) {
+  char text[INET6_ADDRSTRLEN];
+  if (address.storage.ss_family == AF_INET) {
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&address.storage)->sin_addr, text,
+              sizeof text);
+  } else {
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&address.storage)->sin6_addr, text,
+              sizeof text);
+  }
+  return text;
+}
+
+TEST(InterleaveFamilies, AlternatesStartingWithTheFirstFamily) {
+  struct Case {
+    std::vector<std::string> resolved;
+    std::vector<std::string> tried;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{"192.0.2.1"}, {"192.0.2.1"}},
+      {{"2001:db8::1", "2001:db8::2", "192.0.2.1", "192.0.2.2"},
+       {"2001:db8::1", "192.0.2.1", "2001:db8::2", "192.0.2.2"}},
+      {{"192.0.2.1", "2001:db8::1", "2001:db8::2", "2001:db8::3"},
+       {"192.0.2.1", "2001:db8::1", "2001:db8::2", "2001:db8::3"}},
+      {{"192.0.2.1", "192.0.2.2", "192.0.2.3", "2001:db8::1"},
+       {"192.0.2.1", "2001:db8::1", "192.0.2.2", "192.0.2.3"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<SocketAddress> addresses;
+    for (const auto& host : c.resolved) addresses.push_back(numeric_address(host, 43).value());
+    std::vector<std::string> tried;
+    for (const auto& address : interleave_families(addresses)) tried.push_back(text_of(address));
+    EXPECT_EQ(tried, c.tried);
+  }
+}
+
+// The reading end of a socket pair whose other end sends `bytes`, then
+// closes, on a thread of its own.
+class Peer {
+ public:
+  explicit Peer(std::string bytes) {
+    int ends[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    reader_ = TcpStream(ends[0]);
+    writer_ = std::thread([fd = ends[1], bytes = std::move(bytes)] {
+      std::string_view rest = bytes;
+      while (!rest.empty()) {
+        const ssize_t sent = send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
+        if (sent <= 0) break;
+        rest.remove_prefix(static_cast<size_t>(sent));
+      }
+      close(fd);
+    });
+  }
+  // The reader goes first: a writer with more to send waits for it.
+  ~Peer() {
+    reader_ = TcpStream();
+    writer_.join();
+  }
+  TcpStream& reader() { return reader_; }
+
+ private:
+  TcpStream reader_;
+  std::thread writer_;
+};
+
+TEST(ReadToEnd, ALargeAnswerArrivesWhole) {
+  // Past the first reservation and many read steps, with an odd length.
+  std::string bytes;
+  for (int i = 0; bytes.size() < (3u << 20); ++i) bytes += "line " + std::to_string(i) + "\n";
+  bytes += "\xff";
+  Peer peer(bytes);
+  auto read = peer.reader().read_to_end();
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.value(), bytes);
+}
+
+TEST(ReadToEnd, TheLimitIsInclusive) {
+  struct Case {
+    size_t size;
+    bool ok;
+  };
+  for (const Case c : {Case{0, true}, Case{100, true}, Case{101, false}, Case{300000, false}}) {
+    Peer peer(std::string(c.size, 'x'));
+    auto read = peer.reader().read_to_end(100);
+    ASSERT_EQ(read.ok(), c.ok) << c.size;
+    if (c.ok) {
+      EXPECT_EQ(read.value(), std::string(c.size, 'x'));
+    } else {
+      EXPECT_EQ(read.error().cause, "the answer is larger than 100 bytes");
+    }
+  }
+}
+
+TEST(ReadToEnd, EndsAtTheDeadline) {
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+  TcpStream reader(ends[0]);
+  TcpStream silent(ends[1]);
+  ASSERT_TRUE(silent.write_all("partial").ok());
+  auto read = reader.read_to_end(MAX_ANSWER_BYTES,
+                                 std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.error().message, "Connection timed out");
 }
 
 TEST(ConnectAddresses, NoAddressesIsAnInvalidInput) {

@@ -1,5 +1,9 @@
 #include "protocol/whois_query.hpp"
 
+#include "protocol/server_charsets.hpp"
+#include "text/charset.hpp"
+#include "text/text.hpp"
+
 namespace regscope {
 
 Result<TcpStream> open_query_connection(const std::string& endpoint,
@@ -15,15 +19,25 @@ Result<TcpStream> open_query_connection(const std::string& endpoint,
   return stream;
 }
 
-Result<std::string> exchange(TcpStream stream, std::string_view request) {
+Result<std::string> answer_text(std::string bytes, std::string_view host, const VerboseLog& log) {
+  if (is_valid_utf8(bytes)) return bytes;
+  const std::string_view charset = answer_charset(host);
+  auto decoded = decode_non_utf8_lines(bytes, charset);
+  if (!decoded) return wrap_error(std::string(READ_FAILED), decoded.error());
+  log.line("Answer was not UTF-8, decoded as " + std::string(charset));
+  return decoded;
+}
+
+Result<std::string> exchange(TcpStream stream, std::string_view request, std::string_view host,
+                             const VerboseLog& log, size_t limit) {
   // Owning the stream by value closes it on every return path.
   // The sending side stays open: servers end the exchange by closing.
   if (auto sent = stream.write_all(request); !sent) {
     return wrap_error(std::string(WRITE_FAILED), sent.error());
   }
-  auto answer = stream.read_to_end_utf8();
+  auto answer = stream.read_to_end(limit);
   if (!answer) return wrap_error(std::string(READ_FAILED), answer.error());
-  return std::move(answer).value();
+  return answer_text(std::move(answer).value(), host, log);
 }
 
 Result<std::string> query_whois(const WhoisServer& server, std::string_view query,
@@ -34,7 +48,7 @@ Result<std::string> query_whois(const WhoisServer& server, std::string_view quer
   if (!stream) return stream.error();
   std::string request(query);
   request += "\r\n";
-  return exchange(std::move(stream).value(), request);
+  return exchange(std::move(stream).value(), request, server.host, log);
 }
 
 }  // namespace regscope

@@ -28,12 +28,20 @@ inline constexpr std::string_view READ_FAILED = "Failed to read response from WH
 Result<TcpStream> open_query_connection(const std::string& endpoint,
                                         std::chrono::milliseconds timeout);
 
-// Sends `request` whole and reads the UTF-8 answer to the end; closes the
-// stream in every case.
-Result<std::string> exchange(TcpStream stream, std::string_view request);
+// The answer as text: UTF-8 as it came, or else its lines that are not
+// UTF-8 decoded from the character set that `host` is known to use
+// (Windows-1252 unless SERVER_CHARSETS names another), saying so in the
+// verbose log.
+Result<std::string> answer_text(std::string bytes, std::string_view host, const VerboseLog& log);
+
+// Sends `request` whole, reads the answer to the end (at most `limit`
+// bytes) and makes it text with `answer_text`; closes the stream in every
+// case.
+Result<std::string> exchange(TcpStream stream, std::string_view request, std::string_view host,
+                             const VerboseLog& log, size_t limit = MAX_ANSWER_BYTES);
 
 // One plain lookup: prints "Connecting to: " + endpoint when verbose, sends
-// the query and "\r\n", returns the answer unchanged.
+// the query and "\r\n", returns the answer (unchanged when it is UTF-8).
 Result<std::string> query_whois(const WhoisServer& server, std::string_view query,
                                 const VerboseLog& log);
 

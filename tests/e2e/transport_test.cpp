@@ -1,9 +1,15 @@
 // The transport against fixture servers, in process.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
+#include "fixture/black_hole.hpp"
 #include "fixture/fixture_server.hpp"
 #include "fixture/shared_fixtures.hpp"
 #include "protocol/capabilities.hpp"
@@ -13,33 +19,97 @@
 namespace regscope::testing {
 namespace {
 
+uint16_t port_of(const std::string& endpoint) {
+  return static_cast<uint16_t>(std::stoul(endpoint.substr(endpoint.rfind(':') + 1)));
+}
+
+// The fixture server as the transport's callers name it.
+WhoisServer whois_server(const FixtureServer& server) {
+  return WhoisServer::custom(server.address(), port_of(server.endpoint()));
+}
+
+SocketAddress socket_address(const std::string& endpoint) {
+  auto addresses = resolve_endpoint(endpoint);
+  EXPECT_TRUE(addresses.ok() && addresses.value().size() == 1) << endpoint;
+  return addresses.ok() ? addresses.value().front() : SocketAddress{};
+}
+
+std::string peer_endpoint(const TcpStream& stream) {
+  sockaddr_in peer{};
+  socklen_t length = sizeof peer;
+  getpeername(stream.fd(), reinterpret_cast<sockaddr*>(&peer), &length);
+  char text[INET_ADDRSTRLEN];
+  inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+  return std::string(text) + ":" + std::to_string(ntohs(peer.sin_port));
+}
+
+std::string read_answer(TcpStream& stream) {
+  EXPECT_TRUE(stream.write_all("q\r\n").ok());
+  auto answer = stream.read_to_end();
+  EXPECT_TRUE(answer.ok()) << answer.error().cause;
+  return answer.ok() ? answer.value() : "";
+}
+
 TEST(ConnectAddresses, FirstRefusingAddressIsSkipped) {
   FixtureServer server(standard_server("second\n"));
   ASSERT_TRUE(server.listening());
-  auto refused = numeric_address(refusing_address(), 43);
-  auto listening = numeric_address(server.address(), server.port());
-  ASSERT_TRUE(refused.ok() && listening.ok());
-  auto stream = connect_addresses({refused.value(), listening.value()});
+  auto stream = connect_addresses(
+      {socket_address(refusing_address() + ":43"), socket_address(server.endpoint())});
   ASSERT_TRUE(stream.ok()) << stream.error().message;
-  ASSERT_TRUE(stream.value().write_all("q\r\n").ok());
-  auto answer = stream.value().read_to_end_utf8();
-  ASSERT_TRUE(answer.ok());
-  EXPECT_EQ(answer.value(), "second\n");
+  EXPECT_EQ(read_answer(stream.value()), "second\n");
 }
 
 TEST(ConnectAddresses, OnlyTheLastErrorSurvives) {
-  auto first = numeric_address(refusing_address(), 43);
-  auto second = numeric_address(refusing_address(), 43);
-  auto stream = connect_addresses({first.value(), second.value()});
+  auto stream = connect_addresses(
+      {socket_address(refusing_address() + ":43"), socket_address(refusing_address() + ":43")});
   ASSERT_FALSE(stream.ok());
   EXPECT_EQ(stream.error().message, "Connection refused");
+}
+
+TEST(ConnectAddresses, ABlackHoleDoesNotHoldUpTheNextAddress) {
+  BlackHole black_hole;
+  FixtureServer server(standard_server("live\n"));
+  ASSERT_TRUE(server.listening());
+  auto stream =
+      connect_addresses({socket_address(black_hole.endpoint()), socket_address(server.endpoint())});
+  ASSERT_TRUE(stream.ok()) << stream.error().message;
+  EXPECT_EQ(peer_endpoint(stream.value()), server.endpoint());
+  EXPECT_EQ(read_answer(stream.value()), "live\n");
+}
+
+TEST(ConnectAddresses, AnEarlierAttemptKeepsRunning) {
+  // The first address lets its connection in only after the second attempt
+  // has started: the first attempt, still running, wins.
+  BlackHole late;
+  BlackHole never;
+  std::thread opener([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    late.open();
+  });
+  auto stream =
+      connect_addresses({socket_address(late.endpoint()), socket_address(never.endpoint())});
+  opener.join();
+  ASSERT_TRUE(stream.ok()) << stream.error().message;
+  EXPECT_EQ(peer_endpoint(stream.value()), late.endpoint());
+}
+
+TEST(ConnectAddresses, OnlyBlackHolesTimeOutAfterTenSeconds) {
+  BlackHole first;
+  BlackHole second;
+  const auto started = std::chrono::steady_clock::now();
+  auto stream =
+      connect_addresses({socket_address(first.endpoint()), socket_address(second.endpoint())});
+  const auto waited = std::chrono::steady_clock::now() - started;
+  ASSERT_FALSE(stream.ok());
+  EXPECT_EQ(stream.error().message, "Connection timed out");
+  // Not a measure of speed: giving up earlier would be wrong.
+  EXPECT_GE(waited, std::chrono::seconds(10));
 }
 
 TEST(QueryWhois, ReturnsTheAnswerByteForByte) {
   FixtureServer server(standard_server("a: b\r\nlast line without end"));
   std::ostringstream log_text;
-  auto answer = query_whois(WhoisServer::custom(server.address(), server.port()), "Q",
-                            VerboseLog(true, log_text));
+  auto answer = query_whois(whois_server(server), "Q", VerboseLog(true, log_text));
   ASSERT_TRUE(answer.ok());
   EXPECT_EQ(answer.value(), "a: b\r\nlast line without end");
   EXPECT_EQ(server.requests(), std::vector<std::string>{"Q\r\n"});
@@ -56,26 +126,58 @@ TEST(QueryWhois, RefusedKeepsTheSystemErrorAsCause) {
   EXPECT_EQ(log_text.str(), "Connecting to: " + address + ":43\n");
 }
 
-TEST(QueryWhois, InvalidUtf8IsAReadFailure) {
-  FixtureServer server(standard_server("caf\xe9"));
-  auto answer =
-      query_whois(WhoisServer::custom(server.address(), server.port()), "Q", VerboseLog());
-  ASSERT_FALSE(answer.ok());
-  EXPECT_EQ(answer.error().message, "Failed to read response from WHOIS server");
-  EXPECT_EQ(answer.error().cause, "stream did not contain valid UTF-8");
+TEST(QueryWhois, LinesThatAreNotUtf8AreDecodedAndLogged) {
+  FixtureServer server(standard_server("name: Jos\xe9\r\nnote: caf\xc3\xa9 \xe2\x82\xac\n"));
+  std::ostringstream log_text;
+  auto answer = query_whois(whois_server(server), "Q", VerboseLog(true, log_text));
+  ASSERT_TRUE(answer.ok());
+  EXPECT_EQ(answer.value(), "name: Jos\xc3\xa9\r\nnote: caf\xc3\xa9 \xe2\x82\xac\n");
+  EXPECT_EQ(log_text.str(), "Connecting to: " + server.endpoint() +
+                                "\nAnswer was not UTF-8, decoded as windows-1252\n");
 }
 
-TEST(QueryWhois, RealSingleByteAnswersAreRefused) {
+TEST(QueryWhois, RealSingleByteAnswersKeepTheirLetters) {
   REGSCOPE_REQUIRE_SHARED_FIXTURES();
-  for (const char* file : {"fi-latin1.txt", "registro-br-latin1.txt", "tr-win1254.txt"}) {
-    const auto bytes = read_shared_fixture(std::string("whois/") + file);
+  struct Case {
+    const char* file;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"fi-latin1.txt", "name...............: Liikenne- ja viestint\xc3\xa4virasto Traficom\r\n"},
+      {"registro-br-latin1.txt",
+       "owner:       N\xc3\xba"
+       "cleo de Inf. e Coord. do Ponto BR - NIC.BR\n"},
+  };
+  for (const auto& c : cases) {
+    const auto bytes = read_shared_fixture(std::string("whois/") + c.file);
     ASSERT_TRUE(bytes);
     FixtureServer server(standard_server(*bytes));
-    auto answer =
-        query_whois(WhoisServer::custom(server.address(), server.port()), "Q", VerboseLog());
-    ASSERT_FALSE(answer.ok()) << file;
-    EXPECT_EQ(answer.error().message, "Failed to read response from WHOIS server") << file;
+    auto answer = query_whois(whois_server(server), "Q", VerboseLog());
+    ASSERT_TRUE(answer.ok()) << c.file;
+    EXPECT_NE(answer.value().find(c.words), std::string::npos) << c.file;
   }
+}
+
+TEST(AnswerText, TheTurkishRegistryIsReadAsWindows1254) {
+  REGSCOPE_REQUIRE_SHARED_FIXTURES();
+  const auto bytes = read_shared_fixture("whois/tr-win1254.txt");
+  ASSERT_TRUE(bytes);
+  std::ostringstream log_text;
+  auto text = answer_text(*bytes, "whois.nic.tr", VerboseLog(true, log_text));
+  ASSERT_TRUE(text.ok());
+  EXPECT_NE(text.value().find("Organization Name\t: Beril Teknoloji Bili\xc5\x9fim "
+                              "Yay\xc4\xb1nc\xc4\xb1l\xc4\xb1k Ticaret A.\xc5\x9e.\n"),
+            std::string::npos);
+  EXPECT_EQ(log_text.str(), "Answer was not UTF-8, decoded as windows-1254\n");
+}
+
+TEST(AnswerText, Utf8IsKeptAsItCame) {
+  std::ostringstream log_text;
+  const std::string bytes = "a\r\n\xc3\xa9\x1b[31m\n\n";
+  auto text = answer_text(bytes, "whois.nic.tr", VerboseLog(true, log_text));
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(text.value(), bytes);
+  EXPECT_EQ(log_text.str(), "");
 }
 
 TEST(QueryWhois, LargeRealAnswerArrivesWhole) {
@@ -83,10 +185,20 @@ TEST(QueryWhois, LargeRealAnswerArrivesWhole) {
   const auto bytes = read_shared_fixture("whois/radb-routes-multisource.txt");
   ASSERT_TRUE(bytes);
   FixtureServer server(standard_server(*bytes));
-  auto answer =
-      query_whois(WhoisServer::custom(server.address(), server.port()), "AS32934", VerboseLog());
+  auto answer = query_whois(whois_server(server), "AS32934", VerboseLog());
   ASSERT_TRUE(answer.ok());
   EXPECT_EQ(answer.value(), *bytes);
+}
+
+TEST(Exchange, AnswersOverTheLimitAreRefused) {
+  // The limit is a gibibyte; the same code with a smaller one is cheaper to run.
+  FixtureServer server(standard_server(std::string(1001, 'x')));
+  auto stream = connect_endpoint(server.endpoint());
+  ASSERT_TRUE(stream.ok());
+  auto answer = exchange(std::move(stream).value(), "q\r\n", "flood.test", VerboseLog(), 1000);
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error(), (Error{"Failed to read response from WHOIS server",
+                                   "the answer is larger than 1000 bytes"}));
 }
 
 TEST(ProbeCapabilities, UnreachableServerGivesDefaultsSilently) {
@@ -103,6 +215,52 @@ TEST(ProbeCapabilities, SendsTheTwentyNineByteProbe) {
   ASSERT_EQ(server.requests().size(), 1u);
   EXPECT_EQ(server.requests()[0], "X-WHOIS-COLOR-PROBE: v1.1\r\n\r\n");
   EXPECT_EQ(server.requests()[0].size(), 29u);
+}
+
+TEST(ProbeCapabilities, AnswersUpToSixtyFourKibibytes) {
+  const std::string line = "X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true\r\n";
+  struct Case {
+    size_t size;
+    bool markdown;
+    const char* log;
+  };
+  const Case cases[] = {
+      {64 * 1024, true,
+       "Server capabilities: ServerCapabilities { supports_color: true, color_schemes: [], "
+       "protocol_version: \"v1.1\", supports_markdown: true, supports_images: false, "
+       "image_formats: [] }\n"},
+      {64 * 1024 + 1, false, "No capability response, assuming standard WHOIS\n"},
+  };
+  for (const auto& c : cases) {
+    std::string answer = line;
+    answer.resize(c.size, '%');
+    FixtureServer server(rendering_server(answer, ""));
+    std::ostringstream log_text;
+    const ServerCapabilities capabilities =
+        probe_capabilities(server.endpoint(), VerboseLog(true, log_text));
+    EXPECT_EQ(capabilities.supports_markdown, c.markdown) << c.size;
+    EXPECT_EQ(log_text.str(), c.log) << c.size;
+  }
+}
+
+TEST(ProbeCapabilities, ATrickleIsCutOffAfterTwoSeconds) {
+  // Forty bytes at ten a second would take four seconds; every receive
+  // comes well within the per-receive time-out.
+  FixtureScript script;
+  script.probe = FixtureReply{"X-WHOIS-COLOR-SUPPORT: v1.1 markdown=1\n", ReplyMode::Trickle};
+  FixtureServer server(script);
+  std::ostringstream log_text;
+  EXPECT_EQ(probe_capabilities(server.endpoint(), VerboseLog(true, log_text)),
+            ServerCapabilities{});
+  EXPECT_EQ(log_text.str(), "No capability response, assuming standard WHOIS\n");
+}
+
+TEST(ProbeCapabilities, ABlackHoledServerCountsAsStandard) {
+  BlackHole black_hole;
+  std::ostringstream log_text;
+  EXPECT_EQ(probe_capabilities(black_hole.endpoint(), VerboseLog(true, log_text)),
+            ServerCapabilities{});
+  EXPECT_EQ(log_text.str(), "");
 }
 
 }  // namespace

@@ -1,0 +1,143 @@
+#include "main/referral_follow.hpp"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <algorithm>
+#include <charconv>
+
+#include "protocol/whois_query.hpp"
+#include "text/text.hpp"
+
+namespace regscope {
+namespace {
+
+constexpr std::string_view REFERRAL_SERVER_KEY = "ReferralServer:";
+constexpr std::string_view REGISTRAR_SERVER_KEY = "Registrar WHOIS Server:";
+constexpr std::string_view SCHEMES[] = {"whois://", "rwhois://"};
+constexpr size_t MAX_HOST_NAME = 253;
+
+bool is_ip_literal(std::string_view text, int family) {
+  const std::string host(text);
+  in6_addr address{};
+  return inet_pton(family, host.c_str(), &address) == 1;
+}
+
+bool is_host_name(std::string_view text) {
+  const auto allowed = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-';
+  };
+  return !text.empty() && text.size() <= MAX_HOST_NAME &&
+         std::all_of(text.begin(), text.end(), allowed);
+}
+
+std::optional<uint16_t> port_number(std::string_view text) {
+  unsigned port = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+  if (text.empty() || text.size() > 5 || error != std::errc() || end != text.data() + text.size() ||
+      port < 1 || port > 65535) {
+    return std::nullopt;
+  }
+  return static_cast<uint16_t>(port);
+}
+
+char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool same_server(const WhoisServer& a, const WhoisServer& b) {
+  return a.port == b.port &&
+         std::equal(a.host.begin(), a.host.end(), b.host.begin(), b.host.end(),
+                    [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
+std::optional<std::string_view> value_after(std::string_view line, std::string_view key) {
+  if (!starts_with(line, key)) return std::nullopt;
+  return trim(line.substr(key.size()));
+}
+
+}  // namespace
+
+std::optional<std::string> find_referral(std::string_view answer) {
+  std::optional<std::string_view> referral_server_value;
+  std::optional<std::string_view> registrar_server_value;
+  for (const std::string_view raw : split_lines(answer)) {
+    const std::string_view line = trim(raw);
+    if (auto value = value_after(line, REFERRAL_SERVER_KEY)) {
+      referral_server_value = value;  // the last one wins
+    } else if (auto registrar = value_after(line, REGISTRAR_SERVER_KEY);
+               registrar && !registrar_server_value) {
+      registrar_server_value = registrar;
+    }
+  }
+  const auto value = referral_server_value ? referral_server_value : registrar_server_value;
+  if (!value || value->empty()) return std::nullopt;
+  return std::string(*value);
+}
+
+std::optional<WhoisServer> referral_server(std::string_view value) {
+  for (const std::string_view scheme : SCHEMES) {
+    if (starts_with(value, scheme)) {
+      value.remove_prefix(scheme.size());
+      break;
+    }
+  }
+  const std::string_view authority = value.substr(0, value.find('/'));
+
+  std::string_view host = authority;
+  std::string_view port_text;
+  if (starts_with(authority, "[")) {
+    const size_t close = authority.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    host = authority.substr(1, close - 1);
+    const std::string_view rest = authority.substr(close + 1);
+    if (!rest.empty()) {
+      if (rest.front() != ':') return std::nullopt;
+      port_text = rest.substr(1);
+      if (port_text.empty()) return std::nullopt;
+    }
+    if (!is_ip_literal(host, AF_INET6)) return std::nullopt;
+  } else if (std::count(authority.begin(), authority.end(), ':') > 1) {
+    // An IPv6 literal without brackets cannot carry a port.
+    if (!is_ip_literal(authority, AF_INET6)) return std::nullopt;
+  } else {
+    if (const size_t colon = authority.find(':'); colon != std::string_view::npos) {
+      host = authority.substr(0, colon);
+      port_text = authority.substr(colon + 1);
+      if (port_text.empty()) return std::nullopt;
+    }
+    if (!is_ip_literal(host, AF_INET) && !is_host_name(host)) return std::nullopt;
+  }
+
+  uint16_t port = WHOIS_PORT;
+  if (!port_text.empty()) {
+    const auto number = port_number(port_text);
+    if (!number) return std::nullopt;
+    port = *number;
+  }
+  return WhoisServer::custom(std::string(host), port);
+}
+
+std::optional<FollowedReferral> follow_referral(std::string_view answer,
+                                                const std::vector<WhoisServer>& asked,
+                                                std::string_view query, const VerboseLog& log) {
+  const auto value = find_referral(answer);
+  if (!value) return std::nullopt;
+  const auto server = referral_server(*value);
+  if (!server) {
+    log.line("Ignoring referral to an unsafe server name: " + *value);
+    return std::nullopt;
+  }
+  const auto already = [&](const WhoisServer& earlier) { return same_server(earlier, *server); };
+  if (std::any_of(asked.begin(), asked.end(), already)) {
+    log.line("Not following referral back to: " + server->endpoint());
+    return std::nullopt;
+  }
+  log.line("Following referral to: " + server->endpoint());
+  auto response = query_whois(*server, query, log);
+  if (!response) return FollowedReferral{*server, response.error()};
+  return FollowedReferral{*server, WhoisReply{std::move(response).value(), *server, false}};
+}
+
+}  // namespace regscope

@@ -53,7 +53,7 @@ int run_regscope(int argc, const char* const* argv, std::ostream& out, std::ostr
   const VerboseLog log(cli.verbose, out);
 
   log_query_start(cli, log);
-  const EnvLookup env = [](const char* name) { return env_value(name); };
+  const EnvLookup env = process_environment();
   const WhoisServer first = select_server(cli, servers, env);
   const LookupSettings settings = lookup_settings(cli, servers);
 
@@ -73,7 +73,7 @@ int run_regscope(int argc, const char* const* argv, std::ostream& out, std::ostr
     return EXIT_FAILURE_STATUS;
   }
 
-  out << run_output_pipeline(reply.value(), cli, log, out) << '\n';
+  out << run_output_pipeline(reply.value(), cli, log, out, env) << '\n';
   out.flush();
   return EXIT_OK;
 }

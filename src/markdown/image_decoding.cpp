@@ -32,6 +32,11 @@ constexpr int RGB_CHANNELS = 3;
 // chunks (a few hundred bytes) come near it.
 constexpr png_alloc_size_t MAX_PNG_CHUNK_BYTES = 1 << 20;
 
+// libpng's own default limit on either side: it allocates two rows of up to
+// eight bytes per pixel as soon as it has read the header, which this keeps
+// to 16 MB. No picture meant to be seen is wider.
+constexpr png_uint_32 MAX_PNG_SIDE = 1'000'000;
+
 bool too_many_pixels(uint64_t width, uint64_t height) {
   return width == 0 || height == 0 || width * height > MAX_IMAGE_PIXELS;
 }
@@ -129,8 +134,7 @@ void on_png_end(png_structp png, png_infop /*info*/) {
 bool read_png(png_structp png, png_infop info, PngReading* reading,
               std::span<const uint8_t> bytes) {
   if (setjmp(png_jmpbuf(png)) != 0) return false;
-  constexpr auto MAX_SIDE = static_cast<png_uint_32>(MAX_IMAGE_PIXELS);
-  png_set_user_limits(png, MAX_SIDE, MAX_SIDE);
+  png_set_user_limits(png, MAX_PNG_SIDE, MAX_PNG_SIDE);
   png_set_chunk_malloc_max(png, MAX_PNG_CHUNK_BYTES);
   // Text, colour profiles and the like are of no use for drawing: skipped
   // unread, whatever their size.

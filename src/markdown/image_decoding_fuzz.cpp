@@ -28,15 +28,23 @@
 namespace {
 
 // What decoding may allocate: a fixed allowance for the decoders' own
-// state, and per declared pixel enough for the largest decoder's working
-// buffers (stb's GIF decoder keeps three frames) and our RGB copy.
+// state, per declared pixel enough for the largest decoder's working
+// buffers (stb's GIF decoder keeps three frames) and our RGB copy, and per
+// pixel of width a few rows of up to eight bytes a pixel.
 constexpr int64_t FIXED_ALLOWANCE = 1 << 20;
 constexpr int64_t BYTES_PER_DECLARED_PIXEL = 16;
+constexpr int64_t BYTES_PER_DECLARED_COLUMN = 32;
 
-// The pixel count the header declares, read the way each decoder reads it:
-// PNG's IHDR at its fixed place, stb's header parser for the rest. 0 when
+struct Declared {
+  uint64_t width = 0;
+  uint64_t height = 0;
+  bool png = false;
+};
+
+// The size the header declares, read the way each decoder reads it: PNG's
+// IHDR at its fixed place, stb's header parser for the rest. Zero when
 // there is no header to read.
-uint64_t declared_pixels(std::span<const uint8_t> bytes) {
+Declared declared_size(std::span<const uint8_t> bytes) {
   static constexpr uint8_t PNG_START[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
                                           0,    0,   0,   13,  'I',  'H',  'D',  'R'};
   if (bytes.size() >= 24 && std::equal(std::begin(PNG_START), std::end(PNG_START), bytes.begin())) {
@@ -44,16 +52,17 @@ uint64_t declared_pixels(std::span<const uint8_t> bytes) {
       return uint64_t{bytes[at]} << 24 | uint64_t{bytes[at + 1]} << 16 |
              uint64_t{bytes[at + 2]} << 8 | uint64_t{bytes[at + 3]};
     };
-    return u32(16) * u32(20);
+    return {u32(16), u32(20), true};
   }
   int width = 0;
   int height = 0;
   int channels = 0;
   if (bytes.size() > INT_MAX || stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()),
                                                       &width, &height, &channels) == 0) {
-    return 0;
+    return {};
   }
-  return static_cast<uint64_t>(std::max(width, 0)) * static_cast<uint64_t>(std::max(height, 0));
+  return {static_cast<uint64_t>(std::max(width, 0)), static_cast<uint64_t>(std::max(height, 0)),
+          false};
 }
 
 #ifdef REGSCOPE_MEASURE_ALLOCATIONS
@@ -86,7 +95,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
-  const uint64_t declared = declared_pixels(bytes);
+  const Declared declared = declared_size(bytes);
+  const uint64_t declared_pixels = declared.width * declared.height;
 #ifdef REGSCOPE_MEASURE_ALLOCATIONS
   allocated = 0;
   peak = 0;
@@ -95,13 +105,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto image = regscope::decode_image(bytes);
 #ifdef REGSCOPE_MEASURE_ALLOCATIONS
   measuring = false;
-  // A header over the limit is refused before anything is allocated for it.
-  const uint64_t allowed_pixels = declared <= regscope::MAX_IMAGE_PIXELS ? declared : 0;
+  // A header over the limits is refused before anything is allocated for it.
+  const bool allowed =
+      declared_pixels <= regscope::MAX_IMAGE_PIXELS &&
+      (!declared.png || (declared.width <= 1'000'000 && declared.height <= 1'000'000));
   const int64_t allowance =
-      FIXED_ALLOWANCE + BYTES_PER_DECLARED_PIXEL * static_cast<int64_t>(allowed_pixels);
+      FIXED_ALLOWANCE + (allowed
+                             ? BYTES_PER_DECLARED_PIXEL * static_cast<int64_t>(declared_pixels) +
+                                   BYTES_PER_DECLARED_COLUMN * static_cast<int64_t>(declared.width)
+                             : 0);
   if (peak > allowance) {
-    std::fprintf(stderr, "decoding allocated %lld bytes for %llu declared pixels\n",
-                 static_cast<long long>(peak.load()), static_cast<unsigned long long>(declared));
+    std::fprintf(stderr, "decoding allocated %lld bytes for %llu x %llu declared pixels\n",
+                 static_cast<long long>(peak.load()),
+                 static_cast<unsigned long long>(declared.width),
+                 static_cast<unsigned long long>(declared.height));
     std::abort();
   }
 #endif
@@ -110,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint64_t pixels =
       static_cast<uint64_t>(picture.width) * static_cast<uint64_t>(picture.height);
   if (picture.width <= 0 || picture.height <= 0 || pixels > regscope::MAX_IMAGE_PIXELS ||
-      pixels != declared || picture.rgb.size() != pixels * 3) {
+      pixels != declared_pixels || picture.rgb.size() != pixels * 3) {
     std::abort();
   }
   return 0;

@@ -56,6 +56,23 @@ TEST(ImageDecoding, RefusesHugeDeclaredSizesBeforeDecoding) {
   EXPECT_EQ(at_limit.error().message, "Picture could not be decoded");
 }
 
+// libpng allocates two rows as soon as it has read the header: a PNG may be
+// at most a million pixels wide (or high, alike).
+TEST(ImageDecoding, RefusesPngsWiderOrHigherThanAMillionPixels) {
+  const struct {
+    uint32_t width;
+    uint32_t height;
+  } cases[] = {{1'000'001, 1}, {1, 1'000'001}};
+  for (const auto& c : cases) {
+    auto refused = decode_image(png_declaring(c.width, c.height));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, "Picture could not be decoded");
+    EXPECT_EQ(refused.error().cause, "Invalid IHDR data") << c.width << " x " << c.height;
+  }
+  // At the limit the header passes; the data (4 x 4) then does not.
+  EXPECT_EQ(decode_image(png_declaring(1'000'000, 1)).error().cause, "the picture data ends early");
+}
+
 TEST(ImageDecoding, RefusesWhatIsNoPicture) {
   const std::string text = "not a picture";
   EXPECT_EQ(decode_image(std::vector<uint8_t>(text.begin(), text.end())).error().message,

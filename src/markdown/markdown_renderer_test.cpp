@@ -194,7 +194,9 @@ TEST(MarkdownRenderingDepth, IndentationStopsGrowingAtLevelThirtyTwo) {
     // item ends ("\n") and the list ends ("\n") on the way out.
     std::string expected;
     for (size_t level = 1; level <= c.depth; ++level) {
-      expected += "\n" + std::string(2 * (std::min<size_t>(level, 32) - 1), ' ') + "• ";
+      expected += '\n';
+      expected.append(2 * (std::min<size_t>(level, 32) - 1), ' ');
+      expected += "• ";
     }
     expected += "x";
     for (size_t level = 0; level < c.depth; ++level) expected += "\n\n";

@@ -49,8 +49,10 @@ TEST(MarkdownStage, LeavesPlainAnswersToTheLaterStages) {
 TEST(MarkdownStage, RendersMarkdownAndEndsThePipeline) {
   const auto stage = run("# Title\n\n- a", {true, false});
   EXPECT_TRUE(stage.result.rendered);
-  EXPECT_EQ(stage.result.text,
-            "\n" + painted(MARKDOWN_ESCAPES.headings[0], "Title") + "\n\n• a\n\n");
+  const std::string expected = std::string("\n")
+                                   .append(painted(MARKDOWN_ESCAPES.headings[0], "Title"))
+                                   .append("\n\n• a\n\n");
+  EXPECT_EQ(stage.result.text, expected);
   EXPECT_EQ(stage.log, "\x1b[96mRendering Markdown content\x1b[0m\n");
   EXPECT_EQ(stage.terminal, "");
 }

@@ -102,7 +102,9 @@ TEST(HostileMarkdownNesting, DeepListsIndentNoFurtherThanThirtyTwoLevels) {
   EXPECT_EQ(run.status, 0) << run.err;
   std::string expected;
   for (size_t level = 1; level <= LEVELS; ++level) {
-    expected += "\n" + std::string(2 * (std::min<size_t>(level, 32) - 1), ' ') + "• ";
+    expected += '\n';
+    expected.append(2 * (std::min<size_t>(level, 32) - 1), ' ');
+    expected += "• ";
   }
   expected += "x";
   for (size_t level = 0; level < LEVELS; ++level) expected += "\n\n";

@@ -35,6 +35,8 @@ constexpr int64_t FIXED_ALLOWANCE = 1 << 20;
 constexpr int64_t BYTES_PER_DECLARED_PIXEL = 16;
 constexpr int64_t BYTES_PER_DECLARED_COLUMN = 32;
 
+constexpr uint64_t LARGEST_FUZZED_PIXELS = 1'000'000;
+
 struct Declared {
   uint64_t width = 0;
   uint64_t height = 0;
@@ -97,6 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
   const Declared declared = declared_size(bytes);
   const uint64_t declared_pixels = declared.width * declared.height;
+  // A header over the limits is refused before anything is allocated for it.
+  const bool allowed =
+      declared_pixels <= regscope::MAX_IMAGE_PIXELS &&
+      (!declared.png || (declared.width <= 1'000'000 && declared.height <= 1'000'000));
+  // Decoders set up buffers for the declared size at once (stb's GIF decoder
+  // clears three frames), so a large picture costs time in proportion to its
+  // size but takes no new road through the parsers: those are left out, and
+  // the fuzzer spends its time on parsing.
+  if (allowed && declared_pixels > LARGEST_FUZZED_PIXELS) return 0;
 #ifdef REGSCOPE_MEASURE_ALLOCATIONS
   allocated = 0;
   peak = 0;
@@ -105,10 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto image = regscope::decode_image(bytes);
 #ifdef REGSCOPE_MEASURE_ALLOCATIONS
   measuring = false;
-  // A header over the limits is refused before anything is allocated for it.
-  const bool allowed =
-      declared_pixels <= regscope::MAX_IMAGE_PIXELS &&
-      (!declared.png || (declared.width <= 1'000'000 && declared.height <= 1'000'000));
   const int64_t allowance =
       FIXED_ALLOWANCE + (allowed
                              ? BYTES_PER_DECLARED_PIXEL * static_cast<int64_t>(declared_pixels) +

@@ -31,8 +31,8 @@ ImagePrintSettings image_print_settings(const EnvLookup& env);
 
 enum class PictureProtocol { Iterm, Kitty, Symbols };
 
-// The protocol used for the terminal that `env` describes (TERM,
-// TERM_PROGRAM and the other variables of TERMINAL_VARIABLES).
+// The protocol used for the terminal that `env` describes: TERM,
+// TERM_PROGRAM, LC_TERMINAL and the few others chafa recognises terminals by.
 PictureProtocol picture_protocol(const EnvLookup& env, const ImagePrintSettings& settings);
 
 // The size in cells of a width x height picture fitted into the settings'

@@ -12,6 +12,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libcli11-dev libicu-dev libre2-dev libcmark-dev libstb-dev libchafa-dev libglib2.0-dev
   libcurl4-openssl-dev nlohmann-json3-dev ca-certificates openssl
+  libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format tmux ccache
   dpkg-dev file man-db zsh fish
@@ -214,6 +215,49 @@ seed_corpora() {
     >"$dir/rdap_text_fuzz/network"
   printf 'Zm9vYmFy' >"$dir/base64_fuzz/foobar"
   printf 'Zg==' >"$dir/base64_fuzz/f"
+  seed_markdown_corpora "$dir"
+}
+
+# The Markdown module's targets: the registry answers and CommonMark's own
+# examples (one file each, tabs restored) as answers, hostile ones beside
+# them, data URLs, and a few small pictures.
+seed_markdown_corpora() {
+  local dir="$1"
+  local detection="$dir/markdown_detection_fuzz" renderer="$dir/markdown_renderer_fuzz"
+  local urls="$dir/image_source_fuzz" pictures="$dir/image_decoding_fuzz"
+  mkdir -p "$detection" "$renderer" "$urls" "$pictures"
+  local file
+  for file in "$ROOT/../shared/fixtures/whois"/*.txt; do
+    [ -f "$file" ] && cp "$file" "$detection/$(basename "$file" .txt)"
+  done
+  local spec="$ROOT/../shared/fixtures/markdown/commonmark-spec.txt"
+  if [ -f "$spec" ]; then
+    awk -v out="$renderer/example-" '
+      $0 == "```````````````````````````````` example" { n++; part = 1; next }
+      part == 1 && $0 == "." { part = 2; next }
+      part == 1 { gsub("→", "\t"); print > (out n) }
+      part == 2 && $0 == "````````````````````````````````" { part = 0; close(out n) }
+    ' "$spec"
+    cp "$renderer"/example-* "$detection/" 2>/dev/null || true
+  fi
+  printf '&#27;]0;TITLE&#7; [x](&#27;]52;c;aGk=&#7; "&#155;") <http://a&#27;b>\n' \
+    >"$renderer/references"
+  printf 'x\033[31m](c) `\033[2J`\n```sh&#27;c\n\033]0;T\007\n```\n![a&#13;](u "t&#27;")\n' \
+    >"$renderer/torn"
+  printf -- '- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - x\n' \
+    >"$renderer/deep-list"
+  printf '> > > > > > > > > > > > > > > > > > > > > > > > > > > > > > > > > > > q\n' \
+    >"$renderer/deep-quote"
+  printf 'data:image/png;base64,Zm9v' >"$urls/png"
+  printf 'data:image/svg+xml;base64,PHN2Zz4=' >"$urls/svg"
+  printf 'data:image/png;charset=utf-8;base64,Zm9v' >"$urls/parameter"
+  printf 'data:image/../x;base64,Zm9v' >"$urls/climbing"
+  printf '%s' 'iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAFElEQVR4nGP4z8AARwwoHDQuggMAnqMP8dxMDd4AAAAASUVORK5CYII=' \
+    | base64 -d >"$pictures/png"
+  printf '%s' 'R0lGODlhAQABAIAAAP///wAAACH5BAEAAAAALAAAAAABAAEAAAICRAEAOw==' \
+    | base64 -d >"$pictures/gif"
+  printf '%s' 'Qk06AAAAAAAAADYAAAAoAAAAAQAAAAEAAAABABgAAAAAAAQAAAATCwAAEwsAAAAAAAAAAAAA/wAAAA==' \
+    | base64 -d >"$pictures/bmp"
 }
 
 cmd_format() {

@@ -66,15 +66,15 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
   const Cli& cli = std::get<Cli>(parsed);
   const VerboseLog log(cli.verbose, out);
 
+  const EnvLookup env = process_environment();
   if (cli.rdap) {
-    auto text = run_rdap_query(cli, log, out, err);
+    auto text = run_rdap_query(cli, log, out, err, env);
     if (!text) return fail_query(err, text.error());
     out << text.value() << '\n';
     out.flush();
     return EXIT_OK;
   }
   log_query_start(cli, log);
-  const EnvLookup env = [](const char* name) { return env_value(name); };
   const WhoisServer first = select_server(cli, servers, env);
   const LookupSettings settings = lookup_settings(cli, servers);
 
@@ -102,7 +102,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 
   // Both answers go through the stages before either is printed, so the
   // verbose log still comes first.
-  const std::string text = run_output_pipeline(reply.value(), cli, log, out);
+  const std::string text = run_output_pipeline(reply.value(), cli, log, out, env);
   std::optional<FollowedReferral> referral;
   if (cli.follow) referral = follow_referral(reply.value().response, asked, cli.domain, log);
   if (!referral || !referral->reply) {
@@ -116,7 +116,8 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     }
     return EXIT_OK;
   }
-  const std::string referred_text = run_output_pipeline(referral->reply.value(), cli, log, out);
+  const std::string referred_text =
+      run_output_pipeline(referral->reply.value(), cli, log, out, env);
   out << text << '\n'
       << styled("% Referred to " + referral->server.endpoint(), REFERRAL_STYLE) << '\n'
       << referred_text << '\n';

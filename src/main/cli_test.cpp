@@ -44,8 +44,7 @@ TEST(ParseCli, DefaultsForASingleValue) {
   EXPECT_EQ(cli.port, 43);
   for (bool Cli::*flag :
        {&Cli::verbose, &Cli::dn42, &Cli::bgptools, &Cli::no_color, &Cli::mtf, &Cli::no_hyperlinks,
-        &Cli::no_server_color, &Cli::markdown, &Cli::images, &Cli::rdap,
-        &Cli::follow}) {
+        &Cli::no_server_color, &Cli::markdown, &Cli::images, &Cli::rdap, &Cli::follow}) {
     EXPECT_FALSE(cli.*flag);
   }
 }

@@ -6,12 +6,14 @@
 #include "main/cli.hpp"
 #include "protocol/whois_server.hpp"
 #include "style/verbose_log.hpp"
+#include "text/environment.hpp"
 
 namespace regscope {
 
 // The final reply's text through the Markdown, hyperlink and colour stages;
-// returns what is to be printed. Pictures go to `terminal` while rendering.
+// returns what is to be printed. Pictures go to `terminal` while rendering;
+// `env` is the environment the stages may consult.
 std::string run_output_pipeline(const WhoisReply& reply, const Cli& cli, const VerboseLog& log,
-                                std::ostream& terminal);
+                                std::ostream& terminal, const EnvLookup& env);
 
 }  // namespace regscope

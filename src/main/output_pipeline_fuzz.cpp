@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::ostringstream terminal;
   const WhoisReply reply{answer, WhoisServer::custom("fuzz", 43), (flags & 32) != 0};
-  const std::string printed = run_output_pipeline(reply, cli, VerboseLog(), terminal);
+  const std::string printed = run_output_pipeline(
+      reply, cli, VerboseLog(), terminal, [](const char*) { return std::optional<std::string>(); });
 
   // Our own sequences are colours and links; with both out of the way the
   // printed text must hold nothing a terminal would obey.

@@ -11,16 +11,17 @@
 
 namespace regscope {
 
-std::string rdap_bootstrap_base() {
-  auto value = env_value("REGSCOPE_RDAP_BOOTSTRAP");
+std::string rdap_bootstrap_base(const EnvLookup& env) {
+  auto value = env("REGSCOPE_RDAP_BOOTSTRAP");
   return value && !value->empty() ? *value : std::string(DEFAULT_RDAP_BOOTSTRAP);
 }
 
 Result<std::string> run_rdap_query(const Cli& cli, HttpClient& client, const VerboseLog& log,
-                                   std::ostream& terminal, std::ostream& err) {
+                                   std::ostream& terminal, std::ostream& err,
+                                   const EnvLookup& env) {
   log.labelled("Query", TextStyle::fg(AnsiColor::BrightGreen), cli.domain,
                TextStyle::fg(AnsiColor::BrightWhite));
-  auto lookup = rdap_lookup(cli.domain, {rdap_bootstrap_base(), cli.server}, client, log);
+  auto lookup = rdap_lookup(cli.domain, {rdap_bootstrap_base(env), cli.server}, client, log);
   if (!lookup) return lookup.error();
   if (const auto& failure = lookup.value().registrar_failure) {
     err << neutralize_controls("The registrar's RDAP record is not shown: " + failure->message)
@@ -36,7 +37,7 @@ Result<std::string> run_rdap_query(const Cli& cli, HttpClient& client, const Ver
   std::string printed;
   for (const auto& record : lookup.value().records) {
     const WhoisReply reply{record.text, {}, false};
-    std::string text = run_output_pipeline(reply, stages, log, terminal);
+    std::string text = run_output_pipeline(reply, stages, log, terminal, env);
     while (!text.empty() && text.back() == '\n') text.pop_back();
     if (!printed.empty()) printed += "\n\n";
     printed += text;
@@ -45,9 +46,9 @@ Result<std::string> run_rdap_query(const Cli& cli, HttpClient& client, const Ver
 }
 
 Result<std::string> run_rdap_query(const Cli& cli, const VerboseLog& log, std::ostream& terminal,
-                                   std::ostream& err) {
+                                   std::ostream& err, const EnvLookup& env) {
   CurlHttpClient client(std::string(PROGRAM_NAME) + "/" + PROGRAM_VERSION);
-  return run_rdap_query(cli, client, log, terminal, err);
+  return run_rdap_query(cli, client, log, terminal, err, env);
 }
 
 }  // namespace regscope

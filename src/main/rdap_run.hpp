@@ -9,13 +9,14 @@
 #include "main/cli.hpp"
 #include "rdap/http_client.hpp"
 #include "style/verbose_log.hpp"
+#include "text/environment.hpp"
 #include "text/result.hpp"
 
 namespace regscope {
 
 // The bootstrap registry's base URL: REGSCOPE_RDAP_BOOTSTRAP when set and
 // not empty, else IANA's.
-std::string rdap_bootstrap_base();
+std::string rdap_bootstrap_base(const EnvLookup& env);
 
 // Looks up `cli.domain` and returns the text to print: the registry's
 // answer and, when there is one, the registrar's, each through the output
@@ -23,10 +24,10 @@ std::string rdap_bootstrap_base();
 // could not be read is reported on `err`; the registry's answer still
 // stands.
 Result<std::string> run_rdap_query(const Cli& cli, HttpClient& client, const VerboseLog& log,
-                                   std::ostream& terminal, std::ostream& err);
+                                   std::ostream& terminal, std::ostream& err, const EnvLookup& env);
 
 // The same over HTTPS with libcurl, as "regscope/VERSION".
 Result<std::string> run_rdap_query(const Cli& cli, const VerboseLog& log, std::ostream& terminal,
-                                   std::ostream& err);
+                                   std::ostream& err, const EnvLookup& env);
 
 }  // namespace regscope

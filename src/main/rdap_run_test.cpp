@@ -22,7 +22,8 @@ struct RdapRun {
 RdapRun run(const Cli& cli, FakeHttpClient& client) {
   std::ostringstream out;
   std::ostringstream err;
-  auto text = run_rdap_query(cli, client, VerboseLog(cli.verbose, out), out, err);
+  auto text = run_rdap_query(cli, client, VerboseLog(cli.verbose, out), out, err,
+                             [](const char*) { return std::optional<std::string>(); });
   return {std::move(text), out.str(), err.str()};
 }
 
@@ -135,13 +136,14 @@ TEST(RunRdapQuery, VerboseLogStartsWithTheQuery) {
 }
 
 TEST(RdapBootstrapBase, EnvironmentOverridesIana) {
-  unsetenv("REGSCOPE_RDAP_BOOTSTRAP");
-  EXPECT_EQ(rdap_bootstrap_base(), "https://data.iana.org/rdap/");
-  setenv("REGSCOPE_RDAP_BOOTSTRAP", "", 1);
-  EXPECT_EQ(rdap_bootstrap_base(), "https://data.iana.org/rdap/");
-  setenv("REGSCOPE_RDAP_BOOTSTRAP", "http://127.0.0.1:8080/mirror/", 1);
-  EXPECT_EQ(rdap_bootstrap_base(), "http://127.0.0.1:8080/mirror/");
-  unsetenv("REGSCOPE_RDAP_BOOTSTRAP");
+  const auto with = [](std::optional<std::string> value) {
+    return rdap_bootstrap_base([value](const char* name) {
+      return std::string(name) == "REGSCOPE_RDAP_BOOTSTRAP" ? value : std::nullopt;
+    });
+  };
+  EXPECT_EQ(with(std::nullopt), "https://data.iana.org/rdap/");
+  EXPECT_EQ(with(""), "https://data.iana.org/rdap/");
+  EXPECT_EQ(with("http://127.0.0.1:8080/mirror/"), "http://127.0.0.1:8080/mirror/");
 }
 
 }  // namespace

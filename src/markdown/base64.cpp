@@ -6,11 +6,11 @@
 namespace regscope {
 namespace {
 
-constexpr int8_t kNotInAlphabet = -1;
+constexpr int8_t NOT_IN_ALPHABET = -1;
 
 constexpr std::array<int8_t, 256> make_decoding_table() {
   std::array<int8_t, 256> table{};
-  table.fill(kNotInAlphabet);
+  table.fill(NOT_IN_ALPHABET);
   constexpr std::string_view alphabet =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   for (size_t i = 0; i < alphabet.size(); ++i) {
@@ -19,7 +19,7 @@ constexpr std::array<int8_t, 256> make_decoding_table() {
   return table;
 }
 
-constexpr std::array<int8_t, 256> kDecodingTable = make_decoding_table();
+constexpr std::array<int8_t, 256> DECODING_TABLE = make_decoding_table();
 
 Error invalid(std::string cause) {
   return Error{"Invalid Base64 data", std::move(cause)};
@@ -42,8 +42,8 @@ Result<std::vector<uint8_t>> decode_base64(std::string_view encoded) {
   uint32_t bits = 0;
   int bit_count = 0;
   for (size_t i = 0; i < data_length; ++i) {
-    const int8_t value = kDecodingTable[static_cast<unsigned char>(encoded[i])];
-    if (value == kNotInAlphabet) {
+    const int8_t value = DECODING_TABLE[static_cast<unsigned char>(encoded[i])];
+    if (value == NOT_IN_ALPHABET) {
       return invalid("invalid character at offset " + std::to_string(i));
     }
     bits = (bits << 6) | static_cast<uint32_t>(value);

@@ -1,12 +1,18 @@
 #include "markdown/image_decoding.hpp"
 
+#include <png.h>
+
 #include <climits>
+#include <csetjmp>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 // Only the formats a server is likely to embed; fewer decoders, less to
-// attack. No file access either: we hand stb the bytes ourselves.
-#define STBI_ONLY_PNG
+// attack. No file access either: we hand stb the bytes ourselves. PNG goes
+// to libpng instead, which can hold its inflating to what the header
+// declares (see decode_png).
 #define STBI_ONLY_JPEG
 #define STBI_ONLY_GIF
 #define STBI_ONLY_BMP
@@ -17,8 +23,169 @@
 #include <stb_image.h>
 
 namespace regscope {
+namespace {
 
-Result<DecodedImage> decode_image(std::span<const uint8_t> bytes) {
+constexpr int RGB_CHANNELS = 3;
+
+// Chunks libpng would have to hold whole are refused beyond this size. We
+// read no ancillary chunk at all, so only the palette and transparency
+// chunks (a few hundred bytes) come near it.
+constexpr png_alloc_size_t MAX_PNG_CHUNK_BYTES = 1 << 20;
+
+// libpng's own default limit on either side: it allocates two rows of up to
+// eight bytes per pixel as soon as it has read the header, which this keeps
+// to 16 MB. No picture meant to be seen is wider.
+constexpr png_uint_32 MAX_PNG_SIDE = 1'000'000;
+
+bool too_many_pixels(uint64_t width, uint64_t height) {
+  return width == 0 || height == 0 || width * height > MAX_IMAGE_PIXELS;
+}
+
+Error too_large(uint64_t width, uint64_t height) {
+  return Error{"Picture too large",
+               std::to_string(width) + " x " + std::to_string(height) + " pixels"};
+}
+
+Error undecodable(std::string cause) {
+  return Error{"Picture could not be decoded", std::move(cause)};
+}
+
+// The state of one PNG decoding, shared with libpng's callbacks. It holds
+// nothing but plain data and the pixels, so that libpng's error exit
+// (longjmp) skips no destructor.
+struct PngReading {
+  DecodedImage image;
+  size_t row_bytes = 0;
+  bool finished = false;    // libpng reached the end of the picture
+  bool extra_data = false;  // compressed data went on after the last row
+  bool too_large = false;   // the header declares too many pixels
+  bool out_of_memory = false;
+  char message[256] = {};  // libpng's error message
+};
+
+PngReading& reading_of(png_structp png) {
+  return *static_cast<PngReading*>(png_get_progressive_ptr(png));
+}
+
+[[noreturn]] void on_png_error(png_structp png, png_const_charp message) {
+  auto& reading = *static_cast<PngReading*>(png_get_error_ptr(png));
+  std::strncpy(reading.message, message, sizeof reading.message - 1);
+  png_longjmp(png, 1);
+}
+
+void on_png_warning(png_structp png, png_const_charp message) {
+  // The only warning that matters: inflating produced more than the rows
+  // the header declares, the mark of a decompression bomb. libpng stops
+  // inflating there; we refuse the picture.
+  if (std::strstr(message, "Extra compressed data") != nullptr) {
+    static_cast<PngReading*>(png_get_error_ptr(png))->extra_data = true;
+  }
+}
+
+void on_png_header(png_structp png, png_infop info) {
+  auto& reading = reading_of(png);
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  if (too_many_pixels(width, height)) {
+    reading.too_large = true;
+    png_error(png, "too many pixels");
+  }
+  // Whatever the colour type and depth: 8-bit RGB, the alpha channel
+  // dropped, 16-bit samples cut to their high byte; no gamma correction.
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_strip_alpha(png);
+  png_set_gray_to_rgb(png);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  reading.row_bytes = png_get_rowbytes(png, info);
+  if (reading.row_bytes != static_cast<size_t>(width) * RGB_CHANNELS) {
+    png_error(png, "unexpected row layout");
+  }
+  reading.image.width = static_cast<int>(width);
+  reading.image.height = static_cast<int>(height);
+  // Address space only: the pages are touched as rows arrive, so a header
+  // that promises more than the data holds costs nothing.
+  try {
+    reading.image.rgb.reserve(reading.row_bytes * height);
+  } catch (const std::bad_alloc&) {
+    reading.out_of_memory = true;
+  }
+  if (reading.out_of_memory) png_error(png, "out of memory");
+}
+
+void on_png_row(png_structp png, png_bytep new_row, png_uint_32 row_number, int /*pass*/) {
+  auto& reading = reading_of(png);
+  if (row_number >= static_cast<png_uint_32>(reading.image.height)) return;
+  auto& rgb = reading.image.rgb;
+  // Within the reserved capacity: no reallocation, no exception.
+  const size_t needed = (static_cast<size_t>(row_number) + 1) * reading.row_bytes;
+  if (rgb.size() < needed) rgb.resize(needed);
+  // Interlaced pictures come in passes; libpng merges each into the row.
+  png_progressive_combine_row(png, rgb.data() + row_number * reading.row_bytes, new_row);
+}
+
+void on_png_end(png_structp png, png_infop /*info*/) {
+  reading_of(png).finished = true;
+}
+
+// Sets libpng up and feeds it the whole file; false when libpng gave up.
+// Nothing here has a destructor, as libpng leaves through longjmp.
+bool read_png(png_structp png, png_infop info, PngReading* reading,
+              std::span<const uint8_t> bytes) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_set_user_limits(png, MAX_PNG_SIDE, MAX_PNG_SIDE);
+  png_set_chunk_malloc_max(png, MAX_PNG_CHUNK_BYTES);
+  // Text, colour profiles and the like are of no use for drawing: skipped
+  // unread, whatever their size.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  // As tolerant of damaged checksums as the other decoders.
+  png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+  png_set_progressive_read_fn(png, reading, on_png_header, on_png_row, on_png_end);
+  png_process_data(png, info, const_cast<png_bytep>(bytes.data()), bytes.size());
+  return true;
+}
+
+struct PngReader {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  ~PngReader() { png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr); }
+};
+
+// libpng's progressive reader inflates the image data row by row into a
+// buffer sized from the header and stops at the first byte beyond the last
+// row, so neither memory nor time grows with how far the compressed data
+// would inflate. Chunk sizes and dimensions are capped as well.
+Result<DecodedImage> decode_png(std::span<const uint8_t> bytes) {
+  auto reading = std::make_unique<PngReading>();
+  PngReader reader;
+  reader.png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, reading.get(), on_png_error, on_png_warning);
+  if (reader.png != nullptr) reader.info = png_create_info_struct(reader.png);
+  if (reader.info == nullptr) return undecodable("libpng could not start");
+
+  const bool read = read_png(reader.png, reader.info, reading.get(), bytes);
+  if (reading->too_large) {
+    return too_large(png_get_image_width(reader.png, reader.info),
+                     png_get_image_height(reader.png, reader.info));
+  }
+  if (!read) return undecodable(reading->message);
+  if (reading->extra_data) return undecodable("more image data than the header declares");
+  const size_t expected = reading->row_bytes * static_cast<size_t>(reading->image.height);
+  if (!reading->finished || reading->image.rgb.size() != expected) {
+    return undecodable("the picture data ends early");
+  }
+  return std::move(reading->image);
+}
+
+bool is_png(std::span<const uint8_t> bytes) {
+  return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
+}
+
+// JPEG, GIF and BMP: stb reads the header first, and what it allocates
+// follows from the dimensions it declares.
+Result<DecodedImage> decode_with_stb(std::span<const uint8_t> bytes) {
   if (bytes.size() > static_cast<size_t>(INT_MAX)) {
     return Error{"Picture too large", std::to_string(bytes.size()) + " bytes"};
   }
@@ -29,22 +196,29 @@ Result<DecodedImage> decode_image(std::span<const uint8_t> bytes) {
   if (stbi_info_from_memory(bytes.data(), length, &width, &height, &channels) == 0) {
     return Error{"Picture format not recognised", stbi_failure_reason()};
   }
-  const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-  if (width <= 0 || height <= 0 || pixels > MAX_IMAGE_PIXELS) {
+  if (width <= 0 || height <= 0 ||
+      too_many_pixels(static_cast<uint64_t>(width), static_cast<uint64_t>(height))) {
     return Error{"Picture too large",
                  std::to_string(width) + " x " + std::to_string(height) + " pixels"};
   }
-  constexpr int kRgb = 3;
   std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels_data(
-      stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, kRgb),
+      stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, RGB_CHANNELS),
       &stbi_image_free);
   if (!pixels_data) return Error{"Picture could not be decoded", stbi_failure_reason()};
   DecodedImage image;
   image.width = width;
   image.height = height;
-  image.rgb.assign(pixels_data.get(), pixels_data.get() + static_cast<size_t>(width) *
-                                                              static_cast<size_t>(height) * kRgb);
+  image.rgb.assign(
+      pixels_data.get(),
+      pixels_data.get() + static_cast<size_t>(width) * static_cast<size_t>(height) * RGB_CHANNELS);
   return image;
+}
+
+}  // namespace
+
+Result<DecodedImage> decode_image(std::span<const uint8_t> bytes) {
+  if (is_png(bytes)) return decode_png(bytes);
+  return decode_with_stb(bytes);
 }
 
 }  // namespace regscope

@@ -13,6 +13,10 @@ namespace regscope {
 
 // Pictures whose header declares more pixels than this are refused before
 // any decoding, so a few hostile bytes cannot make us claim gigabytes.
+// Decoding then allocates at most a small multiple of what the header
+// declares: PNG image data that would inflate beyond the declared rows is
+// refused without being inflated, and a PNG may be at most a million pixels
+// wide or high.
 inline constexpr uint64_t MAX_IMAGE_PIXELS = 50'000'000;
 
 struct DecodedImage {

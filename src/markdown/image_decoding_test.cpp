@@ -1,15 +1,23 @@
 #include "markdown/image_decoding.hpp"
 
 #include <gtest/gtest.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <string>
+#include <vector>
 
 #include "markdown/base64.hpp"
-#include "markdown/markdown_test_support.hpp"
+#include "support/markdown_test_support.hpp"
 
 namespace regscope {
 namespace {
 
+using test_support::deflated;
+using test_support::handmade_png;
+
 std::vector<uint8_t> tiny_png() {
-  return decode_base64(testing::TINY_PNG_BASE64).value();
+  return decode_base64(test_support::TINY_PNG_BASE64).value();
 }
 
 // The PNG with other dimensions written into its header (the checksum no
@@ -48,12 +56,220 @@ TEST(ImageDecoding, RefusesHugeDeclaredSizesBeforeDecoding) {
   EXPECT_EQ(at_limit.error().message, "Picture could not be decoded");
 }
 
+// libpng allocates two rows as soon as it has read the header: a PNG may be
+// at most a million pixels wide (or high, alike).
+TEST(ImageDecoding, RefusesPngsWiderOrHigherThanAMillionPixels) {
+  const struct {
+    uint32_t width;
+    uint32_t height;
+  } cases[] = {{1'000'001, 1}, {1, 1'000'001}};
+  for (const auto& c : cases) {
+    auto refused = decode_image(png_declaring(c.width, c.height));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, "Picture could not be decoded");
+    EXPECT_EQ(refused.error().cause, "Invalid IHDR data") << c.width << " x " << c.height;
+  }
+  // At the limit the header passes; the data (4 x 4) then does not.
+  EXPECT_EQ(decode_image(png_declaring(1'000'000, 1)).error().cause, "the picture data ends early");
+}
+
 TEST(ImageDecoding, RefusesWhatIsNoPicture) {
   const std::string text = "not a picture";
   EXPECT_EQ(decode_image(std::vector<uint8_t>(text.begin(), text.end())).error().message,
             "Picture format not recognised");
   EXPECT_EQ(decode_image({}).error().message, "Picture format not recognised");
 }
+
+TEST(ImageDecoding, DecodesImageDataOfExactlyTheDeclaredSize) {
+  auto image = decode_image(handmade_png(1, 1, std::string("\0\x10\x20\x30", 4)));
+  ASSERT_TRUE(image.ok()) << image.error().cause;
+  EXPECT_EQ(image.value().rgb, (std::vector<uint8_t>{0x10, 0x20, 0x30}));
+}
+
+// A decompression bomb: one pixel declared, megabytes of image data behind
+// it (they deflate to a few kilobytes). Refused, without inflating them.
+TEST(ImageDecoding, RefusesImageDataBeyondTheDeclaredSize) {
+  const std::vector<uint8_t> bomb = test_support::png_bomb(4 << 20);
+  ASSERT_LT(bomb.size(), 8192u);
+  auto image = decode_image(bomb);
+  ASSERT_FALSE(image.ok());
+  EXPECT_EQ(image.error().message, "Picture could not be decoded");
+  EXPECT_EQ(image.error().cause, "more image data than the header declares");
+}
+
+TEST(ImageDecoding, RefusesImageDataShortOfTheDeclaredSize) {
+  // Two rows declared, one given.
+  auto image = decode_image(handmade_png(1, 2, std::string("\0\x10\x20\x30", 4)));
+  ASSERT_FALSE(image.ok());
+  EXPECT_EQ(image.error().message, "Picture could not be decoded");
+  const std::vector<uint8_t> whole = tiny_png();
+  const std::vector<uint8_t> cut(whole.begin(), whole.begin() + 60);
+  EXPECT_EQ(decode_image(cut).error().message, "Picture could not be decoded");
+}
+
+// Text and colour profiles are skipped unread, so a compressed one of any
+// size costs nothing.
+TEST(ImageDecoding, SkipsAncillaryChunksUnread) {
+  std::vector<uint8_t> profile = {'x', 0, 0};  // name, terminator, deflate
+  const std::vector<uint8_t> zeros = deflated(std::string(8 << 20, '\0'));
+  profile.insert(profile.end(), zeros.begin(), zeros.end());
+  auto image = decode_image(handmade_png(1, 1, std::string("\0\1\2\3", 4), "iCCP", profile));
+  ASSERT_TRUE(image.ok()) << image.error().cause;
+  EXPECT_EQ(image.value().rgb, (std::vector<uint8_t>{1, 2, 3}));
+}
+
+// PNGs of every colour type, depth and interlacing, written with libpng:
+// each decodes to the same 8-bit RGB.
+struct WrittenPng {
+  const char* name;
+  int color_type;
+  int bit_depth;
+  std::vector<uint8_t> samples;  // the rows, without filter bytes
+  std::vector<uint8_t> rgb;      // what decoding must give
+  std::vector<png_color> palette = {};
+  std::vector<uint8_t> transparency = {};
+};
+
+void append_to(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+// Writes a 2 x 2 picture (or 8 x 8 when interlaced, so that every pass of
+// the interlacing holds pixels); false when libpng refused.
+bool write_png(const WrittenPng& spec, int size, bool interlaced, std::vector<uint8_t>& out) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &out, append_to, nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size),
+               spec.bit_depth, spec.color_type,
+               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  if (!spec.palette.empty()) {
+    png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+  }
+  if (!spec.transparency.empty()) {
+    png_set_tRNS(png, info, spec.transparency.data(), static_cast<int>(spec.transparency.size()),
+                 nullptr);
+  }
+  png_write_info(png, info);
+  const size_t row_bytes = spec.samples.size() / static_cast<size_t>(size);
+  std::vector<png_bytep> rows;
+  for (int y = 0; y < size; ++y) {
+    rows.push_back(const_cast<png_bytep>(spec.samples.data()) + static_cast<size_t>(y) * row_bytes);
+  }
+  png_write_image(png, rows.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+// The 2 x 2 samples tiled to 8 x 8 (each quarter one of the four pixels),
+// and the RGB likewise.
+std::vector<uint8_t> tiled(const std::vector<uint8_t>& two_by_two) {
+  const size_t pixel = two_by_two.size() / 4;
+  std::vector<uint8_t> out;
+  for (size_t y = 0; y < 8; ++y) {
+    for (size_t x = 0; x < 8; ++x) {
+      const size_t source = (y / 4) * 2 + (x / 4);
+      out.insert(out.end(), two_by_two.begin() + static_cast<long>(source * pixel),
+                 two_by_two.begin() + static_cast<long>((source + 1) * pixel));
+    }
+  }
+  return out;
+}
+
+class WrittenPngs : public ::testing::TestWithParam<WrittenPng> {};
+
+TEST_P(WrittenPngs, DecodeToEightBitRgb) {
+  std::vector<uint8_t> file;
+  ASSERT_TRUE(write_png(GetParam(), 2, false, file));
+  auto image = decode_image(file);
+  ASSERT_TRUE(image.ok()) << image.error().cause;
+  EXPECT_EQ(image.value().width, 2);
+  EXPECT_EQ(image.value().height, 2);
+  EXPECT_EQ(image.value().rgb, GetParam().rgb);
+}
+
+// The same pictures of whole bytes per pixel, interlaced.
+class InterlacedPngs : public ::testing::TestWithParam<WrittenPng> {};
+
+TEST_P(InterlacedPngs, DecodeLikeTheirPlainForm) {
+  WrittenPng large = GetParam();
+  large.samples = tiled(GetParam().samples);
+  std::vector<uint8_t> file;
+  ASSERT_TRUE(write_png(large, 8, true, file));
+  auto image = decode_image(file);
+  ASSERT_TRUE(image.ok()) << image.error().cause;
+  EXPECT_EQ(image.value().rgb, tiled(GetParam().rgb));
+}
+
+const WrittenPng FORMATS[] = {
+    WrittenPng{"Rgb8",
+               PNG_COLOR_TYPE_RGB,
+               8,
+               {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+               {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+    WrittenPng{"RgbAlphaDropsTheAlpha",
+               PNG_COLOR_TYPE_RGBA,
+               8,
+               {1, 2, 3, 0, 4, 5, 6, 128, 7, 8, 9, 255, 10, 11, 12, 1},
+               {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+    WrittenPng{"Rgb16KeepsTheHighByte",
+               PNG_COLOR_TYPE_RGB,
+               16,
+               {0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc, 0,    0xff, 0xff, 0, 1,    0xff,
+                0x80, 0x7f, 0x40, 0xc0, 0x20, 0xe0, 0xff, 0xff, 0,    0, 0x7f, 0xff},
+               {0x12, 0x56, 0x9a, 0, 0xff, 1, 0x80, 0x40, 0x20, 0xff, 0, 0x7f}},
+    WrittenPng{"Gray8",
+               PNG_COLOR_TYPE_GRAY,
+               8,
+               {0, 100, 200, 255},
+               {0, 0, 0, 100, 100, 100, 200, 200, 200, 255, 255, 255}},
+    WrittenPng{"GrayAlpha8",
+               PNG_COLOR_TYPE_GRAY_ALPHA,
+               8,
+               {0, 9, 100, 9, 200, 9, 255, 9},
+               {0, 0, 0, 100, 100, 100, 200, 200, 200, 255, 255, 255}},
+    // One bit per pixel, rows padded to a byte: 1 0 / 0 1.
+    WrittenPng{"Gray1",
+               PNG_COLOR_TYPE_GRAY,
+               1,
+               {0x80, 0x40},
+               {255, 255, 255, 0, 0, 0, 0, 0, 0, 255, 255, 255}},
+    WrittenPng{"Palette8WithTransparency",
+               PNG_COLOR_TYPE_PALETTE,
+               8,
+               {0, 1, 1, 0},
+               {10, 20, 30, 40, 50, 60, 40, 50, 60, 10, 20, 30},
+               {{10, 20, 30}, {40, 50, 60}},
+               {0, 255}},
+    WrittenPng{"Palette2",
+               PNG_COLOR_TYPE_PALETTE,
+               2,
+               {0x1b, 0xe4},
+               // indices 0 1 / 3 2
+               {1, 1, 1, 2, 2, 2, 4, 4, 4, 3, 3, 3},
+               {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}}},
+};
+
+// Those with whole bytes per pixel, which can be tiled bytewise.
+std::vector<WrittenPng> whole_byte_formats() {
+  std::vector<WrittenPng> out;
+  for (const auto& format : FORMATS) {
+    if (format.bit_depth >= 8) out.push_back(format);
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WrittenPngs, ::testing::ValuesIn(FORMATS),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, InterlacedPngs, ::testing::ValuesIn(whole_byte_formats()),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
 }  // namespace regscope

@@ -12,7 +12,7 @@ namespace {
 
 // Larger files are not read into memory; no picture we could show is that
 // big on disk.
-constexpr off_t kMaxPictureFileBytes = off_t{256} << 20;
+constexpr off_t MAX_PICTURE_FILE_BYTES = off_t{256} << 20;
 
 Error system_error(const char* what) {
   return Error{what, std::strerror(errno)};
@@ -41,7 +41,7 @@ Result<std::vector<uint8_t>> read_picture_file(const std::string& path) {
   if (file.fd < 0) return system_error("Cannot open picture file");
   if (::fstat(file.fd, &info) != 0) return system_error("Cannot read picture file");
   if (!S_ISREG(info.st_mode)) return Error{"Cannot open picture file", "not a regular file"};
-  if (info.st_size > kMaxPictureFileBytes) {
+  if (info.st_size > MAX_PICTURE_FILE_BYTES) {
     return Error{"Picture file too large", std::to_string(info.st_size) + " bytes"};
   }
 
@@ -55,7 +55,7 @@ Result<std::vector<uint8_t>> read_picture_file(const std::string& path) {
       return system_error("Cannot read picture file");
     }
     if (got == 0) break;
-    if (bytes.size() + static_cast<size_t>(got) > static_cast<size_t>(kMaxPictureFileBytes)) {
+    if (bytes.size() + static_cast<size_t>(got) > static_cast<size_t>(MAX_PICTURE_FILE_BYTES)) {
       return Error{"Picture file too large", "it grew while being read"};
     }
     bytes.insert(bytes.end(), buffer, buffer + got);
@@ -63,17 +63,15 @@ Result<std::vector<uint8_t>> read_picture_file(const std::string& path) {
   return bytes;
 }
 
-TerminalImageDisplay::TerminalImageDisplay(std::ostream& terminal, Environment environment)
-    : terminal_(terminal),
-      environment_(std::move(environment)),
-      settings_(image_print_settings(environment_)) {}
+TerminalImageDisplay::TerminalImageDisplay(std::ostream& terminal, EnvLookup env)
+    : terminal_(terminal), env_(std::move(env)), settings_(image_print_settings(env_)) {}
 
 Result<void> TerminalImageDisplay::display_image_file(const std::string& path) {
   auto bytes = read_picture_file(path);
   if (!bytes) return bytes.error();
   auto image = decode_image(bytes.value());
   if (!image) return image.error();
-  return print_image(image.value(), settings_, environment_, terminal_);
+  return print_image(image.value(), settings_, env_, terminal_);
 }
 
 }  // namespace regscope

@@ -25,14 +25,14 @@ class ImageDisplay {
 // Reads, decodes and draws pictures on a terminal stream.
 class TerminalImageDisplay : public ImageDisplay {
  public:
-  // `environment` tells which terminal this is (see terminal_image.hpp).
-  TerminalImageDisplay(std::ostream& terminal, Environment environment);
+  // `env` tells which terminal this is (see terminal_image.hpp).
+  TerminalImageDisplay(std::ostream& terminal, EnvLookup env);
 
   Result<void> display_image_file(const std::string& path) override;
 
  private:
   std::ostream& terminal_;
-  Environment environment_;
+  EnvLookup env_;
   ImagePrintSettings settings_;
 };
 

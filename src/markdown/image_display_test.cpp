@@ -8,16 +8,18 @@
 #include "markdown/base64.hpp"
 #include "markdown/image_rendering.hpp"
 #include "markdown/markdown_renderer.hpp"
-#include "markdown/markdown_styles.hpp"
-#include "markdown/markdown_test_support.hpp"
 #include "style/color_switch.hpp"
+#include "support/markdown_test_support.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
 namespace {
 
-using testing::PrivateDirectory;
-using testing::TINY_PNG_BASE64;
+using test_support::environment_of;
+using test_support::MARKDOWN_ESCAPES;
+using test_support::painted;
+using test_support::PrivateDirectory;
+using test_support::TINY_PNG_BASE64;
 
 std::string png_bytes() {
   auto bytes = decode_base64(TINY_PNG_BASE64);
@@ -29,13 +31,13 @@ bool holds_half_blocks(const std::string& drawing) {
 }
 
 // A terminal chafa knows nothing about: no picture protocol, so half blocks.
-const Environment kPlainTerminal = {"TERM=dumb"};
+const EnvLookup PLAIN_TERMINAL = environment_of({"TERM=dumb"});
 
 class TerminalImageDisplayTest : public ::testing::Test {
  protected:
   std::string file(const char* name, std::string_view content) {
     const std::string path = directory.path() + "/" + name;
-    testing::write_file(path, content);
+    test_support::write_file(path, content);
     return path;
   }
 
@@ -44,7 +46,7 @@ class TerminalImageDisplayTest : public ::testing::Test {
 };
 
 TEST_F(TerminalImageDisplayTest, DrawsAPngInHalfBlocksFromTheTopLeft) {
-  TerminalImageDisplay display(terminal, kPlainTerminal);
+  TerminalImageDisplay display(terminal, PLAIN_TERMINAL);
   ASSERT_TRUE(display.display_image_file(file("logo.png", png_bytes())).ok());
   const std::string drawing = terminal.str();
   EXPECT_TRUE(holds_half_blocks(drawing)) << drawing;
@@ -55,24 +57,25 @@ TEST_F(TerminalImageDisplayTest, DrawsAPngInHalfBlocksFromTheTopLeft) {
 
 TEST_F(TerminalImageDisplayTest, UsesTrueColourOnlyWhenColortermSaysSo) {
   const std::string path = file("logo.png", png_bytes());
-  TerminalImageDisplay indexed(terminal, kPlainTerminal);
+  TerminalImageDisplay indexed(terminal, PLAIN_TERMINAL);
   ASSERT_TRUE(indexed.display_image_file(path).ok());
   EXPECT_FALSE(contains(terminal.str(), "38;2;")) << terminal.str();
 
   std::ostringstream truecolor_terminal;
-  TerminalImageDisplay truecolor(truecolor_terminal, {"TERM=dumb", "COLORTERM=truecolor"});
+  TerminalImageDisplay truecolor(truecolor_terminal,
+                                 environment_of({"TERM=dumb", "COLORTERM=truecolor"}));
   ASSERT_TRUE(truecolor.display_image_file(path).ok());
   EXPECT_TRUE(contains(truecolor_terminal.str(), "2;255;0;0")) << truecolor_terminal.str();
 }
 
 TEST_F(TerminalImageDisplayTest, ContentDecidesTheFormatNotTheName) {
-  TerminalImageDisplay display(terminal, kPlainTerminal);
+  TerminalImageDisplay display(terminal, PLAIN_TERMINAL);
   ASSERT_TRUE(display.display_image_file(file("logo.jpg", png_bytes())).ok());
   EXPECT_TRUE(holds_half_blocks(terminal.str()));
 }
 
 TEST_F(TerminalImageDisplayTest, RefusesWhatIsNotAPictureFile) {
-  TerminalImageDisplay display(terminal, kPlainTerminal);
+  TerminalImageDisplay display(terminal, PLAIN_TERMINAL);
   const std::string fifo = directory.path() + "/pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const struct {
@@ -102,7 +105,7 @@ TEST_F(TerminalImageDisplayTest, RefusesWhatIsNotAPictureFile) {
 
 TEST_F(TerminalImageDisplayTest, ReportsATerminalThatCannotBeWritten) {
   terminal.setstate(std::ios::badbit);
-  TerminalImageDisplay display(terminal, kPlainTerminal);
+  TerminalImageDisplay display(terminal, PLAIN_TERMINAL);
   auto result = display.display_image_file(file("logo.png", png_bytes()));
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error().message, "Terminal write failed");
@@ -111,19 +114,24 @@ TEST_F(TerminalImageDisplayTest, ReportsATerminalThatCannotBeWritten) {
 // The whole road of an embedded picture: decoded, written, drawn, deleted.
 TEST_F(TerminalImageDisplayTest, EmbeddedPictureInAMarkdownAnswer) {
   ScopedStyleSettings colour(StyleSettings{true, false});
-  TerminalImageDisplay display(terminal, kPlainTerminal);
-  const std::string markdown = std::string("# Net\n\n![logo](data:image/png;base64,") +
-                               TINY_PNG_BASE64 + " \"Logo\")\n\nText";
+  TerminalImageDisplay display(terminal, PLAIN_TERMINAL);
+  std::string markdown = "# Net\n\n![logo](data:image/png;base64,";
+  markdown += TINY_PNG_BASE64;
+  markdown += " \"Logo\")\n\nText";
   auto rendered = render_markdown(markdown, true, ImageContext{display, directory.path()});
   ASSERT_TRUE(rendered.ok()) << rendered.error().message;
   EXPECT_TRUE(holds_half_blocks(terminal.str()));
-  EXPECT_EQ(rendered.value(), "\n" + styled("Net", HEADING_STYLES[0]) + "\n\n" +
-                                  styled("Logo", IMAGE_TITLE_STYLE) + "\nlogo\nText\n");
+  const std::string expected = std::string("\n")
+                                   .append(painted(MARKDOWN_ESCAPES.headings[0], "Net"))
+                                   .append("\n\n")
+                                   .append(painted(MARKDOWN_ESCAPES.image_title, "Logo"))
+                                   .append("\nlogo\nText\n");
+  EXPECT_EQ(rendered.value(), expected);
   EXPECT_TRUE(directory.entries().empty());
 }
 
 TEST_F(TerminalImageDisplayTest, EmbeddedBytesThatAreNoPicture) {
-  TerminalImageDisplay display(terminal, kPlainTerminal);
+  TerminalImageDisplay display(terminal, PLAIN_TERMINAL);
   std::string output;
   ASSERT_TRUE(render_image("data:image/png;base64,Zm9vYmFy", "", true,
                            ImageContext{display, directory.path()}, output)

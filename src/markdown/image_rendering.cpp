@@ -3,10 +3,14 @@
 #include "markdown/base64.hpp"
 #include "markdown/image_source.hpp"
 #include "markdown/markdown_styles.hpp"
+#include "markdown/parsed_text.hpp"
 #include "markdown/temporary_image_file.hpp"
 
 namespace regscope {
 namespace {
+
+// The title, destination and labels come from the answer through the
+// Markdown parser: each is neutralised as it is appended.
 
 // "[<kind>: <title>] (<destination>)" or "[<kind>] (<destination>)".
 void append_placeholder(std::string_view kind, std::string_view destination, std::string_view title,
@@ -15,10 +19,10 @@ void append_placeholder(std::string_view kind, std::string_view destination, std
   output += kind;
   if (!title.empty()) {
     output += ": ";
-    output += styled(title, IMAGE_TITLE_STYLE);
+    output += styled(neutralize_parsed(title), IMAGE_TITLE_STYLE);
   }
   output += "] (";
-  output += styled(destination, MUTED_STYLE);
+  output += styled(neutralize_parsed(destination), MUTED_STYLE);
   output += ")\n";
 }
 
@@ -27,7 +31,7 @@ void append_note(std::string_view note, std::string_view label, std::string& out
   output += '[';
   output += note;
   output += ": ";
-  output += label;
+  output += neutralize_parsed(label);
   output += "]\n";
 }
 
@@ -35,7 +39,7 @@ void append_note(std::string_view note, std::string_view label, std::string& out
 void append_drawn_title(std::string_view title, std::string& output) {
   if (title.empty()) return;
   output += '\n';
-  output += styled(title, IMAGE_TITLE_STYLE);
+  output += styled(neutralize_parsed(title), IMAGE_TITLE_STYLE);
   output += '\n';
 }
 

@@ -4,25 +4,26 @@
 #include <unistd.h>
 
 #include "markdown/base64.hpp"
-#include "markdown/markdown_styles.hpp"
-#include "markdown/markdown_test_support.hpp"
 #include "style/color_switch.hpp"
+#include "support/markdown_test_support.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
 namespace {
 
-using testing::FakeImageDisplay;
-using testing::PrivateDirectory;
-using testing::TINY_PNG_BASE64;
+using test_support::FakeImageDisplay;
+using test_support::MARKDOWN_ESCAPES;
+using test_support::painted;
+using test_support::PrivateDirectory;
+using test_support::TINY_PNG_BASE64;
 
-constexpr StyleSettings kColor{true, false};
+constexpr StyleSettings COLOUR{true, false};
 
 std::string green(std::string_view text) {
-  return styled(text, IMAGE_TITLE_STYLE, kColor);
+  return painted(MARKDOWN_ESCAPES.image_title, text);
 }
 std::string muted(std::string_view text) {
-  return styled(text, MUTED_STYLE, kColor);
+  return painted(MARKDOWN_ESCAPES.muted, text);
 }
 
 std::string png_url() {
@@ -41,7 +42,7 @@ class ImageRendering : public ::testing::Test {
                         output);
   }
 
-  ScopedStyleSettings colour{kColor};
+  ScopedStyleSettings colour{COLOUR};
   PrivateDirectory directory;
   FakeImageDisplay display{true};
   std::string output;
@@ -188,6 +189,57 @@ TEST_F(ImageRendering, LocalPathIsDrawnFromItself) {
   EXPECT_EQ(display.calls[0].path, "logo.png");
   EXPECT_EQ(display.calls[1].path, "/srv/logo.png");
 }
+
+// Titles, destinations and labels come from the answer through the parser,
+// which decodes character references: each is neutralised as it is written.
+struct HostileImage {
+  const char* name;
+  const char* destination;
+  const char* title;
+  bool show_images;
+  bool drawable;
+  std::string expected;
+};
+
+class HostileImageTexts : public ImageRendering,
+                          public ::testing::WithParamInterface<HostileImage> {};
+
+TEST_P(HostileImageTexts, AreNeutralisedWhereTheyAreWritten) {
+  FakeImageDisplay chosen(GetParam().drawable);
+  ASSERT_TRUE(render_image(GetParam().destination, GetParam().title, GetParam().show_images,
+                           ImageContext{chosen, directory.path()}, output)
+                  .ok());
+  EXPECT_EQ(output, GetParam().expected);
+  EXPECT_TRUE(directory.entries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileImageTexts,
+    ::testing::Values(HostileImage{"PlaceholderTitle", "u", "\x1b]0;T\x07", false, false,
+                                   "[Image: " + green("^[]0;T^G") + "] (" + muted("u") + ")\n"},
+                      HostileImage{"PlaceholderDestination", "\x1b[2J\xc2\x9b", "", false, false,
+                                   "[Image] (" + muted("^[[2JM-^[") + ")\n"},
+                      HostileImage{"RemoteTitleAndAddress",
+                                   "https://e.net/\x1b"
+                                   "c",
+                                   "T\r", true, false,
+                                   "[Remote Image: " + green("T^M") + "] (" +
+                                       muted("https://e.net/^[c") + ")\n"},
+                      HostileImage{"InvalidDataUrlLabel", "data:image/png,x", "\x1b]52;c;aGk=\x07",
+                                   true, false, "[Invalid data URL: ^[]52;c;aGk=^G]\n"},
+                      HostileImage{"EmbeddedFailureLabel", "data:image/png;base64,Zm9v", "\x07",
+                                   true, false, "[Image display failed: ^G]\n"},
+                      HostileImage{"DrawnTitle", "data:image/png;base64,Zm9v",
+                                   "\x1b"
+                                   "c",
+                                   true, true, "\n" + green("^[c") + "\n"},
+                      HostileImage{"LocalPathNotFound", "\x1b]0;T\x07.png", "", true, false,
+                                   "[Image not found: ^[]0;T^G.png]\n"},
+                      HostileImage{"LocalTitleNotFound", "x.png",
+                                   "\xc2\x9b"
+                                   "2J",
+                                   true, false, "[Image not found: M-^[2J]\n"}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(ImageRendering, LocalPathThatCannotBeShown) {
   FakeImageDisplay failing(false);

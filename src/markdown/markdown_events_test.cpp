@@ -12,12 +12,12 @@ namespace {
 // start and end of an element, "t:..." for text, "c:..." inline code,
 // "h:..." HTML, "soft", "hard", "rule".
 std::vector<std::string> events_of(std::string_view markdown) {
-  static const char* const kElementNames[] = {"p",  "h",      "quote", "codeblock", "list", "item",
+  static const char* const ELEMENT_NAMES[] = {"p",  "h",      "quote", "codeblock", "list", "item",
                                               "em", "strong", "link",  "image",     "other"};
   std::vector<std::string> out;
   MarkdownEventReader reader(markdown);
   while (auto event = reader.next()) {
-    const std::string element = kElementNames[static_cast<int>(event->element)];
+    const std::string element = ELEMENT_NAMES[static_cast<int>(event->element)];
     switch (event->kind) {
       case MarkdownEventKind::Start: {
         std::string start = "+" + element;
@@ -25,10 +25,12 @@ std::vector<std::string> events_of(std::string_view markdown) {
           start += std::to_string(event->heading_level);
         if (event->element == MarkdownElement::List)
           start += event->ordered ? "(ordered)" : "(bullet)";
-        if (event->element == MarkdownElement::CodeBlock)
-          start += "(" + std::string(event->info) + ")";
+        if (event->element == MarkdownElement::CodeBlock) {
+          start.append("(").append(event->info).append(")");
+        }
         if (event->element == MarkdownElement::Link || event->element == MarkdownElement::Image) {
-          start += "(" + std::string(event->destination) + "|" + std::string(event->title) + ")";
+          start.append("(").append(event->destination).append("|").append(event->title);
+          start += ")";
         }
         out.push_back(start);
         break;

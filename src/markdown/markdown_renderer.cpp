@@ -5,13 +5,19 @@
 
 #include "markdown/markdown_events.hpp"
 #include "markdown/markdown_styles.hpp"
+#include "markdown/parsed_text.hpp"
 #include "text/regex.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
 namespace {
 
-constexpr int kRuleWidth = 80;
+constexpr int RULE_WIDTH = 80;
+
+// Lists nested deeper than this are indented like this depth. No real answer
+// nests that far, and indenting every further level would make the output
+// grow with the square of the nesting: 100 KB of "- " would take gigabytes.
+constexpr size_t MAX_INDENTED_LIST_DEPTH = 32;
 
 struct RenderState {
   std::string output;
@@ -41,7 +47,7 @@ std::string without_tags(std::string_view html) {
 
 std::string horizontal_rule() {
   std::string rule;
-  for (int i = 0; i < kRuleWidth; ++i) rule += "─";
+  for (int i = 0; i < RULE_WIDTH; ++i) rule += "─";
   return rule;
 }
 
@@ -61,7 +67,7 @@ void start_element(const MarkdownEvent& event, RenderState& state) {
       break;
     case MarkdownElement::CodeBlock:
       out += "\n```";
-      if (!event.info.empty()) out += styled(event.info, MUTED_STYLE);
+      if (!event.info.empty()) out += styled(neutralize_parsed(event.info), MUTED_STYLE);
       out += '\n';
       state.in_code_block = true;
       break;
@@ -71,7 +77,7 @@ void start_element(const MarkdownEvent& event, RenderState& state) {
       break;
     case MarkdownElement::ListItem:
       if (state.list_stack.empty()) break;
-      out.append(2 * (state.list_stack.size() - 1), ' ');
+      out.append(2 * (std::min(state.list_stack.size(), MAX_INDENTED_LIST_DEPTH) - 1), ' ');
       // Every item of an ordered list is "1. ": there is no item counter.
       out += state.list_stack.back() ? "1. " : "• ";
       break;
@@ -83,11 +89,11 @@ void start_element(const MarkdownEvent& event, RenderState& state) {
       break;
     case MarkdownElement::Link:
       if (event.title.empty()) {
-        out += styled(event.destination, LINK_STYLE);
+        out += styled(neutralize_parsed(event.destination), LINK_STYLE);
       } else {
-        out += styled(event.title, LINK_STYLE);
+        out += styled(neutralize_parsed(event.title), LINK_STYLE);
         out += " (";
-        out += styled(event.destination, MUTED_STYLE);
+        out += styled(neutralize_parsed(event.destination), MUTED_STYLE);
         out += ')';
       }
       break;
@@ -151,13 +157,13 @@ Result<std::string> render_markdown(std::string_view markdown, bool show_images,
         end_element(*event, state);
         break;
       case MarkdownEventKind::Text:
-        state.output += styled(event->text, text_style(state));
+        state.output += styled(neutralize_parsed(event->text), text_style(state));
         break;
       case MarkdownEventKind::InlineCode:
-        state.output += styled(event->text, CODE_STYLE);
+        state.output += styled(neutralize_parsed(event->text), CODE_STYLE);
         break;
       case MarkdownEventKind::Html:
-        state.output += without_tags(event->text);
+        state.output += neutralize_parsed(without_tags(event->text));
         break;
       case MarkdownEventKind::SoftBreak:
         state.output += ' ';

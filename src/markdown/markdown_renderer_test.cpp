@@ -6,35 +6,35 @@
 #include <sstream>
 
 #include "fixture/shared_fixtures.hpp"
-#include "markdown/markdown_styles.hpp"
-#include "markdown/markdown_test_support.hpp"
 #include "style/color_switch.hpp"
+#include "support/markdown_test_support.hpp"
+#include "text/output_safety.hpp"
 
 namespace regscope {
 namespace {
 
-constexpr StyleSettings kColor{true, false};
+using test_support::MARKDOWN_ESCAPES;
+using test_support::painted;
 
-std::string S(std::string_view text, const TextStyle& style) {
-  return styled(text, style, kColor);
-}
+constexpr StyleSettings COLOUR{true, false};
+
 std::string code(std::string_view text) {
-  return S(text, CODE_STYLE);
+  return painted(MARKDOWN_ESCAPES.code, text);
 }
 std::string heading(int level, std::string_view text) {
-  return S(text, HEADING_STYLES[static_cast<size_t>(level - 1)]);
+  return painted(MARKDOWN_ESCAPES.headings[static_cast<size_t>(level - 1)], text);
 }
 std::string strong(std::string_view text) {
-  return S(text, STRONG_STYLE);
+  return painted(MARKDOWN_ESCAPES.strong, text);
 }
 std::string emphasis(std::string_view text) {
-  return S(text, EMPHASIS_STYLE);
+  return painted(MARKDOWN_ESCAPES.emphasis, text);
 }
 std::string link(std::string_view text) {
-  return S(text, LINK_STYLE);
+  return painted(MARKDOWN_ESCAPES.link, text);
 }
 std::string muted(std::string_view text) {
-  return S(text, MUTED_STYLE);
+  return painted(MARKDOWN_ESCAPES.muted, text);
 }
 
 std::string rule() {
@@ -44,7 +44,7 @@ std::string rule() {
 }
 
 Result<std::string> render(std::string_view markdown, bool show_images = false) {
-  testing::FakeImageDisplay display(false);
+  test_support::FakeImageDisplay display(false);
   return render_markdown(markdown, show_images, ImageContext{display, "/nonexistent"});
 }
 
@@ -57,7 +57,7 @@ struct RenderCase {
 class MarkdownRendering : public ::testing::TestWithParam<RenderCase> {};
 
 TEST_P(MarkdownRendering, WritesTheExactTerminalText) {
-  ScopedStyleSettings colour(kColor);
+  ScopedStyleSettings colour(COLOUR);
   auto rendered = render(GetParam().markdown);
   ASSERT_TRUE(rendered.ok()) << rendered.error().message;
   EXPECT_EQ(rendered.value(), GetParam().expected) << GetParam().markdown;
@@ -135,6 +135,89 @@ INSTANTIATE_TEST_SUITE_P(
                    "[Image] (" + muted("pic.png") + ")\nalt\n"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
+// The parser decodes character references and takes text apart after the
+// answer was neutralised: whatever comes out of it is neutralised again, so
+// only complete colour sequences of the answer survive.
+INSTANTIATE_TEST_SUITE_P(
+    HostileText, MarkdownRendering,
+    ::testing::Values(
+        RenderCase{"WindowTitleByReference", "&#27;]0;TITLE&#7;", "^[]0;TITLE^G\n"},
+        RenderCase{"ClearScreenByReference", "a &#27;[2J b", "a ^[[2J b\n"},
+        RenderCase{"EightBitCsiByReference", "&#155;2J &#x9b;", "M-^[2J M-^[\n"},
+        RenderCase{"BelByReference", "ding&#7;", "ding^G\n"},
+        RenderCase{"CarriageReturnByReference", "GOOD&#13;FORGED", "GOOD^MFORGED\n"},
+        RenderCase{"CarriageReturnAtTheEndOfAPiece", "*GOOD&#13;* FORGED",
+                   emphasis("GOOD^M") + " FORGED\n"},
+        RenderCase{"CarriageReturnInLinkText", "[GOOD&#13;](u)FORGED",
+                   link("u") + "GOOD^MFORGED\n"},
+        RenderCase{"ColourByReferenceSurvives", "&#27;[31mred&#27;[0m", "\x1b[31mred\x1b[0m\n"},
+        // The bracket makes "[31m](c)" a link and leaves a bare ESC before it,
+        // which with the link's text would have been ESC "c", a full reset.
+        RenderCase{"ColourTornByALink", "x\x1b[31m](c)", "x^[" + link("c") + "31m\n"},
+        RenderCase{"RawControlsInText", "a\x1b]0;T\x07 b\x1b", "a^[]0;T^G b^[\n"},
+        RenderCase{"ClipboardInLinkDestination", "[x](&#27;]52;c;aGk=&#7;)",
+                   link("^[]52;c;aGk=^G") + "x\n"},
+        RenderCase{"LinkTitle", "[x](u \"&#27;]0;T&#7;\")",
+                   link("^[]0;T^G") + " (" + muted("u") + ")x\n"},
+        RenderCase{"LinkReferenceDefinition", "[a]\n\n[a]: u&#27;v 't&#155;'",
+                   link("tM-^[") + " (" + muted("u^[v") + ")a\n"},
+        RenderCase{"Autolink", "<http://a&#27;]0;T&#7;b>",
+                   link("http://a^[]0;T^Gb") + "http://a^[]0;T^Gb\n"},
+        RenderCase{"InlineCode", "`\x1b[2J` `\xc2\x9b`", code("^[[2J") + " " + code("M-^[") + "\n"},
+        RenderCase{"CodeBlock", "```\n\x1b]0;T\x07\n```",
+                   "\n```\n" + code("^[]0;T^G\n") + "```\n\n"},
+        RenderCase{"FenceInfoString", "```sh&#27;[2J\nls\n```",
+                   "\n```" + muted("sh^[[2J") + "\n" + code("ls\n") + "```\n\n"},
+        RenderCase{"HtmlBlock", "<div>\x07\n</div>", "^G\n\n"},
+        RenderCase{"InlineHtmlIsDroppedWhole", "a <b title=\"\x1b]0;T\x07\">c", "a c\n"},
+        RenderCase{"HtmlLeftoverAfterTags", "a <b>\x1b[2J<i>c", "a ^[[2Jc\n"},
+        RenderCase{"ImageTitle", "![a](u \"&#27;]0;T&#7;\")",
+                   "[Image: " + painted(MARKDOWN_ESCAPES.image_title, "^[]0;T^G") + "] (" +
+                       muted("u") + ")\na\n"},
+        RenderCase{"ImageDestination", "![a](&#27;[2J)", "[Image] (" + muted("^[[2J") + ")\na\n"},
+        RenderCase{"ImageAltText", "![&#27;P&#7;](u)", "[Image] (" + muted("u") + ")\n^[P^G\n"}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// Nesting deeper than 32 levels indents like level 32, so the output grows
+// with the nesting, not with its square.
+TEST(MarkdownRenderingDepth, IndentationStopsGrowingAtLevelThirtyTwo) {
+  ScopedStyleSettings colour(COLOUR);
+  const struct {
+    size_t depth;
+    size_t deepest_indent;
+  } cases[] = {{1, 0}, {2, 2}, {31, 60}, {32, 62}, {33, 62}, {40, 62}};
+  for (const auto& c : cases) {
+    std::string markdown;
+    for (size_t level = 0; level < c.depth; ++level) markdown += "- ";
+    markdown += "x";
+    // Each level opens a list ("\n") and an item (its indent and "• "); the
+    // item ends ("\n") and the list ends ("\n") on the way out.
+    std::string expected;
+    for (size_t level = 1; level <= c.depth; ++level) {
+      expected += '\n';
+      expected.append(2 * (std::min<size_t>(level, 32) - 1), ' ');
+      expected += "• ";
+    }
+    expected += "x";
+    for (size_t level = 0; level < c.depth; ++level) expected += "\n\n";
+    auto rendered = render(markdown);
+    ASSERT_TRUE(rendered.ok());
+    EXPECT_EQ(rendered.value(), expected) << c.depth;
+    const std::string deepest_line = std::string(c.deepest_indent, ' ') + "• x\n";
+    EXPECT_NE(rendered.value().find("\n" + deepest_line), std::string::npos) << c.depth;
+  }
+}
+
+TEST(MarkdownRenderingDepth, TwentyThousandLevelsStayLinear) {
+  std::string markdown;
+  constexpr size_t LEVELS = 20000;
+  for (size_t level = 0; level < LEVELS; ++level) markdown += "- ";
+  auto rendered = render(markdown + "x");
+  ASSERT_TRUE(rendered.ok());
+  // Per level at most: "\n", 62 spaces, "• " (4 bytes), "\n\n".
+  EXPECT_LE(rendered.value().size(), LEVELS * (1 + 62 + 4 + 2) + 1);
+}
+
 TEST(MarkdownRenderingColour, WritesNoEscapesWhenTheSwitchIsOff) {
   ScopedStyleSettings no_colour(StyleSettings{false, false});
   auto rendered = render("# T\n\n**b** `c` [d](e)\n\n> q\n\n---");
@@ -143,24 +226,26 @@ TEST(MarkdownRenderingColour, WritesNoEscapesWhenTheSwitchIsOff) {
 }
 
 TEST(MarkdownRenderingImages, StopsAtTheFirstImageError) {
-  ScopedStyleSettings colour(kColor);
+  ScopedStyleSettings colour(COLOUR);
   auto rendered = render("before\n\n![x](data:image/png;base64,Zg)\n\nafter", true);
   ASSERT_FALSE(rendered.ok());
   EXPECT_EQ(rendered.error().message, "Failed to decode base64 image data");
 }
 
-// Each of CommonMark's own examples: whatever it holds, the
-// renderer gives some text and no error (no image in them is embedded).
-TEST(MarkdownRenderingCommonMark, RendersEveryExample) {
+// Each of CommonMark's own examples: whatever it holds, the renderer gives
+// some text and no error (no image in them is embedded), and that text is
+// safe to print once our own colours are set aside.
+TEST(MarkdownRenderingCommonMark, RendersEveryExampleSafely) {
   REGSCOPE_REQUIRE_SHARED_FIXTURES();
   const std::vector<std::string> examples = testing::commonmark_examples();
   ASSERT_GE(examples.size(), 600u);  // the file was read as examples, not as one
 
-  ScopedStyleSettings colour(kColor);
+  ScopedStyleSettings colour(COLOUR);
   for (size_t i = 0; i < examples.size(); ++i) {
     for (bool show_images : {false, true}) {
       auto rendered = render(examples[i], show_images);
-      EXPECT_TRUE(rendered.ok()) << "example " << i + 1;
+      ASSERT_TRUE(rendered.ok()) << "example " << i + 1;
+      EXPECT_EQ(check_output_safety(rendered.value()), std::nullopt) << "example " << i + 1;
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "style/verbose_log.hpp"
+#include "text/environment.hpp"
 
 namespace regscope {
 
@@ -19,8 +20,10 @@ struct MarkdownStageResult {
 };
 
 // The first stage of the output pipeline. Pictures are drawn on `terminal`
-// while rendering, so they show before any of the answer's text.
+// while rendering, so they show before any of the answer's text; `env`
+// tells which terminal that is, and TMPDIR where embedded pictures go.
 MarkdownStageResult markdown_stage(std::string_view text, const MarkdownStageOptions& options,
-                                   const VerboseLog& log, std::ostream& terminal);
+                                   const EnvLookup& env, const VerboseLog& log,
+                                   std::ostream& terminal);
 
 }  // namespace regscope

@@ -4,13 +4,17 @@
 
 #include <sstream>
 
-#include "markdown/markdown_styles.hpp"
 #include "style/color_switch.hpp"
+#include "support/markdown_test_support.hpp"
 
 namespace regscope {
 namespace {
 
-constexpr StyleSettings kColor{true, false};
+using test_support::environment_of;
+using test_support::MARKDOWN_ESCAPES;
+using test_support::painted;
+
+constexpr StyleSettings COLOUR{true, false};
 
 struct StageRun {
   MarkdownStageResult result;
@@ -18,12 +22,13 @@ struct StageRun {
   std::string terminal;
 };
 
-StageRun run(std::string_view text, MarkdownStageOptions options, bool verbose = true) {
-  ScopedStyleSettings colour(kColor);
+StageRun run(std::string_view text, MarkdownStageOptions options, bool verbose = true,
+             const EnvLookup& env = environment_of({"TERM=dumb"})) {
+  ScopedStyleSettings colour(COLOUR);
   std::ostringstream log_stream;
   std::ostringstream terminal;
   VerboseLog log(verbose, log_stream);
-  auto result = markdown_stage(text, options, log, terminal);
+  auto result = markdown_stage(text, options, env, log, terminal);
   return {std::move(result), log_stream.str(), terminal.str()};
 }
 
@@ -44,7 +49,10 @@ TEST(MarkdownStage, LeavesPlainAnswersToTheLaterStages) {
 TEST(MarkdownStage, RendersMarkdownAndEndsThePipeline) {
   const auto stage = run("# Title\n\n- a", {true, false});
   EXPECT_TRUE(stage.result.rendered);
-  EXPECT_EQ(stage.result.text, "\n" + styled("Title", HEADING_STYLES[0], kColor) + "\n\n• a\n\n");
+  const std::string expected = std::string("\n")
+                                   .append(painted(MARKDOWN_ESCAPES.headings[0], "Title"))
+                                   .append("\n\n• a\n\n");
+  EXPECT_EQ(stage.result.text, expected);
   EXPECT_EQ(stage.log, "\x1b[96mRendering Markdown content\x1b[0m\n");
   EXPECT_EQ(stage.terminal, "");
 }
@@ -59,7 +67,7 @@ TEST(MarkdownStage, PlaceholdersWithoutTheImagesOption) {
   const auto stage = run("![x](data:image/png;base64,Zg)", {true, false});
   EXPECT_TRUE(stage.result.rendered);
   EXPECT_EQ(stage.result.text,
-            "[Image] (" + styled("data:image/png;base64,Zg", MUTED_STYLE, kColor) + ")\nx\n");
+            "[Image] (" + painted(MARKDOWN_ESCAPES.muted, "data:image/png;base64,Zg") + ")\nx\n");
 }
 
 TEST(MarkdownStage, FailedRenderingLeavesTheAnswerUnchanged) {
@@ -71,6 +79,30 @@ TEST(MarkdownStage, FailedRenderingLeavesTheAnswerUnchanged) {
             "\x1b[96mRendering Markdown content\x1b[0m\n"
             "\x1b[93mMarkdown rendering failed\x1b[0m: Failed to decode base64 image data\n");
   EXPECT_EQ(stage.terminal, "");
+}
+
+// The stage reads nothing of the process environment: the terminal and the
+// temporary directory are those of the environment it is given.
+TEST(MarkdownStage, TakesTheEnvironmentItIsGiven) {
+  std::string answer = "![x](data:image/png;base64,";
+  answer += test_support::TINY_PNG_BASE64;
+  answer += ")";
+  test_support::PrivateDirectory directory;
+  const auto drawn =
+      run(answer, {true, true}, false,
+          environment_of({"TERM=dumb", "COLORTERM=truecolor", "TMPDIR=" + directory.path()}));
+  EXPECT_TRUE(drawn.result.rendered);
+  EXPECT_NE(drawn.terminal.find("\x1b[38;2;255;0;0"), std::string::npos) << drawn.terminal;
+  EXPECT_TRUE(directory.entries().empty());
+
+  const auto unwritable =
+      run(answer, {true, true}, true,
+          environment_of({"TERM=dumb", "TMPDIR=" + directory.path() + "/missing"}));
+  EXPECT_FALSE(unwritable.result.rendered);
+  EXPECT_EQ(unwritable.log,
+            "\x1b[96mRendering Markdown content\x1b[0m\n"
+            "\x1b[93mMarkdown rendering failed\x1b[0m: Failed to write temporary image file\n");
+  EXPECT_EQ(unwritable.terminal, "");
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "markdown/signal_cleanup.hpp"
+
 namespace regscope {
 namespace {
 
@@ -44,10 +46,17 @@ Result<TemporaryImageFile> TemporaryImageFile::create(std::string_view directory
                                                       const std::vector<uint8_t>& bytes) {
   std::string name = std::string(directory) + "/whois_image_" + std::to_string(::getpid()) +
                      "_XXXXXX." + std::string(extension);
-  // mkostemps picks the random part and creates the file with O_EXCL and
-  // mode 0600, so it never follows a link someone else put there.
-  const int fd = ::mkostemps(name.data(), static_cast<int>(extension.size() + 1), O_CLOEXEC);
-  if (fd < 0) return system_error("Cannot create temporary file");
+  int fd = -1;
+  {
+    // An interrupted run removes the file too; it is created and registered
+    // for that with those signals held back, so none falls in between.
+    const SignalCleanupBlock held;
+    // mkostemps picks the random part and creates the file with O_EXCL and
+    // mode 0600, so it never follows a link someone else put there.
+    fd = ::mkostemps(name.data(), static_cast<int>(extension.size() + 1), O_CLOEXEC);
+    if (fd < 0) return system_error("Cannot create temporary file");
+    register_signal_cleanup(name);
+  }
   TemporaryImageFile file(std::move(name));
   const bool written = write_all(fd, bytes.data(), bytes.size());
   const int saved_errno = errno;
@@ -75,7 +84,9 @@ TemporaryImageFile::~TemporaryImageFile() {
 }
 
 void TemporaryImageFile::remove() {
-  if (!path_.empty()) ::unlink(path_.c_str());
+  if (path_.empty()) return;
+  ::unlink(path_.c_str());
+  unregister_signal_cleanup(path_);
   path_.clear();
 }
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "style/color_switch.hpp"
+#include "text/environment.hpp"
 #include "text/result.hpp"
 
 namespace regscope {
@@ -20,7 +20,8 @@ namespace regscope {
 std::string temporary_directory(const EnvLookup& env);
 
 // Owns the file: it is deleted when this object goes (a failure to delete is
-// ignored). Move-only.
+// ignored), and by SIGINT, SIGTERM or SIGHUP before they end the process
+// (see signal_cleanup.hpp). Move-only.
 class TemporaryImageFile {
  public:
   // Writes `bytes` to a new file "<directory>/whois_image_<pid>_<random>.<extension>".

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include "markdown/markdown_test_support.hpp"
+#include <csignal>
+
+#include "support/markdown_test_support.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
 namespace {
 
-using testing::PrivateDirectory;
+using test_support::PrivateDirectory;
 
 bool exists(const std::string& path) {
   struct stat info {};
@@ -54,7 +57,7 @@ TEST(TemporaryImageFile, IsPrivateUniqueAndGoneAfterwards) {
     struct stat info {};
     ASSERT_EQ(::stat(first_path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
-    EXPECT_EQ(testing::read_file(first_path), std::string("PNG\0\1", 5));
+    EXPECT_EQ(test_support::read_file(first_path), std::string("PNG\0\1", 5));
     EXPECT_EQ(directory.entries().size(), 2u);
   }
   EXPECT_FALSE(exists(first_path));
@@ -79,7 +82,7 @@ TEST(TemporaryImageFile, NeverFollowsAPlantedLink) {
   // Whatever name is picked, the file is created afresh: an existing link
   // at a guessable name cannot be written through.
   const std::string victim = directory.path() + "/victim";
-  testing::write_file(victim, "keep");
+  test_support::write_file(victim, "keep");
   const std::string planted =
       directory.path() + "/whois_image_" + std::to_string(::getpid()) + ".png";
   ASSERT_EQ(::symlink(victim.c_str(), planted.c_str()), 0);
@@ -88,7 +91,7 @@ TEST(TemporaryImageFile, NeverFollowsAPlantedLink) {
     ASSERT_TRUE(file.ok());
     EXPECT_NE(file.value().path(), planted);
   }
-  EXPECT_EQ(testing::read_file(victim), "keep");
+  EXPECT_EQ(test_support::read_file(victim), "keep");
 }
 
 TEST(TemporaryImageFile, ReportsAMissingDirectory) {
@@ -97,6 +100,83 @@ TEST(TemporaryImageFile, ReportsAMissingDirectory) {
   EXPECT_EQ(file.error().message, "Cannot create temporary file");
   EXPECT_EQ(file.error().cause, "No such file or directory");
 }
+
+// The run is interrupted while a picture file exists: the file goes, and
+// the process still dies of the signal. Each case runs in a child process.
+class SignalCleanup : public ::testing::TestWithParam<int> {
+ protected:
+  // The child's wait status after `body` ran in it (body returns the exit
+  // status for when no signal ended it).
+  int status_of_child(int (*body)(const std::string& path)) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(body(directory.path()));
+    EXPECT_GT(child, 0);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    return status;
+  }
+
+  PrivateDirectory directory;
+};
+
+int signal_under_test = 0;
+
+TEST_P(SignalCleanup, RemovesThePictureFileAndDiesOfTheSignal) {
+  signal_under_test = GetParam();
+  const int status = status_of_child([](const std::string& path) {
+    std::signal(signal_under_test, SIG_DFL);  // whatever the test runner inherited
+    auto file = TemporaryImageFile::create(path, "png", {'x'});
+    if (!file.ok()) return 10;
+    ::raise(signal_under_test);
+    return 11;  // the signal ended the process before this
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), GetParam());
+  EXPECT_TRUE(directory.entries().empty());
+}
+
+TEST_P(SignalCleanup, LeavesAnIgnoredSignalIgnored) {
+  signal_under_test = GetParam();
+  const int status = status_of_child([](const std::string& path) {
+    std::signal(signal_under_test, SIG_IGN);
+    auto file = TemporaryImageFile::create(path, "png", {'x'});
+    if (!file.ok()) return 10;
+    ::raise(signal_under_test);
+    struct stat info {};
+    return ::stat(file.value().path().c_str(), &info) == 0 ? 0 : 12;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(directory.entries().empty());
+}
+
+TEST_P(SignalCleanup, HandsTheSignalBackOnceNoFileIsLeft) {
+  struct sigaction before {};
+  ASSERT_EQ(::sigaction(GetParam(), nullptr, &before), 0);
+  if (before.sa_handler == SIG_IGN) GTEST_SKIP() << "the test runner ignores this signal";
+  {
+    auto file = TemporaryImageFile::create(directory.path(), "png", {'x'});
+    ASSERT_TRUE(file.ok());
+    struct sigaction during {};
+    ASSERT_EQ(::sigaction(GetParam(), nullptr, &during), 0);
+    EXPECT_NE(during.sa_handler, before.sa_handler);
+  }
+  struct sigaction after {};
+  ASSERT_EQ(::sigaction(GetParam(), nullptr, &after), 0);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalCleanup, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& case_info) {
+                           switch (case_info.param) {
+                             case SIGINT:
+                               return std::string("Interrupt");
+                             case SIGTERM:
+                               return std::string("Terminate");
+                             default:
+                               return std::string("HangUp");
+                           }
+                         });
 
 }  // namespace
 }  // namespace regscope

@@ -3,20 +3,21 @@
 #include <chafa.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "text/text.hpp"
-
-extern char** environ;
 
 namespace regscope {
 namespace {
 
 // chafa draws pixel protocols at this many pixels per cell; also the shape
 // of a cell that the fitting keeps.
-constexpr int kCellWidthPixels = 10;
-constexpr int kCellHeightPixels = 20;
+constexpr int CELL_WIDTH_PIXELS = 10;
+constexpr int CELL_HEIGHT_PIXELS = 20;
 
 // Owns a GLib-style reference.
 template <class T, void (*Unref)(T*)>
@@ -34,12 +35,21 @@ using ConfigRef = Ref<ChafaCanvasConfig, chafa_canvas_config_unref>;
 using CanvasRef = Ref<ChafaCanvas, chafa_canvas_unref>;
 using SymbolMapRef = Ref<ChafaSymbolMap, chafa_symbol_map_unref>;
 
-// chafa's terminal database, asked with `environment` rather than the
-// process's own, so tests can name any terminal.
-ChafaTermInfo* detect_terminal(const Environment& environment) {
+// The variables chafa's terminal database recognises a terminal by.
+constexpr std::array<const char*, 9> TERMINAL_VARIABLES = {
+    "TERM", "COLORTERM",     "TERM_PROGRAM", "LC_TERMINAL", "VTE_VERSION", "KONSOLE_VERSION",
+    "TMUX", "TERMINAL_NAME", "CTX_BACKEND",
+};
+
+// chafa's terminal database, asked with `env` rather than the process's own
+// environment, so tests can name any terminal.
+ChafaTermInfo* detect_terminal(const EnvLookup& env) {
+  std::vector<std::string> entries;
+  for (const char* name : TERMINAL_VARIABLES) {
+    if (auto value = env(name)) entries.push_back(std::string(name) + "=" + *value);
+  }
   std::vector<gchar*> envp;
-  envp.reserve(environment.size() + 1);
-  for (const auto& entry : environment) envp.push_back(const_cast<gchar*>(entry.c_str()));
+  for (auto& entry : entries) envp.push_back(entry.data());
   envp.push_back(nullptr);
   return chafa_term_db_detect(chafa_term_db_get_default(), envp.data());
 }
@@ -75,36 +85,16 @@ std::string emitted(gchar* (*emit)(const ChafaTermInfo*, gchar*), const ChafaTer
 
 }  // namespace
 
-Environment process_environment() {
-  Environment environment;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-    environment.emplace_back(*entry);
-  }
-  return environment;
-}
-
-std::optional<std::string> environment_value(const Environment& environment,
-                                             std::string_view name) {
-  for (const auto& entry : environment) {
-    const auto equals = entry.find('=');
-    if (equals != std::string::npos && std::string_view(entry).substr(0, equals) == name) {
-      return entry.substr(equals + 1);
-    }
-  }
-  return std::nullopt;
-}
-
-ImagePrintSettings image_print_settings(const Environment& environment) {
+ImagePrintSettings image_print_settings(const EnvLookup& env) {
   ImagePrintSettings settings;
-  const auto colorterm = environment_value(environment, "COLORTERM");
+  const auto colorterm = env("COLORTERM");
   settings.truecolor =
       colorterm && (contains(*colorterm, "truecolor") || contains(*colorterm, "24bit"));
   return settings;
 }
 
-PictureProtocol picture_protocol(const Environment& environment,
-                                 const ImagePrintSettings& settings) {
-  TermInfoRef info(detect_terminal(environment));
+PictureProtocol picture_protocol(const EnvLookup& env, const ImagePrintSettings& settings) {
+  TermInfoRef info(detect_terminal(env));
   return protocol_of(info.ptr, settings);
 }
 
@@ -120,8 +110,8 @@ CellSize fitted_cell_size(int width, int height, const ImagePrintSettings& setti
 }
 
 Result<void> print_image(const DecodedImage& image, const ImagePrintSettings& settings,
-                         const Environment& environment, std::ostream& out) {
-  TermInfoRef info(detect_terminal(environment));
+                         const EnvLookup& env, std::ostream& out) {
+  TermInfoRef info(detect_terminal(env));
   const PictureProtocol protocol = protocol_of(info.ptr, settings);
   // Sequences the detected terminal lacks (colours, cursor moves) come from
   // chafa's fallback; the protocol was chosen before, so this adds no sixels.
@@ -131,7 +121,7 @@ Result<void> print_image(const DecodedImage& image, const ImagePrintSettings& se
   const CellSize size = fitted_cell_size(image.width, image.height, settings);
   ConfigRef config(chafa_canvas_config_new());
   chafa_canvas_config_set_geometry(config.ptr, size.columns, size.rows);
-  chafa_canvas_config_set_cell_geometry(config.ptr, kCellWidthPixels, kCellHeightPixels);
+  chafa_canvas_config_set_cell_geometry(config.ptr, CELL_WIDTH_PIXELS, CELL_HEIGHT_PIXELS);
   chafa_canvas_config_set_pixel_mode(config.ptr, pixel_mode_of(protocol));
   chafa_canvas_config_set_canvas_mode(
       config.ptr, settings.truecolor ? CHAFA_CANVAS_MODE_TRUECOLOR : CHAFA_CANVAS_MODE_INDEXED_240);

@@ -5,24 +5,12 @@
 // coloured half blocks ("▀", "▄"). Never sixels.
 
 #include <iosfwd>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "markdown/image_decoding.hpp"
+#include "text/environment.hpp"
 #include "text/result.hpp"
 
 namespace regscope {
-
-// The process environment as "NAME=value" strings; the terminal is
-// recognised from it (TERM, TERM_PROGRAM, KITTY_WINDOW_ID, ...).
-using Environment = std::vector<std::string>;
-
-Environment process_environment();
-
-// The value of NAME in `environment`, or nullopt.
-std::optional<std::string> environment_value(const Environment& environment, std::string_view name);
 
 struct ImagePrintSettings {
   int width = 80;   // terminal columns of the box the picture is fitted into
@@ -39,13 +27,13 @@ struct ImagePrintSettings {
 
 // The settings for every drawing; true colour when COLORTERM contains
 // "truecolor" or "24bit".
-ImagePrintSettings image_print_settings(const Environment& environment);
+ImagePrintSettings image_print_settings(const EnvLookup& env);
 
 enum class PictureProtocol { Iterm, Kitty, Symbols };
 
-// The protocol used for the terminal that `environment` describes.
-PictureProtocol picture_protocol(const Environment& environment,
-                                 const ImagePrintSettings& settings);
+// The protocol used for the terminal that `env` describes: TERM,
+// TERM_PROGRAM, LC_TERMINAL and the few others chafa recognises terminals by.
+PictureProtocol picture_protocol(const EnvLookup& env, const ImagePrintSettings& settings);
 
 // The size in cells of a width x height picture fitted into the settings'
 // box, keeping its shape on cells twice as tall as wide.
@@ -59,6 +47,6 @@ CellSize fitted_cell_size(int width, int height, const ImagePrintSettings& setti
 // Writes the picture to `out` at the settings' position, followed by a line
 // feed. Fails when the terminal stream fails.
 Result<void> print_image(const DecodedImage& image, const ImagePrintSettings& settings,
-                         const Environment& environment, std::ostream& out);
+                         const EnvLookup& env, std::ostream& out);
 
 }  // namespace regscope

@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "support/markdown_test_support.hpp"
+
 namespace regscope {
 namespace {
 
+using test_support::environment_of;
+
 struct ProtocolCase {
   const char* name;
-  Environment environment;
+  std::vector<std::string> environment;
   PictureProtocol protocol;
 };
 
@@ -15,8 +22,8 @@ class PictureProtocolChoice : public ::testing::TestWithParam<ProtocolCase> {};
 
 TEST_P(PictureProtocolChoice, FollowsTheTerminalDatabase) {
   const auto& param = GetParam();
-  EXPECT_EQ(picture_protocol(param.environment, image_print_settings(param.environment)),
-            param.protocol);
+  const EnvLookup env = environment_of(param.environment);
+  EXPECT_EQ(picture_protocol(env, image_print_settings(env)), param.protocol);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -25,6 +32,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"TERM=xterm-256color", "TERM_PROGRAM=iTerm.app"},
                                    PictureProtocol::Iterm},
                       ProtocolCase{"Kitty", {"TERM=xterm-kitty"}, PictureProtocol::Kitty},
+                      ProtocolCase{"ItermByLcTerminal",
+                                   {"TERM=xterm-256color", "LC_TERMINAL=iTerm2"},
+                                   PictureProtocol::Iterm},
                       ProtocolCase{"Dumb", {"TERM=dumb"}, PictureProtocol::Symbols},
                       ProtocolCase{"Xterm", {"TERM=xterm-256color"}, PictureProtocol::Symbols},
                       ProtocolCase{"Nothing", {}, PictureProtocol::Symbols},
@@ -35,13 +45,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PictureProtocolChoice, RespectsTheSettings) {
   ImagePrintSettings settings;
   settings.use_kitty = false;
-  EXPECT_EQ(picture_protocol({"TERM=xterm-kitty"}, settings), PictureProtocol::Symbols);
+  EXPECT_EQ(picture_protocol(environment_of({"TERM=xterm-kitty"}), settings),
+            PictureProtocol::Symbols);
   settings.use_iterm = false;
-  EXPECT_EQ(picture_protocol({"TERM_PROGRAM=iTerm.app"}, settings), PictureProtocol::Symbols);
+  EXPECT_EQ(picture_protocol(environment_of({"TERM_PROGRAM=iTerm.app"}), settings),
+            PictureProtocol::Symbols);
 }
 
 TEST(ImagePrintSettingsTest, DrawsIntoAnEightyByTwentyFourBoxAtTheTopLeft) {
-  const ImagePrintSettings settings = image_print_settings({});
+  const ImagePrintSettings settings = image_print_settings(environment_of({}));
   EXPECT_EQ(settings.width, 80);
   EXPECT_EQ(settings.height, 24);
   EXPECT_EQ(settings.column, 0);
@@ -52,7 +64,7 @@ TEST(ImagePrintSettingsTest, DrawsIntoAnEightyByTwentyFourBoxAtTheTopLeft) {
 
 TEST(ImagePrintSettingsTest, TrueColourWhenColortermContainsTheWord) {
   const struct {
-    Environment environment;
+    std::vector<std::string> environment;
     bool truecolor;
   } cases[] = {
       {{}, false},
@@ -64,7 +76,7 @@ TEST(ImagePrintSettingsTest, TrueColourWhenColortermContainsTheWord) {
       {{"XCOLORTERM=truecolor"}, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(image_print_settings(c.environment).truecolor, c.truecolor)
+    EXPECT_EQ(image_print_settings(environment_of(c.environment)).truecolor, c.truecolor)
         << (c.environment.empty() ? "" : c.environment[0]);
   }
 }
@@ -86,14 +98,6 @@ TEST(FittedCellSize, KeepsTheShapeInsideTheBox) {
   for (const auto& c : cases) {
     EXPECT_EQ(fitted_cell_size(c.width, c.height, settings), c.cells) << c.width << "x" << c.height;
   }
-}
-
-TEST(EnvironmentValue, FindsTheNamedEntryOnly) {
-  const Environment environment = {"TERMINAL=x", "TERM=xterm", "EMPTY=", "BROKEN"};
-  EXPECT_EQ(environment_value(environment, "TERM"), "xterm");
-  EXPECT_EQ(environment_value(environment, "EMPTY"), "");
-  EXPECT_EQ(environment_value(environment, "BROKEN"), std::nullopt);
-  EXPECT_EQ(environment_value(environment, "TERM_PROGRAM"), std::nullopt);
 }
 
 }  // namespace

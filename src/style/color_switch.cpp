@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include "text/environment.hpp"
-
 namespace regscope {
 namespace {
 
@@ -29,7 +27,7 @@ bool decide_truecolor(const EnvLookup& env) {
 const StyleSettings& style_settings() {
   auto& settings = current();
   if (!settings) {
-    const EnvLookup env = [](const char* name) { return env_value(name); };
+    const EnvLookup env = process_environment();
     settings = StyleSettings{decide_color(env, isatty(STDOUT_FILENO) == 1), decide_truecolor(env)};
   }
   return *settings;

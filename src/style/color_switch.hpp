@@ -4,16 +4,12 @@
 // from CLICOLOR_FORCE, NO_COLOR, CLICOLOR and whether standard output is a
 // terminal. No option changes it.
 
-#include <functional>
 #include <optional>
-#include <string>
 
 #include "style/text_style.hpp"
+#include "text/environment.hpp"
 
 namespace regscope {
-
-// Looks up an environment variable; nullopt when unset or not valid UTF-8.
-using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 
 // The decision itself, free of process state.
 bool decide_color(const EnvLookup& env, bool stdout_is_terminal);

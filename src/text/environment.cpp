@@ -6,6 +6,10 @@
 
 namespace regscope {
 
+EnvLookup process_environment() {
+  return [](const char* name) { return env_value(name); };
+}
+
 std::optional<std::string> env_value(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr || !is_valid_utf8(value)) return std::nullopt;

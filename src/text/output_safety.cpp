@@ -1,0 +1,139 @@
+#include "text/output_safety.hpp"
+
+#include <cstdio>
+
+#include "text/text.hpp"
+
+namespace regscope {
+namespace {
+
+constexpr char ESC = '\x1b';
+constexpr char BEL = '\x07';
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// U+0080..U+009F, which UTF-8 writes as C2 80 .. C2 9F.
+bool is_c1_at(std::string_view text, size_t i) {
+  return i + 1 < text.size() && static_cast<unsigned char>(text[i]) == 0xc2 &&
+         static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+         static_cast<unsigned char>(text[i + 1]) <= 0x9f;
+}
+
+// Bytes that may stand inside one of our sequences: printable ASCII, and
+// UTF-8 beyond it except C1 controls.
+bool is_inert_at(std::string_view text, size_t i) {
+  const auto byte = static_cast<unsigned char>(text[i]);
+  return byte >= 0x20 && byte != 0x7f && !is_c1_at(text, i);
+}
+
+// Length of the string terminator at `i` (ESC "\", or BEL where `bel_ends`),
+// or 0.
+size_t terminator_length(std::string_view text, size_t i, bool bel_ends) {
+  if (i < text.size() && text[i] == BEL && bel_ends) return 1;
+  if (i + 1 < text.size() && text[i] == ESC && text[i + 1] == '\\') return 2;
+  return 0;
+}
+
+// Each recogniser gets the text and the position of an ESC, and returns the
+// length of its sequence there, or 0.
+
+size_t sgr_length(std::string_view text, size_t i) {
+  if (!starts_with(text.substr(i), "\x1b[")) return 0;
+  for (size_t j = i + 2; j < text.size(); ++j) {
+    if (text[j] == 'm') return j + 1 - i;
+    if (!is_digit(text[j]) && text[j] != ';' && text[j] != ':') return 0;
+  }
+  return 0;
+}
+
+// Pictures are drawn from the top-left corner of the screen.
+size_t cursor_home_length(std::string_view text, size_t i) {
+  const std::string_view rest = text.substr(i);
+  if (starts_with(rest, "\x1b[H")) return 3;
+  if (starts_with(rest, "\x1b[0H")) return 4;
+  return 0;
+}
+
+// A string of inert bytes from `start` up to a terminator; the length from
+// `i` to the terminator's end, or 0.
+size_t terminated_string_length(std::string_view text, size_t i, size_t start, bool bel_ends) {
+  for (size_t j = start; j < text.size(); ++j) {
+    if (const size_t end = terminator_length(text, j, bel_ends)) return j + end - i;
+    if (!is_inert_at(text, j)) return 0;
+  }
+  return 0;
+}
+
+size_t osc8_length(std::string_view text, size_t i) {
+  constexpr std::string_view OPEN = "\x1b]8;";
+  if (!starts_with(text.substr(i), OPEN)) return 0;
+  // The parameters end at the next ";", the URI at the terminator.
+  size_t j = i + OPEN.size();
+  while (j < text.size() && text[j] != ';') {
+    if (!is_inert_at(text, j)) return 0;
+    ++j;
+  }
+  if (j == text.size()) return 0;
+  return terminated_string_length(text, i, j + 1, true);
+}
+
+size_t iterm_picture_length(std::string_view text, size_t i) {
+  constexpr std::string_view OPEN = "\x1b]1337;File=";
+  if (!starts_with(text.substr(i), OPEN)) return 0;
+  return terminated_string_length(text, i, i + OPEN.size(), true);
+}
+
+size_t kitty_picture_length(std::string_view text, size_t i) {
+  constexpr std::string_view OPEN = "\x1b_G";
+  if (!starts_with(text.substr(i), OPEN)) return 0;
+  return terminated_string_length(text, i, i + OPEN.size(), false);
+}
+
+using Recogniser = size_t (*)(std::string_view, size_t);
+constexpr Recogniser OUR_SEQUENCES[] = {
+    sgr_length, cursor_home_length, osc8_length, iterm_picture_length, kitty_picture_length,
+};
+
+size_t our_sequence_length(std::string_view text, size_t i) {
+  for (const Recogniser recognise : OUR_SEQUENCES) {
+    if (const size_t length = recognise(text, i)) return length;
+  }
+  return 0;
+}
+
+std::string at(const char* what, size_t i) {
+  return std::string(what) + " at byte " + std::to_string(i);
+}
+
+std::string code_point_at(const char* what, unsigned code_point, size_t i) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "U+%04X", code_point);
+  return std::string(what) + " " + hex + " at byte " + std::to_string(i);
+}
+
+}  // namespace
+
+std::optional<std::string> check_output_safety(std::string_view output) {
+  for (size_t i = 0; i < output.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(output[i]);
+    if (byte == 0x1b) {
+      const size_t length = our_sequence_length(output, i);
+      if (length == 0) return at("ESC", i);
+      i += length - 1;
+    } else if (byte == 0x07) {
+      return at("BEL", i);
+    } else if (byte == '\r') {
+      const bool ends_line = i + 1 == output.size() || output[i + 1] == '\n';
+      if (!ends_line) return at("lone CR", i);
+    } else if ((byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7f) {
+      return code_point_at("control character", byte, i);
+    } else if (is_c1_at(output, i)) {
+      return code_point_at("C1 control", static_cast<unsigned char>(output[i + 1]), i);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace regscope

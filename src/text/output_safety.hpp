@@ -1,0 +1,29 @@
+#pragma once
+
+// What "safe to print" means for everything the program writes to a
+// terminal. The program adds escape sequences of its own: SGR colours
+// (ESC "[" digits, ";" or ":" ... "m"), OSC 8 hyperlinks (ESC "]8;" params
+// ";" URI, ended by ESC "\" or BEL), and the pictures it draws (the iTerm2
+// inline image ESC "]1337;File=" ... ended by BEL or ESC "\", the Kitty
+// graphics command ESC "_G" ... ESC "\", and the move to the top-left
+// corner, ESC "[H" or ESC "[0H", that precedes them). With those set aside,
+// nothing a terminal would act on may remain:
+//   - no C0 control character but tab and line feed (ESC and BEL included),
+//     and no DEL;
+//   - no carriage return, except one directly before a line feed or as the
+//     very last byte (where it cannot overprint anything);
+//   - no C1 control, U+0080 to U+009F.
+// Text from a server only ever reaches the output neutralised, so this holds
+// for any answer; tests and fuzz targets check it on what we print.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace regscope {
+
+// nullopt when `output` is safe, else the first violation in words, such as
+// "ESC at byte 12" or "C1 control U+009B at byte 3".
+std::optional<std::string> check_output_safety(std::string_view output);
+
+}  // namespace regscope

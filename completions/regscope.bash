@@ -27,6 +27,7 @@ _regscope() {
     --markdown
     --images
     --rdap
+    --follow
   )
   mapfile -t COMPREPLY < <(compgen -W "${options[*]}" -- "$cur")
 }

@@ -128,17 +128,17 @@ const Scenario FALLBACK[] = {
      .roles = {{"custom", standard_server("% Aucune entr\xe9"
                                           "e\n% No entries found\n")},
                {"radb", standard_server(ROUTE)}},
-     .args = {"-v", "--no-server-color", "192.0.2.0/24"},
+     .args = {"-v", "-p", "${port}", "--no-server-color", "192.0.2.0/24"},
      .env = {{"WHOIS_SERVER", "${custom}"}},
      .wire = {{"custom", {"192.0.2.0/24\r\n"}}, {"radb", {"192.0.2.0/24\r\n"}}},
      .out = "Query: 192.0.2.0/24\n"
-            "Using Custom server: ${custom}:43\n"
-            "Connecting to: ${custom}:43\n"
+            "Using Custom server: ${custom}:${port}\n"
+            "Connecting to: ${custom}:${port}\n"
             "Answer was not UTF-8, decoded as windows-1252\n"
             "Empty result from RIR servers, trying RADB fallback...\n"
-            "Querying RADB at: ${radb}:43\n"
-            "Using RADB server: ${radb}:43\n"
-            "Connecting to: ${radb}:43\n"
+            "Querying RADB at: ${radb}:${port}\n"
+            "Using RADB server: ${radb}:${port}\n"
+            "Connecting to: ${radb}:${port}\n"
             "Final server used: ${radb}\n" +
             ROUTE},
 };

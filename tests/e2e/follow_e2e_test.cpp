@@ -187,16 +187,16 @@ TEST_P(FollowRun, MatchesTheExpectedRun) {
 const Scenario AFTER_FALLBACK[] = {
     {.name = "the referral of RADB's answer, after the fallback",
      .roles = {{"custom", standard_server("% No entries found\n")},
-               {"radb",
-                standard_server("route: 192.0.2.0/24\nReferralServer: whois://${registry}\n")},
+               {"radb", standard_server(
+                            "route: 192.0.2.0/24\nReferralServer: whois://${registry}:${port}\n")},
                {"registry", standard_server("inetnum: 192.0.2.0 - 192.0.2.255\n")}},
-     .args = {"--no-server-color", "--no-color", "--follow", "192.0.2.0/24"},
+     .args = {"-p", "${port}", "--no-server-color", "--no-color", "--follow", "192.0.2.0/24"},
      .env = {{"WHOIS_SERVER", "${custom}"}},
      .wire = {{"custom", {"192.0.2.0/24\r\n"}},
               {"radb", {"192.0.2.0/24\r\n"}},
               {"registry", {"192.0.2.0/24\r\n"}}},
-     .out = "route: 192.0.2.0/24\nReferralServer: whois://${registry}\n\n"
-            "% Referred to ${registry}:43\n"
+     .out = "route: 192.0.2.0/24\nReferralServer: whois://${registry}:${port}\n\n"
+            "% Referred to ${registry}:${port}\n"
             "inetnum: 192.0.2.0 - 192.0.2.255\n\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Fallback, FollowRun, ::testing::ValuesIn(AFTER_FALLBACK), scenario_name);

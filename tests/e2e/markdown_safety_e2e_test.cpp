@@ -37,20 +37,20 @@ const Scenario CASES[] = {
      {{"custom", rendering_server(MARKDOWN_SERVER,
                                   "# &#27;]0;TITLE&#7;\n\n"
                                   "[x](&#27;]52;c;aGk=&#7; \"&#155;2J\") &#27;[2J `\x1b[2J`\n")}},
-     {"--markdown", "-s", "${custom}", "AS1"},
+     {"--markdown", "-s", "${custom}", "-p", "${port}", "AS1"},
      {{"CLICOLOR_FORCE", "1"}},
      {{"custom", {PROBE, "X-WHOIS-MARKDOWN: true\r\nAS1\r\n"}}},
      "\n\x1b[1;97m^[]0;TITLE^G\x1b[0m\n"
      "\x1b[4;94mM-^[2J\x1b[0m (\x1b[90m^[]52;c;aGk=^G\x1b[0m)x ^[[2J \x1b[40;97m^[[2J\x1b[0m\n\n"},
     {"a colour torn by a link leaves no reset",
      {{"custom", rendering_server(MARKDOWN_SERVER, "x\x1b[31m](c)\n")}},
-     {"--markdown", "-s", "${custom}", "AS1"},
+     {"--markdown", "-s", "${custom}", "-p", "${port}", "AS1"},
      {},
      {{"custom", {PROBE, "X-WHOIS-MARKDOWN: true\r\nAS1\r\n"}}},
      "x^[c31m\n\n"},
     {"image placeholders quote their texts neutralised",
      {{"custom", rendering_server(MARKDOWN_SERVER, "![&#27;P&#7;](&#27;[2J \"&#27;]0;T&#7;\")\n")}},
-     {"--markdown", "-s", "${custom}", "AS1"},
+     {"--markdown", "-s", "${custom}", "-p", "${port}", "AS1"},
      {},
      {{"custom", {PROBE, "X-WHOIS-MARKDOWN: true\r\nAS1\r\n"}}},
      "[Image: ^[]0;T^G] (^[[2J)\n^[P^G\n\n"},
@@ -82,7 +82,8 @@ TEST(HostileMarkdownPictures, DecompressionBombIsRefused) {
   FixtureServer server(rendering_server(
       IMAGES_SERVER, "![x](data:image/png;base64," + base64(bomb) + " \"Bomb\")\n"));
   ASSERT_TRUE(server.listening());
-  const ProgramRun run = run_binary({"--markdown", "--images", "-s", server.address(), "AS1"},
+  const ProgramRun run = run_binary({"--markdown", "--images", "-s", server.address(), "-p",
+                                     std::to_string(server.port()), "AS1"},
                                     {{"TERM", "dumb"}, {"TMPDIR", tmp.path()}});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "[Image display failed: Bomb]\nx\n\n");
@@ -98,7 +99,8 @@ TEST(HostileMarkdownNesting, DeepListsIndentNoFurtherThanThirtyTwoLevels) {
   answer += "x\n";
   FixtureServer server(rendering_server(MARKDOWN_SERVER, answer));
   ASSERT_TRUE(server.listening());
-  const ProgramRun run = run_binary({"--markdown", "-s", server.address(), "AS1"});
+  const ProgramRun run = run_binary(
+      {"--markdown", "-s", server.address(), "-p", std::to_string(server.port()), "AS1"});
   EXPECT_EQ(run.status, 0) << run.err;
   std::string expected;
   for (size_t level = 1; level <= LEVELS; ++level) {

@@ -5,12 +5,14 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -37,9 +39,31 @@ Result<void> set_timeout(int fd, int option, std::chrono::milliseconds timeout) 
 
 // The read starts with room for most answers and grows in large steps, so
 // a large answer costs few receives and few copies.
-constexpr size_t INITIAL_READ_CAPACITY = size_t{1} << 20;
+constexpr size_t INITIAL_READ_CAPACITY = size_t{64} << 20;
 constexpr size_t READ_CHUNK = size_t{256} << 10;
 constexpr size_t MIN_READ_SPACE = size_t{64} << 10;
+constexpr uintptr_t HUGE_PAGE = uintptr_t{2} << 20;
+
+// Page faults are most of the cost of taking in a large answer; on huge
+// pages there are 512 times fewer. Only whole huge pages inside the buffer
+// are marked, so a small answer stays on small pages. A hint: where the
+// system says no, nothing changes.
+void prefer_huge_pages(const char* data, size_t size) {
+  const auto address = reinterpret_cast<uintptr_t>(data);
+  const uintptr_t begin = (address + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+  const uintptr_t end = (address + size) & ~(HUGE_PAGE - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// Moves `buffer` into a new allocation of `capacity` bytes, marked for huge
+// pages before anything is copied into it.
+void reserve_read_space(std::string& buffer, size_t capacity) {
+  std::string larger;
+  larger.reserve(capacity);
+  prefer_huge_pages(larger.data(), larger.capacity());
+  larger.append(buffer);
+  buffer = std::move(larger);
+}
 
 // Rounded up, so a wait never ends just before its deadline.
 int milliseconds_until(Deadline deadline) {
@@ -125,16 +149,20 @@ Result<void> TcpStream::write_all(std::string_view data) {
 
 Result<std::string> TcpStream::read_to_end(size_t limit, std::optional<Deadline> deadline) {
   std::string buffer;
-  buffer.reserve(std::min(limit + 1, INITIAL_READ_CAPACITY));
+  reserve_read_space(buffer, std::min(limit + 1, INITIAL_READ_CAPACITY));
   // The bytes between `used` and the end of `buffer` are read space,
-  // zeroed once as it is added; the string doubles its capacity as it grows.
+  // zeroed once as it is added.
   size_t used = 0;
   for (;;) {
     if (deadline) {
       if (auto ready = wait_readable(fd_, *deadline); !ready) return ready.error();
     }
     if (buffer.size() - used < MIN_READ_SPACE && buffer.size() <= limit) {
-      buffer.resize(std::min(buffer.size() + READ_CHUNK, limit + 1));
+      const size_t wanted = std::min(buffer.size() + READ_CHUNK, limit + 1);
+      if (wanted > buffer.capacity()) {
+        reserve_read_space(buffer, std::min(2 * buffer.capacity(), limit + 1));
+      }
+      buffer.resize(wanted);
     }
     // One byte past the limit tells a full-size answer from a larger one.
     const size_t room = std::min(buffer.size() - used, limit + 1 - used);

@@ -104,6 +104,15 @@ TEST(SingleByteAnswers, ReadableWordsThroughTheDefaultStages) {
   }
 }
 
+TEST(SingleByteAnswers, DecodedControlsAreNeutralisedLikeAnyOther) {
+  // 0x81 is no letter in Windows-1252: it decodes to the C1 control U+0081.
+  FixtureServer server(standard_server("name: Jos\xe9\x81\x1b]0;x\x07\n"));
+  const ProgramRun run =
+      run_binary(asking(server, {"--no-server-color", "--no-color", "--no-hyperlinks", "x"}));
+  EXPECT_EQ(run.out, "name: Jos\xc3\xa9M-^A^[]0;x^G\n\n");
+  EXPECT_EQ(run.status, 0);
+}
+
 TEST(SingleByteAnswers, Utf8AnswersAreUntouched) {
   REGSCOPE_REQUIRE_SHARED_FIXTURES();
   const auto bytes = read_shared_fixture("whois/kr-utf8.txt");

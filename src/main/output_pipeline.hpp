@@ -9,8 +9,10 @@
 
 namespace regscope {
 
-// The final reply's text through the Markdown, hyperlink and colour stages;
-// returns what is to be printed. Pictures go to `terminal` while rendering.
+// The final reply's text, its controls made visible, through the Markdown,
+// hyperlink and colour stages, with a reset at the end when the answer left
+// colours or attributes set; returns what is to be printed. Pictures go to
+// `terminal` while rendering.
 std::string run_output_pipeline(const WhoisReply& reply, const Cli& cli, const VerboseLog& log,
                                 std::ostream& terminal);
 

@@ -68,7 +68,10 @@ std::optional<std::string> check_text_byte(std::string_view text, size_t& i) {
   ++i;
   if (byte == '\t' || byte == '\n') return std::nullopt;
   if (byte == '\r') {
-    if (i == text.size() || text[i] == '\n') return std::nullopt;
+    // Colours may close between the CR and the line end: they print nothing.
+    size_t next = i;
+    while (const size_t length = sgr_length(text, next)) next += length;
+    if (next == text.size() || text[next] == '\n') return std::nullopt;
     return "carriage return not ending a line" + at(start);
   }
   if (byte == static_cast<unsigned char>(ESC)) return "ESC" + at(start);

@@ -8,7 +8,8 @@
 // are set aside nothing a terminal would obey may remain: no ESC, no BEL,
 // no other C0 control but tab and line feed, no DEL, no C1 control (U+0080
 // to U+009F, or a byte 0x80 to 0x9F outside valid UTF-8), and no carriage
-// return but right before a line feed or at the very end.
+// return but right before a line feed or at the very end (SGR sequences
+// between them print nothing and do not count).
 
 #include <optional>
 #include <string>

@@ -85,6 +85,9 @@ cmd_test() {
   configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREGSCOPE_WERROR=ON -DREGSCOPE_SANITIZE=ON
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_tests build-asan
+  log "fuzzing (a few seconds per target)"
+  build_fuzzers
+  run_fuzzers 5 -max_len=4096
 }
 
 cmd_bench() {
@@ -134,45 +137,104 @@ cmd_demo() {
   "$regscope" --mtf 192.0.2.0/24
 }
 
-cmd_fuzz() {
-  local seconds="${1:-60}"
+# The libFuzzer targets: every src/**/*_fuzz.cpp, built with clang and the
+# sanitizers; CMake lists their names in build-fuzz/fuzz_targets.txt.
+build_fuzzers() {
   ensure_packages
   ensure_packages "${FUZZ_PACKAGES[@]}"
   CC=clang CXX=clang++ configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DREGSCOPE_TESTS=OFF -DREGSCOPE_FUZZ=ON -DREGSCOPE_SANITIZE=ON
   build build-fuzz
-  seed_corpora build-fuzz/corpus
+  seed_corpora build-fuzz
+}
+
+# run_fuzzers SECONDS [LIBFUZZER FLAGS...]: each target in turn, on its
+# corpus (what it found before) and its seeds; the first crash stops the
+# run, its input saved in build-fuzz/artifacts.
+run_fuzzers() {
+  local seconds="$1"; shift
   local target
-  for target in output_pipeline_fuzz capabilities_fuzz base64_fuzz; do
+  mkdir -p build-fuzz/artifacts
+  while read -r target; do
+    [ -n "$target" ] || continue
     log "fuzzing $target for ${seconds}s"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       "build-fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
-      -print_final_stats=1 "build-fuzz/corpus/$target"
-  done
+      -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$target-" "$@" \
+      "build-fuzz/corpus/$target" "build-fuzz/seeds/$target"
+  done <build-fuzz/fuzz_targets.txt
 }
 
-# Seeds from the real registry answers beside the checkout (read, not
-# copied into the repository) and a few hand-made inputs.
+cmd_fuzz() {
+  local seconds="${1:-60}"
+  [ $# -gt 0 ] && shift
+  build_fuzzers
+  run_fuzzers "$seconds" "$@"
+}
+
+# Hostile answers no fixture holds: terminal escapes of every family, a
+# carriage return that overprints, character references that decode to
+# controls, a colour that Markdown tears apart.
+HOSTILE_SEEDS=(
+  $'netname: GOOD\rnetname: FORGED\n'
+  $'\e]0;TITLE\a\e]52;c;aGk=\e\\\e[2J\e[?1049h\ePq\e\\\xc2\x9b2J\n'
+  $'route: 192.0.2.0/24\nsource: RIPE\e[8m'
+  $'# T\n\n&#27;]0;TITLE&#7; [x](&#27;]52;c;aGk=&#7;) &#155;2J\n'
+  $'x\e[31m](c) `\e[0m`\n'
+)
+
+# The seeds of every target, in build-fuzz/seeds/TARGET: the real registry
+# answers and the CommonMark examples beside the checkout (read in place,
+# never copied into the repository) and the hostile answers above. Targets
+# that take a leading byte of options get each seed under a few of them.
 seed_corpora() {
   local dir="$1"
-  mkdir -p "$dir/output_pipeline_fuzz" "$dir/capabilities_fuzz" "$dir/base64_fuzz"
-  local fixtures="$ROOT/../shared/fixtures/whois"
-  local file flags
-  if [ -d "$fixtures" ]; then
-    for file in "$fixtures"/*.txt; do
-      for flags in 0 1 2 32; do
-        { printf "\\$(printf '%03o' "$flags")"; cat "$file"; } \
-          >"$dir/output_pipeline_fuzz/$(basename "$file" .txt)-$flags"
-      done
-    done
+  local answers="$dir/seeds/answers"
+  rm -rf "$dir/seeds" && mkdir -p "$answers"
+  local fixtures="$ROOT/../shared/fixtures"
+  [ -d "$fixtures/whois" ] && cp "$fixtures"/whois/*.txt "$answers/"
+  if [ -f "$fixtures/markdown/commonmark-spec.txt" ]; then
+    LC_ALL=C awk -v dir="$answers" '
+      $0 == fence " example" { part = 1; file = sprintf("%s/commonmark-%03d", dir, ++n); printf "" >file; next }
+      part == 1 && $0 == "." { part = 2; close(file); next }
+      part == 1 { gsub(/→/, "\t"); print >file; next }
+      part == 2 && $0 == fence { part = 0 }
+    ' fence='````````````````````````````````' "$fixtures/markdown/commonmark-spec.txt"
   fi
-  printf '\001# T\n\n![x](data:image/png;base64,Zm9v)\n- a\n  - b\n> q\n`c`\n' \
-    >"$dir/output_pipeline_fuzz/markdown"
-  printf 'X-WHOIS-COLOR-SUPPORT: v1.1 schemes=a,mtf markdown=true images=png,jpeg\r\n' \
-    >"$dir/capabilities_fuzz/full"
-  printf '%% banner\n  X-WHOIS-COLOR-SUPPORT: v2 schemes=,, images=\n' >"$dir/capabilities_fuzz/banner"
-  printf 'Zm9vYmFy' >"$dir/base64_fuzz/foobar"
-  printf 'Zg==' >"$dir/base64_fuzz/f"
+  local i
+  for i in "${!HOSTILE_SEEDS[@]}"; do printf '%s' "${HOSTILE_SEEDS[$i]}" >"$answers/hostile-$i"; done
+
+  local target options
+  while read -r target; do
+    [ -n "$target" ] || continue
+    mkdir -p "$dir/corpus/$target"
+    case "$target" in
+      output_pipeline_fuzz) options="1 2 32 40" ;;  # Markdown, Mtf, server colours, both colours
+      colorize_response_fuzz) options="1 2 3" ;;     # scheme and colour depth
+      *) ln -s answers "$dir/seeds/$target"; continue ;;
+    esac
+    mkdir -p "$dir/seeds/$target"
+    # Each answer whole as one record, written again after each options byte.
+    LC_ALL=C awk -v dir="$dir/seeds/$target" -v options="$options" '
+      BEGIN { RS = "\001\002\003"; count = split(options, option, " ") }
+      {
+        name = FILENAME; sub(/.*\//, "", name)
+        for (i = 1; i <= count; i++) {
+          out = dir "/" name "-" option[i]; printf "%c%s", option[i] + 0, $0 >out; close(out)
+        }
+      }
+    ' "$answers"/*
+  done <"$dir/fuzz_targets.txt"
+  if [ -d "$dir/corpus/capabilities_fuzz" ]; then
+    printf 'X-WHOIS-COLOR-SUPPORT: v1.1 schemes=a,mtf markdown=true images=png,jpeg\r\n' \
+      >"$dir/corpus/capabilities_fuzz/full"
+    printf '%% banner\n  X-WHOIS-COLOR-SUPPORT: v2 schemes=,, images=\n' \
+      >"$dir/corpus/capabilities_fuzz/banner"
+  fi
+  if [ -d "$dir/corpus/base64_fuzz" ]; then
+    printf 'Zm9vYmFy' >"$dir/corpus/base64_fuzz/foobar"
+    printf 'Zg==' >"$dir/corpus/base64_fuzz/f"
+  fi
 }
 
 cmd_format() {
@@ -184,10 +246,12 @@ usage() {
   cat <<USAGE
 usage: ./dev.sh COMMAND [ARGS...]
   run [ARGS...]   build (Release) and run regscope with ARGS
-  test            build and run every test, then again under ASan/UBSan
+  test            build and run every test, then again under ASan/UBSan, then
+                  each fuzzer for a few seconds
   bench [ARGS...] build (Release) and run the benchmarks (Google Benchmark flags)
   demo            an offline tour against fixture servers on loopback
-  fuzz [SECONDS]  build the libFuzzer targets with clang and run each (default 60s)
+  fuzz [SECONDS [FLAGS...]]
+                  build the libFuzzer targets with clang and run each (default 60s)
   format          clang-format every C++ file
 USAGE
 }

@@ -174,13 +174,15 @@ cmd_fuzz() {
 
 # Hostile answers no fixture holds: terminal escapes of every family, a
 # carriage return that overprints, character references that decode to
-# controls, a colour that Markdown tears apart.
+# controls, a colour that Markdown tears apart, colon sub-parameters and a
+# link on a continuation line where the field split may tear them.
 HOSTILE_SEEDS=(
   $'netname: GOOD\rnetname: FORGED\n'
   $'\e]0;TITLE\a\e]52;c;aGk=\e\\\e[2J\e[?1049h\ePq\e\\\xc2\x9b2J\n'
   $'route: 192.0.2.0/24\nsource: RIPE\e[8m'
   $'# T\n\n&#27;]0;TITLE&#7; [x](&#27;]52;c;aGk=&#7;) &#155;2J\n'
   $'x\e[31m](c) `\e[0m`\n'
+  $'\e[4:3mnetname\e[0m: X\nmnt-by:\n  EXAMPLE-MNT\nsource: RIPE\n'
 )
 
 # The seeds of every target, in build-fuzz/seeds/TARGET: the real registry

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 #include "fixture/shared_fixtures.hpp"
 #include "style/color_switch.hpp"
@@ -80,6 +81,51 @@ TEST(OutputPipeline, RealAnswersSafeOnEveryRoad) {
       EXPECT_EQ(check_output_safety(out), std::nullopt) << file << " flags " << flags;
     }
   }
+}
+
+// What the fuzzers found in other stages, each on the road where it showed.
+struct Finding {
+  const char* name;
+  std::string answer;
+  Road road;
+};
+
+void expect_all_safe(const std::vector<Finding>& findings) {
+  const ScopedStyleSettings colour({true, false});
+  for (const auto& finding : findings) {
+    EXPECT_EQ(check_output_safety(run(finding.answer, finding.road)), std::nullopt) << finding.name;
+  }
+}
+
+// The colour stage splits a field at its first colon, even inside an SGR
+// sequence of the answer (colon sub-parameters) or inside the OSC 8 link
+// of a value that the link patterns carried to the start of the next line.
+// Disabled until the colour stage keeps those sequences whole.
+TEST(OutputPipeline, DISABLED_ColourStageKeepsSequencesWhole) {
+  expect_all_safe({
+      {"server SGR with colon sub-parameters in a key",
+       "\x1b[4:3mnetname\x1b[0m: X\n",
+       {.no_server_color = true}},
+      {"the same in a negotiated answer",
+       "\x1b[4:3mnetname\x1b[0m: X\n",
+       {.no_server_color = true, .color_applied = true}},
+      {"a linked key on the line after its attribute", "mnt-by:\nEXAMPLE-MNT\nsource: RIPE\n", {}},
+      {"a linked key on an indented continuation line",
+       "netname: X\nmnt-by:\n  EXAMPLE-MNT\nsource: RIPE\n",
+       {}},
+  });
+}
+
+// The Markdown renderer decodes character references into controls after
+// the answer was neutralised, and a colour that Markdown tears apart leaves
+// an ESC behind. Disabled until what the renderer writes is neutralised.
+TEST(OutputPipeline, DISABLED_MarkdownOutputKeepsControlsVisible) {
+  expect_all_safe({
+      {"character references",
+       "# T\n\n&#27;]0;TITLE&#7; [x](&#27;]52;c;aGk=&#7;) &#155;2J\n",
+       {.markdown = true}},
+      {"a torn colour", "x\x1b[31m](c) `\x1b[0m`\n", {.markdown = true}},
+  });
 }
 
 }  // namespace

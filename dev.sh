@@ -148,6 +148,17 @@ build_fuzzers() {
   seed_corpora build-fuzz
 }
 
+# Real registry answers and the CommonMark examples, beside the checkout.
+FIXTURES="$ROOT/../shared/fixtures"
+
+# The option bytes a target reads before its answer (see the fuzzer), if any.
+options_of() {
+  case "$1" in
+    output_pipeline_fuzz) echo "1 2 32 40" ;;  # Markdown, Mtf, server colours, both colours
+    colorize_response_fuzz) echo "1 2 3" ;;     # scheme and colour depth
+  esac
+}
+
 # run_fuzzers SECONDS [LIBFUZZER FLAGS...]: each target in turn, on its
 # corpus (what it found before) and its seeds; the first crash stops the
 # run, its input saved in build-fuzz/artifacts.
@@ -157,11 +168,15 @@ run_fuzzers() {
   mkdir -p build-fuzz/artifacts
   while read -r target; do
     [ -n "$target" ] || continue
+    local seeds=("build-fuzz/seeds/$target")
+    if [ -z "$(options_of "$target")" ] && [ -d "$FIXTURES/whois" ]; then
+      seeds+=("$FIXTURES/whois")
+    fi
     log "fuzzing $target for ${seconds}s"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       "build-fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
       -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$target-" "$@" \
-      "build-fuzz/corpus/$target" "build-fuzz/seeds/$target"
+      "build-fuzz/corpus/$target" "${seeds[@]}"
   done <build-fuzz/fuzz_targets.txt
 }
 
@@ -185,38 +200,39 @@ HOSTILE_SEEDS=(
   $'\e[4:3mnetname\e[0m: X\nmnt-by:\n  EXAMPLE-MNT\nsource: RIPE\n'
 )
 
-# The seeds of every target, in build-fuzz/seeds/TARGET: the real registry
-# answers and the CommonMark examples beside the checkout (read in place,
-# never copied into the repository) and the hostile answers above. Targets
-# that take a leading byte of options get each seed under a few of them.
+# The seeds of every target, in build-fuzz/seeds/TARGET: the CommonMark
+# examples and the hostile answers above; the registry answers are read in
+# place (never copied into the repository). Targets that read option bytes
+# get each seed, the registry answers included, under a few of them.
 seed_corpora() {
   local dir="$1"
   local answers="$dir/seeds/answers"
-  rm -rf "$dir/seeds" && mkdir -p "$answers"
-  local fixtures="$ROOT/../shared/fixtures"
-  [ -d "$fixtures/whois" ] && cp "$fixtures"/whois/*.txt "$answers/"
-  if [ -f "$fixtures/markdown/commonmark-spec.txt" ]; then
+  rm -rf "$dir/seeds"
+  mkdir -p "$answers"
+  if [ -f "$FIXTURES/markdown/commonmark-spec.txt" ]; then
     LC_ALL=C awk -v dir="$answers" '
       $0 == fence " example" { part = 1; file = sprintf("%s/commonmark-%03d", dir, ++n); printf "" >file; next }
       part == 1 && $0 == "." { part = 2; close(file); next }
       part == 1 { gsub(/→/, "\t"); print >file; next }
       part == 2 && $0 == fence { part = 0 }
-    ' fence='````````````````````````````````' "$fixtures/markdown/commonmark-spec.txt"
+    ' fence='````````````````````````````````' "$FIXTURES/markdown/commonmark-spec.txt"
   fi
   local i
   for i in "${!HOSTILE_SEEDS[@]}"; do printf '%s' "${HOSTILE_SEEDS[$i]}" >"$answers/hostile-$i"; done
+  local registry_answers=()
+  [ -d "$FIXTURES/whois" ] && registry_answers=("$FIXTURES"/whois/*.txt)
 
   local target options
   while read -r target; do
     [ -n "$target" ] || continue
     mkdir -p "$dir/corpus/$target"
-    case "$target" in
-      output_pipeline_fuzz) options="1 2 32 40" ;;  # Markdown, Mtf, server colours, both colours
-      colorize_response_fuzz) options="1 2 3" ;;     # scheme and colour depth
-      *) ln -s answers "$dir/seeds/$target"; continue ;;
-    esac
+    options="$(options_of "$target")"
+    if [ -z "$options" ]; then
+      ln -s answers "$dir/seeds/$target"
+      continue
+    fi
     mkdir -p "$dir/seeds/$target"
-    # Each answer whole as one record, written again after each options byte.
+    # Each answer whole as one record, written again after each option byte.
     LC_ALL=C awk -v dir="$dir/seeds/$target" -v options="$options" '
       BEGIN { RS = "\001\002\003"; count = split(options, option, " ") }
       {
@@ -225,7 +241,7 @@ seed_corpora() {
           out = dir "/" name "-" option[i]; printf "%c%s", option[i] + 0, $0 >out; close(out)
         }
       }
-    ' "$answers"/*
+    ' "$answers"/* "${registry_answers[@]}"
   done <"$dir/fuzz_targets.txt"
   if [ -d "$dir/corpus/capabilities_fuzz" ]; then
     printf 'X-WHOIS-COLOR-SUPPORT: v1.1 schemes=a,mtf markdown=true images=png,jpeg\r\n' \

@@ -91,6 +91,9 @@ cmd_test() {
     -DREGSCOPE_TESTS=ON
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     run_tests build-asan
+  log "fuzzing (a few seconds per target)"
+  build_fuzzers
+  run_fuzzers 5 -max_len=4096
 }
 
 cmd_bench() {
@@ -171,75 +174,138 @@ cmd_package() {
   dpkg-deb --field "$deb" Package Version Architecture Depends
 }
 
-cmd_fuzz() {
-  local seconds="${1:-60}"
+# The libFuzzer targets: every src/**/*_fuzz.cpp, built with clang and the
+# sanitizers; CMake lists their names in build-fuzz/fuzz_targets.txt.
+build_fuzzers() {
   ensure_packages
   ensure_packages "${FUZZ_PACKAGES[@]}"
   CC=clang CXX=clang++ configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DREGSCOPE_TESTS=OFF -DREGSCOPE_FUZZ=ON -DREGSCOPE_SANITIZE=ON
   build build-fuzz
-  seed_corpora build-fuzz/corpus
+  seed_corpora build-fuzz
+}
+
+# Real registry answers and the CommonMark examples, beside the checkout.
+FIXTURES="$ROOT/../shared/fixtures"
+
+# The option bytes a target reads before its answer (see the fuzzer), if any.
+options_of() {
+  case "$1" in
+    output_pipeline_fuzz) echo "1 2 32 40" ;;  # Markdown, Mtf, server colours, both colours
+    colorize_response_fuzz) echo "1 2 3" ;;     # scheme and colour depth
+  esac
+}
+
+# run_fuzzers SECONDS [LIBFUZZER FLAGS...]: each target in turn, on its
+# corpus (what it found before) and its seeds; the first crash stops the
+# run, its input saved in build-fuzz/artifacts.
+run_fuzzers() {
+  local seconds="$1"; shift
   local target
-  for target in output_pipeline_fuzz capabilities_fuzz base64_fuzz rdap_text_fuzz; do
+  mkdir -p build-fuzz/artifacts
+  while read -r target; do
+    [ -n "$target" ] || continue
+    local seeds=("build-fuzz/seeds/$target")
+    if [ -z "$(options_of "$target")" ] && [ -d "$FIXTURES/whois" ]; then
+      seeds+=("$FIXTURES/whois")
+    fi
     log "fuzzing $target for ${seconds}s"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       "build-fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
-      -print_final_stats=1 "build-fuzz/corpus/$target"
-  done
+      -print_final_stats=1 -artifact_prefix="build-fuzz/artifacts/$target-" "$@" \
+      "build-fuzz/corpus/$target" "${seeds[@]}"
+  done <build-fuzz/fuzz_targets.txt
 }
 
-# Seeds from the real registry answers beside the checkout (read, not
-# copied into the repository) and a few hand-made inputs.
+cmd_fuzz() {
+  local seconds="${1:-60}"
+  [ $# -gt 0 ] && shift
+  build_fuzzers
+  run_fuzzers "$seconds" "$@"
+}
+
+# Hostile answers no fixture holds: terminal escapes of every family, a
+# carriage return that overprints, character references that decode to
+# controls, a colour that Markdown tears apart, colon sub-parameters and a
+# link on a continuation line where the field split may tear them.
+HOSTILE_SEEDS=(
+  $'netname: GOOD\rnetname: FORGED\n'
+  $'\e]0;TITLE\a\e]52;c;aGk=\e\\\e[2J\e[?1049h\ePq\e\\\xc2\x9b2J\n'
+  $'route: 192.0.2.0/24\nsource: RIPE\e[8m'
+  $'# T\n\n&#27;]0;TITLE&#7; [x](&#27;]52;c;aGk=&#7;) &#155;2J\n'
+  $'x\e[31m](c) `\e[0m`\n'
+  $'\e[4:3mnetname\e[0m: X\nmnt-by:\n  EXAMPLE-MNT\nsource: RIPE\n'
+)
+
+# The seeds of every target, in build-fuzz/seeds/TARGET: the CommonMark
+# examples and the hostile answers above; the registry answers are read in
+# place (never copied into the repository). Targets that read option bytes
+# get each seed, the registry answers included, under a few of them.
 seed_corpora() {
   local dir="$1"
-  mkdir -p "$dir/output_pipeline_fuzz" "$dir/capabilities_fuzz" "$dir/base64_fuzz" \
-    "$dir/rdap_text_fuzz"
-  local fixtures="$ROOT/../shared/fixtures/whois"
-  local file flags
-  if [ -d "$fixtures" ]; then
-    for file in "$fixtures"/*.txt; do
-      for flags in 0 1 2 32; do
-        { printf "\\$(printf '%03o' "$flags")"; cat "$file"; } \
-          >"$dir/output_pipeline_fuzz/$(basename "$file" .txt)-$flags"
-      done
-    done
+  local answers="$dir/seeds/answers"
+  rm -rf "$dir/seeds"
+  mkdir -p "$answers"
+  if [ -f "$FIXTURES/markdown/commonmark-spec.txt" ]; then
+    LC_ALL=C awk -v dir="$answers" '
+      $0 == fence " example" { part = 1; file = sprintf("%s/commonmark-%03d", dir, ++n); printf "" >file; next }
+      part == 1 && $0 == "." { part = 2; close(file); next }
+      part == 1 { gsub(/→/, "\t"); print >file; next }
+      part == 2 && $0 == fence { part = 0 }
+    ' fence='````````````````````````````````' "$FIXTURES/markdown/commonmark-spec.txt"
   fi
-  printf '\001# T\n\n![x](data:image/png;base64,Zm9v)\n- a\n  - b\n> q\n`c`\n' \
-    >"$dir/output_pipeline_fuzz/markdown"
-  printf 'X-WHOIS-COLOR-SUPPORT: v1.1 schemes=a,mtf markdown=true images=png,jpeg\r\n' \
-    >"$dir/capabilities_fuzz/full"
-  printf '%% banner\n  X-WHOIS-COLOR-SUPPORT: v2 schemes=,, images=\n' >"$dir/capabilities_fuzz/banner"
-  printf '{"objectClassName":"domain","ldhName":"example.com","status":["active"],"entities":[{"roles":["registrar"],"vcardArray":["vcard",[["fn",{},"text","R"]]]}]}' \
-    >"$dir/rdap_text_fuzz/domain"
-  printf '{"objectClassName":"ip network","startAddress":"192.0.2.0","endAddress":"192.0.2.255","entities":[{"handle":"X","vcardArray":["vcard",[["adr",{"label":"a\\nb"},"text",["","","","","","",""]]]]}]}' \
-    >"$dir/rdap_text_fuzz/network"
-  printf 'Zm9vYmFy' >"$dir/base64_fuzz/foobar"
-  printf 'Zg==' >"$dir/base64_fuzz/f"
+  local i
+  for i in "${!HOSTILE_SEEDS[@]}"; do printf '%s' "${HOSTILE_SEEDS[$i]}" >"$answers/hostile-$i"; done
+  local registry_answers=()
+  [ -d "$FIXTURES/whois" ] && registry_answers=("$FIXTURES"/whois/*.txt)
+
+  local target options
+  while read -r target; do
+    [ -n "$target" ] || continue
+    mkdir -p "$dir/corpus/$target"
+    options="$(options_of "$target")"
+    if [ -z "$options" ]; then
+      ln -s answers "$dir/seeds/$target"
+      continue
+    fi
+    mkdir -p "$dir/seeds/$target"
+    # Each answer whole as one record, written again after each option byte.
+    LC_ALL=C awk -v dir="$dir/seeds/$target" -v options="$options" '
+      BEGIN { RS = "\001\002\003"; count = split(options, option, " ") }
+      {
+        name = FILENAME; sub(/.*\//, "", name)
+        for (i = 1; i <= count; i++) {
+          out = dir "/" name "-" option[i]; printf "%c%s", option[i] + 0, $0 >out; close(out)
+        }
+      }
+    ' "$answers"/* "${registry_answers[@]}"
+  done <"$dir/fuzz_targets.txt"
+  if [ -d "$dir/corpus/capabilities_fuzz" ]; then
+    printf 'X-WHOIS-COLOR-SUPPORT: v1.1 schemes=a,mtf markdown=true images=png,jpeg\r\n' \
+      >"$dir/corpus/capabilities_fuzz/full"
+    printf '%% banner\n  X-WHOIS-COLOR-SUPPORT: v2 schemes=,, images=\n' \
+      >"$dir/corpus/capabilities_fuzz/banner"
+  fi
+  if [ -d "$dir/corpus/base64_fuzz" ]; then
+    printf 'Zm9vYmFy' >"$dir/corpus/base64_fuzz/foobar"
+    printf 'Zg==' >"$dir/corpus/base64_fuzz/f"
+  fi
+  if [ -d "$dir/corpus/rdap_text_fuzz" ]; then
+    printf '{"objectClassName":"domain","ldhName":"example.com","status":["active"],"entities":[{"roles":["registrar"],"vcardArray":["vcard",[["fn",{},"text","R"]]]}]}' \
+      >"$dir/corpus/rdap_text_fuzz/domain"
+    printf '{"objectClassName":"ip network","startAddress":"192.0.2.0","endAddress":"192.0.2.255","entities":[{"handle":"X","vcardArray":["vcard",[["adr",{"label":"a\\nb"},"text",["","","","","","",""]]]]}]}' \
+      >"$dir/corpus/rdap_text_fuzz/network"
+  fi
   seed_markdown_corpora "$dir"
 }
 
-# The Markdown module's targets: the registry answers and CommonMark's own
-# examples (one file each, tabs restored) as answers, hostile ones beside
-# them, data URLs, and a few small pictures.
+# Beside the answers every target gets: hostile Markdown, data URLs and a
+# few small pictures.
 seed_markdown_corpora() {
   local dir="$1"
-  local detection="$dir/markdown_detection_fuzz" renderer="$dir/markdown_renderer_fuzz"
-  local urls="$dir/image_source_fuzz" pictures="$dir/image_decoding_fuzz"
+  local detection="$dir/corpus/markdown_detection_fuzz" renderer="$dir/corpus/markdown_renderer_fuzz"
+  local urls="$dir/corpus/image_source_fuzz" pictures="$dir/corpus/image_decoding_fuzz"
   mkdir -p "$detection" "$renderer" "$urls" "$pictures"
-  local file
-  for file in "$ROOT/../shared/fixtures/whois"/*.txt; do
-    [ -f "$file" ] && cp "$file" "$detection/$(basename "$file" .txt)"
-  done
-  local spec="$ROOT/../shared/fixtures/markdown/commonmark-spec.txt"
-  if [ -f "$spec" ]; then
-    awk -v out="$renderer/example-" '
-      $0 == "```````````````````````````````` example" { n++; part = 1; next }
-      part == 1 && $0 == "." { part = 2; next }
-      part == 1 { gsub("→", "\t"); print > (out n) }
-      part == 2 && $0 == "````````````````````````````````" { part = 0; close(out n) }
-    ' "$spec"
-    cp "$renderer"/example-* "$detection/" 2>/dev/null || true
-  fi
   printf '&#27;]0;TITLE&#7; [x](&#27;]52;c;aGk=&#7; "&#155;") <http://a&#27;b>\n' \
     >"$renderer/references"
   printf 'x\033[31m](c) `\033[2J`\n```sh&#27;c\n\033]0;T\007\n```\n![a&#13;](u "t&#27;")\n' \
@@ -269,11 +335,13 @@ usage() {
   cat <<USAGE
 usage: ./dev.sh COMMAND [ARGS...]
   run [ARGS...]   build (Release) and run regscope with ARGS
-  test            build and run every test, then again under ASan/UBSan
+  test            build and run every test, then again under ASan/UBSan, then
+                  each fuzzer for a few seconds
   bench [ARGS...] build (Release) and run the benchmarks (Google Benchmark flags)
   demo            an offline tour against fixture servers on loopback
   package         build the Debian package (build-package/regscope_VERSION_ARCH.deb)
-  fuzz [SECONDS]  build the libFuzzer targets with clang and run each (default 60s)
+  fuzz [SECONDS [FLAGS...]]
+                  build the libFuzzer targets with clang and run each (default 60s)
   format          clang-format every C++ file
 USAGE
 }

@@ -10,9 +10,11 @@
 
 namespace regscope {
 
-// The final reply's text through the Markdown, hyperlink and colour stages;
-// returns what is to be printed. Pictures go to `terminal` while rendering;
-// `env` is the environment the stages may consult.
+// The final reply's text, its controls made visible, through the Markdown,
+// hyperlink and colour stages, with a reset at the end when the answer left
+// colours or attributes set; returns what is to be printed. Pictures go to
+// `terminal` while rendering; `env` is the environment the stages may
+// consult.
 std::string run_output_pipeline(const WhoisReply& reply, const Cli& cli, const VerboseLog& log,
                                 std::ostream& terminal, const EnvLookup& env);
 

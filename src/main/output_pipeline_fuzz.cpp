@@ -1,7 +1,9 @@
 // Any answer a server may send (valid UTF-8: the transport refuses the
-// rest) through every output stage, with colour and Markdown on.
-// Besides the sanitizers, it checks that no control sequence of the answer
-// other than colour survives into what we print.
+// rest) through the whole output pipeline, on every road: Markdown on or
+// off, links on or off, client colour on or off, either scheme, coloured by
+// the server or not, colour output on or off. Whatever the road, only our
+// own colours, links and pictures may reach the terminal, and no colour is
+// left set at the end.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,19 +14,20 @@
 #include "main/cli.hpp"
 #include "main/output_pipeline.hpp"
 #include "style/color_switch.hpp"
-#include "text/terminal_safety.hpp"
+#include "text/output_safety.hpp"
+#include "text/sgr_state.hpp"
 #include "text/text.hpp"
 
 using namespace regscope;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  // The first byte picks the options, the rest is the answer.
+  // The first byte picks the road, the rest is the answer.
   const uint8_t flags = data[0];
   const std::string answer(reinterpret_cast<const char*>(data + 1), size - 1);
   if (!is_valid_utf8(answer)) return 0;
 
-  static ScopedStyleSettings colour({true, true});
+  const ScopedStyleSettings colour({(flags & 64) == 0, (flags & 128) != 0});
   Cli cli;
   cli.domain = "fuzz";
   cli.markdown = (flags & 1) != 0;
@@ -38,11 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string printed = run_output_pipeline(
       reply, cli, VerboseLog(), terminal, [](const char*) { return std::optional<std::string>(); });
 
-  // Our own sequences are colours and links; with both out of the way the
-  // printed text must hold nothing a terminal would obey.
-  if (cli.no_color && cli.no_hyperlinks && !cli.markdown &&
-      neutralize_controls(printed) != printed) {
-    std::abort();
-  }
+  if (check_output_safety(printed)) std::abort();
+  if (leaves_attributes_set(printed)) std::abort();
+  // Pictures are off: nothing is drawn.
+  if (!terminal.str().empty()) std::abort();
   return 0;
 }

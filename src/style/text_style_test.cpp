@@ -13,35 +13,38 @@ const StyleSettings ON{true, false};
 const StyleSettings TRUECOLOR{true, true};
 const StyleSettings OFF{false, true};
 
-TEST(AnsiColors, CodesAndReferenceColours) {
+// The bytes a terminal receives for each colour, and the reference colour
+// that a 24-bit colour must match to be written as it.
+TEST(AnsiColors, EscapeBytesAndReferenceColours) {
   struct Case {
     AnsiColor color;
-    int code;
+    const char* foreground;
+    const char* background;
     Rgb reference;
   };
   const Case cases[] = {
-      {AnsiColor::Black, 30, {0, 0, 0}},
-      {AnsiColor::Red, 31, {205, 0, 0}},
-      {AnsiColor::Green, 32, {0, 205, 0}},
-      {AnsiColor::Yellow, 33, {205, 205, 0}},
-      {AnsiColor::Blue, 34, {0, 0, 238}},
-      {AnsiColor::Magenta, 35, {205, 0, 205}},
-      {AnsiColor::Cyan, 36, {0, 205, 205}},
-      {AnsiColor::White, 37, {229, 229, 229}},
-      {AnsiColor::BrightBlack, 90, {127, 127, 127}},
-      {AnsiColor::BrightRed, 91, {255, 0, 0}},
-      {AnsiColor::BrightGreen, 92, {0, 255, 0}},
-      {AnsiColor::BrightYellow, 93, {255, 255, 0}},
-      {AnsiColor::BrightBlue, 94, {92, 92, 255}},
-      {AnsiColor::BrightMagenta, 95, {255, 0, 255}},
-      {AnsiColor::BrightCyan, 96, {0, 255, 255}},
-      {AnsiColor::BrightWhite, 97, {255, 255, 255}},
+      {AnsiColor::Black, "\x1b[30m", "\x1b[40m", {0, 0, 0}},
+      {AnsiColor::Red, "\x1b[31m", "\x1b[41m", {205, 0, 0}},
+      {AnsiColor::Green, "\x1b[32m", "\x1b[42m", {0, 205, 0}},
+      {AnsiColor::Yellow, "\x1b[33m", "\x1b[43m", {205, 205, 0}},
+      {AnsiColor::Blue, "\x1b[34m", "\x1b[44m", {0, 0, 238}},
+      {AnsiColor::Magenta, "\x1b[35m", "\x1b[45m", {205, 0, 205}},
+      {AnsiColor::Cyan, "\x1b[36m", "\x1b[46m", {0, 205, 205}},
+      {AnsiColor::White, "\x1b[37m", "\x1b[47m", {229, 229, 229}},
+      {AnsiColor::BrightBlack, "\x1b[90m", "\x1b[100m", {127, 127, 127}},
+      {AnsiColor::BrightRed, "\x1b[91m", "\x1b[101m", {255, 0, 0}},
+      {AnsiColor::BrightGreen, "\x1b[92m", "\x1b[102m", {0, 255, 0}},
+      {AnsiColor::BrightYellow, "\x1b[93m", "\x1b[103m", {255, 255, 0}},
+      {AnsiColor::BrightBlue, "\x1b[94m", "\x1b[104m", {92, 92, 255}},
+      {AnsiColor::BrightMagenta, "\x1b[95m", "\x1b[105m", {255, 0, 255}},
+      {AnsiColor::BrightCyan, "\x1b[96m", "\x1b[106m", {0, 255, 255}},
+      {AnsiColor::BrightWhite, "\x1b[97m", "\x1b[107m", {255, 255, 255}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(foreground_code(c.color), c.code);
-    EXPECT_EQ(background_code(c.color), c.code + 10);
-    EXPECT_EQ(nearest_ansi_color(c.reference), c.color) << c.code;
-    EXPECT_EQ(ANSI_COLORS[static_cast<size_t>(c.color)].reference, c.reference);
+    EXPECT_EQ(opening_sequence(TextStyle::fg(c.color), false), c.foreground);
+    EXPECT_EQ(opening_sequence(TextStyle{}.on(c.color), false), c.background);
+    EXPECT_EQ(opening_sequence(TextStyle::fg(c.reference), false), c.foreground)
+        << c.foreground + 1;
   }
 }
 

@@ -14,6 +14,13 @@ size_t sgr_length(std::string_view text, size_t i) {
   return 0;
 }
 
+// A carriage return on its own sends the cursor back over the line, so the
+// rest of the line can overprint what came before ("GOOD\rnetname: FORGED").
+// Line ends stay: CR LF, and the bare CR at the very end of some answers.
+bool keeps_carriage_return(std::string_view text, size_t i) {
+  return i + 1 == text.size() || text[i + 1] == '\n';
+}
+
 }  // namespace
 
 std::string neutralize_controls(std::string_view text) {
@@ -28,7 +35,7 @@ std::string neutralize_controls(std::string_view text) {
         continue;
       }
     }
-    if (byte == '\t' || byte == '\n' || byte == '\r') {
+    if (byte == '\t' || byte == '\n' || (byte == '\r' && keeps_carriage_return(text, i))) {
       out += static_cast<char>(byte);
     } else if (byte < 0x20) {
       out += '^';

@@ -7,7 +7,10 @@
 // instead, except:
 //   - SGR sequences (ESC "[" digits, ";" or ":" ... "m"), which servers that
 //     colour their own answers rely on;
-//   - tab, line feed and carriage return.
+//   - tab and line feed;
+//   - carriage return right before a line feed or at the very end of the
+//     text; any other carriage return would let the rest of its line
+//     overprint the start.
 // The visible form is caret notation as `cat -v` writes it: C0 controls as
 // "^@" .. "^_" (ESC is "^["), DEL as "^?", and the C1 controls U+0080 to
 // U+009F as "M-^@" .. "M-^_".

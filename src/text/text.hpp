@@ -2,6 +2,8 @@
 
 // Text operations shared by every module. All texts are UTF-8.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,11 @@ std::string_view trim_end(std::string_view text);
 std::string to_lower(std::string_view text);
 std::string to_upper(std::string_view text);
 
+// The same mappings made a piece of about `piece_size` bytes at a time, as
+// the two above do for long texts; for tests of the seams between pieces.
+std::string to_lower_in_pieces(std::string_view text, size_t piece_size);
+std::string to_upper_in_pieces(std::string_view text, size_t piece_size);
+
 // Splits at "\n"; a "\r" right before the "\n" belongs to the line end, and a
 // final "\n" does not make an empty last line. An empty text has no lines.
 std::vector<std::string_view> split_lines(std::string_view text);
@@ -29,6 +36,11 @@ std::vector<std::string_view> split_whitespace(std::string_view text);
 
 // Joins pieces with a separator.
 std::string join(const std::vector<std::string>& pieces, std::string_view separator);
+
+// The code point that starts at byte `i` (which must be inside the text),
+// moving `i` past it. An ill-formed sequence gives a negative value and
+// moves `i` past its longest ill-formed start (at least one byte).
+int32_t decode_code_point(std::string_view text, size_t& i);
 
 // Well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
 bool is_valid_utf8(std::string_view text);

@@ -1,0 +1,132 @@
+#include "main/output_pipeline.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "fixture/shared_fixtures.hpp"
+#include "style/color_switch.hpp"
+#include "text/output_safety.hpp"
+#include "text/text.hpp"
+
+namespace regscope {
+namespace {
+
+struct Road {
+  bool markdown = false;
+  bool no_hyperlinks = false;
+  bool no_color = false;
+  bool no_server_color = false;
+  bool mtf = false;
+  bool color_applied = false;
+};
+
+std::string run(const std::string& answer, const Road& road, bool images = false) {
+  Cli cli;
+  cli.domain = "x";
+  cli.markdown = road.markdown;
+  cli.images = images;
+  cli.no_hyperlinks = road.no_hyperlinks;
+  cli.no_color = road.no_color;
+  cli.no_server_color = road.no_server_color;
+  cli.mtf = road.mtf;
+  const WhoisReply reply{answer, WhoisServer::custom("192.0.2.1", 43), road.color_applied};
+  std::ostringstream terminal;
+  return run_output_pipeline(reply, cli, VerboseLog(), terminal);
+}
+
+TEST(OutputPipeline, ControlsVisibleAndColoursResetAtTheEnd) {
+  const ScopedStyleSettings colour({true, false});
+  const Road server_coloured{.color_applied = true};
+  const Road uncoloured{.no_color = true};
+  struct Case {
+    const char* name;
+    std::string answer;
+    Road road;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"server colours left set get one reset", "netname: X\n\x1b[8m", server_coloured,
+       "netname: X\n\x1b[8m\x1b[0m"},
+      {"server colours that end reset are unchanged", "\x1b[31mnetname\x1b[0m: X\n",
+       server_coloured, "\x1b[31mnetname\x1b[0m: X\n"},
+      {"a reset after the final CR", "\x1b[41mx\r", server_coloured, "\x1b[41mx\r\x1b[0m"},
+      {"a colour nobody set is not reset", "netname: X\n", uncoloured, "netname: X\n"},
+      {"lone CR made visible", "GOOD\rnetname: FORGED\n", uncoloured, "GOOD^Mnetname: FORGED\n"},
+      {"CR LF and a final CR kept", "a: 1\r\nb: 2\r", uncoloured, "a: 1\r\nb: 2\r"},
+      {"title escape made visible", "\x1b]0;owned\x07netname: X", uncoloured,
+       "^[]0;owned^Gnetname: X"},
+      {"client colours over a concealed server answer",
+       "netname: X\x1b[8m",
+       {.no_server_color = true, .color_applied = true},
+       "\x1b[96mnetname\x1b[0m: \x1b[1;97mX\x1b[8m\x1b[0m"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run(c.answer, c.road), c.out) << c.name;
+}
+
+// Every road of the pipeline, on every real registry answer that the
+// transport would accept (valid UTF-8).
+TEST(OutputPipeline, RealAnswersSafeOnEveryRoad) {
+  REGSCOPE_REQUIRE_SHARED_FIXTURES();
+  const ScopedStyleSettings colour({true, true});
+  for (const auto& file : testing::shared_fixture_files("whois")) {
+    const auto answer = testing::read_shared_fixture("whois/" + file.filename().string());
+    ASSERT_TRUE(answer);
+    if (!is_valid_utf8(*answer)) continue;
+    for (unsigned flags = 0; flags < 64; ++flags) {
+      const Road road{(flags & 1) != 0, (flags & 2) != 0,  (flags & 4) != 0,
+                      (flags & 8) != 0, (flags & 16) != 0, (flags & 32) != 0};
+      const std::string out = run(*answer, road);
+      EXPECT_EQ(check_output_safety(out), std::nullopt) << file << " flags " << flags;
+    }
+  }
+}
+
+// What the fuzzers found in other stages, each on the road where it showed.
+struct Finding {
+  const char* name;
+  std::string answer;
+  Road road;
+};
+
+void expect_all_safe(const std::vector<Finding>& findings) {
+  const ScopedStyleSettings colour({true, false});
+  for (const auto& finding : findings) {
+    EXPECT_EQ(check_output_safety(run(finding.answer, finding.road)), std::nullopt) << finding.name;
+  }
+}
+
+// The colour stage splits a field at its first colon, even inside an SGR
+// sequence of the answer (colon sub-parameters) or inside the OSC 8 link
+// of a value that the link patterns carried to the start of the next line.
+// Disabled until the colour stage keeps those sequences whole.
+TEST(OutputPipeline, DISABLED_ColourStageKeepsSequencesWhole) {
+  expect_all_safe({
+      {"server SGR with colon sub-parameters in a key",
+       "\x1b[4:3mnetname\x1b[0m: X\n",
+       {.no_server_color = true}},
+      {"the same in a negotiated answer",
+       "\x1b[4:3mnetname\x1b[0m: X\n",
+       {.no_server_color = true, .color_applied = true}},
+      {"a linked key on the line after its attribute", "mnt-by:\nEXAMPLE-MNT\nsource: RIPE\n", {}},
+      {"a linked key on an indented continuation line",
+       "netname: X\nmnt-by:\n  EXAMPLE-MNT\nsource: RIPE\n",
+       {}},
+  });
+}
+
+// The Markdown renderer decodes character references into controls after
+// the answer was neutralised, and a colour that Markdown tears apart would
+// leave an ESC behind.
+TEST(OutputPipeline, MarkdownOutputKeepsControlsVisible) {
+  expect_all_safe({
+      {"character references",
+       "# T\n\n&#27;]0;TITLE&#7; [x](&#27;]52;c;aGk=&#7;) &#155;2J\n",
+       {.markdown = true}},
+      {"a torn colour", "x\x1b[31m](c) `\x1b[0m`\n", {.markdown = true}},
+  });
+}
+
+}  // namespace
+}  // namespace regscope

@@ -1,0 +1,44 @@
+#include "text/sgr_state.hpp"
+
+#include <gtest/gtest.h>
+
+namespace regscope {
+namespace {
+
+TEST(FinalReset, AddedOnlyWhenAttributesAreLeftSet) {
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"no escapes", "netname: X\n", "netname: X\n"},
+      {"empty", "", ""},
+      {"ends reset", "\x1b[31mred\x1b[0m\n", "\x1b[31mred\x1b[0m\n"},
+      {"ends reset by ESC [ m", "\x1b[1mb\x1b[m", "\x1b[1mb\x1b[m"},
+      {"ends reset by a last 0", "\x1b[1;31;0mx", "\x1b[1;31;0mx"},
+      {"ends reset by empty parameters", "\x1b[4mx\x1b[;m", "\x1b[4mx\x1b[;m"},
+      {"ends reset by 00", "\x1b[4mx\x1b[00m", "\x1b[4mx\x1b[00m"},
+      {"concealed at the end", "netname: X\n\x1b[8m", "netname: X\n\x1b[8m\x1b[0m"},
+      {"colour left set", "\x1b[41mred\n", "\x1b[41mred\n\x1b[0m"},
+      {"reset then set again", "\x1b[0m\x1b[1m", "\x1b[0m\x1b[1m\x1b[0m"},
+      {"0 first, then an attribute", "\x1b[0;1mx", "\x1b[0;1mx\x1b[0m"},
+      {"256-colour 0 is a colour", "\x1b[38;5;0mx", "\x1b[38;5;0mx\x1b[0m"},
+      {"24-bit black is a colour", "\x1b[48;2;0;0;0mx", "\x1b[48;2;0;0;0mx\x1b[0m"},
+      {"reset after an extended colour", "\x1b[38;2;1;2;3;0mx", "\x1b[38;2;1;2;3;0mx"},
+      {"colon form", "\x1b[38:2::1:2:3mx", "\x1b[38:2::1:2:3mx\x1b[0m"},
+      {"default colour is not a full reset", "\x1b[31mx\x1b[39m", "\x1b[31mx\x1b[39m\x1b[0m"},
+      {"after a final CR", "\x1b[7mx\r", "\x1b[7mx\r\x1b[0m"},
+      {"made-visible escapes do not count", "^[[31mx", "^[[31mx"},
+      {"link escapes are no SGR", "\x1b]8;;http://x\x1b\\x\x1b]8;;\x1b\\",
+       "\x1b]8;;http://x\x1b\\x\x1b]8;;\x1b\\"},
+      {"unfinished SGR does not count", "\x1b[0mx\x1b[31", "\x1b[0mx\x1b[31"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(reset_attributes_at_end(c.in), c.out) << c.name;
+    EXPECT_EQ(leaves_attributes_set(c.in), c.in != c.out) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace regscope

@@ -1,0 +1,46 @@
+// What a hostile answer can do to the terminal, through the whole program:
+// a lone carriage return cannot overprint, and colours the server leaves
+// set are reset before we exit.
+
+#include <gtest/gtest.h>
+
+#include "e2e/scenario.hpp"
+
+namespace regscope::testing {
+namespace {
+
+class OutputSafety : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(OutputSafety, MatchesTheExpectedRun) {
+  run_scenario(GetParam());
+}
+
+Scenario answered(std::string name, std::string answer, std::vector<std::string> options,
+                  std::string out) {
+  std::vector<std::string> args = std::move(options);
+  args.insert(args.end(), {"-s", "${custom}", "x"});
+  return {.name = std::move(name),
+          .roles = {{"custom", standard_server(std::move(answer))}},
+          .args = std::move(args),
+          .wire = {{"custom", {PROBE, "x\r\n"}}},
+          .out = std::move(out)};
+}
+
+const Scenario CASES[] = {
+    answered("server colours left set are reset at the end", "netname: X\n\x1b[8m", {},
+             "netname: X\n\x1b[8m\x1b[0m\n"),
+    answered("server colours that end reset are unchanged", "\x1b[31mnetname\x1b[0m: X\n", {},
+             "\x1b[31mnetname\x1b[0m: X\n\n"),
+    answered("server colours reset after a final CR", "\x1b[1mnetname: X\r", {},
+             "\x1b[1mnetname: X\r\x1b[0m\n"),
+    answered("a lone CR cannot overprint", "GOOD\rnetname: FORGED\n", {"--no-color"},
+             "GOOD^Mnetname: FORGED\n\n"),
+    answered("CR LF line ends and a final CR stay", "a: 1\r\nb: 2\r", {"--no-color"},
+             "a: 1\r\nb: 2\r\n"),
+    answered("client colours: a lone CR still visible", "GOOD\rnetname: FORGED\n", {},
+             "GOOD^Mnetname: FORGED\n"),
+};
+INSTANTIATE_TEST_SUITE_P(Hostile, OutputSafety, ::testing::ValuesIn(CASES), scenario_name);
+
+}  // namespace
+}  // namespace regscope::testing

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "colorize/output_estimate.hpp"
+#include "style/color_switch.hpp"
 #include "text/text.hpp"
+#include "text/text_buffer.hpp"
 
 namespace regscope {
 namespace {
@@ -51,27 +54,26 @@ bool looks_like_bgp_table(const std::vector<std::string_view>& lines) {
 }
 
 std::string render_bgp_table(std::string_view text) {
-  const std::vector<std::string_view> lines = split_lines(text);
+  const StyleSettings& settings = style_settings();
+  std::string out;
+  reserve_text(out, colorized_size_estimate(text, settings));
   std::vector<std::string_view> headers;
-  std::vector<std::string> out;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (trim(lines[i]).empty()) {
-      out.emplace_back();
-      continue;
+  bool first_line = true;
+  size_t index = 0;
+  for_each_line(text, [&](std::string_view line) {
+    if (!first_line) out += '\n';
+    first_line = false;
+    const bool header = index++ == 0;
+    if (trim(line).empty()) return;
+    const std::vector<std::string_view> cells = table_cells(line);
+    for (size_t column = 0; column < cells.size(); ++column) {
+      if (column > 0) out += " | ";
+      append_styled(out, cells[column], header ? HEADER_STYLE : column_style(headers, column),
+                    settings);
     }
-    const std::vector<std::string_view> cells = table_cells(lines[i]);
-    std::vector<std::string> rendered;
-    if (i == 0) {
-      headers = cells;
-      for (std::string_view cell : cells) rendered.push_back(styled(cell, HEADER_STYLE));
-    } else {
-      for (size_t column = 0; column < cells.size(); ++column) {
-        rendered.push_back(styled(cells[column], column_style(headers, column)));
-      }
-    }
-    out.push_back(join(rendered, " | "));
-  }
-  return join(out, "\n");
+    if (header) headers = cells;
+  });
+  return out;
 }
 
 }  // namespace regscope

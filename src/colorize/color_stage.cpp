@@ -40,14 +40,13 @@ const ColorDecision& decide_coloring(const ColorStageOptions& options) {
   return COLOR_DECISIONS.back();
 }
 
-std::string color_stage(std::string_view text, const ColorStageOptions& options,
-                        const VerboseLog& log) {
+std::string color_stage(std::string text, const ColorStageOptions& options, const VerboseLog& log) {
   const ColorDecision& decision = decide_coloring(options);
-  std::string out = decision.colorize ? colorize_response(text, options.mtf ? ColorScheme::Mtf
-                                                                            : ColorScheme::Default)
-                                      : std::string(text);
+  if (decision.colorize) {
+    text = colorize_response(text, options.mtf ? ColorScheme::Mtf : ColorScheme::Default);
+  }
   if (decision.message) log.line(decision.message->text, decision.message->style);
-  return out;
+  return text;
 }
 
 }  // namespace regscope

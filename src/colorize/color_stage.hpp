@@ -40,8 +40,8 @@ extern const std::array<ColorDecision, 6> COLOR_DECISIONS;
 const ColorDecision& decide_coloring(const ColorStageOptions& options);
 
 // The last stage of the output pipeline: client-side colouring, or the text
-// unchanged when the user or the server ruled it out.
-std::string color_stage(std::string_view text, const ColorStageOptions& options,
-                        const VerboseLog& log);
+// itself, handed back without a copy, when the user or the server ruled it
+// out.
+std::string color_stage(std::string text, const ColorStageOptions& options, const VerboseLog& log);
 
 }  // namespace regscope

@@ -26,4 +26,7 @@ extern const std::vector<FreeTextStyle> FREE_TEXT_STYLES;
 // line feed.
 std::string colorize_lines(std::string_view text);
 
+// One line coloured, appended to `out`.
+void append_colorized_line(std::string& out, std::string_view line, const StyleSettings& settings);
+
 }  // namespace regscope

@@ -1,8 +1,9 @@
 #include "colorize/mtf_stripes.hpp"
 
-#include <vector>
-
+#include "colorize/output_estimate.hpp"
+#include "style/color_switch.hpp"
 #include "text/text.hpp"
+#include "text/text_buffer.hpp"
 
 namespace regscope {
 
@@ -15,17 +16,22 @@ const std::array<Rgb, 5> MTF_STRIPES = {{
 }};
 
 std::string colorize_mtf(std::string_view text) {
-  std::vector<std::string> out;
+  const StyleSettings& settings = style_settings();
+  std::string out;
+  reserve_text(out, colorized_size_estimate(text, settings));
   size_t painted = 0;
-  for (std::string_view line : split_lines(text)) {
+  bool first = true;
+  for_each_line(text, [&](std::string_view line) {
+    if (!first) out += '\n';
+    first = false;
     if (trim(line).empty()) {
-      out.emplace_back(line);
-      continue;
+      out += line;
+      return;
     }
-    out.push_back(styled(line, TextStyle::fg(MTF_STRIPES[painted % MTF_STRIPES.size()])));
+    append_styled(out, line, TextStyle::fg(MTF_STRIPES[painted % MTF_STRIPES.size()]), settings);
     ++painted;
-  }
-  return join(out, "\n");
+  });
+  return out;
 }
 
 }  // namespace regscope

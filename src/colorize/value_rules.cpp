@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "style/color_switch.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -49,8 +50,8 @@ TextStyle maintainer_value_style(const FieldText& field) {
                                     : TextStyle::fg(AnsiColor::White);
 }
 
-std::string routing_policy_words(const FieldText& field) {
-  std::vector<std::string> words;
+void routing_policy_words(const FieldText& field, const StyleSettings& settings, std::string& out) {
+  bool first = true;
   for (std::string_view word : split_whitespace(field.value)) {
     TextStyle style = TextStyle::fg(AnsiColor::White);
     if (is_as_number(word)) {
@@ -59,9 +60,10 @@ std::string routing_policy_words(const FieldText& field) {
                ROUTING_POLICY_KEYWORDS.end()) {
       style = TextStyle::fg(AnsiColor::BrightCyan);
     }
-    words.push_back(styled(word, style));
+    if (!first) out += ' ';
+    first = false;
+    append_styled(out, word, style, settings);
   }
-  return join(words, " ");
 }
 
 TextStyle fg(AnsiColor color) {
@@ -137,24 +139,32 @@ bool is_as_number(std::string_view text) {
          std::all_of(text.begin() + 2, text.end(), is_ascii_digit);
 }
 
-std::string value_style(std::string_view key, std::string_view lower_key, std::string_view value) {
-  const FieldText field{key, lower_key, value};
+void append_value_style(std::string& out, const FieldText& field, const StyleSettings& settings) {
   for (const auto& rule : VALUE_RULES) {
     if (!rule.applies(field)) continue;
     struct Render {
       const FieldText& field;
-      std::string operator()(const TextStyle& style) const { return styled(field.value, style); }
-      std::string operator()(TextStyle (*choose)(const FieldText&)) const {
-        return styled(field.value, choose(field));
+      const StyleSettings& settings;
+      std::string& out;
+      void operator()(const TextStyle& style) const {
+        append_styled(out, field.value, style, settings);
       }
-      std::string operator()(std::string (*render)(const FieldText&)) const {
-        return render(field);
+      void operator()(TextStyle (*choose)(const FieldText&)) const {
+        append_styled(out, field.value, choose(field), settings);
+      }
+      void operator()(void (*render)(const FieldText&, const StyleSettings&, std::string&)) const {
+        render(field, settings, out);
       }
     };
-    return std::visit(Render{field}, rule.rendering);
+    std::visit(Render{field, settings, out}, rule.rendering);
+    return;
   }
-  // The last rule applies to everything; this is never reached.
-  return styled(value, TextStyle::fg(AnsiColor::White));
+}
+
+std::string value_style(std::string_view key, std::string_view lower_key, std::string_view value) {
+  std::string out;
+  append_value_style(out, FieldText{key, lower_key, value}, style_settings());
+  return out;
 }
 
 }  // namespace regscope

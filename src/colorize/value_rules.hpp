@@ -22,9 +22,11 @@ struct FieldText {
 };
 
 // How a rule renders the value: the whole value in one fixed style, the
-// whole value in a style chosen from the value, or a rendering of its own.
+// whole value in a style chosen from the value, or a rendering of its own
+// appended to the output.
 using ValueRendering =
-    std::variant<TextStyle, TextStyle (*)(const FieldText&), std::string (*)(const FieldText&)>;
+    std::variant<TextStyle, TextStyle (*)(const FieldText&),
+                 void (*)(const FieldText&, const StyleSettings&, std::string& out)>;
 
 struct ValueRule {
   bool (*applies)(const FieldText&);
@@ -50,5 +52,8 @@ bool is_as_number(std::string_view text);
 
 // The value rendered by the first rule that applies.
 std::string value_style(std::string_view key, std::string_view lower_key, std::string_view value);
+
+// The same appended to `out`, with the given style settings.
+void append_value_style(std::string& out, const FieldText& field, const StyleSettings& settings);
 
 }  // namespace regscope

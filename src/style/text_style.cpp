@@ -1,5 +1,6 @@
 #include "style/text_style.hpp"
 
+#include <charconv>
 #include <limits>
 
 #include "style/color_switch.hpp"
@@ -49,45 +50,78 @@ AnsiColor nearest_ansi_color(Rgb rgb) {
   return best;
 }
 
-std::string opening_sequence(const TextStyle& style, bool truecolor) {
-  if (style.empty()) return {};
-  std::string codes;
-  auto add = [&codes](std::string_view code) {
-    if (!codes.empty()) codes += ';';
-    codes += code;
-  };
-  if (style.bold) add("1");
-  if (style.underline) add("4");
-  if (style.italic) add("3");
-  if (style.background) add(std::to_string(background_code(*style.background)));
+namespace {
+
+void append_code(std::string& out, int code, bool& first) {
+  if (!first) out += ';';
+  first = false;
+  char digits[4];
+  const auto end = std::to_chars(digits, digits + sizeof digits, code).ptr;
+  out.append(digits, end);
+}
+
+constexpr std::string_view RESET = "\x1b[0m";
+
+}  // namespace
+
+void append_opening_sequence(std::string& out, const TextStyle& style, bool truecolor) {
+  if (style.empty()) return;
+  out += "\x1b[";
+  bool first = true;
+  if (style.bold) append_code(out, 1, first);
+  if (style.underline) append_code(out, 4, first);
+  if (style.italic) append_code(out, 3, first);
+  if (style.background) append_code(out, background_code(*style.background), first);
   if (const auto* ansi = std::get_if<AnsiColor>(&style.foreground)) {
-    add(std::to_string(foreground_code(*ansi)));
+    append_code(out, foreground_code(*ansi), first);
   } else if (const auto* rgb = std::get_if<Rgb>(&style.foreground)) {
     if (truecolor) {
-      add("38;2;" + std::to_string(rgb->red) + ";" + std::to_string(rgb->green) + ";" +
-          std::to_string(rgb->blue));
+      append_code(out, 38, first);
+      append_code(out, 2, first);
+      append_code(out, rgb->red, first);
+      append_code(out, rgb->green, first);
+      append_code(out, rgb->blue, first);
     } else {
-      add(std::to_string(foreground_code(nearest_ansi_color(*rgb))));
+      append_code(out, foreground_code(nearest_ansi_color(*rgb)), first);
     }
   }
-  return "\x1b[" + codes + "m";
+  out += 'm';
+}
+
+std::string opening_sequence(const TextStyle& style, bool truecolor) {
+  std::string sequence;
+  append_opening_sequence(sequence, style, truecolor);
+  return sequence;
+}
+
+void append_styled(std::string& out, std::string_view text, const TextStyle& style,
+                   const StyleSettings& settings) {
+  if (!settings.color || style.empty()) {
+    out += text;
+    return;
+  }
+  const size_t open_start = out.size();
+  append_opening_sequence(out, style, settings.truecolor);
+  size_t reset = text.find(RESET);
+  if (reset != std::string_view::npos) {
+    // An inner reset would end the style early: open it again after each.
+    const std::string open = out.substr(open_start);
+    size_t start = 0;
+    for (; reset != std::string_view::npos; reset = text.find(RESET, start)) {
+      out += text.substr(start, reset + RESET.size() - start);
+      out += open;
+      start = reset + RESET.size();
+    }
+    text.remove_prefix(start);
+  }
+  out += text;
+  out += RESET;
 }
 
 std::string styled(std::string_view text, const TextStyle& style, const StyleSettings& settings) {
-  if (!settings.color || style.empty()) return std::string(text);
-  static constexpr std::string_view kReset = "\x1b[0m";
-  const std::string open = opening_sequence(style, settings.truecolor);
-  std::string out = open;
-  out.reserve(text.size() + 2 * open.size() + kReset.size());
-  size_t start = 0;
-  for (size_t reset = text.find(kReset); reset != std::string_view::npos;
-       reset = text.find(kReset, start)) {
-    out += text.substr(start, reset + kReset.size() - start);
-    out += open;
-    start = reset + kReset.size();
-  }
-  out += text.substr(start);
-  out += kReset;
+  std::string out;
+  if (settings.color && !style.empty()) out.reserve(text.size() + 32);
+  append_styled(out, text, style, settings);
   return out;
 }
 

@@ -24,6 +24,24 @@ std::string to_upper(std::string_view text);
 // final "\n" does not make an empty last line. An empty text has no lines.
 std::vector<std::string_view> split_lines(std::string_view text);
 
+// Calls `visit` with each line that split_lines would give, in order,
+// without building the list.
+template <typename Visit>
+void for_each_line(std::string_view text, Visit&& visit) {
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t newline = text.find('\n', start);
+    if (newline == std::string_view::npos) {
+      visit(text.substr(start));
+      return;
+    }
+    size_t end = newline;
+    if (end > start && text[end - 1] == '\r') --end;
+    visit(text.substr(start, end - start));
+    start = newline + 1;
+  }
+}
+
 // Splits at runs of Unicode white space, dropping empty pieces.
 std::vector<std::string_view> split_whitespace(std::string_view text);
 

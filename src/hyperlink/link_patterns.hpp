@@ -19,4 +19,7 @@ std::span<const LinkPattern> link_patterns(Rir rir);
 // unchanged.
 std::string apply_link_patterns(std::string_view section, Rir rir);
 
+// The same appended to `out`.
+void append_linked_section(std::string& out, std::string_view section, Rir rir);
+
 }  // namespace regscope

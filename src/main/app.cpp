@@ -73,7 +73,7 @@ int run_regscope(int argc, const char* const* argv, std::ostream& out, std::ostr
     return EXIT_FAILURE_STATUS;
   }
 
-  out << run_output_pipeline(reply.value(), cli, log, out) << '\n';
+  out << run_output_pipeline(std::move(reply).value(), cli, log, out) << '\n';
   out.flush();
   return EXIT_OK;
 }

@@ -7,17 +7,22 @@
 
 namespace regscope {
 
-std::string run_output_pipeline(const WhoisReply& reply, const Cli& cli, const VerboseLog& log,
+std::string run_output_pipeline(WhoisReply reply, const Cli& cli, const VerboseLog& log,
                                 std::ostream& terminal) {
   // The answer is untrusted: only colour survives from it. Every stage adds
   // its own sequences after this point.
   std::string text = neutralize_controls(reply.response);
 
-  auto markdown = markdown_stage(text, {cli.markdown, cli.images}, log, terminal);
-  if (markdown.rendered) return std::move(markdown.text);
+  // The Markdown stage renders only on request; asked for nothing, it would
+  // only copy the text.
+  if (cli.markdown) {
+    auto markdown = markdown_stage(text, {cli.markdown, cli.images}, log, terminal);
+    if (markdown.rendered) return std::move(markdown.text);
+  }
 
-  text = hyperlink_stage(text, cli.no_hyperlinks);
-  return color_stage(text, {reply.color_applied, cli.no_color, cli.no_server_color, cli.mtf}, log);
+  text = hyperlink_stage(std::move(text), cli.no_hyperlinks);
+  return color_stage(std::move(text),
+                     {reply.color_applied, cli.no_color, cli.no_server_color, cli.mtf}, log);
 }
 
 }  // namespace regscope

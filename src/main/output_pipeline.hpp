@@ -11,7 +11,9 @@ namespace regscope {
 
 // The final reply's text through the Markdown, hyperlink and colour stages;
 // returns what is to be printed. Pictures go to `terminal` while rendering.
-std::string run_output_pipeline(const WhoisReply& reply, const Cli& cli, const VerboseLog& log,
+// The reply is taken over: a stage with nothing to change hands its text
+// on instead of copying it.
+std::string run_output_pipeline(WhoisReply reply, const Cli& cli, const VerboseLog& log,
                                 std::ostream& terminal);
 
 }  // namespace regscope

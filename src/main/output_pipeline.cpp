@@ -10,8 +10,10 @@ namespace regscope {
 std::string run_output_pipeline(WhoisReply reply, const Cli& cli, const VerboseLog& log,
                                 std::ostream& terminal) {
   // The answer is untrusted: only colour survives from it. Every stage adds
-  // its own sequences after this point.
-  std::string text = neutralize_controls(reply.response);
+  // its own sequences after this point. Most answers hold no control
+  // character at all and are taken over as they are.
+  std::string text = may_need_neutralizing(reply.response) ? neutralize_controls(reply.response)
+                                                           : std::move(reply.response);
 
   // The Markdown stage renders only on request; asked for nothing, it would
   // only copy the text.

@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# regscope beside Debian's whois on large answers: a loopback fixture server
+# serves a RIPE answer of one inetnum object repeated (10 MiB and 50 MiB),
+# and each round runs, one right after the other, `whois -h`, regscope on
+# the plain road and regscope on the default road (links and colours).
+# Prints the median wall time, throughput and peak memory of each, and the
+# ratios that matter. The machine is shared: take the medians as they are,
+# and the spread as the noise.
+#
+#   compare_with_whois.sh REGSCOPE FIXTURE_SERVER [ROUNDS] [SIZES_MIB...]
+set -euo pipefail
+
+REGSCOPE="$1"
+SERVER="$2"
+ROUNDS="${3:-7}"
+shift $(($# < 3 ? $# : 3))
+SIZES=("$@")
+[ "${#SIZES[@]}" -gt 0 ] || SIZES=(10 50)
+
+WORK="$(mktemp -d)"
+SERVER_PIDS=()
+cleanup() {
+  local pid
+  for pid in "${SERVER_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# The banner and the first object of the RIPE Database's answer for
+# 151.99.187.0 - 151.99.187.255.
+BANNER='% This is the RIPE Database query service.
+% The objects are in RPSL format.
+%
+% The RIPE Database is subject to Terms and Conditions.
+% See http://www.ripe.net/db/support/db-terms-conditions.pdf
+'
+OBJECT='inetnum:        151.99.187.0 - 151.99.187.255
+netname:        INTERBUSINESS
+remarks:        INFRA-AW
+descr:          Telecom Italia SPA
+descr:          Provider Local Registry
+descr:          BB IBS
+country:        IT
+admin-c:        INAS1-RIPE
+tech-c:         INAS1-RIPE
+status:         ASSIGNED PA
+mnt-by:         INTERB-MNT
+created:        2015-03-31T15:29:22Z
+last-modified:  2015-03-31T15:29:22Z
+source:         RIPE # Filtered
+'
+
+# make_answer MIB FILE: the banner, then the object until MIB MiB are reached.
+make_answer() {
+  local bytes=$(($1 * 1024 * 1024))
+  printf '%s\n%s\n' "$BANNER" "$OBJECT" | awk -v bytes="$bytes" '
+    { text = text $0 "\n" }
+    END {
+      split(text, parts, "\n\n")
+      banner = parts[1] "\n\n"; object = parts[2] "\n\n"
+      printf "%s", banner; written = length(banner)
+      while (written < bytes) { printf "%s", object; written += length(object) }
+    }' >"$2"
+}
+
+# serve FILE: starts a fixture server for FILE and sets ADDRESS to where it
+# listens. (Not in a subshell: the server must be known to the cleanup.)
+serve() {
+  "$SERVER" "$1" >"$WORK/address" </dev/null 2>/dev/null &
+  SERVER_PIDS+=($!)
+  local _
+  for _ in $(seq 100); do [ -s "$WORK/address" ] && break; sleep 0.05; done
+  ADDRESS="$(cat "$WORK/address")"
+  rm -f "$WORK/address"
+}
+
+# measure OUTPUT COMMAND...: runs the command with standard output in
+# OUTPUT and prints "microseconds peak_kib".
+measure() {
+  local output="$1"; shift
+  local start end
+  start=$(date +%s%N)
+  /usr/bin/time -f '%M' -o "$WORK/rss" "$@" >"$output" 2>"$WORK/stderr"
+  end=$(date +%s%N)
+  echo "$(((end - start) / 1000)) $(tail -n 1 "$WORK/rss")"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+spread() { sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.0f-%.0f", lo / 1000, hi / 1000 }'; }
+
+printf 'machine: %s, %s CPUs, load %s\n' "$(uname -srm)" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
+printf 'rounds: %s; times are wall medians in ms (min-max), memory is the median peak RSS\n\n' "$ROUNDS"
+
+declare -A MEDIAN_MS
+for mib in "${SIZES[@]}"; do
+  answer="$WORK/answer-$mib.txt"
+  make_answer "$mib" "$answer"
+  serve "$answer"
+  address="$ADDRESS"
+  bytes=$(stat -c %s "$answer")
+  : >"$WORK/whois.t"; : >"$WORK/plain.t"; : >"$WORK/default.t"
+  for _ in $(seq "$ROUNDS"); do
+    measure "$WORK/whois.out" whois -h "$address" x >>"$WORK/whois.t"
+    measure "$WORK/plain.out" "$REGSCOPE" --no-server-color --no-color --no-hyperlinks -s "$address" x \
+      >>"$WORK/plain.t"
+    measure "$WORK/default.out" env CLICOLOR_FORCE=1 "$REGSCOPE" --no-server-color -s "$address" x \
+      >>"$WORK/default.t"
+  done
+  printf '%s MiB answer (%s bytes) from %s\n' "$mib" "$bytes" "$address"
+  printf '  %-22s %10s %12s %9s %10s %12s\n' road "median ms" "min-max" "MiB/s" "peak MiB" "output bytes"
+  for road in whois plain default; do
+    ms=$(cut -d' ' -f1 "$WORK/$road.t" | median | awk '{ printf "%.1f", $1 / 1000 }')
+    MEDIAN_MS[$road-$mib]=$ms
+    printf '  %-22s %10s %12s %9.1f %10.1f %12s\n' "$road" "$ms" "$(cut -d' ' -f1 "$WORK/$road.t" | spread)" \
+      "$(awk -v b="$bytes" -v ms="$ms" 'BEGIN { print b / 1048576 / (ms / 1000) }')" \
+      "$(cut -d' ' -f2 "$WORK/$road.t" | median | awk '{ print $1 / 1024 }')" \
+      "$(stat -c %s "$WORK/$road.out")"
+  done
+  # Each round's own ratio, so that a slow moment of the machine hits both
+  # sides of a pair.
+  ratio=$(paste -d' ' "$WORK/plain.t" "$WORK/whois.t" | awk '{ print $1 / $3 }' | median)
+  stages_ms=$(awk -v d="${MEDIAN_MS[default-$mib]}" -v p="${MEDIAN_MS[plain-$mib]}" 'BEGIN { print d - p }')
+  printf '  plain / whois (median of pairs): %.2f\n' "$ratio"
+  printf '  default / whois (median of pairs): %.2f\n' \
+    "$(paste -d' ' "$WORK/default.t" "$WORK/whois.t" | awk '{ print $1 / $3 }' | median)"
+  printf '  output stages (default - plain): %.1f ms, %.1f MiB/s\n' "$stages_ms" \
+    "$(awk -v b="$bytes" -v ms="$stages_ms" 'BEGIN { print (ms > 0) ? b / 1048576 / (ms / 1000) : 0 }')"
+  answer_mib=$(awk -v b="$bytes" 'BEGIN { print b / 1048576 }')
+  printf '  peak memory: plain %.1f MiB (target answer + 20 = %.1f), default %.1f MiB (target 4 x answer + 20 = %.1f)\n\n' \
+    "$(cut -d' ' -f2 "$WORK/plain.t" | median | awk '{ print $1 / 1024 }')" \
+    "$(awk -v a="$answer_mib" 'BEGIN { print a + 20 }')" \
+    "$(cut -d' ' -f2 "$WORK/default.t" | median | awk '{ print $1 / 1024 }')" \
+    "$(awk -v a="$answer_mib" 'BEGIN { print 4 * a + 20 }')"
+done
+
+if [ "${#SIZES[@]}" -ge 2 ]; then
+  small="${SIZES[0]}" large="${SIZES[1]}"
+  for road in plain default; do
+    printf '%s road: %s MiB costs %.2f x %s MiB (%.1f x the bytes)\n' "$road" "$large" \
+      "$(awk -v a="${MEDIAN_MS[$road-$large]}" -v b="${MEDIAN_MS[$road-$small]}" 'BEGIN { print a / b }')" \
+      "$small" "$(awk -v a="$large" -v b="$small" 'BEGIN { print a / b }')"
+  done
+fi

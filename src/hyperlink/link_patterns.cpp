@@ -100,26 +100,44 @@ std::string link_pattern_by_pattern(std::string_view section, Rir rir) {
   return text;
 }
 
+// The match of the pattern anchored at the line starting at `line`. Tried
+// first on the line alone with its line feed, which RE2 matches fastest:
+// what matches there is what matches in the whole text, as a match that
+// stays on the line never looks past its end. Only without a match there is
+// the whole text tried, for a match that goes on past the line end.
+bool match_at_line(const RE2& pattern, std::string_view text, size_t line,
+                   re2::StringPiece groups[3]) {
+  const size_t newline = text.find('\n', line);
+  const size_t line_end = newline == std::string_view::npos ? text.size() : newline + 1;
+  const std::string_view window = text.substr(line, line_end - line);
+  if (pattern.Match(window, 0, window.size(), RE2::ANCHOR_START, groups, 3)) return true;
+  return line_end < text.size() &&
+         pattern.Match(text, line, text.size(), RE2::ANCHOR_START, groups, 3);
+}
+
 // The same result in one pass: every pattern is anchored at a line start
 // and begins with its own attribute name, so at most one pattern can match
 // at a line, and only the one its first word names is tried there. A match
 // that runs over a line end is the one case where the patterns can meet (a
-// value continued on a line that another pattern links first); then the
-// pass gives up, leaving `out` as it found it, and returns false.
-bool link_line_by_line(std::string& out, std::string_view section, Rir rir) {
+// value continued on a line that another pattern links first). From the
+// line where that happens, the rest of the section goes pattern after
+// pattern; the lines before it come out the same either way, as none of
+// their matches reaches past its own line.
+void link_line_by_line(std::string& out, std::string_view section, Rir rir,
+                       const LinkedPieceFlush& flush) {
   const Linker& patterns = linker(rir);
-  const size_t mark = out.size();
   re2::StringPiece groups[3];
   size_t copied = 0;
   size_t line = 0;
   while (line < section.size()) {
     size_t rest = line;
     const CompiledLink* link = patterns.at_line(section, line);
-    if (link && link->pattern->Match(section, line, section.size(), RE2::ANCHOR_START, groups, 3)) {
+    if (link && match_at_line(*link->pattern, section, line, groups)) {
       const std::string_view match(groups[0].data(), groups[0].size());
       if (match.find('\n') != std::string_view::npos) {
-        out.resize(mark);
-        return false;
+        out.append(section, copied, line - copied);
+        out += link_pattern_by_pattern(section.substr(line), rir);
+        return;
       }
       out.append(section, copied, line - copied);
       append_match(out, groups, rir);
@@ -129,9 +147,13 @@ bool link_line_by_line(std::string& out, std::string_view section, Rir rir) {
     const size_t newline = section.find('\n', rest);
     if (newline == std::string_view::npos) break;
     line = newline + 1;
+    if (flush.wants(out)) {
+      out.append(section, copied, line - copied);
+      copied = line;
+      flush.hand_over(out);
+    }
   }
   out.append(section, copied);
-  return true;
 }
 
 }  // namespace
@@ -140,14 +162,15 @@ std::span<const LinkPattern> link_patterns(Rir rir) {
   return rir_row(rir).link_patterns;
 }
 
-void append_linked_section(std::string& out, std::string_view section, Rir rir) {
-  if (!link_line_by_line(out, section, rir)) out += link_pattern_by_pattern(section, rir);
+void append_linked_section(std::string& out, std::string_view section, Rir rir,
+                           const LinkedPieceFlush& flush) {
+  link_line_by_line(out, section, rir, flush);
 }
 
 std::string apply_link_patterns(std::string_view section, Rir rir) {
   std::string linked;
   linked.reserve(section.size() + section.size() / 2);
-  append_linked_section(linked, section, rir);
+  append_linked_section(linked, section, rir, {});
   return linked;
 }
 

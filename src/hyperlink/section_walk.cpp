@@ -1,5 +1,6 @@
 #include "hyperlink/section_walk.hpp"
 
+#include <array>
 #include <cstring>
 
 #include "hyperlink/registry_detection.hpp"
@@ -28,6 +29,39 @@ SourceChange source_change(std::optional<Rir> current, std::optional<Rir> named)
   return current ? SourceChange::Close : SourceChange::None;
 }
 
+// What a line that begins with "source:" says: whether it names a source
+// at all, and which registry. An answer repeats the same few source lines
+// object after object, so the last few lines read are remembered (as
+// ranges of the text, which outlives the walk).
+class SourceLines {
+ public:
+  // False when the line does not match the source-line pattern.
+  bool read(std::string_view line, std::optional<Rir>& named) {
+    for (const Remembered& entry : remembered_) {
+      if (entry.line.data() != nullptr && entry.line == line) {
+        named = entry.named;
+        return entry.matched;
+      }
+    }
+    re2::StringPiece name;
+    const bool matched = RE2::PartialMatch(line, pattern_, &name);
+    named = matched ? rir_from_source_name(trim(name)) : std::nullopt;
+    remembered_[next_] = {line, matched, named};
+    next_ = (next_ + 1) % remembered_.size();
+    return matched;
+  }
+
+ private:
+  struct Remembered {
+    std::string_view line;
+    bool matched = false;
+    std::optional<Rir> named;
+  };
+  const RE2& pattern_ = constant_regex(SOURCE_LINE);
+  std::array<Remembered, 4> remembered_{};
+  size_t next_ = 0;
+};
+
 }  // namespace
 
 void drop_carriage_returns_before_line_feeds(std::string& text) {
@@ -47,7 +81,7 @@ void drop_carriage_returns_before_line_feeds(std::string& text) {
 }
 
 std::vector<SectionSpan> section_spans(std::string_view text) {
-  const RE2& source_line = constant_regex(SOURCE_LINE);
+  SourceLines source_lines;
   std::vector<SectionSpan> sections;
   std::optional<Rir> current;
   size_t buffer_begin = 0;  // the lines not yet in a section start here
@@ -64,11 +98,10 @@ std::vector<SectionSpan> section_spans(std::string_view text) {
     const size_t newline = text.find('\n', line_begin);
     const size_t line_end = newline == std::string_view::npos ? text.size() : newline;
     const std::string_view line = text.substr(line_begin, line_end - line_begin);
-    re2::StringPiece name;
+    std::optional<Rir> named;
     // Most lines are told apart by their first bytes; only "source:" lines
     // need the pattern.
-    if (starts_with(line, SOURCE_PREFIX) && RE2::PartialMatch(line, source_line, &name)) {
-      const auto named = rir_from_source_name(trim(name));
+    if (starts_with(line, SOURCE_PREFIX) && source_lines.read(line, named)) {
       switch (source_change(current, named)) {
         case SourceChange::None:
           break;

@@ -22,7 +22,7 @@ std::vector<std::string_view> table_cells(std::string_view line) {
   return cells;
 }
 
-TextStyle column_style(const std::vector<std::string_view>& headers, size_t column) {
+TextStyle column_style(const std::vector<std::string>& headers, size_t column) {
   if (column < headers.size()) {
     const auto row =
         std::find_if(BGP_COLUMN_STYLES.begin(), BGP_COLUMN_STYLES.end(),
@@ -53,25 +53,30 @@ bool looks_like_bgp_table(const std::vector<std::string_view>& lines) {
          (contains(first, "BGP") || contains(first, "CC") || contains(first, "Registry"));
 }
 
+void BgpTableRenderer::append(std::string& out, std::string_view line) {
+  const bool header = header_line_;
+  header_line_ = false;
+  if (trim(line).empty()) return;
+  const std::vector<std::string_view> cells = table_cells(line);
+  for (size_t column = 0; column < cells.size(); ++column) {
+    if (column > 0) out += " | ";
+    append_styled(out, cells[column], header ? HEADER_STYLE : column_style(headers_, column),
+                  settings_);
+  }
+  // Kept as copies: the line is gone when the next one comes.
+  if (header) headers_.assign(cells.begin(), cells.end());
+}
+
 std::string render_bgp_table(std::string_view text) {
   const StyleSettings& settings = style_settings();
   std::string out;
   reserve_text(out, colorized_size_estimate(text, settings));
-  std::vector<std::string_view> headers;
-  bool first_line = true;
-  size_t index = 0;
+  BgpTableRenderer table(settings);
+  bool first = true;
   for_each_line(text, [&](std::string_view line) {
-    if (!first_line) out += '\n';
-    first_line = false;
-    const bool header = index++ == 0;
-    if (trim(line).empty()) return;
-    const std::vector<std::string_view> cells = table_cells(line);
-    for (size_t column = 0; column < cells.size(); ++column) {
-      if (column > 0) out += " | ";
-      append_styled(out, cells[column], header ? HEADER_STYLE : column_style(headers, column),
-                    settings);
-    }
-    if (header) headers = cells;
+    if (!first) out += '\n';
+    first = false;
+    table.append(out, line);
   });
   return out;
 }

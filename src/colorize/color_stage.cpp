@@ -1,6 +1,7 @@
 #include "colorize/color_stage.hpp"
 
 #include "colorize/colorize_response.hpp"
+#include "style/color_switch.hpp"
 
 namespace regscope {
 namespace {
@@ -38,6 +39,17 @@ const ColorDecision& decide_coloring(const ColorStageOptions& options) {
   }
   // The rows cover all eight combinations.
   return COLOR_DECISIONS.back();
+}
+
+ColorStageWriter::ColorStageWriter(const ColorStageOptions& options, size_t expected_bytes)
+    : decision_(decide_coloring(options)),
+      colorizer_(options.mtf ? ColorScheme::Mtf : ColorScheme::Default, style_settings(),
+                 expected_bytes) {}
+
+std::string ColorStageWriter::finish(const VerboseLog& log) {
+  std::string text = colorizer_.finish();
+  if (decision_.message) log.line(decision_.message->text, decision_.message->style);
+  return text;
 }
 
 std::string color_stage(std::string text, const ColorStageOptions& options, const VerboseLog& log) {

@@ -53,7 +53,8 @@ TextStyle free_text_style(std::string_view line) {
 
 }  // namespace
 
-void append_colorized_line(std::string& out, std::string_view line, const StyleSettings& settings) {
+void append_colorized_line(std::string& out, std::string_view line, FieldLineColorizer& fields,
+                           const StyleSettings& settings) {
   if (is_comment(line)) {
     append_styled(out, line, TextStyle::fg(AnsiColor::BrightBlack), settings);
     return;
@@ -63,7 +64,7 @@ void append_colorized_line(std::string& out, std::string_view line, const StyleS
     out += line;
     return;
   }
-  if (append_field_line(out, line, settings)) return;
+  if (fields.append(out, line)) return;
   append_styled(out, line, free_text_style(line), settings);
 }
 
@@ -80,11 +81,12 @@ std::string colorize_lines(std::string_view text) {
   const StyleSettings& settings = style_settings();
   std::string out;
   reserve_text(out, colorized_size_estimate(text, settings));
+  FieldLineColorizer fields(settings);
   bool first = true;
   for_each_line(text, [&](std::string_view line) {
     if (!first) out += '\n';
     first = false;
-    append_colorized_line(out, line, settings);
+    append_colorized_line(out, line, fields, settings);
   });
   return out;
 }

@@ -3,9 +3,11 @@
 // One "key: value" line of a plain WHOIS answer, rebuilt with its key and
 // value coloured.
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "style/text_style.hpp"
 
@@ -17,8 +19,30 @@ namespace regscope {
 // colon.
 std::optional<std::string> colorize_field_line(std::string_view line);
 
-// The same appended to `out`, with the given style settings; false, with
-// nothing appended, when the line holds no colon.
-bool append_field_line(std::string& out, std::string_view line, const StyleSettings& settings);
+// Rebuilds the field lines of one answer. An answer repeats a few keys on
+// most of its lines, so what is learnt about a key (its lower-cased form,
+// its style, which value rules can still apply) is kept, for a bounded
+// number of keys.
+class FieldLineColorizer {
+ public:
+  explicit FieldLineColorizer(const StyleSettings& settings) : settings_(settings) {}
+
+  // Appends the rebuilt line to `out`; false, with nothing appended, when
+  // the line holds no colon.
+  bool append(std::string& out, std::string_view line);
+
+ private:
+  struct KeyFacts {
+    std::string lower_key;
+    TextStyle style;
+    size_t rule = 0;
+  };
+  const KeyFacts& facts(std::string_view key);
+
+  const StyleSettings& settings_;
+  std::deque<std::string> keys_;  // the keys of known_, which views them
+  std::unordered_map<std::string_view, KeyFacts> known_;
+  KeyFacts unremembered_;
+};
 
 }  // namespace regscope

@@ -15,21 +15,25 @@ const std::array<Rgb, 5> MTF_STRIPES = {{
     {91, 207, 250},
 }};
 
+void StripePainter::append(std::string& out, std::string_view line) {
+  if (trim(line).empty()) {
+    out += line;
+    return;
+  }
+  append_styled(out, line, TextStyle::fg(MTF_STRIPES[painted_ % MTF_STRIPES.size()]), settings_);
+  ++painted_;
+}
+
 std::string colorize_mtf(std::string_view text) {
   const StyleSettings& settings = style_settings();
   std::string out;
   reserve_text(out, colorized_size_estimate(text, settings));
-  size_t painted = 0;
+  StripePainter painter(settings);
   bool first = true;
   for_each_line(text, [&](std::string_view line) {
     if (!first) out += '\n';
     first = false;
-    if (trim(line).empty()) {
-      out += line;
-      return;
-    }
-    append_styled(out, line, TextStyle::fg(MTF_STRIPES[painted % MTF_STRIPES.size()]), settings);
-    ++painted;
+    painter.append(out, line);
   });
   return out;
 }

@@ -28,7 +28,11 @@ using ValueRendering =
     std::variant<TextStyle, TextStyle (*)(const FieldText&),
                  void (*)(const FieldText&, const StyleSettings&, std::string& out)>;
 
+// What a rule's condition looks at: the key alone, or the value too.
+enum class RuleInput { Key, KeyAndValue };
+
 struct ValueRule {
+  RuleInput input;
   bool (*applies)(const FieldText&);
   ValueRendering rendering;
 };
@@ -55,5 +59,14 @@ std::string value_style(std::string_view key, std::string_view lower_key, std::s
 
 // The same appended to `out`, with the given style settings.
 void append_value_style(std::string& out, const FieldText& field, const StyleSettings& settings);
+
+// The first rule whose condition holds for the key whatever the value: for
+// a value of this key, only the rules before it that look at the value can
+// still win. Answers repeat their keys, so this is worth remembering.
+size_t key_rule(std::string_view key, std::string_view lower_key);
+
+// The value rendered by the first rule that applies, given the key's rule.
+void append_value_style(std::string& out, const FieldText& field, size_t key_rule,
+                        const StyleSettings& settings);
 
 }  // namespace regscope

@@ -1,7 +1,6 @@
 #include "main/output_pipeline.hpp"
 
-#include "colorize/color_stage.hpp"
-#include "hyperlink/hyperlink_stage.hpp"
+#include "main/link_and_color.hpp"
 #include "markdown/markdown_stage.hpp"
 #include "text/terminal_safety.hpp"
 
@@ -22,9 +21,8 @@ std::string run_output_pipeline(WhoisReply reply, const Cli& cli, const VerboseL
     if (markdown.rendered) return std::move(markdown.text);
   }
 
-  text = hyperlink_stage(std::move(text), cli.no_hyperlinks);
-  return color_stage(std::move(text),
-                     {reply.color_applied, cli.no_color, cli.no_server_color, cli.mtf}, log);
+  return link_and_color(std::move(text), cli.no_hyperlinks,
+                        {reply.color_applied, cli.no_color, cli.no_server_color, cli.mtf}, log);
 }
 
 }  // namespace regscope

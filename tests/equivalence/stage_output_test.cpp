@@ -1,9 +1,10 @@
 // The hyperlink and colour stages, however they are reworked for speed,
 // must keep writing exactly the bytes they write today. Every input below
-// goes through both stages under every combination of the switches that
-// choose their code paths, and the digest of each output is compared with
-// the digest recorded from the straightforward implementation they
-// replaced. After a deliberate change of the output, record the table anew:
+// goes through both stages, as the pipeline runs them, under every
+// combination of the switches that choose their code paths, and the digest
+// of each output is compared with the digest recorded from the
+// straightforward implementation they replaced. After a deliberate change of the output, record the
+// table anew:
 //   REGSCOPE_RECORD_DIGESTS=tests/equivalence/stage_output_digests.inc
 //   ./build/regscope_tests --gtest_filter='StageOutput.*'
 
@@ -17,9 +18,10 @@
 #include <string_view>
 #include <vector>
 
-#include "colorize/color_stage.hpp"
+#include "colorize/colorize_response.hpp"
 #include "fixture/shared_fixtures.hpp"
-#include "hyperlink/hyperlink_stage.hpp"
+#include "hyperlink/registry_links.hpp"
+#include "main/link_and_color.hpp"
 #include "style/color_switch.hpp"
 #include "support/bench_inputs.hpp"
 #include "text/text.hpp"
@@ -54,13 +56,12 @@ std::string run_stages(std::string text, const Combination& combination) {
   const ScopedStyleSettings style({.color = combination.colouring == Colouring::Sixteen ||
                                             combination.colouring == Colouring::TrueColor,
                                    .truecolor = combination.colouring == Colouring::TrueColor});
-  text = hyperlink_stage(std::move(text), !combination.links);
-  return color_stage(std::move(text),
-                     {.color_applied = false,
-                      .no_color = combination.colouring == Colouring::Skipped,
-                      .no_server_color = true,
-                      .mtf = combination.stripes},
-                     VerboseLog());
+  return link_and_color(std::move(text), !combination.links,
+                        {.color_applied = false,
+                         .no_color = combination.colouring == Colouring::Skipped,
+                         .no_server_color = true,
+                         .mtf = combination.stripes},
+                        VerboseLog());
 }
 
 // FNV-1a, 64 bits: stable across compilers and standard libraries.
@@ -206,6 +207,46 @@ TEST(StageOutput, EveryInputUnderEveryCombinationIsWhatItWas) {
   // Rows of fixtures are checked only where the shared fixtures are.
   if (testing::shared_fixtures_dir()) {
     for (const auto& [name, row] : recorded) ADD_FAILURE() << "input gone: " << name;
+  }
+}
+
+// The stages hand text on in pieces that end at line ends; however small
+// the pieces, the result is the same.
+TEST(StageOutput, LinkedPiecesMakeTheLinkedText) {
+  for (const Input& input : inputs()) {
+    for (const size_t piece_bytes : {size_t{1}, size_t{100}, LINKED_PIECE_BYTES}) {
+      std::string text = input.text;
+      std::string joined;
+      bool ends_pieces_at_line_ends = true;
+      const bool linked = insert_registry_links(
+          text,
+          [&](std::string_view piece) {
+            ends_pieces_at_line_ends = ends_pieces_at_line_ends && piece.ends_with('\n');
+            joined += piece;
+          },
+          piece_bytes);
+      EXPECT_EQ(linked ? joined : input.text, insert_registry_links(input.text))
+          << input.name << ", pieces of " << piece_bytes;
+      EXPECT_TRUE(ends_pieces_at_line_ends) << input.name;
+    }
+  }
+}
+
+TEST(StageOutput, ColouringInPiecesIsColouringTheWhole) {
+  const ScopedStyleSettings style({.color = true, .truecolor = false});
+  for (const Input& input : inputs()) {
+    for (const ColorScheme scheme : {ColorScheme::Default, ColorScheme::Mtf}) {
+      ResponseColorizer colorizer(scheme, style_settings(), 0);
+      std::string_view rest = input.text;
+      while (!rest.empty()) {
+        // One line at a time, the last perhaps without its line feed.
+        const size_t end = std::min(rest.find('\n'), rest.size() - 1) + 1;
+        colorizer.add(rest.substr(0, end));
+        rest.remove_prefix(end);
+      }
+      EXPECT_EQ(colorizer.finish(), colorize_response(input.text, scheme))
+          << input.name << (scheme == ColorScheme::Mtf ? ", stripes" : "");
+    }
   }
 }
 

@@ -16,10 +16,16 @@ constexpr size_t MAX_REMEMBERED_KEYS = 512;
 
 const FieldLineColorizer::KeyFacts& FieldLineColorizer::facts(std::string_view key) {
   if (const auto found = known_.find(key); found != known_.end()) return found->second;
+  const auto opening = [this](const TextStyle& style) {
+    return settings_.color ? opening_sequence(style, settings_.truecolor) : std::string();
+  };
   KeyFacts facts;
   facts.lower_key = to_lower(key);
-  facts.style = key_style(facts.lower_key);
+  facts.key_opening = opening(key_style(facts.lower_key));
   facts.rule = key_rule(key, facts.lower_key);
+  if (const auto* style = std::get_if<TextStyle>(&VALUE_RULES[facts.rule].rendering)) {
+    facts.value_opening = opening(*style);
+  }
   if (known_.size() >= MAX_REMEMBERED_KEYS) {
     unremembered_ = std::move(facts);
     return unremembered_;
@@ -34,9 +40,15 @@ bool FieldLineColorizer::append(std::string& out, std::string_view line) {
   const std::string_view key = trim(line.substr(0, colon));
   const std::string_view value = trim(line.substr(colon + 1));
   const KeyFacts& key_facts = facts(key);
-  append_styled(out, key, key_facts.style, settings_);
+  append_styled(out, key, key_facts.key_opening);
   out += ": ";
-  append_value_style(out, FieldText{key, key_facts.lower_key, value}, key_facts.rule, settings_);
+  const FieldText field{key, key_facts.lower_key, value};
+  const size_t rule = value_rule(field, key_facts.rule);
+  if (rule == key_facts.rule && key_facts.value_opening) {
+    append_styled(out, value, *key_facts.value_opening);
+  } else {
+    append_value(out, field, rule, settings_);
+  }
   return true;
 }
 

@@ -34,8 +34,11 @@ class FieldLineColorizer {
  private:
   struct KeyFacts {
     std::string lower_key;
-    TextStyle style;
-    size_t rule = 0;
+    std::string key_opening;  // the key's opening sequence
+    size_t rule = 0;          // the value rule of the key
+    // The opening sequence of that rule's value style, when it is one
+    // fixed style.
+    std::optional<std::string> value_opening;
   };
   const KeyFacts& facts(std::string_view key);
 

@@ -188,20 +188,21 @@ size_t key_rule(std::string_view key, std::string_view lower_key) {
   return VALUE_RULES.size() - 1;
 }
 
-void append_value_style(std::string& out, const FieldText& field, size_t key_rule,
-                        const StyleSettings& settings) {
+size_t value_rule(const FieldText& field, size_t key_rule) {
   for (size_t i = 0; i < key_rule; ++i) {
     const ValueRule& rule = VALUE_RULES[i];
-    if (rule.input == RuleInput::KeyAndValue && rule.applies(field)) {
-      render_value(out, field, rule, settings);
-      return;
-    }
+    if (rule.input == RuleInput::KeyAndValue && rule.applies(field)) return i;
   }
-  render_value(out, field, VALUE_RULES[key_rule], settings);
+  return key_rule;
+}
+
+void append_value(std::string& out, const FieldText& field, size_t rule,
+                  const StyleSettings& settings) {
+  render_value(out, field, VALUE_RULES[rule], settings);
 }
 
 void append_value_style(std::string& out, const FieldText& field, const StyleSettings& settings) {
-  append_value_style(out, field, key_rule(field.key, field.lower_key), settings);
+  append_value(out, field, value_rule(field, key_rule(field.key, field.lower_key)), settings);
 }
 
 std::string value_style(std::string_view key, std::string_view lower_key, std::string_view value) {

@@ -65,8 +65,12 @@ void append_value_style(std::string& out, const FieldText& field, const StyleSet
 // still win. Answers repeat their keys, so this is worth remembering.
 size_t key_rule(std::string_view key, std::string_view lower_key);
 
-// The value rendered by the first rule that applies, given the key's rule.
-void append_value_style(std::string& out, const FieldText& field, size_t key_rule,
-                        const StyleSettings& settings);
+// The rule that renders the value, given the key's rule: a rule before it
+// that looks at the value and holds, or else the key's rule.
+size_t value_rule(const FieldText& field, size_t key_rule);
+
+// The value rendered by the given rule.
+void append_value(std::string& out, const FieldText& field, size_t rule,
+                  const StyleSettings& settings);
 
 }  // namespace regscope

@@ -31,8 +31,10 @@ struct Linker {
       if (c == '\n') return nullptr;
       if (c != ':') continue;
       const std::string_view name = text.substr(line, colon - line);
+      if (name.empty()) return nullptr;
       for (const CompiledLink& link : links) {
-        if (link.attribute == name) return &link;
+        // The first letter sorts out most names before they are compared.
+        if (link.attribute.front() == name.front() && link.attribute == name) return &link;
       }
       return nullptr;
     }

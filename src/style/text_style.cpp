@@ -94,6 +94,24 @@ std::string opening_sequence(const TextStyle& style, bool truecolor) {
   return sequence;
 }
 
+namespace {
+
+// What follows the opening sequence: the text, the opening again after each
+// reset inside it (which would end the style early), and the reset.
+void append_text_and_reset(std::string& out, std::string_view text, std::string_view opening) {
+  size_t start = 0;
+  for (size_t reset = text.find(RESET); reset != std::string_view::npos;
+       reset = text.find(RESET, start)) {
+    out += text.substr(start, reset + RESET.size() - start);
+    out += opening;
+    start = reset + RESET.size();
+  }
+  out += text.substr(start);
+  out += RESET;
+}
+
+}  // namespace
+
 void append_styled(std::string& out, std::string_view text, const TextStyle& style,
                    const StyleSettings& settings) {
   if (!settings.color || style.empty()) {
@@ -102,20 +120,17 @@ void append_styled(std::string& out, std::string_view text, const TextStyle& sty
   }
   const size_t open_start = out.size();
   append_opening_sequence(out, style, settings.truecolor);
-  size_t reset = text.find(RESET);
-  if (reset != std::string_view::npos) {
-    // An inner reset would end the style early: open it again after each.
-    const std::string open = out.substr(open_start);
-    size_t start = 0;
-    for (; reset != std::string_view::npos; reset = text.find(RESET, start)) {
-      out += text.substr(start, reset + RESET.size() - start);
-      out += open;
-      start = reset + RESET.size();
-    }
-    text.remove_prefix(start);
+  // A copy of the opening, as `out` may move while it grows.
+  append_text_and_reset(out, text, std::string(out, open_start));
+}
+
+void append_styled(std::string& out, std::string_view text, std::string_view opening) {
+  if (opening.empty()) {
+    out += text;
+    return;
   }
-  out += text;
-  out += RESET;
+  out += opening;
+  append_text_and_reset(out, text, opening);
 }
 
 std::string styled(std::string_view text, const TextStyle& style, const StyleSettings& settings) {

@@ -116,4 +116,9 @@ std::string styled(std::string_view text, const TextStyle& style);
 void append_styled(std::string& out, std::string_view text, const TextStyle& style,
                    const StyleSettings& settings);
 
+// The same with the opening sequence made beforehand (what
+// opening_sequence gives, or "" when colour is off), for a style used over
+// and over.
+void append_styled(std::string& out, std::string_view text, std::string_view opening);
+
 }  // namespace regscope

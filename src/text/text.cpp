@@ -79,10 +79,6 @@ std::string_view trim_end(std::string_view text) {
   return text.substr(0, end);
 }
 
-std::string_view trim(std::string_view text) {
-  return trim_end(trim_start(text));
-}
-
 std::string to_lower(std::string_view text) {
   if (is_ascii(text)) {
     std::string out(text);

@@ -12,9 +12,15 @@ namespace regscope {
 bool is_unicode_white_space(char32_t c);
 
 // Removes leading and trailing Unicode white space.
-std::string_view trim(std::string_view text);
 std::string_view trim_start(std::string_view text);
 std::string_view trim_end(std::string_view text);
+inline std::string_view trim(std::string_view text) {
+  // Most texts begin and end with a visible ASCII character: nothing to
+  // remove, and no need to look further.
+  const auto visible = [](char c) { return c > ' ' && c < 0x7f; };
+  if (!text.empty() && visible(text.front()) && visible(text.back())) return text;
+  return trim_end(trim_start(text));
+}
 
 // Full Unicode case mappings (so "ß" upper-cases to "SS").
 std::string to_lower(std::string_view text);

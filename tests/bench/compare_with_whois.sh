@@ -5,7 +5,8 @@
 # the plain road and regscope on the default road (links and colours).
 # Prints the median wall time, throughput and peak memory of each, and the
 # ratios that matter. The machine is shared: take the medians as they are,
-# and the spread as the noise.
+# and the spread as the noise. With REGSCOPE_BEFORE naming another build of
+# the program, its two roads run in the same rounds, for a before and after.
 #
 #   compare_with_whois.sh REGSCOPE FIXTURE_SERVER [ROUNDS] [SIZES_MIB...]
 set -euo pipefail
@@ -75,56 +76,84 @@ serve() {
 }
 
 # measure OUTPUT COMMAND...: runs the command with standard output in
-# OUTPUT and prints "microseconds peak_kib".
+# OUTPUT and prints "wall_microseconds peak_kib cpu_microseconds" (CPU:
+# user and system time, which a busy machine inflates less than wall time).
 measure() {
   local output="$1"; shift
   local start end
   start=$(date +%s%N)
-  /usr/bin/time -f '%M' -o "$WORK/rss" "$@" >"$output" 2>"$WORK/stderr"
+  /usr/bin/time -f '%M %U %S' -o "$WORK/rss" "$@" >"$output" 2>"$WORK/stderr"
   end=$(date +%s%N)
-  echo "$(((end - start) / 1000)) $(tail -n 1 "$WORK/rss")"
+  echo "$(((end - start) / 1000)) $(tail -n 1 "$WORK/rss" | awk '{ printf "%d %d", $1, ($2 + $3) * 1000000 }')"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 spread() { sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.0f-%.0f", lo / 1000, hi / 1000 }'; }
 
 printf 'machine: %s, %s CPUs, load %s\n' "$(uname -srm)" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
-printf 'rounds: %s; times are wall medians in ms (min-max), memory is the median peak RSS\n\n' "$ROUNDS"
+printf 'rounds: %s; times are medians in ms: wall (min-max) and CPU (user + system, 10 ms\n' "$ROUNDS"
+printf 'granularity); memory is the median peak RSS\n\n'
 
-declare -A MEDIAN_MS
+declare -A MEDIAN_MS MEDIAN_CPU
 for mib in "${SIZES[@]}"; do
   answer="$WORK/answer-$mib.txt"
   make_answer "$mib" "$answer"
   serve "$answer"
   address="$ADDRESS"
   bytes=$(stat -c %s "$answer")
-  : >"$WORK/whois.t"; : >"$WORK/plain.t"; : >"$WORK/default.t"
+  roads=(whois plain default)
+  [ -n "${REGSCOPE_BEFORE:-}" ] && roads+=(before-plain before-default)
+  for road in "${roads[@]}"; do : >"$WORK/$road.t"; done
   for _ in $(seq "$ROUNDS"); do
     measure "$WORK/whois.out" whois -h "$address" x >>"$WORK/whois.t"
     measure "$WORK/plain.out" "$REGSCOPE" --no-server-color --no-color --no-hyperlinks -s "$address" x \
       >>"$WORK/plain.t"
     measure "$WORK/default.out" env CLICOLOR_FORCE=1 "$REGSCOPE" --no-server-color -s "$address" x \
       >>"$WORK/default.t"
+    if [ -n "${REGSCOPE_BEFORE:-}" ]; then
+      measure "$WORK/before-plain.out" "$REGSCOPE_BEFORE" --no-server-color --no-color --no-hyperlinks \
+        -s "$address" x >>"$WORK/before-plain.t"
+      measure "$WORK/before-default.out" env CLICOLOR_FORCE=1 "$REGSCOPE_BEFORE" --no-server-color \
+        -s "$address" x >>"$WORK/before-default.t"
+    fi
   done
   printf '%s MiB answer (%s bytes) from %s\n' "$mib" "$bytes" "$address"
-  printf '  %-22s %10s %12s %9s %10s %12s\n' road "median ms" "min-max" "MiB/s" "peak MiB" "output bytes"
-  for road in whois plain default; do
+  printf '  %-16s %9s %12s %9s %8s %9s %12s\n' road "wall ms" "min-max" "MiB/s" "CPU ms" "peak MiB" "output bytes"
+  for road in "${roads[@]}"; do
     ms=$(cut -d' ' -f1 "$WORK/$road.t" | median | awk '{ printf "%.1f", $1 / 1000 }')
     MEDIAN_MS[$road-$mib]=$ms
-    printf '  %-22s %10s %12s %9.1f %10.1f %12s\n' "$road" "$ms" "$(cut -d' ' -f1 "$WORK/$road.t" | spread)" \
-      "$(awk -v b="$bytes" -v ms="$ms" 'BEGIN { print b / 1048576 / (ms / 1000) }')" \
+    cpu=$(cut -d' ' -f3 "$WORK/$road.t" | median | awk '{ printf "%.0f", $1 / 1000 }')
+    MEDIAN_CPU[$road-$mib]=$cpu
+    printf '  %-16s %9s %12s %9.1f %8s %9.1f %12s\n' "$road" "$ms" "$(cut -d' ' -f1 "$WORK/$road.t" | spread)" \
+      "$(awk -v b="$bytes" -v ms="$ms" 'BEGIN { print b / 1048576 / (ms / 1000) }')" "$cpu" \
       "$(cut -d' ' -f2 "$WORK/$road.t" | median | awk '{ print $1 / 1024 }')" \
       "$(stat -c %s "$WORK/$road.out")"
   done
   # Each round's own ratio, so that a slow moment of the machine hits both
   # sides of a pair.
-  ratio=$(paste -d' ' "$WORK/plain.t" "$WORK/whois.t" | awk '{ print $1 / $3 }' | median)
+  ratio=$(paste -d' ' "$WORK/plain.t" "$WORK/whois.t" | awk '{ print $1 / $4 }' | median)
   stages_ms=$(awk -v d="${MEDIAN_MS[default-$mib]}" -v p="${MEDIAN_MS[plain-$mib]}" 'BEGIN { print d - p }')
   printf '  plain / whois (median of pairs): %.2f\n' "$ratio"
+  if [ -n "${REGSCOPE_BEFORE:-}" ]; then
+    printf '  before: plain / whois %.2f, default / whois %.2f (medians of pairs)\n' \
+      "$(paste -d' ' "$WORK/before-plain.t" "$WORK/whois.t" | awk '{ print $1 / $4 }' | median)" \
+      "$(paste -d' ' "$WORK/before-default.t" "$WORK/whois.t" | awk '{ print $1 / $4 }' | median)"
+  fi
   printf '  default / whois (median of pairs): %.2f\n' \
-    "$(paste -d' ' "$WORK/default.t" "$WORK/whois.t" | awk '{ print $1 / $3 }' | median)"
-  printf '  output stages (default - plain): %.1f ms, %.1f MiB/s\n' "$stages_ms" \
-    "$(awk -v b="$bytes" -v ms="$stages_ms" 'BEGIN { print (ms > 0) ? b / 1048576 / (ms / 1000) : 0 }')"
+    "$(paste -d' ' "$WORK/default.t" "$WORK/whois.t" | awk '{ print $1 / $4 }' | median)"
+  stages_cpu=$(awk -v d="${MEDIAN_CPU[default-$mib]}" -v p="${MEDIAN_CPU[plain-$mib]}" 'BEGIN { print d - p }')
+  printf '  output stages (default - plain): wall %.1f ms, %.1f MiB/s; CPU %.0f ms, %.1f MiB/s\n' \
+    "$stages_ms" "$(awk -v b="$bytes" -v ms="$stages_ms" 'BEGIN { print (ms > 0) ? b / 1048576 / (ms / 1000) : 0 }')" \
+    "$stages_cpu" "$(awk -v b="$bytes" -v ms="$stages_cpu" 'BEGIN { print (ms > 0) ? b / 1048576 / (ms / 1000) : 0 }')"
+  if [ -n "${REGSCOPE_BEFORE:-}" ]; then
+    before_ms=$(awk -v d="${MEDIAN_MS[before-default-$mib]}" -v p="${MEDIAN_MS[before-plain-$mib]}" \
+      'BEGIN { print d - p }')
+    before_cpu=$(awk -v d="${MEDIAN_CPU[before-default-$mib]}" -v p="${MEDIAN_CPU[before-plain-$mib]}" \
+      'BEGIN { print d - p }')
+    printf '  before: output stages wall %.1f ms, %.1f MiB/s; CPU %.0f ms, %.1f MiB/s\n' "$before_ms" \
+      "$(awk -v b="$bytes" -v ms="$before_ms" 'BEGIN { print (ms > 0) ? b / 1048576 / (ms / 1000) : 0 }')" \
+      "$before_cpu" "$(awk -v b="$bytes" -v ms="$before_cpu" 'BEGIN { print (ms > 0) ? b / 1048576 / (ms / 1000) : 0 }')"
+  fi
   answer_mib=$(awk -v b="$bytes" 'BEGIN { print b / 1048576 }')
   printf '  peak memory: plain %.1f MiB (target answer + 20 = %.1f), default %.1f MiB (target 4 x answer + 20 = %.1f)\n\n' \
     "$(cut -d' ' -f2 "$WORK/plain.t" | median | awk '{ print $1 / 1024 }')" \
@@ -135,9 +164,14 @@ done
 
 if [ "${#SIZES[@]}" -ge 2 ]; then
   small="${SIZES[0]}" large="${SIZES[1]}"
-  for road in plain default; do
-    printf '%s road: %s MiB costs %.2f x %s MiB (%.1f x the bytes)\n' "$road" "$large" \
+  linear_roads=(plain default)
+  [ -n "${REGSCOPE_BEFORE:-}" ] && linear_roads+=(before-plain before-default)
+  for road in "${linear_roads[@]}"; do
+    printf '%s road: %s MiB costs %.2f x %s MiB in wall time, %.2f x in CPU (%.1f x the bytes)\n' \
+      "$road" "$large" \
       "$(awk -v a="${MEDIAN_MS[$road-$large]}" -v b="${MEDIAN_MS[$road-$small]}" 'BEGIN { print a / b }')" \
-      "$small" "$(awk -v a="$large" -v b="$small" 'BEGIN { print a / b }')"
+      "$small" \
+      "$(awk -v a="${MEDIAN_CPU[$road-$large]}" -v b="${MEDIAN_CPU[$road-$small]}" 'BEGIN { print (b > 0) ? a / b : 0 }')" \
+      "$(awk -v a="$large" -v b="$small" 'BEGIN { print a / b }')"
   done
 fi

@@ -19,6 +19,9 @@ PACKAGES=(
 )
 # Only the fuzzers need them: libFuzzer comes with clang.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# Only the side-by-side benchmark needs them: Debian's whois to compare
+# with, GNU time for peak memory.
+BENCH_PACKAGES=(whois time)
 
 JOBS="$(nproc 2>/dev/null || echo 2)"
 # Clones and worktrees of the project reuse each other's compiled objects.
@@ -97,10 +100,24 @@ cmd_test() {
 }
 
 cmd_bench() {
+  if [ "${1:-}" = "--e2e" ]; then
+    shift
+    bench_e2e "$@"
+    return
+  fi
   ensure_packages
   configure build-bench -DCMAKE_BUILD_TYPE=Release -DREGSCOPE_TESTS=OFF -DREGSCOPE_BENCH=ON
   build build-bench --target regscope_bench
   "$ROOT/build-bench/regscope_bench" "$@"
+}
+
+# The program against Debian's whois on 10 and 50 MiB answers from a
+# loopback fixture server. Arguments: [ROUNDS] [SIZES_MIB...].
+bench_e2e() {
+  ensure_packages "${BENCH_PACKAGES[@]}"
+  build_release regscope regscope_fixture_server
+  "$ROOT/tests/bench/compare_with_whois.sh" "$ROOT/build/regscope" \
+    "$ROOT/build/regscope_fixture_server" "$@"
 }
 
 # An offline tour: fixture servers on loopback play IANA, a registry, RADB,
@@ -338,6 +355,8 @@ usage: ./dev.sh COMMAND [ARGS...]
   test            build and run every test, then again under ASan/UBSan, then
                   each fuzzer for a few seconds
   bench [ARGS...] build (Release) and run the benchmarks (Google Benchmark flags)
+  bench --e2e [ROUNDS] [SIZES_MIB...]
+                  time the program beside Debian's whois on large answers
   demo            an offline tour against fixture servers on loopback
   package         build the Debian package (build-package/regscope_VERSION_ARCH.deb)
   fuzz [SECONDS [FLAGS...]]

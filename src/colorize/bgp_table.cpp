@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "colorize/output_estimate.hpp"
+#include "style/color_switch.hpp"
 #include "text/text.hpp"
+#include "text/text_buffer.hpp"
 
 namespace regscope {
 namespace {
@@ -19,7 +22,7 @@ std::vector<std::string_view> table_cells(std::string_view line) {
   return cells;
 }
 
-TextStyle column_style(const std::vector<std::string_view>& headers, size_t column) {
+TextStyle column_style(const std::vector<std::string>& headers, size_t column) {
   if (column < headers.size()) {
     const auto row =
         std::find_if(BGP_COLUMN_STYLES.begin(), BGP_COLUMN_STYLES.end(),
@@ -50,28 +53,32 @@ bool looks_like_bgp_table(const std::vector<std::string_view>& lines) {
          (contains(first, "BGP") || contains(first, "CC") || contains(first, "Registry"));
 }
 
-std::string render_bgp_table(std::string_view text) {
-  const std::vector<std::string_view> lines = split_lines(text);
-  std::vector<std::string_view> headers;
-  std::vector<std::string> out;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (trim(lines[i]).empty()) {
-      out.emplace_back();
-      continue;
-    }
-    const std::vector<std::string_view> cells = table_cells(lines[i]);
-    std::vector<std::string> rendered;
-    if (i == 0) {
-      headers = cells;
-      for (std::string_view cell : cells) rendered.push_back(styled(cell, HEADER_STYLE));
-    } else {
-      for (size_t column = 0; column < cells.size(); ++column) {
-        rendered.push_back(styled(cells[column], column_style(headers, column)));
-      }
-    }
-    out.push_back(join(rendered, " | "));
+void BgpTableRenderer::append(std::string& out, std::string_view line) {
+  const bool header = header_line_;
+  header_line_ = false;
+  if (trim(line).empty()) return;
+  const std::vector<std::string_view> cells = table_cells(line);
+  for (size_t column = 0; column < cells.size(); ++column) {
+    if (column > 0) out += " | ";
+    append_styled(out, cells[column], header ? HEADER_STYLE : column_style(headers_, column),
+                  settings_);
   }
-  return join(out, "\n");
+  // Kept as copies: the line is gone when the next one comes.
+  if (header) headers_.assign(cells.begin(), cells.end());
+}
+
+std::string render_bgp_table(std::string_view text) {
+  const StyleSettings& settings = style_settings();
+  std::string out;
+  reserve_text(out, colorized_size_estimate(text, settings));
+  BgpTableRenderer table(settings);
+  bool first = true;
+  for_each_line(text, [&](std::string_view line) {
+    if (!first) out += '\n';
+    first = false;
+    table.append(out, line);
+  });
+  return out;
 }
 
 }  // namespace regscope

@@ -30,4 +30,17 @@ bool looks_like_bgp_table(const std::vector<std::string_view>& lines);
 // Lines joined by "\n" without a final line feed.
 std::string render_bgp_table(std::string_view text);
 
+// Renders the lines of one table one after another: the first is the
+// header line, whose cells name the columns of the others.
+class BgpTableRenderer {
+ public:
+  explicit BgpTableRenderer(const StyleSettings& settings) : settings_(settings) {}
+  void append(std::string& out, std::string_view line);
+
+ private:
+  const StyleSettings& settings_;
+  bool header_line_ = true;
+  std::vector<std::string> headers_;
+};
+
 }  // namespace regscope

@@ -1,6 +1,7 @@
 #include "colorize/color_stage.hpp"
 
 #include "colorize/colorize_response.hpp"
+#include "style/color_switch.hpp"
 
 namespace regscope {
 namespace {
@@ -40,14 +41,24 @@ const ColorDecision& decide_coloring(const ColorStageOptions& options) {
   return COLOR_DECISIONS.back();
 }
 
-std::string color_stage(std::string_view text, const ColorStageOptions& options,
-                        const VerboseLog& log) {
+ColorStageWriter::ColorStageWriter(const ColorStageOptions& options, size_t expected_bytes)
+    : decision_(decide_coloring(options)),
+      colorizer_(options.mtf ? ColorScheme::Mtf : ColorScheme::Default, style_settings(),
+                 expected_bytes) {}
+
+std::string ColorStageWriter::finish(const VerboseLog& log) {
+  std::string text = colorizer_.finish();
+  if (decision_.message) log.line(decision_.message->text, decision_.message->style);
+  return text;
+}
+
+std::string color_stage(std::string text, const ColorStageOptions& options, const VerboseLog& log) {
   const ColorDecision& decision = decide_coloring(options);
-  std::string out = decision.colorize ? colorize_response(text, options.mtf ? ColorScheme::Mtf
-                                                                            : ColorScheme::Default)
-                                      : std::string(text);
+  if (decision.colorize) {
+    text = colorize_response(text, options.mtf ? ColorScheme::Mtf : ColorScheme::Default);
+  }
   if (decision.message) log.line(decision.message->text, decision.message->style);
-  return out;
+  return text;
 }
 
 }  // namespace regscope

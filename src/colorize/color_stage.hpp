@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "colorize/colorize_response.hpp"
 #include "style/text_style.hpp"
 #include "style/verbose_log.hpp"
 
@@ -40,8 +41,25 @@ extern const std::array<ColorDecision, 6> COLOR_DECISIONS;
 const ColorDecision& decide_coloring(const ColorStageOptions& options);
 
 // The last stage of the output pipeline: client-side colouring, or the text
-// unchanged when the user or the server ruled it out.
-std::string color_stage(std::string_view text, const ColorStageOptions& options,
-                        const VerboseLog& log);
+// itself, handed back without a copy, when the user or the server ruled it
+// out.
+std::string color_stage(std::string text, const ColorStageOptions& options, const VerboseLog& log);
+
+// The same stage for a text that the stage before hands over in pieces as
+// it makes them (each but the last ending with a line feed), so that the
+// text between the two stages is never held whole. Only for options under
+// which the stage colours (`decide_coloring(options).colorize`).
+class ColorStageWriter {
+ public:
+  ColorStageWriter(const ColorStageOptions& options, size_t expected_bytes);
+
+  void add(std::string_view piece) { colorizer_.add(piece); }
+  // The coloured text; the verbose line of the stage is written first.
+  std::string finish(const VerboseLog& log);
+
+ private:
+  const ColorDecision& decision_;
+  ResponseColorizer colorizer_;
+};
 
 }  // namespace regscope

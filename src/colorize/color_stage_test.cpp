@@ -34,7 +34,7 @@ TEST_P(ColorStage, DecidesWhetherTheClientColours) {
   ScopedStyleSettings colour({.color = true, .truecolor = false});
   const auto& c = GetParam();
   std::ostringstream out;
-  const std::string text = color_stage(kAnswer,
+  const std::string text = color_stage(std::string(kAnswer),
                                        {.color_applied = c.color_applied,
                                         .no_color = c.no_color,
                                         .no_server_color = c.no_server_color,
@@ -48,7 +48,7 @@ TEST_P(ColorStage, PrintsNothingWithoutVerbose) {
   ScopedStyleSettings colour({.color = true, .truecolor = false});
   const auto& c = GetParam();
   std::ostringstream out;
-  (void)color_stage(kAnswer,
+  (void)color_stage(std::string(kAnswer),
                     {.color_applied = c.color_applied,
                      .no_color = c.no_color,
                      .no_server_color = c.no_server_color,
@@ -77,7 +77,7 @@ TEST(ColorStageScheme, MtfOptionPaintsStripes) {
 TEST(ColorStageScheme, VerboseLinesArePlainWithColourOff) {
   ScopedStyleSettings colour({.color = false, .truecolor = false});
   std::ostringstream out;
-  EXPECT_EQ(color_stage(kAnswer, {}, VerboseLog(true, out)), "origin: AS64500");
+  EXPECT_EQ(color_stage(std::string(kAnswer), {}, VerboseLog(true, out)), "origin: AS64500");
   EXPECT_EQ(out.str(), "Server coloring not available, using client-side coloring\n");
 }
 

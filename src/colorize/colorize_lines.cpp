@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "colorize/field_line.hpp"
+#include "colorize/output_estimate.hpp"
+#include "style/color_switch.hpp"
 #include "text/text.hpp"
+#include "text/text_buffer.hpp"
 
 namespace regscope {
 namespace {
@@ -13,26 +16,57 @@ bool is_comment(std::string_view line) {
                      [line](std::string_view prefix) { return starts_with(line, prefix); });
 }
 
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether the lower-cased ASCII text contains the lower-case phrase.
+bool contains_ascii_lowered(std::string_view text, std::string_view phrase) {
+  if (phrase.size() > text.size()) return false;
+  for (size_t start = 0; start + phrase.size() <= text.size(); ++start) {
+    size_t i = 0;
+    while (i < phrase.size() && ascii_lower(text[start + i]) == phrase[i]) ++i;
+    if (i == phrase.size()) return true;
+  }
+  return false;
+}
+
 TextStyle free_text_style(std::string_view line) {
-  const std::string lower = to_lower(line);
+  // Lower-casing an ASCII line is plain ASCII lower-casing: compare as we
+  // go instead of building the lower-cased copy.
+  const bool ascii = is_ascii(line);
+  const std::string lower = ascii ? std::string() : to_lower(line);
   for (const auto& row : FREE_TEXT_STYLES) {
-    if (std::any_of(row.phrases.begin(), row.phrases.end(),
-                    [&lower](std::string_view phrase) { return contains(lower, phrase); })) {
+    if (std::any_of(row.phrases.begin(), row.phrases.end(), [&](std::string_view phrase) {
+          return ascii ? contains_ascii_lowered(line, phrase) : contains(lower, phrase);
+        })) {
       return row.style;
     }
   }
   return TextStyle::fg(AnsiColor::White);
 }
 
-std::string colorize_line(std::string_view line) {
-  if (is_comment(line)) return styled(line, TextStyle::fg(AnsiColor::BrightBlack));
-  // Blank lines keep their white space: they carry no colour to add.
-  if (trim(line).empty()) return std::string(line);
-  if (auto field = colorize_field_line(line)) return std::move(*field);
-  return styled(line, free_text_style(line));
-}
-
 }  // namespace
+
+void append_colorized_line(std::string& out, std::string_view line, FieldLineColorizer& fields,
+                           const StyleSettings& settings) {
+  if (is_comment(line)) {
+    append_styled(out, line, TextStyle::fg(AnsiColor::BrightBlack), settings);
+    return;
+  }
+  // Blank lines keep their white space: they carry no colour to add.
+  if (trim(line).empty()) {
+    out += line;
+    return;
+  }
+  if (fields.append(out, line)) return;
+  append_styled(out, line, free_text_style(line), settings);
+}
 
 const std::vector<std::string_view> COMMENT_PREFIXES = {"%", "#", "remarks:"};
 
@@ -44,9 +78,17 @@ const std::vector<FreeTextStyle> FREE_TEXT_STYLES = {
 };
 
 std::string colorize_lines(std::string_view text) {
-  std::vector<std::string> out;
-  for (std::string_view line : split_lines(text)) out.push_back(colorize_line(line));
-  return join(out, "\n");
+  const StyleSettings& settings = style_settings();
+  std::string out;
+  reserve_text(out, colorized_size_estimate(text, settings));
+  FieldLineColorizer fields(settings);
+  bool first = true;
+  for_each_line(text, [&](std::string_view line) {
+    if (!first) out += '\n';
+    first = false;
+    append_colorized_line(out, line, fields, settings);
+  });
+  return out;
 }
 
 }  // namespace regscope

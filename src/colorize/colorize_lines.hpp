@@ -26,4 +26,10 @@ extern const std::vector<FreeTextStyle> FREE_TEXT_STYLES;
 // line feed.
 std::string colorize_lines(std::string_view text);
 
+class FieldLineColorizer;
+
+// One line coloured, appended to `out`; field lines go through `fields`.
+void append_colorized_line(std::string& out, std::string_view line, FieldLineColorizer& fields,
+                           const StyleSettings& settings);
+
 }  // namespace regscope

@@ -5,6 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "colorize/bgp_table.hpp"
+#include "colorize/field_line.hpp"
+#include "colorize/mtf_stripes.hpp"
+#include "style/text_style.hpp"
+
 namespace regscope {
 
 // `Default`: field colouring, or the BGP table rendering when the answer is
@@ -13,5 +18,35 @@ enum class ColorScheme { Default, Mtf };
 
 // The coloured answer, lines joined by "\n" without a final line feed.
 std::string colorize_response(std::string_view text, ColorScheme scheme);
+
+// The same for an answer that arrives in pieces, each but the last ending
+// with a line feed, coloured into one buffer as they come. The mode is
+// chosen once the first two lines are in.
+class ResponseColorizer {
+ public:
+  ResponseColorizer(ColorScheme scheme, const StyleSettings& settings, size_t expected_bytes);
+  ResponseColorizer(const ResponseColorizer&) = delete;
+  ResponseColorizer& operator=(const ResponseColorizer&) = delete;
+
+  // `last` when no piece follows (which lets the mode be chosen at once).
+  void add(std::string_view piece, bool last = false);
+  // The coloured answer; the colorizer is spent.
+  std::string finish();
+
+ private:
+  enum class Mode { Undecided, Fields, Stripes, Table };
+
+  void choose_mode(std::string_view start);
+  void add_lines(std::string_view piece);
+
+  const StyleSettings& settings_;
+  Mode mode_;
+  std::string start_;  // what came while the mode was undecided
+  std::string out_;
+  bool first_line_ = true;
+  FieldLineColorizer fields_;
+  StripePainter stripes_;
+  BgpTableRenderer table_;
+};
 
 }  // namespace regscope

@@ -1,33 +1,35 @@
 #include <benchmark/benchmark.h>
 
-#include "colorize/colorize_response.hpp"
-#include "fixture/bench_inputs.hpp"
+#include "colorize/color_stage.hpp"
 #include "style/color_switch.hpp"
+#include "support/bench_registration.hpp"
 
 namespace regscope {
 namespace {
 
-void BM_ColorizeLargestAnswer(benchmark::State& state) {
-  const ScopedStyleSettings colour({true, state.range(0) != 0});
-  const std::string answer = testing::largest_bench_answer();
-  for (auto _ : state) benchmark::DoNotOptimize(colorize_response(answer, ColorScheme::Default));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));
+void colour(benchmark::State& state, const std::string& answer, StyleSettings settings) {
+  const ScopedStyleSettings scoped(settings);
+  state.PauseTiming();
+  std::string text = answer;
+  state.ResumeTiming();
+  benchmark::DoNotOptimize(color_stage(std::move(text), {.no_server_color = true}, VerboseLog()));
 }
-BENCHMARK(BM_ColorizeLargestAnswer)->Arg(0)->Arg(1);
 
-void BM_ColorizeEveryAnswer(benchmark::State& state) {
-  const ScopedStyleSettings colour({true, false});
-  const auto answers = testing::bench_answers();
-  int64_t bytes = 0;
-  for (auto _ : state) {
-    for (const auto& [name, answer] : answers) {
-      benchmark::DoNotOptimize(colorize_response(answer, ColorScheme::Default));
-      bytes += static_cast<int64_t>(answer.size());
-    }
-  }
-  state.SetBytesProcessed(bytes);
-}
-BENCHMARK(BM_ColorizeEveryAnswer);
+[[maybe_unused]] const bool REGISTERED =
+    (test_support::register_step(
+         "colours",
+         [](benchmark::State& state, const std::string& answer) {
+           colour(state, answer, {.color = true, .truecolor = false});
+         },
+         true),
+     // Without colour the lines are still rebuilt.
+     test_support::register_step(
+         "colours-switched-off",
+         [](benchmark::State& state, const std::string& answer) {
+           colour(state, answer, {.color = false, .truecolor = false});
+         },
+         false),
+     true);
 
 }  // namespace
 }  // namespace regscope

@@ -1,6 +1,6 @@
 #include "colorize/key_styles.hpp"
 
-#include <algorithm>
+#include <unordered_map>
 
 namespace regscope {
 
@@ -54,12 +54,17 @@ const std::vector<KeyStyleGroup> KEY_STYLE_GROUPS = {
 };
 
 TextStyle key_style(std::string_view lower_key) {
-  for (const auto& group : KEY_STYLE_GROUPS) {
-    if (std::find(group.names.begin(), group.names.end(), lower_key) != group.names.end()) {
-      return group.style;
+  // Every line of an answer looks its key up: one hash, not a walk through
+  // the groups.
+  static const std::unordered_map<std::string_view, TextStyle> BY_NAME = [] {
+    std::unordered_map<std::string_view, TextStyle> by_name;
+    for (const auto& group : KEY_STYLE_GROUPS) {
+      for (const std::string_view name : group.names) by_name.emplace(name, group.style);
     }
-  }
-  return TextStyle::fg(AnsiColor::White);
+    return by_name;
+  }();
+  const auto found = BY_NAME.find(lower_key);
+  return found != BY_NAME.end() ? found->second : TextStyle::fg(AnsiColor::White);
 }
 
 }  // namespace regscope

@@ -1,8 +1,9 @@
 #include "colorize/mtf_stripes.hpp"
 
-#include <vector>
-
+#include "colorize/output_estimate.hpp"
+#include "style/color_switch.hpp"
 #include "text/text.hpp"
+#include "text/text_buffer.hpp"
 
 namespace regscope {
 
@@ -14,18 +15,27 @@ const std::array<Rgb, 5> MTF_STRIPES = {{
     {91, 207, 250},
 }};
 
-std::string colorize_mtf(std::string_view text) {
-  std::vector<std::string> out;
-  size_t painted = 0;
-  for (std::string_view line : split_lines(text)) {
-    if (trim(line).empty()) {
-      out.emplace_back(line);
-      continue;
-    }
-    out.push_back(styled(line, TextStyle::fg(MTF_STRIPES[painted % MTF_STRIPES.size()])));
-    ++painted;
+void StripePainter::append(std::string& out, std::string_view line) {
+  if (trim(line).empty()) {
+    out += line;
+    return;
   }
-  return join(out, "\n");
+  append_styled(out, line, TextStyle::fg(MTF_STRIPES[painted_ % MTF_STRIPES.size()]), settings_);
+  ++painted_;
+}
+
+std::string colorize_mtf(std::string_view text) {
+  const StyleSettings& settings = style_settings();
+  std::string out;
+  reserve_text(out, colorized_size_estimate(text, settings));
+  StripePainter painter(settings);
+  bool first = true;
+  for_each_line(text, [&](std::string_view line) {
+    if (!first) out += '\n';
+    first = false;
+    painter.append(out, line);
+  });
+  return out;
 }
 
 }  // namespace regscope

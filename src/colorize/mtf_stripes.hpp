@@ -19,4 +19,16 @@ extern const std::array<Rgb, 5> MTF_STRIPES;
 // colours.
 std::string colorize_mtf(std::string_view text);
 
+// Paints the lines of one answer one after another, the cycle going on
+// from line to line.
+class StripePainter {
+ public:
+  explicit StripePainter(const StyleSettings& settings) : settings_(settings) {}
+  void append(std::string& out, std::string_view line);
+
+ private:
+  const StyleSettings& settings_;
+  size_t painted_ = 0;
+};
+
 }  // namespace regscope

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "style/color_switch.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -49,8 +50,8 @@ TextStyle maintainer_value_style(const FieldText& field) {
                                     : TextStyle::fg(AnsiColor::White);
 }
 
-std::string routing_policy_words(const FieldText& field) {
-  std::vector<std::string> words;
+void routing_policy_words(const FieldText& field, const StyleSettings& settings, std::string& out) {
+  bool first = true;
   for (std::string_view word : split_whitespace(field.value)) {
     TextStyle style = TextStyle::fg(AnsiColor::White);
     if (is_as_number(word)) {
@@ -59,9 +60,10 @@ std::string routing_policy_words(const FieldText& field) {
                ROUTING_POLICY_KEYWORDS.end()) {
       style = TextStyle::fg(AnsiColor::BrightCyan);
     }
-    words.push_back(styled(word, style));
+    if (!first) out += ' ';
+    first = false;
+    append_styled(out, word, style, settings);
   }
-  return join(words, " ");
 }
 
 TextStyle fg(AnsiColor color) {
@@ -88,48 +90,65 @@ const std::vector<std::string_view> ROUTING_POLICY_KEYWORDS = {"from", "to", "ac
 // Key tests use the lower-cased key unless a rule is about the key's exact
 // spelling (RPSL attributes are lower case; other spellings are left plain).
 const std::array<ValueRule, 19> VALUE_RULES = {{
-    {[](const FieldText& f) {
+    {RuleInput::Key,
+     [](const FieldText& f) {
        return is_one_of(f.lower_key, {"domain", "domain name"});
      },
      bold(AnsiColor::BrightWhite)},
-    {[](const FieldText& f) { return f.lower_key == "aut-num"; }, bold(AnsiColor::BrightRed)},
-    {[](const FieldText& f) {
+    {RuleInput::Key, [](const FieldText& f) { return f.lower_key == "aut-num"; },
+     bold(AnsiColor::BrightRed)},
+    {RuleInput::Key,
+     [](const FieldText& f) {
        return is_one_of(f.lower_key, {"status", "domain status"});
      },
      &status_value_style},
-    {[](const FieldText& f) { return f.lower_key == "source"; }, fg(AnsiColor::BrightBlue)},
-    {[](const FieldText& f) { return contains(f.lower_key, "country"); }, fg(AnsiColor::Yellow)},
-    {[](const FieldText& f) {
+    {RuleInput::Key, [](const FieldText& f) { return f.lower_key == "source"; },
+     fg(AnsiColor::BrightBlue)},
+    {RuleInput::Key, [](const FieldText& f) { return contains(f.lower_key, "country"); },
+     fg(AnsiColor::Yellow)},
+    {RuleInput::Key,
+     [](const FieldText& f) {
        return contains_any(f.lower_key, {"name server", "nserver"}) || f.lower_key == "nameserver";
      },
      fg(AnsiColor::BrightGreen)},
-    {[](const FieldText& f) { return contains(f.lower_key, "registrar"); },
+    {RuleInput::Key, [](const FieldText& f) { return contains(f.lower_key, "registrar"); },
      bold(AnsiColor::BrightBlue)},
-    {[](const FieldText& f) { return contains(f.lower_key, "dnssec"); }, &dnssec_value_style},
-    {[](const FieldText& f) {
+    {RuleInput::Key, [](const FieldText& f) { return contains(f.lower_key, "dnssec"); },
+     &dnssec_value_style},
+    {RuleInput::Key,
+     [](const FieldText& f) {
        return contains_any(f.lower_key, {"date", "created", "changed", "expir", "update"});
      },
      fg(AnsiColor::BrightMagenta)},
-    {[](const FieldText& f) { return contains(f.value, "@"); }, fg(AnsiColor::BrightYellow)},
-    {[](const FieldText& f) { return contains(f.lower_key, "phone"); }, fg(AnsiColor::BrightWhite)},
-    {[](const FieldText& f) { return is_as_number(f.value); }, fg(AnsiColor::BrightRed)},
-    {[](const FieldText& f) {
+    {RuleInput::KeyAndValue, [](const FieldText& f) { return contains(f.value, "@"); },
+     fg(AnsiColor::BrightYellow)},
+    {RuleInput::Key, [](const FieldText& f) { return contains(f.lower_key, "phone"); },
+     fg(AnsiColor::BrightWhite)},
+    {RuleInput::KeyAndValue, [](const FieldText& f) { return is_as_number(f.value); },
+     fg(AnsiColor::BrightRed)},
+    {RuleInput::KeyAndValue,
+     [](const FieldText& f) {
        return is_one_of(f.key, {"import", "export"}) && contains(f.value, "AS");
      },
      &routing_policy_words},
-    {[](const FieldText& f) { return is_numeric_resource(f.value); }, fg(AnsiColor::BrightCyan)},
-    {[](const FieldText& f) { return starts_with(f.key, "mnt-"); }, &maintainer_value_style},
-    {[](const FieldText& f) {
+    {RuleInput::KeyAndValue, [](const FieldText& f) { return is_numeric_resource(f.value); },
+     fg(AnsiColor::BrightCyan)},
+    {RuleInput::Key, [](const FieldText& f) { return starts_with(f.key, "mnt-"); },
+     &maintainer_value_style},
+    {RuleInput::Key,
+     [](const FieldText& f) {
        return is_one_of(f.lower_key, {"as-name", "org-name", "netname"});
      },
      bold(AnsiColor::BrightWhite)},
-    {[](const FieldText& f) {
+    {RuleInput::Key,
+     [](const FieldText& f) {
        return is_one_of(f.lower_key, {"role", "person"}) ||
               contains(f.lower_key, "registrant name");
      },
      bold(AnsiColor::BrightGreen)},
-    {[](const FieldText& f) { return ends_with(f.key, "-c"); }, fg(AnsiColor::Green)},
-    {[](const FieldText&) { return true; }, fg(AnsiColor::White)},
+    {RuleInput::Key, [](const FieldText& f) { return ends_with(f.key, "-c"); },
+     fg(AnsiColor::Green)},
+    {RuleInput::Key, [](const FieldText&) { return true; }, fg(AnsiColor::White)},
 }};
 
 bool is_as_number(std::string_view text) {
@@ -137,24 +156,59 @@ bool is_as_number(std::string_view text) {
          std::all_of(text.begin() + 2, text.end(), is_ascii_digit);
 }
 
-std::string value_style(std::string_view key, std::string_view lower_key, std::string_view value) {
-  const FieldText field{key, lower_key, value};
-  for (const auto& rule : VALUE_RULES) {
-    if (!rule.applies(field)) continue;
-    struct Render {
-      const FieldText& field;
-      std::string operator()(const TextStyle& style) const { return styled(field.value, style); }
-      std::string operator()(TextStyle (*choose)(const FieldText&)) const {
-        return styled(field.value, choose(field));
-      }
-      std::string operator()(std::string (*render)(const FieldText&)) const {
-        return render(field);
-      }
-    };
-    return std::visit(Render{field}, rule.rendering);
+namespace {
+
+void render_value(std::string& out, const FieldText& field, const ValueRule& rule,
+                  const StyleSettings& settings) {
+  struct Render {
+    const FieldText& field;
+    const StyleSettings& settings;
+    std::string& out;
+    void operator()(const TextStyle& style) const {
+      append_styled(out, field.value, style, settings);
+    }
+    void operator()(TextStyle (*choose)(const FieldText&)) const {
+      append_styled(out, field.value, choose(field), settings);
+    }
+    void operator()(void (*render)(const FieldText&, const StyleSettings&, std::string&)) const {
+      render(field, settings, out);
+    }
+  };
+  std::visit(Render{field, settings, out}, rule.rendering);
+}
+
+}  // namespace
+
+size_t key_rule(std::string_view key, std::string_view lower_key) {
+  const FieldText field{key, lower_key, ""};
+  for (size_t i = 0; i < VALUE_RULES.size(); ++i) {
+    if (VALUE_RULES[i].input == RuleInput::Key && VALUE_RULES[i].applies(field)) return i;
   }
-  // The last rule applies to everything; this is never reached.
-  return styled(value, TextStyle::fg(AnsiColor::White));
+  // The last rule holds for everything.
+  return VALUE_RULES.size() - 1;
+}
+
+size_t value_rule(const FieldText& field, size_t key_rule) {
+  for (size_t i = 0; i < key_rule; ++i) {
+    const ValueRule& rule = VALUE_RULES[i];
+    if (rule.input == RuleInput::KeyAndValue && rule.applies(field)) return i;
+  }
+  return key_rule;
+}
+
+void append_value(std::string& out, const FieldText& field, size_t rule,
+                  const StyleSettings& settings) {
+  render_value(out, field, VALUE_RULES[rule], settings);
+}
+
+void append_value_style(std::string& out, const FieldText& field, const StyleSettings& settings) {
+  append_value(out, field, value_rule(field, key_rule(field.key, field.lower_key)), settings);
+}
+
+std::string value_style(std::string_view key, std::string_view lower_key, std::string_view value) {
+  std::string out;
+  append_value_style(out, FieldText{key, lower_key, value}, style_settings());
+  return out;
 }
 
 }  // namespace regscope

@@ -22,11 +22,17 @@ struct FieldText {
 };
 
 // How a rule renders the value: the whole value in one fixed style, the
-// whole value in a style chosen from the value, or a rendering of its own.
+// whole value in a style chosen from the value, or a rendering of its own
+// appended to the output.
 using ValueRendering =
-    std::variant<TextStyle, TextStyle (*)(const FieldText&), std::string (*)(const FieldText&)>;
+    std::variant<TextStyle, TextStyle (*)(const FieldText&),
+                 void (*)(const FieldText&, const StyleSettings&, std::string& out)>;
+
+// What a rule's condition looks at: the key alone, or the value too.
+enum class RuleInput { Key, KeyAndValue };
 
 struct ValueRule {
+  RuleInput input;
   bool (*applies)(const FieldText&);
   ValueRendering rendering;
 };
@@ -50,5 +56,21 @@ bool is_as_number(std::string_view text);
 
 // The value rendered by the first rule that applies.
 std::string value_style(std::string_view key, std::string_view lower_key, std::string_view value);
+
+// The same appended to `out`, with the given style settings.
+void append_value_style(std::string& out, const FieldText& field, const StyleSettings& settings);
+
+// The first rule whose condition holds for the key whatever the value: for
+// a value of this key, only the rules before it that look at the value can
+// still win. Answers repeat their keys, so this is worth remembering.
+size_t key_rule(std::string_view key, std::string_view lower_key);
+
+// The rule that renders the value, given the key's rule: a rule before it
+// that looks at the value and holds, or else the key's rule.
+size_t value_rule(const FieldText& field, size_t key_rule);
+
+// The value rendered by the given rule.
+void append_value(std::string& out, const FieldText& field, size_t rule,
+                  const StyleSettings& settings);
 
 }  // namespace regscope

@@ -156,6 +156,28 @@ TEST(ValueRules, LastRuleAppliesToEverything) {
   EXPECT_TRUE(VALUE_RULES.back().applies(FieldText{"x", "x", "anything"}));
 }
 
+// What the colouring remembers per key relies on this: a rule said to look
+// at the key only decides the same whatever the value.
+TEST(ValueRules, RulesOnTheKeyAloneIgnoreTheValue) {
+  const std::string_view keys[] = {"domain",  "Domain Name", "aut-num",   "status", "source",
+                                   "country", "nserver",     "registrar", "DNSSEC", "created",
+                                   "e-mail",  "phone",       "import",    "Export", "mnt-by",
+                                   "netname", "person",      "admin-c",   "descr",  ""};
+  const std::string_view values[] = {"",          "x",     "a@b",    "AS1", "from AS1 accept ANY",
+                                     "192.0.2.1", "MNT-X", "signed", "ok",  "AS"};
+  for (size_t i = 0; i < VALUE_RULES.size(); ++i) {
+    if (VALUE_RULES[i].input != RuleInput::Key) continue;
+    for (const std::string_view key : keys) {
+      const std::string lower_key = to_lower(key);
+      const bool first = VALUE_RULES[i].applies(FieldText{key, lower_key, values[0]});
+      for (const std::string_view value : values) {
+        EXPECT_EQ(VALUE_RULES[i].applies(FieldText{key, lower_key, value}), first)
+            << "rule " << i + 1 << ", key " << key << ", value " << value;
+      }
+    }
+  }
+}
+
 TEST(ValueRules, WithColourOffValuesArePlain) {
   ScopedStyleSettings colour({.color = false, .truecolor = true});
   EXPECT_EQ(value_style("aut-num", "aut-num", "AS64500"), "AS64500");

@@ -4,9 +4,9 @@
 
 namespace regscope {
 
-std::string hyperlink_stage(std::string_view text, bool no_hyperlinks) {
-  if (no_hyperlinks) return std::string(text);
-  return insert_registry_links(text);
+std::string hyperlink_stage(std::string text, bool no_hyperlinks) {
+  if (no_hyperlinks) return text;
+  return insert_registry_links(std::move(text));
 }
 
 }  // namespace regscope

@@ -3,16 +3,14 @@
 namespace regscope {
 
 std::string make_hyperlink(std::string_view url, std::string_view text) {
-  static constexpr std::string_view OPEN = "\x1b]8;;";
-  static constexpr std::string_view TERMINATOR = "\x1b\\";
   std::string link;
-  link.reserve(2 * (OPEN.size() + TERMINATOR.size()) + url.size() + text.size());
-  link += OPEN;
+  link.reserve(OSC8_OPEN.size() + url.size() + OSC8_TERMINATOR.size() + text.size() +
+               OSC8_CLOSE.size());
+  link += OSC8_OPEN;
   link += url;
-  link += TERMINATOR;
+  link += OSC8_TERMINATOR;
   link += text;
-  link += OPEN;
-  link += TERMINATOR;
+  link += OSC8_CLOSE;
   return link;
 }
 

@@ -9,4 +9,10 @@ namespace regscope {
 // link parameters. Terminals without OSC 8 show only the text.
 std::string make_hyperlink(std::string_view url, std::string_view text);
 
+// Its pieces, for writing a link straight into a larger text: the link is
+// OSC8_OPEN, the URL, OSC8_TERMINATOR, the text, OSC8_CLOSE.
+inline constexpr std::string_view OSC8_OPEN = "\x1b]8;;";
+inline constexpr std::string_view OSC8_TERMINATOR = "\x1b\\";
+inline constexpr std::string_view OSC8_CLOSE = "\x1b]8;;\x1b\\";
+
 }  // namespace regscope

@@ -10,20 +10,23 @@ bool is_unreserved(unsigned char byte) {
 
 }  // namespace
 
-std::string percent_encode(std::string_view value) {
+void append_percent_encoded(std::string& out, std::string_view value) {
   static constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
-  std::string encoded;
-  encoded.reserve(value.size());
   for (const char c : value) {
     const auto byte = static_cast<unsigned char>(c);
     if (is_unreserved(byte)) {
-      encoded += c;
+      out += c;
     } else {
-      encoded += '%';
-      encoded += HEX_DIGITS[byte >> 4];
-      encoded += HEX_DIGITS[byte & 0x0F];
+      const char escaped[] = {'%', HEX_DIGITS[byte >> 4], HEX_DIGITS[byte & 0x0F]};
+      out.append(escaped, sizeof escaped);
     }
   }
+}
+
+std::string percent_encode(std::string_view value) {
+  std::string encoded;
+  encoded.reserve(value.size());
+  append_percent_encoded(encoded, value);
   return encoded;
 }
 

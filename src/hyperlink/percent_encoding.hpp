@@ -9,4 +9,7 @@ namespace regscope {
 // letters, digits, "-", ".", "_", "~") as "%" and two upper-case hex digits.
 std::string percent_encode(std::string_view value);
 
+// The same appended to `out`.
+void append_percent_encoded(std::string& out, std::string_view value);
+
 }  // namespace regscope

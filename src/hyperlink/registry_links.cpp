@@ -3,17 +3,47 @@
 #include "hyperlink/link_patterns.hpp"
 #include "hyperlink/registry_detection.hpp"
 #include "hyperlink/section_walk.hpp"
+#include "text/text_buffer.hpp"
 
 namespace regscope {
 
-std::string insert_registry_links(std::string_view text) {
-  if (!detect_rir(text)) return std::string(text);
-  const auto sections = split_into_sections(text);
-  if (sections.empty()) return std::string(text);
+bool insert_registry_links(std::string& text, const std::function<void(std::string_view)>& take,
+                           size_t piece_bytes) {
+  if (!detect_rir(text)) return false;
+  // Linked lines end in a single "\n": the line ends are made so once, in
+  // place, and the sections are ranges of that text.
+  drop_carriage_returns_before_line_feeds(text);
+  const LinkedPieceFlush flush{piece_bytes, take};
+  std::string piece;
+  piece.reserve(piece_bytes + piece_bytes / 2);
+  // A detected registry means a line that is not blank, so there is at
+  // least one section, and the sections cover the whole text.
+  for (const SectionSpan& section : section_spans(text)) {
+    const std::string_view lines(text.data() + section.begin, section.end - section.begin);
+    if (section.rir) {
+      append_linked_section(piece, lines, *section.rir, flush);
+    } else if (lines.size() >= piece_bytes && lines.back() == '\n') {
+      // Lines without links go on as they are, without a copy.
+      if (!piece.empty()) flush.hand_over(piece);
+      take(lines);
+      continue;
+    } else {
+      piece += lines;
+    }
+    if (flush.wants(piece) && piece.back() == '\n') flush.hand_over(piece);
+  }
+  if (!piece.empty() && piece.back() != '\n') piece += '\n';
+  if (!piece.empty()) flush.hand_over(piece);
+  return true;
+}
+
+std::string insert_registry_links(std::string text) {
   std::string linked;
-  linked.reserve(text.size());
-  for (const auto& section : sections) {
-    linked += section.rir ? apply_link_patterns(section.text, *section.rir) : section.text;
+  // Links make an answer up to about half as long again; room for twice
+  // costs nothing until written.
+  reserve_text(linked, 2 * text.size() + 64);
+  if (!insert_registry_links(text, [&linked](std::string_view piece) { linked += piece; })) {
+    return text;
   }
   return linked;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -8,7 +9,17 @@ namespace regscope {
 // Links the object keys of a regional registry's answer to the registry's
 // web query page, each section of a mixed answer to its own registry. The
 // visible text is unchanged; when links are inserted every line ends in a
-// single "\n". A text with no detectable registry comes back unchanged.
-std::string insert_registry_links(std::string_view text);
+// single "\n". A text with no detectable registry comes back unchanged,
+// and without a copy.
+std::string insert_registry_links(std::string text);
+
+// The same linked text, handed to `take` in order, in pieces that each end
+// with a line feed, as it is made: the caller need not hold it whole.
+// False, and nothing handed over, when no registry is detected: `text` is
+// then to be used as it is. When true, `text` is left with its line ends
+// made single.
+inline constexpr size_t LINKED_PIECE_BYTES = 64 * 1024;
+bool insert_registry_links(std::string& text, const std::function<void(std::string_view)>& take,
+                           size_t piece_bytes = LINKED_PIECE_BYTES);
 
 }  // namespace regscope

@@ -12,7 +12,7 @@ namespace regscope {
 
 // The page address up to and including "=" after the query key, for
 // example "https://apps.db.ripe.net/db-web-ui/query?searchtext=".
-std::string registry_query_prefix(Rir rir);
+const std::string& registry_query_prefix(Rir rir);
 
 // The address that opens `value` on the registry's page: the prefix and
 // the percent-encoded value.

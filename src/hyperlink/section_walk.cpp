@@ -1,5 +1,8 @@
 #include "hyperlink/section_walk.hpp"
 
+#include <array>
+#include <cstring>
+
 #include "hyperlink/registry_detection.hpp"
 #include "text/regex.hpp"
 #include "text/text.hpp"
@@ -7,6 +10,7 @@
 namespace regscope {
 namespace {
 
+constexpr std::string_view SOURCE_PREFIX = "source:";
 constexpr const char* SOURCE_LINE = "^source:\\s*([A-Z-]+)";
 
 // What a "source:" line does to the walk.
@@ -17,19 +21,6 @@ enum class SourceChange {
   Close,   // cut a section, then no registry is current
 };
 
-struct SectionWalk {
-  std::vector<RirSection> sections;
-  std::optional<Rir> current;
-  std::string buffer;
-
-  // A buffer of nothing but white space stays, to open the next section.
-  void flush() {
-    if (trim(buffer).empty()) return;
-    sections.push_back({std::move(buffer), current});
-    buffer.clear();
-  }
-};
-
 SourceChange source_change(std::optional<Rir> current, std::optional<Rir> named) {
   if (named) {
     if (!current) return SourceChange::Adopt;
@@ -38,36 +29,111 @@ SourceChange source_change(std::optional<Rir> current, std::optional<Rir> named)
   return current ? SourceChange::Close : SourceChange::None;
 }
 
+// What a line that begins with "source:" says: whether it names a source
+// at all, and which registry. An answer repeats the same few source lines
+// object after object, so the last few lines read are remembered (as
+// ranges of the text, which outlives the walk).
+class SourceLines {
+ public:
+  // False when the line does not match the source-line pattern.
+  bool read(std::string_view line, std::optional<Rir>& named) {
+    for (const Remembered& entry : remembered_) {
+      if (entry.line.data() != nullptr && entry.line == line) {
+        named = entry.named;
+        return entry.matched;
+      }
+    }
+    re2::StringPiece name;
+    const bool matched = RE2::PartialMatch(line, pattern_, &name);
+    named = matched ? rir_from_source_name(trim(name)) : std::nullopt;
+    remembered_[next_] = {line, matched, named};
+    next_ = (next_ + 1) % remembered_.size();
+    return matched;
+  }
+
+ private:
+  struct Remembered {
+    std::string_view line;
+    bool matched = false;
+    std::optional<Rir> named;
+  };
+  const RE2& pattern_ = constant_regex(SOURCE_LINE);
+  std::array<Remembered, 4> remembered_{};
+  size_t next_ = 0;
+};
+
 }  // namespace
 
-std::vector<RirSection> split_into_sections(std::string_view text) {
-  const RE2& source_line = constant_regex(SOURCE_LINE);
-  SectionWalk walk;
-  for (const std::string_view line : split_lines(text)) {
-    re2::StringPiece name;
-    if (RE2::PartialMatch(line, source_line, &name)) {
-      const auto named = rir_from_source_name(trim(name));
-      switch (source_change(walk.current, named)) {
+void drop_carriage_returns_before_line_feeds(std::string& text) {
+  size_t from = text.find("\r\n");
+  if (from == std::string::npos) return;
+  size_t to = from;
+  while (from < text.size()) {
+    // Copy up to the next "\r\n", then skip its "\r".
+    size_t next = text.find("\r\n", from + 1);
+    if (next == std::string::npos) next = text.size();
+    if (text[from] == '\r' && from + 1 < text.size() && text[from + 1] == '\n') ++from;
+    std::memmove(text.data() + to, text.data() + from, next - from);
+    to += next - from;
+    from = next;
+  }
+  text.resize(to);
+}
+
+std::vector<SectionSpan> section_spans(std::string_view text) {
+  SourceLines source_lines;
+  std::vector<SectionSpan> sections;
+  std::optional<Rir> current;
+  size_t buffer_begin = 0;  // the lines not yet in a section start here
+
+  // A run of nothing but white space stays, to open the next section.
+  const auto flush = [&](size_t end) {
+    if (trim(text.substr(buffer_begin, end - buffer_begin)).empty()) return;
+    sections.push_back({buffer_begin, end, current});
+    buffer_begin = end;
+  };
+
+  size_t line_begin = 0;
+  while (line_begin < text.size()) {
+    const size_t newline = text.find('\n', line_begin);
+    const size_t line_end = newline == std::string_view::npos ? text.size() : newline;
+    const std::string_view line = text.substr(line_begin, line_end - line_begin);
+    std::optional<Rir> named;
+    // Most lines are told apart by their first bytes; only "source:" lines
+    // need the pattern.
+    if (starts_with(line, SOURCE_PREFIX) && source_lines.read(line, named)) {
+      switch (source_change(current, named)) {
         case SourceChange::None:
           break;
         case SourceChange::Adopt:
-          walk.current = named;
+          current = named;
           break;
         case SourceChange::Switch:
         case SourceChange::Close:
-          walk.flush();
-          walk.current = named;
+          flush(line_begin);
+          current = named;
           break;
       }
     }
-    walk.buffer += line;
-    walk.buffer += '\n';
+    line_begin = newline == std::string_view::npos ? text.size() : newline + 1;
   }
-  if (!trim(walk.buffer).empty()) {
-    const auto rir = walk.current ? walk.current : detect_rir(walk.buffer);
-    walk.sections.push_back({std::move(walk.buffer), rir});
+  const std::string_view rest = text.substr(buffer_begin);
+  if (!trim(rest).empty()) {
+    sections.push_back({buffer_begin, text.size(), current ? current : detect_rir(rest)});
   }
-  return std::move(walk.sections);
+  return sections;
+}
+
+std::vector<RirSection> split_into_sections(std::string_view text) {
+  std::string lines(text);
+  drop_carriage_returns_before_line_feeds(lines);
+  std::vector<RirSection> sections;
+  for (const SectionSpan& span : section_spans(lines)) {
+    std::string section = lines.substr(span.begin, span.end - span.begin);
+    if (!section.ends_with('\n')) section += '\n';
+    sections.push_back({std::move(section), span.rir});
+  }
+  return sections;
 }
 
 }  // namespace regscope

@@ -29,4 +29,18 @@ struct RirSection {
 // detected in it. Empty when the text holds nothing but white space.
 std::vector<RirSection> split_into_sections(std::string_view text);
 
+// A section as a range of a text whose line ends are single "\n" (the last
+// line may lack one), so that no line is copied.
+struct SectionSpan {
+  size_t begin = 0;
+  size_t end = 0;
+  std::optional<Rir> rir;
+};
+
+// The same walk over such a text: its sections as ranges, in order.
+std::vector<SectionSpan> section_spans(std::string_view text);
+
+// Removes the "\r" before every "\n", in place.
+void drop_carriage_returns_before_line_feeds(std::string& text);
+
 }  // namespace regscope

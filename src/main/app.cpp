@@ -102,9 +102,11 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 
   // Both answers go through the stages before either is printed, so the
   // verbose log still comes first.
-  const std::string text = run_output_pipeline(reply.value(), cli, log, out, env);
+  // The pipeline takes the answer over; only a referral still needs it.
+  const std::string first_answer = cli.follow ? reply.value().response : std::string();
+  const std::string text = run_output_pipeline(std::move(reply).value(), cli, log, out, env);
   std::optional<FollowedReferral> referral;
-  if (cli.follow) referral = follow_referral(reply.value().response, asked, cli.domain, log);
+  if (cli.follow) referral = follow_referral(first_answer, asked, cli.domain, log);
   if (!referral || !referral->reply) {
     out << text << '\n';
     // The user has an answer: a referral that fails only says so.

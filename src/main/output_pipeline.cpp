@@ -1,7 +1,6 @@
 #include "main/output_pipeline.hpp"
 
-#include "colorize/color_stage.hpp"
-#include "hyperlink/hyperlink_stage.hpp"
+#include "main/link_and_color.hpp"
 #include "markdown/markdown_stage.hpp"
 #include "text/sgr_state.hpp"
 #include "text/terminal_safety.hpp"
@@ -9,26 +8,30 @@
 namespace regscope {
 namespace {
 
-std::string run_stages(const std::string& text, const WhoisReply& reply, const Cli& cli,
+std::string run_stages(std::string text, const WhoisReply& reply, const Cli& cli,
                        const VerboseLog& log, std::ostream& terminal, const EnvLookup& env) {
-  auto markdown = markdown_stage(text, {cli.markdown, cli.images}, env, log, terminal);
-  if (markdown.rendered) return std::move(markdown.text);
-
-  const std::string linked = hyperlink_stage(text, cli.no_hyperlinks);
-  return color_stage(linked, {reply.color_applied, cli.no_color, cli.no_server_color, cli.mtf},
-                     log);
+  // The Markdown stage renders only on request; asked for nothing, it would
+  // only copy the text.
+  if (cli.markdown) {
+    auto markdown = markdown_stage(text, {cli.markdown, cli.images}, env, log, terminal);
+    if (markdown.rendered) return std::move(markdown.text);
+  }
+  return link_and_color(std::move(text), cli.no_hyperlinks,
+                        {reply.color_applied, cli.no_color, cli.no_server_color, cli.mtf}, log);
 }
 
 }  // namespace
 
-std::string run_output_pipeline(const WhoisReply& reply, const Cli& cli, const VerboseLog& log,
+std::string run_output_pipeline(WhoisReply reply, const Cli& cli, const VerboseLog& log,
                                 std::ostream& terminal, const EnvLookup& env) {
   // The answer is untrusted: only colour survives from it. Every stage adds
-  // its own sequences after this point.
-  const std::string text = neutralize_controls(reply.response);
+  // its own sequences after this point. Most answers hold no control
+  // character at all and are taken over as they are.
+  std::string text = may_need_neutralizing(reply.response) ? neutralize_controls(reply.response)
+                                                           : std::move(reply.response);
   // Our own styles always end reset; colours the server left set would
   // outlast us on the user's terminal.
-  return reset_attributes_at_end(run_stages(text, reply, cli, log, terminal, env));
+  return reset_attributes_at_end(run_stages(std::move(text), reply, cli, log, terminal, env));
 }
 
 }  // namespace regscope

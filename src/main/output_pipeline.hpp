@@ -14,8 +14,9 @@ namespace regscope {
 // hyperlink and colour stages, with a reset at the end when the answer left
 // colours or attributes set; returns what is to be printed. Pictures go to
 // `terminal` while rendering; `env` is the environment the stages may
-// consult.
-std::string run_output_pipeline(const WhoisReply& reply, const Cli& cli, const VerboseLog& log,
+// consult. The reply is taken over: a stage with nothing to change hands
+// its text on instead of copying it.
+std::string run_output_pipeline(WhoisReply reply, const Cli& cli, const VerboseLog& log,
                                 std::ostream& terminal, const EnvLookup& env);
 
 }  // namespace regscope

@@ -11,28 +11,87 @@ namespace {
 
 constexpr size_t MIN_ANSWER_BYTES = 30;
 constexpr size_t MIN_MEANINGFUL_BYTES = 10;
+// A large answer is judged in pieces of whole lines of about this size.
+constexpr size_t PIECE_BYTES = 64 * 1024;
+
+// Every phrase holds "no": the search looks for that pair and tries the
+// phrases only around it.
+constexpr std::string_view PHRASE_ANCHOR = "no";
+static_assert(std::all_of(NO_DATA_PHRASES.begin(), NO_DATA_PHRASES.end(),
+                          [](std::string_view phrase) {
+                            return phrase.find(PHRASE_ANCHOR) != std::string_view::npos;
+                          }),
+              "the no-data phrase search anchors on \"no\"");
 
 bool is_meaningful(std::string_view line) {
   return !line.empty() && line.front() != '%' && line.front() != '#';
 }
 
-}  // namespace
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
-bool is_empty_result(std::string_view answer) {
-  const std::string_view trimmed = trim(answer);
-  if (trimmed.empty()) return true;
+// Whether the lower-cased text holds a phrase.
+bool has_no_data_phrase(std::string_view lower) {
+  for (size_t anchor = lower.find(PHRASE_ANCHOR); anchor != std::string_view::npos;
+       anchor = lower.find(PHRASE_ANCHOR, anchor + 1)) {
+    for (const std::string_view phrase : NO_DATA_PHRASES) {
+      const size_t offset = phrase.find(PHRASE_ANCHOR);
+      if (anchor >= offset && lower.substr(anchor - offset, phrase.size()) == phrase) return true;
+    }
+  }
+  return false;
+}
 
-  const std::string lower = to_lower(trimmed);
-  const auto has_phrase = [&](std::string_view phrase) { return contains(lower, phrase); };
-  if (std::any_of(NO_DATA_PHRASES.begin(), NO_DATA_PHRASES.end(), has_phrase)) return true;
-
+// The rules as stated, for answers short enough that their meaningful
+// lines' joined length decides.
+bool short_answer_is_empty(std::string_view trimmed) {
+  if (has_no_data_phrase(to_lower(trimmed))) return true;
   std::vector<std::string> meaningful;
   for (const std::string_view line : split_lines(trimmed)) {
     const std::string_view content = trim(line);
     if (is_meaningful(content)) meaningful.emplace_back(content);
   }
   if (meaningful.empty()) return true;
-  return trimmed.size() < MIN_ANSWER_BYTES && join(meaningful, " ").size() < MIN_MEANINGFUL_BYTES;
+  return join(meaningful, " ").size() < MIN_MEANINGFUL_BYTES;
+}
+
+}  // namespace
+
+bool is_empty_result(std::string_view answer) {
+  std::string_view trimmed = trim(answer);
+  if (trimmed.empty()) return true;
+  if (trimmed.size() < MIN_ANSWER_BYTES) return short_answer_is_empty(trimmed);
+
+  // From thirty bytes on, the answer has data unless it holds a phrase or
+  // has no meaningful line. One pass over pieces of whole lines (no phrase
+  // spans a line end, and lower-casing looks at no neighbour across one),
+  // each lower-cased into the same buffer, ends at the first phrase.
+  bool meaningful = false;
+  std::string lower;
+  while (!trimmed.empty()) {
+    size_t end = trimmed.find('\n', std::min(PIECE_BYTES, trimmed.size()) - 1);
+    end = end == std::string_view::npos ? trimmed.size() : end + 1;
+    const std::string_view piece = trimmed.substr(0, end);
+    trimmed.remove_prefix(end);
+
+    if (is_ascii(piece)) {
+      lower.assign(piece);
+      for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      }
+    } else {
+      lower = to_lower(piece);
+    }
+    if (has_no_data_phrase(lower)) return true;
+    if (!meaningful) {
+      for_each_line(piece, [&meaningful](std::string_view line) {
+        meaningful = meaningful || is_meaningful(trim(line));
+      });
+    }
+  }
+  return !meaningful;
 }
 
 bool radb_fallback_allowed(const Cli& cli) {
@@ -43,7 +102,8 @@ bool radb_fallback_allowed(const Cli& cli) {
 Result<WhoisReply> apply_radb_fallback(WhoisReply first, const Cli& cli,
                                        const BuiltinServers& servers,
                                        const LookupSettings& settings, const VerboseLog& log) {
-  if (!is_empty_result(first.response) || !radb_fallback_allowed(cli)) return first;
+  // The check reads the whole answer: only when its verdict matters.
+  if (!radb_fallback_allowed(cli) || !is_empty_result(first.response)) return first;
   log.line("Empty result from RIR servers, trying RADB fallback...");
   const WhoisServer radb = servers.radb();
   log.line("Querying RADB at: " + radb.endpoint());

@@ -1,18 +1,20 @@
 #include <benchmark/benchmark.h>
 
-#include "fixture/bench_inputs.hpp"
 #include "main/radb_fallback.hpp"
+#include "support/bench_registration.hpp"
 
 namespace regscope {
 namespace {
 
-// Every answer of the run passes this check, the largest ones included.
-void BM_IsEmptyResult(benchmark::State& state) {
-  const std::string answer = testing::largest_bench_answer();
-  for (auto _ : state) benchmark::DoNotOptimize(is_empty_result(answer));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));
-}
-BENCHMARK(BM_IsEmptyResult);
+// Every first answer of a run that may fall back passes this check, the
+// largest ones included.
+[[maybe_unused]] const bool REGISTERED = (test_support::register_step(
+                                              "empty-check",
+                                              [](benchmark::State&, const std::string& answer) {
+                                                benchmark::DoNotOptimize(is_empty_result(answer));
+                                              },
+                                              true),
+                                          true);
 
 }  // namespace
 }  // namespace regscope

@@ -40,6 +40,38 @@ TEST(IsEmptyResult, JudgesWhetherAnAnswerCarriesData) {
   }
 }
 
+std::string lines_of(std::string_view line, size_t bytes) {
+  std::string text;
+  while (text.size() < bytes) text += line;
+  return text;
+}
+
+// Large answers are judged piece by piece; the verdict must not depend on
+// where the pieces end.
+TEST(IsEmptyResult, JudgesLargeAnswersAsWholes) {
+  const EmptyCase cases[] = {
+      {"routes", lines_of("route: 192.0.2.0/24\norigin: AS64500\n", 300'000), false},
+      {"comments only", lines_of("% comment\n\n# remark\n", 300'000), true},
+      {"comments, then one line of data at the end",
+       lines_of("% comment\n", 300'000) + "route: 192.0.2.0/24\n", false},
+      {"a phrase far behind the first piece",
+       lines_of("route: 192.0.2.0/24\n", 300'000) + "% No entries found\n", true},
+      {"a phrase on a line longer than a piece",
+       std::string(100'000, 'x') + " NOT FOUND " + std::string(100'000, 'y'), true},
+      {"a phrase broken across lines", lines_of("route: 192.0.2.0/24\n", 100'000) + "no\nmatch\n",
+       false},
+      // The Kelvin sign lower-cases to "k", the dotted capital I to "i" and
+      // a combining dot.
+      {"a phrase spelt with the Kelvin sign",
+       lines_of("descr: \u00e9t\u00e9\n", 100'000) + "No whois server is \u212Anown\n", true},
+      {"a phrase broken by the dotted capital I",
+       lines_of("descr: \u00e9t\u00e9\n", 100'000) + "OBJECT DOES NOT EX\u0130ST\n", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_empty_result(c.answer), c.empty) << c.name;
+  }
+}
+
 TEST(RadbFallbackAllowed, OnlyWhenTheServerWasNotPinned) {
   Cli cli;
   cli.domain = "192.0.2.0/24";

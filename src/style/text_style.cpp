@@ -1,5 +1,6 @@
 #include "style/text_style.hpp"
 
+#include <charconv>
 #include <limits>
 
 #include "style/color_switch.hpp"
@@ -49,45 +50,93 @@ AnsiColor nearest_ansi_color(Rgb rgb) {
   return best;
 }
 
-std::string opening_sequence(const TextStyle& style, bool truecolor) {
-  if (style.empty()) return {};
-  std::string codes;
-  auto add = [&codes](std::string_view code) {
-    if (!codes.empty()) codes += ';';
-    codes += code;
-  };
-  if (style.bold) add("1");
-  if (style.underline) add("4");
-  if (style.italic) add("3");
-  if (style.background) add(std::to_string(background_code(*style.background)));
+namespace {
+
+void append_code(std::string& out, int code, bool& first) {
+  if (!first) out += ';';
+  first = false;
+  char digits[4];
+  const auto end = std::to_chars(digits, digits + sizeof digits, code).ptr;
+  out.append(digits, end);
+}
+
+constexpr std::string_view RESET = "\x1b[0m";
+
+}  // namespace
+
+void append_opening_sequence(std::string& out, const TextStyle& style, bool truecolor) {
+  if (style.empty()) return;
+  out += "\x1b[";
+  bool first = true;
+  if (style.bold) append_code(out, 1, first);
+  if (style.underline) append_code(out, 4, first);
+  if (style.italic) append_code(out, 3, first);
+  if (style.background) append_code(out, background_code(*style.background), first);
   if (const auto* ansi = std::get_if<AnsiColor>(&style.foreground)) {
-    add(std::to_string(foreground_code(*ansi)));
+    append_code(out, foreground_code(*ansi), first);
   } else if (const auto* rgb = std::get_if<Rgb>(&style.foreground)) {
     if (truecolor) {
-      add("38;2;" + std::to_string(rgb->red) + ";" + std::to_string(rgb->green) + ";" +
-          std::to_string(rgb->blue));
+      append_code(out, 38, first);
+      append_code(out, 2, first);
+      append_code(out, rgb->red, first);
+      append_code(out, rgb->green, first);
+      append_code(out, rgb->blue, first);
     } else {
-      add(std::to_string(foreground_code(nearest_ansi_color(*rgb))));
+      append_code(out, foreground_code(nearest_ansi_color(*rgb)), first);
     }
   }
-  return "\x1b[" + codes + "m";
+  out += 'm';
+}
+
+std::string opening_sequence(const TextStyle& style, bool truecolor) {
+  std::string sequence;
+  append_opening_sequence(sequence, style, truecolor);
+  return sequence;
+}
+
+namespace {
+
+// What follows the opening sequence: the text, the opening again after each
+// reset inside it (which would end the style early), and the reset.
+void append_text_and_reset(std::string& out, std::string_view text, std::string_view opening) {
+  size_t start = 0;
+  for (size_t reset = text.find(RESET); reset != std::string_view::npos;
+       reset = text.find(RESET, start)) {
+    out += text.substr(start, reset + RESET.size() - start);
+    out += opening;
+    start = reset + RESET.size();
+  }
+  out += text.substr(start);
+  out += RESET;
+}
+
+}  // namespace
+
+void append_styled(std::string& out, std::string_view text, const TextStyle& style,
+                   const StyleSettings& settings) {
+  if (!settings.color || style.empty()) {
+    out += text;
+    return;
+  }
+  const size_t open_start = out.size();
+  append_opening_sequence(out, style, settings.truecolor);
+  // A copy of the opening, as `out` may move while it grows.
+  append_text_and_reset(out, text, std::string(out, open_start));
+}
+
+void append_styled(std::string& out, std::string_view text, std::string_view opening) {
+  if (opening.empty()) {
+    out += text;
+    return;
+  }
+  out += opening;
+  append_text_and_reset(out, text, opening);
 }
 
 std::string styled(std::string_view text, const TextStyle& style, const StyleSettings& settings) {
-  if (!settings.color || style.empty()) return std::string(text);
-  static constexpr std::string_view kReset = "\x1b[0m";
-  const std::string open = opening_sequence(style, settings.truecolor);
-  std::string out = open;
-  out.reserve(text.size() + 2 * open.size() + kReset.size());
-  size_t start = 0;
-  for (size_t reset = text.find(kReset); reset != std::string_view::npos;
-       reset = text.find(kReset, start)) {
-    out += text.substr(start, reset + kReset.size() - start);
-    out += open;
-    start = reset + kReset.size();
-  }
-  out += text.substr(start);
-  out += kReset;
+  std::string out;
+  if (settings.color && !style.empty()) out.reserve(text.size() + 32);
+  append_styled(out, text, style, settings);
   return out;
 }
 

@@ -100,6 +100,9 @@ struct StyleSettings {
 // The SGR opening sequence of a style ("" for an empty style).
 std::string opening_sequence(const TextStyle& style, bool truecolor);
 
+// Appends the opening sequence to `out`, without building it apart.
+void append_opening_sequence(std::string& out, const TextStyle& style, bool truecolor);
+
 // `text` wrapped in the style's opening sequence and "\e[0m"; the opening is
 // written again after every "\e[0m" inside `text`, so an inner reset does not
 // end the outer style. Unchanged when colour is off or the style is empty.
@@ -107,5 +110,15 @@ std::string styled(std::string_view text, const TextStyle& style, const StyleSet
 
 // The same with the process-wide settings (`style_settings()`).
 std::string styled(std::string_view text, const TextStyle& style);
+
+// Appends what `styled` returns to `out`: large outputs are written into
+// one buffer instead of being joined from pieces.
+void append_styled(std::string& out, std::string_view text, const TextStyle& style,
+                   const StyleSettings& settings);
+
+// The same with the opening sequence made beforehand (what
+// opening_sequence gives, or "" when colour is off), for a style used over
+// and over.
+void append_styled(std::string& out, std::string_view text, std::string_view opening);
 
 }  // namespace regscope

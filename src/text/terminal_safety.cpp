@@ -1,5 +1,7 @@
 #include "text/terminal_safety.hpp"
 
+#include <algorithm>
+
 namespace regscope {
 namespace {
 
@@ -54,6 +56,46 @@ std::string neutralize_controls(std::string_view text) {
     }
   }
   return out;
+}
+
+namespace {
+
+// Whether a byte may start something neutralize_controls changes. Written
+// without branches, so that the loop over a block becomes vector code.
+inline unsigned char is_suspect(unsigned char byte) {
+  return static_cast<unsigned char>((byte < 0x20) & (byte != '\t') & (byte != '\n')) |
+         static_cast<unsigned char>(byte == 0x7f) | static_cast<unsigned char>(byte == 0xc2);
+}
+
+}  // namespace
+
+bool may_need_neutralizing(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  constexpr size_t BLOCK = 64;
+  for (size_t start = 0; start < size; start += BLOCK) {
+    unsigned char suspect = 0;
+    if (start + BLOCK <= size) {
+      for (size_t i = start; i < start + BLOCK; ++i) suspect |= is_suspect(bytes[i]);
+    } else {
+      for (size_t i = start; i < size; ++i) suspect |= is_suspect(bytes[i]);
+    }
+    if (suspect == 0) continue;
+    // A suspect byte: look closely at the block.
+    const size_t end = std::min(size, start + BLOCK);
+    for (size_t i = start; i < end; ++i) {
+      const unsigned char byte = bytes[i];
+      const unsigned char next = i + 1 < size ? bytes[i + 1] : 0;
+      if (byte == '\r') {
+        if (next != '\n') return true;
+      } else if (byte == 0xc2) {
+        if (next >= 0x80 && next <= 0x9f) return true;
+      } else if ((byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7f) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 }  // namespace regscope

@@ -22,4 +22,11 @@ namespace regscope {
 
 std::string neutralize_controls(std::string_view text);
 
+// False only when neutralize_controls would give the text back unchanged,
+// so that a large answer need not be copied: no control character but tab,
+// line feed and a carriage return before a line feed, no DEL, no C1 control.
+// (It may say true for a text that would come back unchanged, as for
+// colour sequences.)
+bool may_need_neutralizing(std::string_view text);
+
 }  // namespace regscope

@@ -1,17 +1,19 @@
 #include <benchmark/benchmark.h>
 
-#include "fixture/bench_inputs.hpp"
+#include "support/bench_registration.hpp"
 #include "text/terminal_safety.hpp"
 
 namespace regscope {
 namespace {
 
-void BM_NeutralizeControls(benchmark::State& state) {
-  const std::string answer = testing::largest_bench_answer();
-  for (auto _ : state) benchmark::DoNotOptimize(neutralize_controls(answer));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));
-}
-BENCHMARK(BM_NeutralizeControls);
+[[maybe_unused]] const bool REGISTERED =
+    (test_support::register_step(
+         "neutralize",
+         [](benchmark::State&, const std::string& answer) {
+           benchmark::DoNotOptimize(neutralize_controls(answer));
+         },
+         false),
+     true);
 
 void BM_NeutralizeHostileControls(benchmark::State& state) {
   std::string answer;

@@ -230,10 +230,6 @@ std::string_view trim_end(std::string_view text) {
   return text.substr(0, end);
 }
 
-std::string_view trim(std::string_view text) {
-  return trim_end(trim_start(text));
-}
-
 std::string to_lower(std::string_view text) {
   return is_ascii(text) ? ascii_lower(text) : lower_in_pieces(text, CASE_MAPPING_PIECE);
 }
@@ -252,18 +248,7 @@ std::string to_upper_in_pieces(std::string_view text, size_t piece_size) {
 
 std::vector<std::string_view> split_lines(std::string_view text) {
   std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t newline = text.find('\n', start);
-    if (newline == std::string_view::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    size_t end = newline;
-    if (end > start && text[end - 1] == '\r') --end;
-    lines.push_back(text.substr(start, end - start));
-    start = newline + 1;
-  }
+  for_each_line(text, [&lines](std::string_view line) { lines.push_back(line); });
   return lines;
 }
 

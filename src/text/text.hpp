@@ -14,9 +14,15 @@ namespace regscope {
 bool is_unicode_white_space(char32_t c);
 
 // Removes leading and trailing Unicode white space.
-std::string_view trim(std::string_view text);
 std::string_view trim_start(std::string_view text);
 std::string_view trim_end(std::string_view text);
+inline std::string_view trim(std::string_view text) {
+  // Most texts begin and end with a visible ASCII character: nothing to
+  // remove, and no need to look further.
+  const auto visible = [](char c) { return c > ' ' && c < 0x7f; };
+  if (!text.empty() && visible(text.front()) && visible(text.back())) return text;
+  return trim_end(trim_start(text));
+}
 
 // Full Unicode case mappings (so "ß" upper-cases to "SS").
 std::string to_lower(std::string_view text);
@@ -30,6 +36,24 @@ std::string to_upper_in_pieces(std::string_view text, size_t piece_size);
 // Splits at "\n"; a "\r" right before the "\n" belongs to the line end, and a
 // final "\n" does not make an empty last line. An empty text has no lines.
 std::vector<std::string_view> split_lines(std::string_view text);
+
+// Calls `visit` with each line that split_lines would give, in order,
+// without building the list.
+template <typename Visit>
+void for_each_line(std::string_view text, Visit&& visit) {
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t newline = text.find('\n', start);
+    if (newline == std::string_view::npos) {
+      visit(text.substr(start));
+      return;
+    }
+    size_t end = newline;
+    if (end > start && text[end - 1] == '\r') --end;
+    visit(text.substr(start, end - start));
+    start = newline + 1;
+  }
+}
 
 // Splits at runs of Unicode white space, dropping empty pieces.
 std::vector<std::string_view> split_whitespace(std::string_view text);

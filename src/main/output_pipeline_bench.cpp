@@ -1,0 +1,49 @@
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+
+#include "main/output_pipeline.hpp"
+#include "style/color_switch.hpp"
+#include "support/bench_registration.hpp"
+
+namespace regscope {
+namespace {
+
+// The whole pipeline on a reply that the run hands over, as the program
+// does after the last lookup.
+void pipeline(benchmark::State& state, const std::string& answer, const Cli& cli) {
+  const ScopedStyleSettings colour({.color = true, .truecolor = false});
+  std::ostringstream terminal;
+  state.PauseTiming();
+  WhoisReply reply{answer, WhoisServer::custom("192.0.2.1", 43), false};
+  state.ResumeTiming();
+  benchmark::DoNotOptimize(run_output_pipeline(std::move(reply), cli, VerboseLog(), terminal));
+}
+
+Cli road(bool plain) {
+  Cli cli;
+  cli.domain = "x";
+  cli.server = "192.0.2.1";
+  cli.no_server_color = true;
+  cli.no_color = plain;
+  cli.no_hyperlinks = plain;
+  return cli;
+}
+
+[[maybe_unused]] const bool REGISTERED =
+    (test_support::register_step(
+         "pipeline-default",
+         [](benchmark::State& state, const std::string& answer) {
+           pipeline(state, answer, road(false));
+         },
+         true),
+     test_support::register_step(
+         "pipeline-plain",
+         [](benchmark::State& state, const std::string& answer) {
+           pipeline(state, answer, road(true));
+         },
+         false),
+     true);
+
+}  // namespace
+}  // namespace regscope

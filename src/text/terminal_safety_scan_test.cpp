@@ -1,0 +1,51 @@
+// The quick scan that lets the pipeline skip neutralising must never let
+// through a text that neutralising would change. Checked against
+// neutralize_controls itself, for every byte and every two-byte sequence at
+// the edges of the scan's blocks.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text/terminal_safety.hpp"
+
+namespace regscope {
+namespace {
+
+void expect_scan_agrees(const std::string& text) {
+  if (neutralize_controls(text) != text) {
+    EXPECT_TRUE(may_need_neutralizing(text)) << ::testing::PrintToString(text);
+  }
+}
+
+TEST(MayNeedNeutralizing, NeverMissesWhatNeutralizingChanges) {
+  const std::string filler(200, 'x');
+  for (const size_t at :
+       {size_t{0}, size_t{62}, size_t{63}, size_t{64}, size_t{127}, size_t{199}}) {
+    for (int first = 0; first < 256; ++first) {
+      std::string one = filler;
+      one[at] = static_cast<char>(first);
+      expect_scan_agrees(one);
+      expect_scan_agrees(one.substr(0, at + 1));
+      for (const int second : {0x0a, 0x0d, 0x1b, 0x5b, 0x80, 0x9b, 0x9f, 0xa0, 0xc2}) {
+        std::string two = one;
+        if (at + 1 < two.size()) two[at + 1] = static_cast<char>(second);
+        expect_scan_agrees(two);
+      }
+    }
+  }
+}
+
+TEST(MayNeedNeutralizing, PassesPlainAnswers) {
+  EXPECT_FALSE(may_need_neutralizing(""));
+  EXPECT_FALSE(
+      may_need_neutralizing("inetnum:\t192.0.2.0 - 192.0.2.255\r\nnetname: \u00e9t\u00e9\n"));
+  EXPECT_FALSE(may_need_neutralizing(std::string(1000, 'a') + "\r\n"));
+  EXPECT_TRUE(may_need_neutralizing(std::string(1000, 'a') + "\x1b[31m"));
+  EXPECT_TRUE(may_need_neutralizing("a\rb"));
+  EXPECT_TRUE(may_need_neutralizing("a\r"));
+  EXPECT_TRUE(may_need_neutralizing("\xc2\x9b"));
+}
+
+}  // namespace
+}  // namespace regscope

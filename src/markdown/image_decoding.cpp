@@ -50,9 +50,9 @@ Error undecodable(std::string cause) {
   return Error{"Picture could not be decoded", std::move(cause)};
 }
 
-// The state of one PNG decoding, shared with libpng's callbacks. It holds
-// nothing but plain data and the pixels, so that libpng's error exit
-// (longjmp) skips no destructor.
+// The state of one PNG decoding, shared with libpng's callbacks. It lives
+// on the heap, owned by decode_png, outside the frames that libpng's error
+// exit (longjmp) leaves, so no destructor is skipped.
 struct PngReading {
   DecodedImage image;
   size_t row_bytes = 0;

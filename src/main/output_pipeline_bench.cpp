@@ -17,7 +17,9 @@ void pipeline(benchmark::State& state, const std::string& answer, const Cli& cli
   state.PauseTiming();
   WhoisReply reply{answer, WhoisServer::custom("192.0.2.1", 43), false};
   state.ResumeTiming();
-  benchmark::DoNotOptimize(run_output_pipeline(std::move(reply), cli, VerboseLog(), terminal));
+  benchmark::DoNotOptimize(
+      run_output_pipeline(std::move(reply), cli, VerboseLog(), terminal,
+                          [](const char*) { return std::optional<std::string>(); }));
 }
 
 Cli road(bool plain) {

@@ -33,7 +33,8 @@ std::string run(const std::string& answer, const Road& road, bool images = false
   cli.mtf = road.mtf;
   const WhoisReply reply{answer, WhoisServer::custom("192.0.2.1", 43), road.color_applied};
   std::ostringstream terminal;
-  return run_output_pipeline(reply, cli, VerboseLog(), terminal);
+  return run_output_pipeline(reply, cli, VerboseLog(), terminal,
+                             [](const char*) { return std::optional<std::string>(); });
 }
 
 TEST(OutputPipeline, ControlsVisibleAndColoursResetAtTheEnd) {
@@ -97,11 +98,11 @@ void expect_all_safe(const std::vector<Finding>& findings) {
   }
 }
 
-// The colour stage splits a field at its first colon, even inside an SGR
-// sequence of the answer (colon sub-parameters) or inside the OSC 8 link
-// of a value that the link patterns carried to the start of the next line.
-// Disabled until the colour stage keeps those sequences whole.
-TEST(OutputPipeline, DISABLED_ColourStageKeepsSequencesWhole) {
+// A field's key ends at its first colon outside escape sequences: not
+// inside an SGR sequence of the answer (colon sub-parameters), nor inside
+// the OSC 8 link of a value that the link patterns carried to the start of
+// the next line.
+TEST(OutputPipeline, ColourStageKeepsSequencesWhole) {
   expect_all_safe({
       {"server SGR with colon sub-parameters in a key",
        "\x1b[4:3mnetname\x1b[0m: X\n",

@@ -125,7 +125,15 @@ std::optional<std::string> check_output_safety(std::string_view output) {
     } else if (byte == 0x07) {
       return at("BEL", i);
     } else if (byte == '\r') {
-      const bool ends_line = i + 1 == output.size() || output[i + 1] == '\n';
+      // Colours between a CR and its line end print nothing: the colour
+      // stage closes a line that ends in a bare CR after the CR.
+      size_t next = i + 1;
+      while (next < output.size() && output[next] == '\x1b') {
+        const size_t length = sgr_length(output, next);
+        if (length == 0) break;
+        next += length;
+      }
+      const bool ends_line = next == output.size() || output[next] == '\n';
       if (!ends_line) return at("lone CR", i);
     } else if ((byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7f) {
       return code_point_at("control character", byte, i);

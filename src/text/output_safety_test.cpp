@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         SafetyCase{"ItermWithC1", "\x1b]1337;File=:\xc2\x9b\x07", "ESC at byte 0"},
         SafetyCase{"Bel", "ding\x07", "BEL at byte 4"},
         SafetyCase{"LoneCr", "GOOD\rFORGED\n", "lone CR at byte 4"},
-        SafetyCase{"CrBeforeEsc", "a\r\x1b[0m", "lone CR at byte 1"},
+        SafetyCase{"CrBeforeText", "a\r\x1b[0mRED\n", "lone CR at byte 1"},
         SafetyCase{"Backspace", "ab\bc", "control character U+0008 at byte 2"},
         SafetyCase{"Nul", std::string("a\0b", 3), "control character U+0000 at byte 1"},
         SafetyCase{"Del", "a\x7f", "control character U+007F at byte 1"},

@@ -9,16 +9,16 @@
 namespace regscope::testing {
 namespace {
 
-class OutputSafety : public ::testing::TestWithParam<Scenario> {};
+class OutputSafetyRun : public ::testing::TestWithParam<Scenario> {};
 
-TEST_P(OutputSafety, MatchesTheExpectedRun) {
+TEST_P(OutputSafetyRun, MatchesTheExpectedRun) {
   run_scenario(GetParam());
 }
 
 Scenario answered(std::string name, std::string answer, std::vector<std::string> options,
                   std::string out) {
   std::vector<std::string> args = std::move(options);
-  args.insert(args.end(), {"-s", "${custom}", "x"});
+  args.insert(args.end(), {"-s", "${custom}", "-p", "${port}", "x"});
   return {.name = std::move(name),
           .roles = {{"custom", standard_server(std::move(answer))}},
           .args = std::move(args),
@@ -40,7 +40,7 @@ const Scenario CASES[] = {
     answered("client colours: a lone CR still visible", "GOOD\rnetname: FORGED\n", {},
              "GOOD^Mnetname: FORGED\n"),
 };
-INSTANTIATE_TEST_SUITE_P(Hostile, OutputSafety, ::testing::ValuesIn(CASES), scenario_name);
+INSTANTIATE_TEST_SUITE_P(Hostile, OutputSafetyRun, ::testing::ValuesIn(CASES), scenario_name);
 
 }  // namespace
 }  // namespace regscope::testing

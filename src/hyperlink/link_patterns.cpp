@@ -58,9 +58,8 @@ const Linker& linker(Rir rir) {
 }
 
 // Group 1, then group 2 as the visible text of a link to its page.
-void append_match(std::string& out, const re2::StringPiece groups[3], Rir rir) {
-  const std::string_view value(groups[2].data(), groups[2].size());
-  out.append(groups[1].data(), groups[1].size());
+void append_match(std::string& out, std::string_view attribute, std::string_view value, Rir rir) {
+  out += attribute;
   out += OSC8_OPEN;
   out += registry_query_prefix(rir);
   append_percent_encoded(out, value);
@@ -82,7 +81,8 @@ std::string link_matches(std::string_view text, const RE2& pattern, Rir rir) {
     const auto match_start = static_cast<size_t>(groups[0].data() - text.data());
     const size_t match_end = match_start + groups[0].size();
     linked.append(text, copied, match_start - copied);
-    append_match(linked, groups, rir);
+    append_match(linked, std::string_view(groups[1].data(), groups[1].size()),
+                 std::string_view(groups[2].data(), groups[2].size()), rir);
     copied = match_end;
     // No table pattern matches the empty text, but never loop on one that
     // would.
@@ -102,48 +102,85 @@ std::string link_pattern_by_pattern(std::string_view section, Rir rir) {
   return text;
 }
 
-// The match of the pattern anchored at the line starting at `line`. Tried
-// first on the line alone with its line feed, which RE2 matches fastest:
-// what matches there is what matches in the whole text, as a match that
-// stays on the line never looks past its end. Only without a match there is
-// the whole text tried, for a match that goes on past the line end.
-bool match_at_line(const RE2& pattern, std::string_view text, size_t line,
-                   re2::StringPiece groups[3]) {
-  const size_t newline = text.find('\n', line);
-  const size_t line_end = newline == std::string_view::npos ? text.size() : newline + 1;
-  const std::string_view window = text.substr(line, line_end - line);
-  if (pattern.Match(window, 0, window.size(), RE2::ANCHOR_START, groups, 3)) return true;
-  return line_end < text.size() &&
-         pattern.Match(text, line, text.size(), RE2::ANCHOR_START, groups, 3);
+}  // namespace
+
+std::span<const LinkPattern> link_patterns(Rir rir) {
+  return rir_row(rir).link_patterns;
 }
 
-// The same result in one pass: every pattern is anchored at a line start
-// and begins with its own attribute name, so at most one pattern can match
-// at a line, and only the one its first word names is tried there. A match
-// that runs over a line end is the one case where the patterns can meet (a
-// value continued on a line that another pattern links first). From the
-// line where that happens, the rest of the section goes pattern after
-// pattern; the lines before it come out the same either way, as none of
-// their matches reaches past its own line.
-void link_line_by_line(std::string& out, std::string_view section, Rir rir,
-                       const LinkedPieceFlush& flush) {
+// Lines longer than this are not remembered; nor are more lines than
+// that, which bounds what a hostile answer can make us keep.
+constexpr size_t LONGEST_REMEMBERED_LINE = 256;
+constexpr size_t MOST_REMEMBERED_LINES = 4096;
+
+// The match of the pattern anchored at the line starting at `line`, as
+// three groups (whole match, attribute, value). Tried first on the line
+// alone with its line feed, which RE2 matches fastest: what matches there is
+// what matches in the whole text, as a match that stays on the line never
+// looks past its end; and a line seen before gives its match again. Only
+// without a match on the line is the whole text tried, for a match that
+// goes on past the line end.
+bool SectionLinker::match_at_line(const RE2& pattern, std::string_view section, size_t line,
+                                  std::string_view groups[3]) {
+  const size_t newline = section.find('\n', line);
+  const size_t line_end = newline == std::string_view::npos ? section.size() : newline + 1;
+  const std::string_view window = section.substr(line, line_end - line);
+  const auto set = [&](uint32_t attribute_end, uint32_t value_begin, uint32_t value_end) {
+    groups[0] = window.substr(0, value_end);
+    groups[1] = window.substr(0, attribute_end);
+    groups[2] = window.substr(value_begin, value_end - value_begin);
+  };
+  if (const auto seen = lines_.find(window); seen != lines_.end()) {
+    if (seen->second.pattern == &pattern) {
+      set(seen->second.attribute_end, seen->second.value_begin, seen->second.value_end);
+      return true;
+    }
+  }
+  re2::StringPiece found[3];
+  if (pattern.Match(window, 0, window.size(), RE2::ANCHOR_START, found, 3)) {
+    const auto offset = [&](const char* at) { return static_cast<uint32_t>(at - window.data()); };
+    const Match match{&pattern, offset(found[1].data() + found[1].size()), offset(found[2].data()),
+                      offset(found[2].data() + found[2].size())};
+    if (window.size() <= LONGEST_REMEMBERED_LINE && lines_.size() < MOST_REMEMBERED_LINES) {
+      lines_.insert_or_assign(window, match);
+    }
+    set(match.attribute_end, match.value_begin, match.value_end);
+    return true;
+  }
+  if (line_end == section.size() ||
+      !pattern.Match(section, line, section.size(), RE2::ANCHOR_START, found, 3)) {
+    return false;
+  }
+  for (int i = 0; i < 3; ++i) groups[i] = std::string_view(found[i].data(), found[i].size());
+  return true;
+}
+
+// Links in one pass: every pattern is anchored at a line start and begins
+// with its own attribute name, so at most one pattern can match at a line,
+// and only the one its first word names is tried there. A match that runs
+// over a line end is the one case where the patterns can meet (a value
+// continued on a line that another pattern links first). From the line
+// where that happens, the rest of the section goes pattern after pattern;
+// the lines before it come out the same either way, as none of their
+// matches reaches past its own line.
+void SectionLinker::append(std::string& out, std::string_view section, Rir rir,
+                           const LinkedPieceFlush& flush) {
   const Linker& patterns = linker(rir);
-  re2::StringPiece groups[3];
+  std::string_view groups[3];
   size_t copied = 0;
   size_t line = 0;
   while (line < section.size()) {
     size_t rest = line;
     const CompiledLink* link = patterns.at_line(section, line);
     if (link && match_at_line(*link->pattern, section, line, groups)) {
-      const std::string_view match(groups[0].data(), groups[0].size());
-      if (match.find('\n') != std::string_view::npos) {
+      if (groups[0].find('\n') != std::string_view::npos) {
         out.append(section, copied, line - copied);
         out += link_pattern_by_pattern(section.substr(line), rir);
         return;
       }
       out.append(section, copied, line - copied);
-      append_match(out, groups, rir);
-      copied = line + match.size();
+      append_match(out, groups[1], groups[2], rir);
+      copied = line + groups[0].size();
       rest = copied;
     }
     const size_t newline = section.find('\n', rest);
@@ -158,21 +195,10 @@ void link_line_by_line(std::string& out, std::string_view section, Rir rir,
   out.append(section, copied);
 }
 
-}  // namespace
-
-std::span<const LinkPattern> link_patterns(Rir rir) {
-  return rir_row(rir).link_patterns;
-}
-
-void append_linked_section(std::string& out, std::string_view section, Rir rir,
-                           const LinkedPieceFlush& flush) {
-  link_line_by_line(out, section, rir, flush);
-}
-
 std::string apply_link_patterns(std::string_view section, Rir rir) {
   std::string linked;
   linked.reserve(section.size() + section.size() / 2);
-  append_linked_section(linked, section, rir, {});
+  SectionLinker().append(linked, section, rir, {});
   return linked;
 }
 

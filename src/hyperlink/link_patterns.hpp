@@ -3,12 +3,18 @@
 // Which attribute values of a registry's answer become links: the pattern
 // table of the registry's row (see registry.hpp).
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "hyperlink/registry.hpp"
+
+namespace re2 {
+class RE2;
+}
 
 namespace regscope {
 
@@ -34,8 +40,23 @@ struct LinkedPieceFlush {
   }
 };
 
-// The same appended to `out`.
-void append_linked_section(std::string& out, std::string_view section, Rir rir,
-                           const LinkedPieceFlush& flush);
+// Links the sections of one answer in turn, appending to `out`. Answers
+// repeat lines object after object (a maintainer, a contact), so what
+// matched on a line is remembered by the line's bytes, for a bounded number
+// of lines; the texts it links must outlive it.
+class SectionLinker {
+ public:
+  void append(std::string& out, std::string_view section, Rir rir, const LinkedPieceFlush& flush);
+
+ private:
+  struct Match {
+    const re2::RE2* pattern;                         // the compiled pattern that matched
+    uint32_t attribute_end, value_begin, value_end;  // in the line
+  };
+  bool match_at_line(const re2::RE2& pattern, std::string_view section, size_t line,
+                     std::string_view groups[3]);
+
+  std::unordered_map<std::string_view, Match> lines_;
+};
 
 }  // namespace regscope

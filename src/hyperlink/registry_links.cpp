@@ -14,6 +14,7 @@ bool insert_registry_links(std::string& text, const std::function<void(std::stri
   // place, and the sections are ranges of that text.
   drop_carriage_returns_before_line_feeds(text);
   const LinkedPieceFlush flush{piece_bytes, take};
+  SectionLinker linker;
   std::string piece;
   piece.reserve(piece_bytes + piece_bytes / 2);
   // A detected registry means a line that is not blank, so there is at
@@ -21,7 +22,7 @@ bool insert_registry_links(std::string& text, const std::function<void(std::stri
   for (const SectionSpan& section : section_spans(text)) {
     const std::string_view lines(text.data() + section.begin, section.end - section.begin);
     if (section.rir) {
-      append_linked_section(piece, lines, *section.rir, flush);
+      linker.append(piece, lines, *section.rir, flush);
     } else if (lines.size() >= piece_bytes && lines.back() == '\n') {
       // Lines without links go on as they are, without a copy.
       if (!piece.empty()) flush.hand_over(piece);

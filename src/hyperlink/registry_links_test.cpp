@@ -392,6 +392,21 @@ TEST(InsertRegistryLinks, NormalisesLineEndsWhenLinking) {
             "% APNIC WHOIS Database\n% no entries\n");
 }
 
+// The patterns are applied one after another, and white space after a
+// name may run over a line end: a value can then be taken from the start
+// of the next line, after that line's own pattern (earlier in the table)
+// has linked it, or instead of it (later in the table).
+TEST(InsertRegistryLinks, ValuesRunningOntoTheNextLineAreLinkedPatternAfterPattern) {
+  EXPECT_EQ(insert_registry_links("NetName:\nOrgId: ORG-1\nOrgId:\nCIDR: 1.2.3.0/24\n"
+                                  "OrgId:\nNetName: X\nsource: ARIN\n"),
+            expand_links("NetName:\n[[O]]rgId: [[ORG-1]]\nOrgId:\n[[CIDR]]: [[1.2.3.0/24]]\n"
+                         "OrgId:\n[[N]]etName: X\nsource: ARIN\n",
+                         Rir::Arin));
+  EXPECT_EQ(insert_registry_links("aut-num:\n   AS1\ninetnum: 1.2.3.4\n -\n 1.2.3.9\nsource: RIPE"),
+            expand_links("aut-num:\n   [[AS1]]\ninetnum: [[1.2.3.4\n -\n 1.2.3.9]]\nsource: RIPE\n",
+                         Rir::Ripe));
+}
+
 TEST(InsertRegistryLinks, KeepsTheVisibleTextAndIsIdempotent) {
   const std::string answer =
       "inet6num:       2001:db8::/32\n"

@@ -7,6 +7,8 @@
 # ratios that matter. The machine is shared: take the medians as they are,
 # and the spread as the noise. With REGSCOPE_BEFORE naming another build of
 # the program, its two roads run in the same rounds, for a before and after.
+# With ANSWER_SHAPE=unique every object has values of its own (ranges,
+# names, contacts), so that nothing repeats from one object to the next.
 #
 #   compare_with_whois.sh REGSCOPE FIXTURE_SERVER [ROUNDS] [SIZES_MIB...]
 set -euo pipefail
@@ -54,6 +56,24 @@ source:         RIPE # Filtered
 # make_answer MIB FILE: the banner, then the object until MIB MiB are reached.
 make_answer() {
   local bytes=$(($1 * 1024 * 1024))
+  if [ "${ANSWER_SHAPE:-}" = unique ]; then
+    printf '%s\n' "$BANNER" | awk -v bytes="$bytes" '
+      { text = text $0 "\n" }
+      END {
+        printf "%s", text; written = length(text)
+        for (n = 0; written < bytes; n++) {
+          a = int(n / 65536) % 256; b = int(n / 256) % 256; c = n % 256
+          object = sprintf("inetnum:        10.%d.%d.%d - 10.%d.%d.%d\nnetname:        NET-%d\n" \
+            "remarks:        INFRA-AW\ndescr:          Customer %d\ncountry:        IT\n" \
+            "admin-c:        AC%d-RIPE\ntech-c:         TC%d-RIPE\nstatus:         ASSIGNED PA\n" \
+            "mnt-by:         MNT-%d\ncreated:        2015-03-31T15:29:22Z\n" \
+            "last-modified:  2015-03-31T15:29:22Z\nsource:         RIPE # Filtered\n\n",
+            a, b, c, a, b, c, n, n, n, n, n)
+          printf "%s", object; written += length(object)
+        }
+      }' >"$2"
+    return
+  fi
   printf '%s\n%s\n' "$BANNER" "$OBJECT" | awk -v bytes="$bytes" '
     { text = text $0 "\n" }
     END {
@@ -93,6 +113,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 spread() { sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.0f-%.0f", lo / 1000, hi / 1000 }'; }
 
 printf 'machine: %s, %s CPUs, load %s\n' "$(uname -srm)" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
+printf 'answer: RIPE inetnum objects, %s\n' "${ANSWER_SHAPE:-one object repeated}"
 printf 'rounds: %s; times are medians in ms: wall (min-max) and CPU (user + system, 10 ms\n' "$ROUNDS"
 printf 'granularity); memory is the median peak RSS\n\n'
 

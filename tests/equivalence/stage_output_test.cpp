@@ -135,6 +135,13 @@ const std::vector<std::pair<std::string, std::string>> CORNER_CASES = {
      "address:\norigin: AS64500\norigin: as64500\nroute: 192.0.2.0/24\n"
      "inet6num: 2001:db8::/32\ninet6num: 2001:0:1::/48\n"},
     {"many colons", "a:b:c:d\n::\n:\nkey :  value : more  \n"},
+    // ARIN's patterns can take the start of the next line as a value,
+    // where that line has a pattern of its own.
+    {"arin values on the next line",
+     "NetName:\nOrgId:       ORG-1\nOrgId:\nNetRange:    1.0.0.0 - 1.0.0.255\nCIDR:\n"
+     "NetName:     X\nOrgId:  \n  \nCIDR:  1.2.3.0/24\nOriginAS:\nAS5\nsource: ARIN\n"},
+    {"line ends of every kind",
+     "aut-num: AS1\r\r\nsource: RIPE\r\n\r\norigin: AS2\n\rnic-hdl: X\r\n\r"},
 };
 
 struct Input {
@@ -157,6 +164,11 @@ std::vector<Input> inputs() {
   all.push_back({"inetnum digits 64KiB", long_inetnum_line(64 * KIB)});
   all.push_back({"colons 64KiB", colon_line(64 * KIB)});
   all.push_back({"alternating 64KiB", alternating_sections(64 * KIB)});
+  // A value that runs onto the next line, deep inside a section larger
+  // than the pieces the stages hand on.
+  all.push_back(
+      {"value on the next line inside 200KiB",
+       ripe_answer(100 * KIB) + "aut-num:\n  AS7\norigin:\tAS8\n" + ripe_answer(100 * KIB)});
   for (const auto& [name, text] : CORNER_CASES) all.push_back({name, text});
   return all;
 }

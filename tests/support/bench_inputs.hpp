@@ -84,6 +84,25 @@ inline std::string ripe_answer(size_t bytes) {
   return repeated(BANNER, OBJECT, bytes);
 }
 
+// The same objects, but every one with values of its own (ranges, names,
+// contacts, maintainers), as in an inverse query over many holders: no
+// line repeats but the constant ones.
+inline std::string unique_ripe_answer(size_t bytes) {
+  std::string text = ripe_answer(0);
+  for (size_t n = 0; text.size() < bytes; ++n) {
+    const std::string a = std::to_string(n >> 16 & 255), b = std::to_string(n >> 8 & 255),
+                      c = std::to_string(n & 255), id = std::to_string(n);
+    text += "inetnum:        10." + a + "." + b + "." + c + " - 10." + a + "." + b + "." + c +
+            "\nnetname:        NET-" + id +
+            "\nremarks:        INFRA-AW\ndescr:          Customer " + id +
+            "\ncountry:        IT\nadmin-c:        AC" + id + "-RIPE\ntech-c:         TC" + id +
+            "-RIPE\nstatus:         ASSIGNED PA\nmnt-by:         MNT-" + id +
+            "\ncreated:        2015-03-31T15:29:22Z\nlast-modified:  2015-03-31T15:29:22Z"
+            "\nsource:         RIPE # Filtered\n\n";
+  }
+  return text;
+}
+
 // One line: "inetnum:" and a run of digits and dots that never completes
 // an address range.
 inline std::string long_inetnum_line(size_t bytes) {
@@ -106,11 +125,13 @@ inline std::string alternating_sections(size_t bytes) {
                   bytes);
 }
 
-// The answers a benchmark runs on, by name: "ripe" and "mixed" at any size;
+// The answers a benchmark runs on, by name: "ripe", "ripe-unique" and
+// "mixed" at any size;
 // the hard inputs "inetnum-digits", "colons" and "alternating" likewise.
 inline std::string bench_input(std::string_view shape, size_t bytes) {
   if (shape == "ripe") return ripe_answer(bytes);
   if (shape == "mixed") return mixed_answer(bytes);
+  if (shape == "ripe-unique") return unique_ripe_answer(bytes);
   if (shape == "inetnum-digits") return long_inetnum_line(bytes);
   if (shape == "colons") return colon_line(bytes);
   return alternating_sections(bytes);

@@ -27,7 +27,7 @@ struct BenchSize {
 
 inline constexpr BenchSize ORDINARY_SIZES[] = {
     {"100KiB", 100 * KIB}, {"1MiB", MIB}, {"10MiB", 10 * MIB}};
-inline constexpr const char* ORDINARY_SHAPES[] = {"ripe", "mixed"};
+inline constexpr const char* ORDINARY_SHAPES[] = {"ripe", "ripe-unique", "mixed"};
 inline constexpr const char* HARD_SHAPES[] = {"inetnum-digits", "colons", "alternating"};
 
 // Built once per run: the 10 MiB answers take a while to assemble.

@@ -24,10 +24,11 @@ bool is_zero(std::string_view parameter) {
   return parameter.find_first_not_of('0') == std::string_view::npos;  // "" is 0 too
 }
 
-// Whether attributes are set after a sequence with these parameters, given
-// whether they were before it.
-bool set_after(std::string_view parameters, bool set_before) {
-  bool set = set_before;
+// Whether attributes are set after a sequence with these parameters. It
+// does not depend on what came before: the while loop sets `set` at least
+// once, and only values following a "38" that set it are skipped.
+bool set_after(std::string_view parameters) {
+  bool set = false;
   // Extended colours carry their values as further parameters ("38;5;0"
   // is a colour, not a reset): how many follow the selector.
   size_t values_to_skip = 0;
@@ -56,14 +57,16 @@ bool set_after(std::string_view parameters, bool set_before) {
 }  // namespace
 
 bool leaves_attributes_set(std::string_view text) {
-  bool set = false;
-  for (size_t i = text.find('\x1b'); i != std::string_view::npos; i = text.find('\x1b', i + 1)) {
+  // Every effective parameter overwrites the state, so the last SGR
+  // sequence alone decides it: look from the end, and a coloured answer of
+  // a hundred megabytes costs only its last line. A sequence holds no ESC,
+  // so each ESC is either where one starts or nothing.
+  for (size_t i = text.rfind('\x1b'); i != std::string_view::npos;
+       i = i == 0 ? std::string_view::npos : text.rfind('\x1b', i - 1)) {
     const SgrSequence sequence = sgr_at(text, i);
-    if (sequence.length == 0) continue;
-    set = set_after(sequence.parameters, set);
-    i += sequence.length - 1;
+    if (sequence.length != 0) return set_after(sequence.parameters);
   }
-  return set;
+  return false;
 }
 
 std::string reset_attributes_at_end(std::string text) {

@@ -33,6 +33,10 @@ TEST(FinalReset, AddedOnlyWhenAttributesAreLeftSet) {
       {"link escapes are no SGR", "\x1b]8;;http://x\x1b\\x\x1b]8;;\x1b\\",
        "\x1b]8;;http://x\x1b\\x\x1b]8;;\x1b\\"},
       {"unfinished SGR does not count", "\x1b[0mx\x1b[31", "\x1b[0mx\x1b[31"},
+      {"unfinished SGR after a set one", "\x1b[1mx\x1b[0", "\x1b[1mx\x1b[0\x1b[0m"},
+      {"set, then a link", "\x1b[1mx\x1b]8;;http://x\x1b\\y", "\x1b[1mx\x1b]8;;http://x\x1b\\y\x1b[0m"},
+      {"lone ESC at the start, then a set", "\x1bx\x1b[2m", "\x1bx\x1b[2m\x1b[0m"},
+      {"lone ESC at the end after a reset", "\x1b[2m\x1b[m\x1b", "\x1b[2m\x1b[m\x1b"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(reset_attributes_at_end(c.in), c.out) << c.name;

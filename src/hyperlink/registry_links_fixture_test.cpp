@@ -27,7 +27,7 @@ using test_support::parse_links;
 using test_support::percent_decode;
 
 std::vector<fs::path> fixture_files() {
-  return testing::shared_fixture_files("whois");
+  return test_support::shared_fixture_files("whois");
 }
 
 std::string read_file(const fs::path& path) {

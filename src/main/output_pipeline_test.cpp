@@ -71,8 +71,8 @@ TEST(OutputPipeline, ControlsVisibleAndColoursResetAtTheEnd) {
 TEST(OutputPipeline, RealAnswersSafeOnEveryRoad) {
   REGSCOPE_REQUIRE_SHARED_FIXTURES();
   const ScopedStyleSettings colour({true, true});
-  for (const auto& file : testing::shared_fixture_files("whois")) {
-    const auto answer = testing::read_shared_fixture("whois/" + file.filename().string());
+  for (const auto& file : test_support::shared_fixture_files("whois")) {
+    const auto answer = test_support::read_shared_fixture("whois/" + file.filename().string());
     ASSERT_TRUE(answer);
     if (!is_valid_utf8(*answer)) continue;
     for (unsigned flags = 0; flags < 64; ++flags) {

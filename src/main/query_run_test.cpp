@@ -61,7 +61,7 @@ TEST(ExtractReferral, RealIanaAnswers) {
       {"iana-chain-live.txt", "whois.nic.live"},      {"iana-nomatch.txt", std::nullopt},
   };
   for (const auto& [file, host] : cases) {
-    const auto answer = testing::read_shared_fixture(std::string("whois/") + file);
+    const auto answer = test_support::read_shared_fixture(std::string("whois/") + file);
     ASSERT_TRUE(answer) << file;
     EXPECT_EQ(extract_referral(*answer), host) << file;
   }

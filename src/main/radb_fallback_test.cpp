@@ -99,8 +99,8 @@ TEST(IsEmptyResult, RealRegistryAnswers) {
       "ripe-nomatch.txt",         "rwhois-referral.txt",           "ua-notfound.txt",
       "verisign-com-nomatch.txt", "verisign-com-nomatch-2014.txt",
   };
-  for (const auto& path : testing::shared_fixture_files("whois")) {
-    const auto answer = testing::read_shared_fixture("whois/" + path.filename().string());
+  for (const auto& path : test_support::shared_fixture_files("whois")) {
+    const auto answer = test_support::read_shared_fixture("whois/" + path.filename().string());
     ASSERT_TRUE(answer);
     if (!is_valid_utf8(*answer)) continue;  // never reaches this check
     const bool expected = no_data.count(path.filename().string()) > 0;

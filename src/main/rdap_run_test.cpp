@@ -5,13 +5,13 @@
 #include <sstream>
 
 #include "fixture/rdap_documents.hpp"
-#include "rdap/http_test_support.hpp"
+#include "support/http_test_support.hpp"
 #include "style/color_switch.hpp"
 
 namespace regscope {
 namespace {
 
-using testing::FakeHttpClient;
+using test_support::FakeHttpClient;
 
 struct RdapRun {
   Result<std::string> text;
@@ -44,7 +44,7 @@ TEST(RunRdapQuery, RegionalRegistryAnswersAreLinkedToTheRegistrysPages) {
   ScopedStyleSettings no_colour(StyleSettings{false, false});
   FakeHttpClient client;
   client.base = "https://rdap.db.ripe.net";
-  client.serve("https://rdap.db.ripe.net/ip/192.0.2.1", testing::NETWORK_ANSWER);
+  client.serve("https://rdap.db.ripe.net/ip/192.0.2.1", test_support::NETWORK_ANSWER);
   Cli cli = rdap_cli("192.0.2.1", "https://rdap.db.ripe.net/");
   cli.no_color = true;
   const RdapRun result = run(cli, client);
@@ -69,7 +69,7 @@ TEST(RunRdapQuery, AnswersAreColouredByTheirKeys) {
   ScopedStyleSettings colour(StyleSettings{true, false});
   FakeHttpClient client;
   client.base = "https://rdap.example.net";
-  client.serve("https://rdap.example.net/autnum/64496", testing::AUTNUM_ANSWER);
+  client.serve("https://rdap.example.net/autnum/64496", test_support::AUTNUM_ANSWER);
   const RdapRun result = run(rdap_cli("AS64496", "https://rdap.example.net"), client);
   ASSERT_TRUE(result.text.ok());
   const std::string& text = result.text.value();
@@ -83,15 +83,15 @@ TEST(RunRdapQuery, RegistryAndRegistrarSeparatedByABlankLine) {
   ScopedStyleSettings no_colour(StyleSettings{false, false});
   FakeHttpClient client;
   client.base = "https://rdap.example.net";
-  client.serve("https://rdap.example.net/registry/domain/example.com", testing::DOMAIN_ANSWER);
-  client.serve("https://rdap.example.net/registrar/domain/EXAMPLE.COM", testing::REGISTRAR_ANSWER);
+  client.serve("https://rdap.example.net/registry/domain/example.com", test_support::DOMAIN_ANSWER);
+  client.serve("https://rdap.example.net/registrar/domain/EXAMPLE.COM", test_support::REGISTRAR_ANSWER);
   Cli cli = rdap_cli("example.com", "https://rdap.example.net/registry/");
   cli.no_color = true;
   const RdapRun result = run(cli, client);
   ASSERT_TRUE(result.text.ok());
   EXPECT_EQ(result.text.value(),
-            testing::with_base(testing::domain_text("/registry/domain/example.com") + "\n\n" +
-                                   testing::REGISTRAR_TEXT,
+            test_support::with_base(test_support::domain_text("/registry/domain/example.com") + "\n\n" +
+                                   test_support::REGISTRAR_TEXT,
                                client.base));
   EXPECT_EQ(result.err, "");
 }
@@ -99,7 +99,7 @@ TEST(RunRdapQuery, RegistryAndRegistrarSeparatedByABlankLine) {
 TEST(RunRdapQuery, AnUnreadableRegistrarRecordIsReportedApart) {
   FakeHttpClient client;
   client.base = "https://rdap.example.net";
-  client.serve("https://rdap.example.net/registry/domain/example.com", testing::DOMAIN_ANSWER);
+  client.serve("https://rdap.example.net/registry/domain/example.com", test_support::DOMAIN_ANSWER);
   client.serve("https://rdap.example.net/registrar/domain/EXAMPLE.COM", "{\"x\": \x1b}");
   const RdapRun result = run(rdap_cli("example.com", "https://rdap.example.net/registry/"), client);
   ASSERT_TRUE(result.text.ok());
@@ -112,7 +112,7 @@ TEST(RunRdapQuery, NoWordOnServerColouringInTheVerboseLog) {
   ScopedStyleSettings no_colour(StyleSettings{false, false});
   FakeHttpClient client;
   client.base = "https://rdap.example.net";
-  client.serve("https://rdap.example.net/autnum/64496", testing::AUTNUM_ANSWER);
+  client.serve("https://rdap.example.net/autnum/64496", test_support::AUTNUM_ANSWER);
   Cli cli = rdap_cli("AS64496", "https://rdap.example.net");
   cli.verbose = true;
   const RdapRun result = run(cli, client);

@@ -19,7 +19,7 @@ class NoDisplay : public ImageDisplay {
 // number of examples is the cost of one small document.
 void BM_RenderCommonMarkExamples(benchmark::State& state) {
   const ScopedStyleSettings colour({true, false});
-  const auto examples = testing::commonmark_examples();
+  const auto examples = test_support::commonmark_examples();
   if (examples.empty()) {
     state.SkipWithError("no CommonMark examples beside the checkout");
     return;
@@ -40,7 +40,7 @@ BENCHMARK(BM_RenderCommonMarkExamples)->Unit(benchmark::kMillisecond);
 // The whole CommonMark spec file as one document.
 void BM_RenderLargeDocument(benchmark::State& state) {
   const ScopedStyleSettings colour({true, false});
-  const auto text = testing::read_shared_fixture("markdown/commonmark-spec.txt");
+  const auto text = test_support::read_shared_fixture("markdown/commonmark-spec.txt");
   if (!text) {
     state.SkipWithError("no CommonMark spec file beside the checkout");
     return;

@@ -237,7 +237,7 @@ TEST(MarkdownRenderingImages, StopsAtTheFirstImageError) {
 // safe to print once our own colours are set aside.
 TEST(MarkdownRenderingCommonMark, RendersEveryExampleSafely) {
   REGSCOPE_REQUIRE_SHARED_FIXTURES();
-  const std::vector<std::string> examples = testing::commonmark_examples();
+  const std::vector<std::string> examples = test_support::commonmark_examples();
   ASSERT_GE(examples.size(), 600u);  // the file was read as examples, not as one
 
   ScopedStyleSettings colour(COLOUR);

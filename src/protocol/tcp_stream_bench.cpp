@@ -56,7 +56,7 @@ class Sender {
 // Reading a whole answer of state.range(0) bytes over loopback TCP, made of
 // the real registry answers repeated.
 void BM_ReadToEnd(benchmark::State& state) {
-  const std::string unit = testing::largest_bench_answer();
+  const std::string unit = test_support::largest_bench_answer();
   std::string answer;
   while (answer.size() < static_cast<size_t>(state.range(0))) answer += unit;
   answer.resize(static_cast<size_t>(state.range(0)));

@@ -8,27 +8,27 @@
 
 #include "fixture/http_fixture_server.hpp"
 #include "fixture/rdap_documents.hpp"
-#include "rdap/http_test_support.hpp"
+#include "support/http_test_support.hpp"
 
 namespace regscope {
 namespace {
 
-using testing::with_base;
+using test_support::with_base;
 
 const std::string BASE = "https://rdap.example.net";
 const RdapSettings SETTINGS{BASE + "/bootstrap/", std::nullopt};
 
-using testing::FakeHttpClient;
+using test_support::FakeHttpClient;
 
 class RdapLookup : public ::testing::Test {
  protected:
   void SetUp() override {
     client.base = BASE;
-    client.serve(BASE + "/bootstrap/dns.json", testing::DNS_BOOTSTRAP);
-    client.serve(BASE + "/bootstrap/ipv4.json", testing::IPV4_BOOTSTRAP);
-    client.serve(BASE + "/registry/domain/example.com", testing::DOMAIN_ANSWER);
-    client.serve(BASE + "/registrar/domain/EXAMPLE.COM", testing::REGISTRAR_ANSWER);
-    client.serve(BASE + "/narrow/ip/192.0.2.1", testing::NETWORK_ANSWER);
+    client.serve(BASE + "/bootstrap/dns.json", test_support::DNS_BOOTSTRAP);
+    client.serve(BASE + "/bootstrap/ipv4.json", test_support::IPV4_BOOTSTRAP);
+    client.serve(BASE + "/registry/domain/example.com", test_support::DOMAIN_ANSWER);
+    client.serve(BASE + "/registrar/domain/EXAMPLE.COM", test_support::REGISTRAR_ANSWER);
+    client.serve(BASE + "/narrow/ip/192.0.2.1", test_support::NETWORK_ANSWER);
   }
 
   Result<RdapResult> lookup(std::string_view object, const RdapSettings& settings = SETTINGS) {
@@ -67,7 +67,7 @@ TEST_F(RdapLookup, RegistrarLinksThatAreNotFollowed) {
       {"not a URL", "domain/EXAMPLE.COM"},
   };
   for (const auto& c : cases) {
-    std::string answer = testing::DOMAIN_ANSWER;
+    std::string answer = test_support::DOMAIN_ANSWER;
     answer.replace(answer.find("${base}/registrar/domain/EXAMPLE.COM"),
                    std::string("${base}/registrar/domain/EXAMPLE.COM").size(), c.href);
     client.serve(BASE + "/registry/domain/example.com", answer);
@@ -80,7 +80,7 @@ TEST_F(RdapLookup, RegistrarLinksThatAreNotFollowed) {
 }
 
 TEST_F(RdapLookup, OnlyTheFirstFollowableRegistrarLink) {
-  std::string answer = testing::DOMAIN_ANSWER;
+  std::string answer = test_support::DOMAIN_ANSWER;
   const std::string link = R"({"rel": "related", "href": "${base}/second/domain/EXAMPLE.COM",
      "type": "application/rdap+json"},)";
   answer.insert(answer.find(R"({"value": "${base}/registry/domain/EXAMPLE.COM", "rel": "related",
@@ -155,13 +155,13 @@ TEST_F(RdapLookup, RedirectsUpToFive) {
     client.redirect(previous, next, hop % 2 ? 301 : 308);
     previous = next;
   }
-  client.serve(previous, testing::NETWORK_ANSWER);
+  client.serve(previous, test_support::NETWORK_ANSWER);
   auto five = lookup("example.com");
   ASSERT_TRUE(five.ok()) << five.error().message;
   EXPECT_EQ(five.value().records[0].url, BASE + "/hop5");
 
   client.redirect(previous, BASE + "/hop6", 307);
-  client.serve(BASE + "/hop6", testing::NETWORK_ANSWER);
+  client.serve(BASE + "/hop6", test_support::NETWORK_ANSWER);
   auto six = lookup("example.com");
   ASSERT_FALSE(six.ok());
   EXPECT_EQ(six.error().message, "Request to " + start + " failed: more than 5 redirects");
@@ -189,7 +189,7 @@ TEST_F(RdapLookup, BootstrapServicesPreferHttpsAndNeverPlainHttpAway) {
   client.serve(BASE + "/bootstrap/dns.json", R"({"services": [
       [["com"], ["http://rdap.example.org/", "https://rdap.example.org/"]],
       [["net"], ["http://rdap.example.org/"]]]})");
-  client.serve("https://rdap.example.org/domain/example.com", testing::NETWORK_ANSWER);
+  client.serve("https://rdap.example.org/domain/example.com", test_support::NETWORK_ANSWER);
   auto com = lookup("example.com");
   ASSERT_TRUE(com.ok());
   EXPECT_EQ(com.value().records[0].url, "https://rdap.example.org/domain/example.com");

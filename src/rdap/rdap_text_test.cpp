@@ -9,7 +9,7 @@
 namespace regscope {
 namespace {
 
-using testing::with_base;
+using test_support::with_base;
 
 const std::string BASE = "https://rdap.example.net";
 
@@ -27,13 +27,13 @@ TEST(ConvertRdapAnswer, EachKindOfObject) {
     std::string text;
   };
   const Case cases[] = {
-      {"domain", testing::DOMAIN_ANSWER, "/registry/domain/example.com",
-       testing::domain_text("/registry/domain/example.com")},
-      {"network", testing::NETWORK_ANSWER, "/narrow/ip/192.0.2.1", testing::NETWORK_TEXT},
-      {"IPv6 network", testing::NETWORK6_ANSWER, "/v6/ip/2001:db8::/32",
-       testing::network6_text("/v6/ip/2001:db8::/32")},
-      {"AS number block", testing::AUTNUM_ANSWER, "/asn/autnum/64496",
-       testing::autnum_text("/asn/autnum/64496")},
+      {"domain", test_support::DOMAIN_ANSWER, "/registry/domain/example.com",
+       test_support::domain_text("/registry/domain/example.com")},
+      {"network", test_support::NETWORK_ANSWER, "/narrow/ip/192.0.2.1", test_support::NETWORK_TEXT},
+      {"IPv6 network", test_support::NETWORK6_ANSWER, "/v6/ip/2001:db8::/32",
+       test_support::network6_text("/v6/ip/2001:db8::/32")},
+      {"AS number block", test_support::AUTNUM_ANSWER, "/asn/autnum/64496",
+       test_support::autnum_text("/asn/autnum/64496")},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(converted(c.json, BASE + c.path), with_base(c.text, BASE)) << c.name;
@@ -42,11 +42,11 @@ TEST(ConvertRdapAnswer, EachKindOfObject) {
 
 TEST(ConvertRdapAnswer, EscapeSequencesInAVcardNameAreShownNotObeyed) {
   const std::string text =
-      converted(testing::REGISTRAR_ANSWER, BASE + "/registrar/domain/EXAMPLE.COM");
+      converted(test_support::REGISTRAR_ANSWER, BASE + "/registrar/domain/EXAMPLE.COM");
   EXPECT_NE(text.find("person:         Evil^[]0;owned\a ^[[31mRed\n"), std::string::npos) << text;
   EXPECT_EQ(text.find('\x1b'), std::string::npos);
   // The BEL is left to the pipeline's neutralising, like any other control.
-  EXPECT_EQ(neutralize_controls(text), with_base(testing::REGISTRAR_TEXT, BASE));
+  EXPECT_EQ(neutralize_controls(text), with_base(test_support::REGISTRAR_TEXT, BASE));
 }
 
 TEST(ConvertRdapAnswer, RegionalRegistryServersNameTheirSource) {
@@ -64,7 +64,7 @@ TEST(ConvertRdapAnswer, RegionalRegistryServersNameTheirSource) {
       {"https://rdap.db.ripe.net.example/ip/192.0.2.1", nullptr},
   };
   for (const auto& c : cases) {
-    const std::string text = converted(testing::NETWORK_ANSWER, c.url);
+    const std::string text = converted(test_support::NETWORK_ANSWER, c.url);
     if (!c.source_line) {
       EXPECT_EQ(text.find("\nsource:"), std::string::npos) << c.url;
       continue;
@@ -76,12 +76,12 @@ TEST(ConvertRdapAnswer, RegionalRegistryServersNameTheirSource) {
 }
 
 TEST(ConvertRdapAnswer, RelatedRdapLinksOfADomainOnly) {
-  auto domain = convert_rdap_answer(with_base(testing::DOMAIN_ANSWER, BASE), BASE + "/x");
+  auto domain = convert_rdap_answer(with_base(test_support::DOMAIN_ANSWER, BASE), BASE + "/x");
   ASSERT_TRUE(domain.ok());
   EXPECT_EQ(domain.value().object_class, "domain");
   EXPECT_EQ(domain.value().related_links,
             std::vector<std::string>{BASE + "/registrar/domain/EXAMPLE.COM"});
-  auto network = convert_rdap_answer(with_base(testing::NETWORK_ANSWER, BASE), BASE + "/x");
+  auto network = convert_rdap_answer(with_base(test_support::NETWORK_ANSWER, BASE), BASE + "/x");
   ASSERT_TRUE(network.ok());
   EXPECT_EQ(network.value().object_class, "ip network");
   EXPECT_TRUE(network.value().related_links.empty());

@@ -12,7 +12,7 @@
 #include "fixture/run_program.hpp"
 #include "fixture/shared_fixtures.hpp"
 
-namespace regscope::testing {
+namespace regscope::test_support {
 namespace {
 
 std::string port_of(const FixtureServer& server) {
@@ -214,4 +214,4 @@ TEST(OutputFailures, HelpToAFullDevice) {
 }
 
 }  // namespace
-}  // namespace regscope::testing
+}  // namespace regscope::test_support

@@ -12,7 +12,7 @@
 #include "fixture/run_program.hpp"
 #include "fixture/shared_fixtures.hpp"
 
-namespace regscope::testing {
+namespace regscope::test_support {
 namespace {
 
 std::string port_of(const FixtureServer& server) {
@@ -202,4 +202,4 @@ const Scenario AFTER_FALLBACK[] = {
 INSTANTIATE_TEST_SUITE_P(Fallback, FollowRun, ::testing::ValuesIn(AFTER_FALLBACK), scenario_name);
 
 }  // namespace
-}  // namespace regscope::testing
+}  // namespace regscope::test_support

@@ -16,12 +16,12 @@
 namespace regscope {
 namespace {
 
-using testing::FixtureServer;
-using testing::PROBE;
-using testing::ProgramRun;
-using testing::rendering_server;
-using testing::run_binary;
-using testing::Scenario;
+using test_support::FixtureServer;
+using test_support::PROBE;
+using test_support::ProgramRun;
+using test_support::rendering_server;
+using test_support::run_binary;
+using test_support::Scenario;
 
 const std::string MARKDOWN_SERVER = "X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true\r\n";
 const std::string IMAGES_SERVER = "X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true images=png\r\n";
@@ -29,7 +29,7 @@ const std::string IMAGES_SERVER = "X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true ima
 class HostileMarkdown : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(HostileMarkdown, MatchesTheExpectedRun) {
-  testing::run_scenario(GetParam());
+  test_support::run_scenario(GetParam());
 }
 
 const Scenario CASES[] = {
@@ -56,7 +56,7 @@ const Scenario CASES[] = {
      "[Image: ^[]0;T^G] (^[[2J)\n^[P^G\n\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, HostileMarkdown, ::testing::ValuesIn(CASES),
-                         testing::scenario_name);
+                         test_support::scenario_name);
 
 std::string base64(const std::vector<uint8_t>& bytes) {
   static constexpr char ALPHABET[] =

@@ -6,7 +6,7 @@
 
 #include "e2e/scenario.hpp"
 
-namespace regscope::testing {
+namespace regscope::test_support {
 namespace {
 
 class OutputSafetyRun : public ::testing::TestWithParam<Scenario> {};
@@ -43,4 +43,4 @@ const Scenario CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Hostile, OutputSafetyRun, ::testing::ValuesIn(CASES), scenario_name);
 
 }  // namespace
-}  // namespace regscope::testing
+}  // namespace regscope::test_support

@@ -6,7 +6,7 @@
 
 #include "e2e/scenario.hpp"
 
-namespace regscope::testing {
+namespace regscope::test_support {
 namespace {
 
 const std::string ANSWER = "domain: EXAMPLE.COM\nnserver: a.iana-servers.net\n";
@@ -489,4 +489,4 @@ const Scenario COLOURING[] = {
 INSTANTIATE_TEST_SUITE_P(Colouring, QueryRun, ::testing::ValuesIn(COLOURING), scenario_name);
 
 }  // namespace
-}  // namespace regscope::testing
+}  // namespace regscope::test_support

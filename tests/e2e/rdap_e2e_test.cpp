@@ -23,7 +23,7 @@
 #include "fixture/rdap_documents.hpp"
 #include "fixture/run_program.hpp"
 
-namespace regscope::testing {
+namespace regscope::test_support {
 namespace {
 
 using Routes = std::map<std::string, HttpFixtureReply>;
@@ -446,4 +446,4 @@ const Scenario WHOIS_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, WhoisRoad, ::testing::ValuesIn(WHOIS_CASES), scenario_name);
 
 }  // namespace
-}  // namespace regscope::testing
+}  // namespace regscope::test_support

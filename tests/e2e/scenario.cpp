@@ -5,7 +5,7 @@
 #include <cctype>
 #include <memory>
 
-namespace regscope::testing {
+namespace regscope::test_support {
 namespace {
 
 const std::map<std::string, std::string> BUILTIN_ROLE_VARIABLES = {
@@ -99,4 +99,4 @@ void run_scenario(const Scenario& scenario) {
   }
 }
 
-}  // namespace regscope::testing
+}  // namespace regscope::test_support

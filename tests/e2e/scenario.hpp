@@ -16,7 +16,7 @@
 #include "fixture/fixture_server.hpp"
 #include "fixture/run_program.hpp"
 
-namespace regscope::testing {
+namespace regscope::test_support {
 
 // Roles that stand for built-in servers set their REGSCOPE_*_HOST variable
 // to ADDRESS:PORT: "iana", "ripe" (the default referral), "radb", "dn42",
@@ -52,4 +52,4 @@ std::string scenario_name(const ::testing::TestParamInfo<Scenario>& info);
 // Starts the roles' servers, runs the binary and checks every expectation.
 void run_scenario(const Scenario& scenario);
 
-}  // namespace regscope::testing
+}  // namespace regscope::test_support

@@ -10,7 +10,7 @@
 #include "fixture/run_program.hpp"
 #include "main/query_run.hpp"
 
-namespace regscope::testing {
+namespace regscope::test_support {
 namespace {
 
 TEST(ReferralPort, TheReferredRegistryInheritsTheIanaPort) {
@@ -78,4 +78,4 @@ TEST(WhoisPort, HostsWithoutAPortAreAskedOnPort43) {
 }
 
 }  // namespace
-}  // namespace regscope::testing
+}  // namespace regscope::test_support

@@ -10,7 +10,7 @@
 #include "e2e/scenario.hpp"
 #include "support/escape_sequences.hpp"
 
-namespace regscope::testing {
+namespace regscope::test_support {
 namespace {
 
 class Stages : public ::testing::TestWithParam<Scenario> {};
@@ -137,4 +137,4 @@ TEST(InlineImages, EmbeddedPictureDrawnInHalfBlocksAndItsFileDeleted) {
 }
 
 }  // namespace
-}  // namespace regscope::testing
+}  // namespace regscope::test_support

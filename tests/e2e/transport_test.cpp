@@ -16,7 +16,7 @@
 #include "protocol/tcp_stream.hpp"
 #include "protocol/whois_query.hpp"
 
-namespace regscope::testing {
+namespace regscope::test_support {
 namespace {
 
 uint16_t port_of(const std::string& endpoint) {
@@ -264,4 +264,4 @@ TEST(ProbeCapabilities, ABlackHoledServerCountsAsStandard) {
 }
 
 }  // namespace
-}  // namespace regscope::testing
+}  // namespace regscope::test_support

@@ -151,15 +151,15 @@ struct Input {
 
 std::vector<Input> inputs() {
   std::vector<Input> all;
-  for (const auto& path : testing::shared_fixture_files("whois")) {
-    const auto text = testing::read_shared_fixture("whois/" + path.filename().string());
+  for (const auto& path : test_support::shared_fixture_files("whois")) {
+    const auto text = test_support::read_shared_fixture("whois/" + path.filename().string());
     // The transport refuses answers that are not UTF-8: they never reach
     // the stages.
     if (!text || !is_valid_utf8(*text)) continue;
     all.push_back({path.filename().string(), *text});
     all.push_back({path.filename().string() + " crlf", with_crlf(*text)});
   }
-  if (testing::shared_fixtures_dir()) all.push_back({"mixed 256KiB", mixed_answer(256 * KIB)});
+  if (test_support::shared_fixtures_dir()) all.push_back({"mixed 256KiB", mixed_answer(256 * KIB)});
   all.push_back({"ripe 64KiB", ripe_answer(64 * KIB)});
   all.push_back({"inetnum digits 64KiB", long_inetnum_line(64 * KIB)});
   all.push_back({"colons 64KiB", colon_line(64 * KIB)});
@@ -217,7 +217,7 @@ TEST(StageOutput, EveryInputUnderEveryCombinationIsWhatItWas) {
     recorded.erase(row);
   }
   // Rows of fixtures are checked only where the shared fixtures are.
-  if (testing::shared_fixtures_dir()) {
+  if (test_support::shared_fixtures_dir()) {
     for (const auto& [name, row] : recorded) ADD_FAILURE() << "input gone: " << name;
   }
 }

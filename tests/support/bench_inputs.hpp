@@ -21,8 +21,8 @@ inline constexpr size_t MIB = 1024 * KIB;
 // (name, UTF-8 answer) for every usable fixture.
 inline std::vector<std::pair<std::string, std::string>> bench_answers() {
   std::vector<std::pair<std::string, std::string>> answers;
-  for (const auto& path : testing::shared_fixture_files("whois")) {
-    auto bytes = testing::read_shared_fixture("whois/" + path.filename().string());
+  for (const auto& path : test_support::shared_fixture_files("whois")) {
+    auto bytes = test_support::read_shared_fixture("whois/" + path.filename().string());
     if (bytes && is_valid_utf8(*bytes)) answers.emplace_back(path.stem().string(), *bytes);
   }
   if (answers.empty()) {

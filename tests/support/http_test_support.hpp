@@ -10,7 +10,7 @@
 #include "fixture/http_fixture_server.hpp"
 #include "rdap/http_client.hpp"
 
-namespace regscope::testing {
+namespace regscope::test_support {
 
 class FakeHttpClient : public HttpClient {
  public:
@@ -33,4 +33,4 @@ class FakeHttpClient : public HttpClient {
   }
 };
 
-}  // namespace regscope::testing
+}  // namespace regscope::test_support

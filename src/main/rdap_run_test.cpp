@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "fixture/rdap_documents.hpp"
-#include "support/http_test_support.hpp"
 #include "style/color_switch.hpp"
+#include "support/http_test_support.hpp"
 
 namespace regscope {
 namespace {
@@ -84,15 +84,16 @@ TEST(RunRdapQuery, RegistryAndRegistrarSeparatedByABlankLine) {
   FakeHttpClient client;
   client.base = "https://rdap.example.net";
   client.serve("https://rdap.example.net/registry/domain/example.com", test_support::DOMAIN_ANSWER);
-  client.serve("https://rdap.example.net/registrar/domain/EXAMPLE.COM", test_support::REGISTRAR_ANSWER);
+  client.serve("https://rdap.example.net/registrar/domain/EXAMPLE.COM",
+               test_support::REGISTRAR_ANSWER);
   Cli cli = rdap_cli("example.com", "https://rdap.example.net/registry/");
   cli.no_color = true;
   const RdapRun result = run(cli, client);
   ASSERT_TRUE(result.text.ok());
   EXPECT_EQ(result.text.value(),
-            test_support::with_base(test_support::domain_text("/registry/domain/example.com") + "\n\n" +
-                                   test_support::REGISTRAR_TEXT,
-                               client.base));
+            test_support::with_base(test_support::domain_text("/registry/domain/example.com") +
+                                        "\n\n" + test_support::REGISTRAR_TEXT,
+                                    client.base));
   EXPECT_EQ(result.err, "");
 }
 

@@ -6,6 +6,8 @@
 #include <ostream>
 #include <vector>
 
+#include <unistd.h>
+
 #include "main/cli.hpp"
 #include "main/output_file.hpp"
 #include "main/output_pipeline.hpp"
@@ -13,6 +15,7 @@
 #include "main/radb_fallback.hpp"
 #include "main/rdap_run.hpp"
 #include "main/referral_follow.hpp"
+#include "style/color_switch.hpp"
 #include "text/environment.hpp"
 #include "text/terminal_safety.hpp"
 #include "text/text.hpp"
@@ -56,7 +59,10 @@ int fail_output(std::ostream& err, int error_number) {
 }
 
 int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-  const BuiltinServers servers = BuiltinServers::from_environment();
+  // The one place that reads the process environment.
+  const EnvLookup env = process_environment();
+  const ScopedStyleSettings style(decide_style_settings(env, isatty(STDOUT_FILENO) == 1));
+  const BuiltinServers servers = BuiltinServers::from_environment(env);
   auto parsed = parse_cli(argc, argv, servers);
   if (auto* exit = std::get_if<CliExit>(&parsed)) {
     out << exit->out;
@@ -66,7 +72,6 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
   const Cli& cli = std::get<Cli>(parsed);
   const VerboseLog log(cli.verbose, out);
 
-  const EnvLookup env = process_environment();
   if (cli.rdap) {
     auto text = run_rdap_query(cli, log, out, err, env);
     if (!text) return fail_query(err, text.error());

@@ -27,10 +27,6 @@ constexpr HostSetting HOST_SETTINGS[] = {
 
 }  // namespace
 
-BuiltinServers BuiltinServers::from_environment() {
-  return from_environment([](const char* name) { return env_value(name); });
-}
-
 BuiltinServers BuiltinServers::from_environment(const EnvLookup& env) {
   BuiltinServers servers;
   for (const auto& setting : HOST_SETTINGS) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "protocol/whois_server.hpp"
-#include "style/color_switch.hpp"
+#include "text/environment.hpp"
 
 namespace regscope {
 
@@ -28,7 +28,6 @@ struct BuiltinServers {
   uint16_t bgptools_port = WHOIS_PORT;
 
   // The defaults, with the environment's overrides applied.
-  static BuiltinServers from_environment();
   static BuiltinServers from_environment(const EnvLookup& env);
 
   WhoisServer iana() const { return WhoisServer::builtin(iana_host, "IANA", iana_port); }

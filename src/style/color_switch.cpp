@@ -1,7 +1,5 @@
 #include "style/color_switch.hpp"
 
-#include <unistd.h>
-
 namespace regscope {
 namespace {
 
@@ -24,13 +22,14 @@ bool decide_truecolor(const EnvLookup& env) {
   return colorterm && (*colorterm == "truecolor" || *colorterm == "24bit");
 }
 
+StyleSettings decide_style_settings(const EnvLookup& env, bool stdout_is_terminal) {
+  return StyleSettings{decide_color(env, stdout_is_terminal), decide_truecolor(env)};
+}
+
 const StyleSettings& style_settings() {
-  auto& settings = current();
-  if (!settings) {
-    const EnvLookup env = process_environment();
-    settings = StyleSettings{decide_color(env, isatty(STDOUT_FILENO) == 1), decide_truecolor(env)};
-  }
-  return *settings;
+  static const StyleSettings PLAIN;
+  const auto& settings = current();
+  return settings ? *settings : PLAIN;
 }
 
 ScopedStyleSettings::ScopedStyleSettings(StyleSettings settings) : previous_(current()) {

@@ -1,8 +1,8 @@
 #pragma once
 
-// The colour switch: decided once per process, at the first styled output,
-// from CLICOLOR_FORCE, NO_COLOR, CLICOLOR and whether standard output is a
-// terminal. No option changes it.
+// The colour switch: decided once per run, where the program starts, from
+// CLICOLOR_FORCE, NO_COLOR, CLICOLOR, COLORTERM and whether standard output
+// is a terminal. No option changes it.
 
 #include <optional>
 
@@ -17,11 +17,16 @@ bool decide_color(const EnvLookup& env, bool stdout_is_terminal);
 // COLORTERM exactly "truecolor" or "24bit".
 bool decide_truecolor(const EnvLookup& env);
 
-// The process-wide settings, decided on first use.
+// Both decisions for a run.
+StyleSettings decide_style_settings(const EnvLookup& env, bool stdout_is_terminal);
+
+// The settings in force: those of the innermost live ScopedStyleSettings,
+// or plain text when there is none.
 const StyleSettings& style_settings();
 
-// Replaces the process-wide settings while alive; for tests, which must
-// never depend on the terminal they run in.
+// Puts settings in force while alive: the program's run once, from its
+// environment; tests their own, which never depend on the terminal they
+// run in.
 class ScopedStyleSettings {
  public:
   explicit ScopedStyleSettings(StyleSettings settings);

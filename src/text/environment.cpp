@@ -7,13 +7,11 @@
 namespace regscope {
 
 EnvLookup process_environment() {
-  return [](const char* name) { return env_value(name); };
-}
-
-std::optional<std::string> env_value(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || !is_valid_utf8(value)) return std::nullopt;
-  return std::string(value);
+  return [](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    if (value == nullptr || !is_valid_utf8(value)) return std::nullopt;
+    return std::string(value);
+  };
 }
 
 }  // namespace regscope

@@ -17,8 +17,4 @@ using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 // The lookup of this process's environment.
 EnvLookup process_environment();
 
-// The value of an environment variable of this process, or nullopt when it
-// is unset or its value is not valid UTF-8 (which then counts as unset).
-std::optional<std::string> env_value(const char* name);
-
 }  // namespace regscope

@@ -11,9 +11,9 @@ namespace {
 
 using test_support::paint;
 
-constexpr std::string_view kHeader =
+constexpr std::string_view HEADER =
     "AS      | IP               | BGP Prefix          | CC | Registry | Allocated  | AS Name";
-constexpr std::string_view kData =
+constexpr std::string_view DATA =
     "15169   | 8.8.8.8          | 8.8.8.0/24          | US | arin     | 2000-03-30 | GOOGLE, US";
 
 std::string rendered_header() {
@@ -44,25 +44,25 @@ TEST_P(RenderBgpTable, TrimsCellsAndColoursColumns) {
 INSTANTIATE_TEST_SUITE_P(
     Tables, RenderBgpTable,
     ::testing::Values(
-        TableCase{"DataLine", std::string(kHeader) + "\n" + std::string(kData) + "\n",
+        TableCase{"DataLine", std::string(HEADER) + "\n" + std::string(DATA) + "\n",
                   rendered_header() + "\n" + paint("91", "15169") + " | " + paint("96", "8.8.8.8") +
                       " | " + paint("96", "8.8.8.0/24") + " | " + paint("93", "US") + " | " +
                       paint("94", "arin") + " | " + paint("95", "2000-03-30") + " | " +
                       paint("1;97", "GOOGLE, US")},
         TableCase{"BarInsideAsName",
-                  std::string(kHeader) +
+                  std::string(HEADER) +
                       "\n64500 | 192.0.2.1 | 192.0.2.0/24 | ZZ | ripencc | 2001-01-01 | A | B",
                   rendered_header() + "\n" + paint("91", "64500") + " | " +
                       paint("96", "192.0.2.1") + " | " + paint("96", "192.0.2.0/24") + " | " +
                       paint("93", "ZZ") + " | " + paint("94", "ripencc") + " | " +
                       paint("95", "2001-01-01") + " | " + paint("1;97", "A") + " | " +
                       paint("37", "B")},
-        TableCase{"LeadingBar", std::string(kHeader) + "\n| 64500",
+        TableCase{"LeadingBar", std::string(HEADER) + "\n| 64500",
                   rendered_header() + "\n" + paint("91", "") + " | " + paint("96", "64500")},
         TableCase{
-            "FewerCells", std::string(kHeader) + "\n64500 |  192.0.2.1  ",
+            "FewerCells", std::string(HEADER) + "\n64500 |  192.0.2.1  ",
             rendered_header() + "\n" + paint("91", "64500") + " | " + paint("96", "192.0.2.1")},
-        TableCase{"BlankLineBecomesEmpty", std::string(kHeader) + "\n   \n" + "64500\r\n\t\r\n",
+        TableCase{"BlankLineBecomesEmpty", std::string(HEADER) + "\n   \n" + "64500\r\n\t\r\n",
                   rendered_header() + "\n\n" + paint("91", "64500") + "\n"},
         TableCase{"UnknownHeader", "AS | Note | CC\n1 | x | NL",
                   paint("1;96", "AS") + " | " + paint("1;96", "Note") + " | " +
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RenderBgpTableWithColourOff, IsStillRejoined) {
   ScopedStyleSettings colour({.color = false, .truecolor = false});
-  EXPECT_EQ(render_bgp_table(std::string(kHeader) + "\r\n" + std::string(kData) + "\r\n  \r\n"),
+  EXPECT_EQ(render_bgp_table(std::string(HEADER) + "\r\n" + std::string(DATA) + "\r\n  \r\n"),
             "AS | IP | BGP Prefix | CC | Registry | Allocated | AS Name\n"
             "15169 | 8.8.8.8 | 8.8.8.0/24 | US | arin | 2000-03-30 | GOOGLE, US\n");
 }

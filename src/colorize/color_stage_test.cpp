@@ -9,10 +9,10 @@
 namespace regscope {
 namespace {
 
-constexpr std::string_view kAnswer = "origin:   AS64500\r\n";
-const std::string kClientColoured = "\x1b[37morigin\x1b[0m: \x1b[91mAS64500\x1b[0m";
-const std::string kServerLine = "\x1b[96mUsing server-provided coloring\x1b[0m\n";
-const std::string kClientLine =
+constexpr std::string_view ANSWER = "origin:   AS64500\r\n";
+const std::string CLIENT_COLOURED = "\x1b[37morigin\x1b[0m: \x1b[91mAS64500\x1b[0m";
+const std::string SERVER_LINE = "\x1b[96mUsing server-provided coloring\x1b[0m\n";
+const std::string CLIENT_LINE =
     "\x1b[93mServer coloring not available, using client-side coloring\x1b[0m\n";
 
 struct StageCase {
@@ -34,13 +34,13 @@ TEST_P(ColorStage, DecidesWhetherTheClientColours) {
   ScopedStyleSettings colour({.color = true, .truecolor = false});
   const auto& c = GetParam();
   std::ostringstream out;
-  const std::string text = color_stage(std::string(kAnswer),
+  const std::string text = color_stage(std::string(ANSWER),
                                        {.color_applied = c.color_applied,
                                         .no_color = c.no_color,
                                         .no_server_color = c.no_server_color,
                                         .mtf = false},
                                        VerboseLog(true, out));
-  EXPECT_EQ(text, c.colorized ? kClientColoured : std::string(kAnswer));
+  EXPECT_EQ(text, c.colorized ? CLIENT_COLOURED : std::string(ANSWER));
   EXPECT_EQ(out.str(), c.log);
 }
 
@@ -48,7 +48,7 @@ TEST_P(ColorStage, PrintsNothingWithoutVerbose) {
   ScopedStyleSettings colour({.color = true, .truecolor = false});
   const auto& c = GetParam();
   std::ostringstream out;
-  (void)color_stage(std::string(kAnswer),
+  (void)color_stage(std::string(ANSWER),
                     {.color_applied = c.color_applied,
                      .no_color = c.no_color,
                      .no_server_color = c.no_server_color,
@@ -58,12 +58,12 @@ TEST_P(ColorStage, PrintsNothingWithoutVerbose) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCombination, ColorStage,
-                         ::testing::Values(StageCase{true, false, true, false, kServerLine},
-                                           StageCase{true, true, true, false, kServerLine},
+                         ::testing::Values(StageCase{true, false, true, false, SERVER_LINE},
+                                           StageCase{true, true, true, false, SERVER_LINE},
                                            StageCase{true, false, false, false, ""},
                                            StageCase{true, true, false, false, ""},
-                                           StageCase{false, false, true, false, kServerLine},
-                                           StageCase{false, false, false, true, kClientLine},
+                                           StageCase{false, false, true, false, SERVER_LINE},
+                                           StageCase{false, false, false, true, CLIENT_LINE},
                                            StageCase{false, true, true, true, ""},
                                            StageCase{false, true, false, true, ""}));
 
@@ -77,7 +77,7 @@ TEST(ColorStageScheme, MtfOptionPaintsStripes) {
 TEST(ColorStageScheme, VerboseLinesArePlainWithColourOff) {
   ScopedStyleSettings colour({.color = false, .truecolor = false});
   std::ostringstream out;
-  EXPECT_EQ(color_stage(std::string(kAnswer), {}, VerboseLog(true, out)), "origin: AS64500");
+  EXPECT_EQ(color_stage(std::string(ANSWER), {}, VerboseLog(true, out)), "origin: AS64500");
   EXPECT_EQ(out.str(), "Server coloring not available, using client-side coloring\n");
 }
 

@@ -20,7 +20,7 @@ TEST_P(KeyStyle, ComesFromItsGroup) {
   EXPECT_EQ(key_style(GetParam().lower_key), GetParam().expected) << GetParam().lower_key;
 }
 
-const TextStyle kWhite = TextStyle::fg(AnsiColor::White);
+const TextStyle WHITE = TextStyle::fg(AnsiColor::White);
 
 INSTANTIATE_TEST_SUITE_P(
     Groups, KeyStyle,
@@ -44,9 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"ds record", TextStyle::fg(AnsiColor::Magenta).with_bold()},
                       KeyCase{"sponsoring-org", TextStyle::fg(AnsiColor::BrightYellow)},
                       // Exact names only: no prefixes, no other case, no padding.
-                      KeyCase{"origin", kWhite}, KeyCase{"remarks", kWhite},
-                      KeyCase{"MNT-BY", kWhite}, KeyCase{"mnt-by ", kWhite},
-                      KeyCase{"domain names", kWhite}, KeyCase{"", kWhite}));
+                      KeyCase{"origin", WHITE}, KeyCase{"remarks", WHITE}, KeyCase{"MNT-BY", WHITE},
+                      KeyCase{"mnt-by ", WHITE}, KeyCase{"domain names", WHITE},
+                      KeyCase{"", WHITE}));
 
 TEST(KeyStyleGroups, NamesAreLowerCaseAndInOneGroupOnly) {
   std::set<std::string_view> seen;

@@ -30,8 +30,8 @@ TEST_P(ValueStyle, FirstApplyingRuleDecides) {
   EXPECT_EQ(value_style(c.key, to_lower(c.key), c.value), c.expected);
 }
 
-const std::string kLinkedAs = link("https://db.example/query?searchtext=AS64500", "AS64500");
-const std::string kLinkedRoute =
+const std::string LINKED_AS = link("https://db.example/query?searchtext=AS64500", "AS64500");
+const std::string LINKED_ROUTE =
     link("https://db.example/query?searchtext=192.0.2.0%2F24", "192.0.2.0/24");
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,9 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
 // AS-number and numeric rules never see them; key-based rules still do.
 INSTANTIATE_TEST_SUITE_P(
     LinkedValues, ValueStyle,
-    ::testing::Values(ValueCase{"origin", kLinkedAs, paint("37", kLinkedAs)},
-                      ValueCase{"aut-num", kLinkedAs, paint("1;91", kLinkedAs)},
-                      ValueCase{"route", kLinkedRoute, paint("37", kLinkedRoute)},
+    ::testing::Values(ValueCase{"origin", LINKED_AS, paint("37", LINKED_AS)},
+                      ValueCase{"aut-num", LINKED_AS, paint("1;91", LINKED_AS)},
+                      ValueCase{"route", LINKED_ROUTE, paint("37", LINKED_ROUTE)},
                       ValueCase{"admin-c", link("https://db.example/?q=JD1-RIPE", "JD1-RIPE"),
                                 paint("32", link("https://db.example/?q=JD1-RIPE", "JD1-RIPE"))},
                       ValueCase{

@@ -9,7 +9,7 @@ namespace regscope {
 namespace {
 
 // The code points with the Unicode White_Space property, as class items.
-constexpr std::string_view kWhiteSpaceItems =
+constexpr std::string_view WHITE_SPACE_ITEMS =
     "\\x{9}-\\x{D}\\x{20}\\x{85}\\x{A0}\\x{1680}\\x{2000}-\\x{200A}"
     "\\x{2028}\\x{2029}\\x{202F}\\x{205F}\\x{3000}";
 
@@ -26,10 +26,10 @@ Result<std::string> unicode_pattern(std::string_view pattern) {
       switch (next) {
         case 's':
           if (in_class) {
-            out += kWhiteSpaceItems;
+            out += WHITE_SPACE_ITEMS;
           } else {
             out += '[';
-            out += kWhiteSpaceItems;
+            out += WHITE_SPACE_ITEMS;
             out += ']';
           }
           continue;
@@ -44,7 +44,7 @@ Result<std::string> unicode_pattern(std::string_view pattern) {
           }
           if (next == 'S') {
             out += "[^";
-            out += kWhiteSpaceItems;
+            out += WHITE_SPACE_ITEMS;
             out += ']';
           } else {
             out += "\\P{Nd}";

@@ -6,6 +6,7 @@
 
 #include "fixture/rdap_documents.hpp"
 #include "style/color_switch.hpp"
+#include "support/escape_sequences.hpp"
 #include "support/http_test_support.hpp"
 
 namespace regscope {
@@ -36,8 +37,7 @@ Cli rdap_cli(std::string object, std::string server) {
 }
 
 std::string link(const std::string& query, const std::string& text) {
-  return "\x1b]8;;https://apps.db.ripe.net/db-web-ui/query?searchtext=" + query + "\x1b\\" + text +
-         "\x1b]8;;\x1b\\";
+  return test_support::link("https://apps.db.ripe.net/db-web-ui/query?searchtext=" + query, text);
 }
 
 TEST(RunRdapQuery, RegionalRegistryAnswersAreLinkedToTheRegistrysPages) {

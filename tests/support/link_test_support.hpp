@@ -46,6 +46,28 @@ inline std::string expand_links(std::string_view text, Rir rir) {
   }
 }
 
+// The answer an expected text was written for: every "[[value]]" and
+// "[[apnic|value]]" made plain "value" again.
+inline std::string strip_link_markers(std::string_view text) {
+  std::string plain;
+  size_t position = 0;
+  while (true) {
+    const size_t open = text.find("[[", position);
+    const size_t close = open == std::string_view::npos ? open : text.find("]]", open);
+    if (close == std::string_view::npos) {
+      plain.append(text.substr(position));
+      return plain;
+    }
+    plain.append(text.substr(position, open - position));
+    std::string_view marker = text.substr(open + 2, close - open - 2);
+    if (const size_t bar = marker.find('|'); bar != std::string_view::npos) {
+      marker.remove_prefix(bar + 1);
+    }
+    plain.append(marker);
+    position = close + 2;
+  }
+}
+
 struct Osc8Link {
   std::string url;
   std::string text;

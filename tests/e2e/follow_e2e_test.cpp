@@ -15,13 +15,8 @@
 namespace regscope::test_support {
 namespace {
 
-std::string port_of(const FixtureServer& server) {
-  const std::string endpoint = server.endpoint();
-  return endpoint.substr(endpoint.rfind(':') + 1);
-}
-
 std::vector<std::string> asking(const FixtureServer& server, std::vector<std::string> args) {
-  args.insert(args.end(), {"-s", server.address(), "-p", port_of(server)});
+  args.insert(args.end(), {"-s", server.address(), "-p", std::to_string(server.port())});
   return args;
 }
 

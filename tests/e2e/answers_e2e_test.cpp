@@ -15,12 +15,6 @@
 namespace regscope::test_support {
 namespace {
 
-// The arguments that send the query to `server`, wherever it listens.
-std::vector<std::string> asking(const FixtureServer& server, std::vector<std::string> args) {
-  args.insert(args.end(), {"-s", server.address(), "-p", std::to_string(server.port())});
-  return args;
-}
-
 // `bytes` with each single byte of `letters` replaced by its UTF-8 form.
 std::string with_letters(std::string bytes, const std::map<char, std::string>& letters) {
   std::string out;

@@ -15,11 +15,6 @@
 namespace regscope::test_support {
 namespace {
 
-std::vector<std::string> asking(const FixtureServer& server, std::vector<std::string> args) {
-  args.insert(args.end(), {"-s", server.address(), "-p", std::to_string(server.port())});
-  return args;
-}
-
 std::string fixture(const std::string& file) {
   auto bytes = read_shared_fixture("whois/" + file);
   EXPECT_TRUE(bytes) << file;

@@ -15,17 +15,6 @@
 namespace regscope::test_support {
 namespace {
 
-std::string port_of(const FixtureServer& server) {
-  const std::string endpoint = server.endpoint();
-  return endpoint.substr(endpoint.rfind(':') + 1);
-}
-
-// The arguments that send the query to `server`, wherever it listens.
-std::vector<std::string> asking(const FixtureServer& server, std::vector<std::string> args) {
-  args.insert(args.end(), {"-s", server.address(), "-p", port_of(server)});
-  return args;
-}
-
 // `bytes` with each single byte of `letters` replaced by its UTF-8 form.
 std::string with_letters(std::string bytes, const std::map<char, std::string>& letters) {
   std::string out;
@@ -66,12 +55,12 @@ TEST(SingleByteAnswers, PrintWithTheirRealLetters) {
       host = answer.host;
       options.hosts[host] = server.address();
     }
+    const std::string port = std::to_string(server.port());
     const std::vector<std::string> args = {
-        "-v", "--no-server-color", "--no-color", "--no-hyperlinks", "-s", host,
-        "-p", port_of(server),     "x"};
+        "-v", "--no-server-color", "--no-color", "--no-hyperlinks", "-s", host, "-p", port, "x"};
     const ProgramRun run = run_binary(args, {}, options);
     if (run.status == NO_PRIVATE_HOSTS_STATUS) GTEST_SKIP() << run.err;
-    const std::string endpoint = host + ":" + port_of(server);
+    const std::string endpoint = host + ":" + port;
     EXPECT_EQ(run.out, "Query: x\nUsing Custom server: " + endpoint +
                            "\nConnecting to: " + endpoint + "\nAnswer was not UTF-8, decoded as " +
                            answer.charset + "\nFinal server used: " + host + "\n" +

@@ -15,16 +15,6 @@
 namespace regscope::test_support {
 namespace {
 
-std::string port_of(const FixtureServer& server) {
-  const std::string endpoint = server.endpoint();
-  return endpoint.substr(endpoint.rfind(':') + 1);
-}
-
-std::vector<std::string> asking(const FixtureServer& server, std::vector<std::string> args) {
-  args.insert(args.end(), {"-s", server.address(), "-p", port_of(server)});
-  return args;
-}
-
 std::string fixture(const std::string& file) {
   auto bytes = read_shared_fixture("whois/" + file);
   EXPECT_TRUE(bytes) << file;

@@ -33,27 +33,28 @@ TEST_P(HostileMarkdown, MatchesTheExpectedRun) {
 }
 
 const Scenario CASES[] = {
-    {"character references are neutralised after the parser",
-     {{"custom", rendering_server(MARKDOWN_SERVER,
-                                  "# &#27;]0;TITLE&#7;\n\n"
-                                  "[x](&#27;]52;c;aGk=&#7; \"&#155;2J\") &#27;[2J `\x1b[2J`\n")}},
-     {"--markdown", "-s", "${custom}", "-p", "${port}", "AS1"},
-     {{"CLICOLOR_FORCE", "1"}},
-     {{"custom", {PROBE, "X-WHOIS-MARKDOWN: true\r\nAS1\r\n"}}},
-     "\n\x1b[1;97m^[]0;TITLE^G\x1b[0m\n"
-     "\x1b[4;94mM-^[2J\x1b[0m (\x1b[90m^[]52;c;aGk=^G\x1b[0m)x ^[[2J \x1b[40;97m^[[2J\x1b[0m\n\n"},
-    {"a colour torn by a link leaves no reset",
-     {{"custom", rendering_server(MARKDOWN_SERVER, "x\x1b[31m](c)\n")}},
-     {"--markdown", "-s", "${custom}", "-p", "${port}", "AS1"},
-     {},
-     {{"custom", {PROBE, "X-WHOIS-MARKDOWN: true\r\nAS1\r\n"}}},
-     "x^[c31m\n\n"},
-    {"image placeholders quote their texts neutralised",
-     {{"custom", rendering_server(MARKDOWN_SERVER, "![&#27;P&#7;](&#27;[2J \"&#27;]0;T&#7;\")\n")}},
-     {"--markdown", "-s", "${custom}", "-p", "${port}", "AS1"},
-     {},
-     {{"custom", {PROBE, "X-WHOIS-MARKDOWN: true\r\nAS1\r\n"}}},
-     "[Image: ^[]0;T^G] (^[[2J)\n^[P^G\n\n"},
+    {.name = "character references are neutralised after the parser",
+     .roles = {{"custom",
+                rendering_server(MARKDOWN_SERVER,
+                                 "# &#27;]0;TITLE&#7;\n\n"
+                                 "[x](&#27;]52;c;aGk=&#7; \"&#155;2J\") &#27;[2J `\x1b[2J`\n")}},
+     .args = {"--markdown", "-s", "${custom}", "-p", "${port}", "AS1"},
+     .env = {{"CLICOLOR_FORCE", "1"}},
+     .wire = {{"custom", {PROBE, "X-WHOIS-MARKDOWN: true\r\nAS1\r\n"}}},
+     .out = "\n\x1b[1;97m^[]0;TITLE^G\x1b[0m\n"
+            "\x1b[4;94mM-^[2J\x1b[0m (\x1b[90m^[]52;c;aGk=^G\x1b[0m)x ^[[2J "
+            "\x1b[40;97m^[[2J\x1b[0m\n\n"},
+    {.name = "a colour torn by a link leaves no reset",
+     .roles = {{"custom", rendering_server(MARKDOWN_SERVER, "x\x1b[31m](c)\n")}},
+     .args = {"--markdown", "-s", "${custom}", "-p", "${port}", "AS1"},
+     .wire = {{"custom", {PROBE, "X-WHOIS-MARKDOWN: true\r\nAS1\r\n"}}},
+     .out = "x^[c31m\n\n"},
+    {.name = "image placeholders quote their texts neutralised",
+     .roles = {{"custom",
+                rendering_server(MARKDOWN_SERVER, "![&#27;P&#7;](&#27;[2J \"&#27;]0;T&#7;\")\n")}},
+     .args = {"--markdown", "-s", "${custom}", "-p", "${port}", "AS1"},
+     .wire = {{"custom", {PROBE, "X-WHOIS-MARKDOWN: true\r\nAS1\r\n"}}},
+     .out = "[Image: ^[]0;T^G] (^[[2J)\n^[P^G\n\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, HostileMarkdown, ::testing::ValuesIn(CASES),
                          test_support::scenario_name);

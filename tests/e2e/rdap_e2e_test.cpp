@@ -382,65 +382,63 @@ const std::string IANA_TLD_WITHOUT_WHOIS =
     "% IANA WHOIS server\n\ndomain:       DEV\n\nwhois:\n\nstatus:       ACTIVE\n";
 
 const Scenario WHOIS_CASES[] = {
-    {"an empty IANA referral and no data: the RDAP hint",
-     {{"iana", standard_server(IANA_TLD_WITHOUT_WHOIS)},
-      {"ripe", standard_server(NO_ENTRIES)},
-      {"radb", standard_server(NO_ENTRIES)}},
-     {"-v", "--no-server-color", "example.dev"},
-     {},
-     {{"iana", {"example.dev\r\n"}}, {"ripe", {"example.dev\r\n"}}, {"radb", {"example.dev\r\n"}}},
-     "Query: example.dev\n"
-     "Querying IANA at: ${iana}:${port}\n"
-     "Connecting to: ${iana}:${port}\n"
-     "No referral found, using default: ${ripe}\n"
-     "Connecting to: ${ripe}:${port}\n"
-     "Empty result from RIR servers, trying RADB fallback...\n"
-     "Querying RADB at: ${radb}:${port}\n"
-     "Using RADB server: ${radb}:${port}\n"
-     "Connecting to: ${radb}:${port}\n"
-     "Final server used: ${radb}\n"
-     "IANA names no WHOIS server for this TLD: it may only be reachable with --rdap\n" +
-         NO_ENTRIES},
-    {"an empty IANA referral, but data after all: no hint",
-     {{"iana", standard_server(IANA_TLD_WITHOUT_WHOIS)},
-      {"ripe", standard_server("domain: EXAMPLE.DEV\nnserver: ns1.example.net\n")}},
-     {"-v", "--no-server-color", "--no-color", "example.dev"},
-     {},
-     {{"iana", {"example.dev\r\n"}}, {"ripe", {"example.dev\r\n"}}},
-     "Query: example.dev\n"
-     "Querying IANA at: ${iana}:${port}\n"
-     "Connecting to: ${iana}:${port}\n"
-     "No referral found, using default: ${ripe}\n"
-     "Connecting to: ${ripe}:${port}\n"
-     "Final server used: ${ripe}\n"
-     "domain: EXAMPLE.DEV\nnserver: ns1.example.net\n\n"},
-    {"no referral line at all and no data: no hint",
-     {{"iana", standard_server("% This query returned 0 objects.\n")},
-      {"ripe", standard_server(NO_ENTRIES)},
-      {"radb", standard_server(NO_ENTRIES)}},
-     {"-v", "--no-server-color", "example.invalid"},
-     {},
-     {{"iana", {"example.invalid\r\n"}},
-      {"ripe", {"example.invalid\r\n"}},
-      {"radb", {"example.invalid\r\n"}}},
-     "Query: example.invalid\n"
-     "Querying IANA at: ${iana}:${port}\n"
-     "Connecting to: ${iana}:${port}\n"
-     "No referral found, using default: ${ripe}\n"
-     "Connecting to: ${ripe}:${port}\n"
-     "Empty result from RIR servers, trying RADB fallback...\n"
-     "Querying RADB at: ${radb}:${port}\n"
-     "Using RADB server: ${radb}:${port}\n"
-     "Connecting to: ${radb}:${port}\n"
-     "Final server used: ${radb}\n" +
-         NO_ENTRIES},
-    {"the default road",
-     {{"iana", standard_server("refer: ${registry}\n")},
-      {"registry", standard_server("domain: EXAMPLE.COM\n")}},
-     {"--no-color", "example.com"},
-     {},
-     {{"iana", {"example.com\r\n"}}, {"registry", {PROBE, "example.com\r\n"}}},
-     "domain: EXAMPLE.COM\n\n"},
+    {.name = "an empty IANA referral and no data: the RDAP hint",
+     .roles = {{"iana", standard_server(IANA_TLD_WITHOUT_WHOIS)},
+               {"ripe", standard_server(NO_ENTRIES)},
+               {"radb", standard_server(NO_ENTRIES)}},
+     .args = {"-v", "--no-server-color", "example.dev"},
+     .wire = {{"iana", {"example.dev\r\n"}},
+              {"ripe", {"example.dev\r\n"}},
+              {"radb", {"example.dev\r\n"}}},
+     .out = "Query: example.dev\n"
+            "Querying IANA at: ${iana}:${port}\n"
+            "Connecting to: ${iana}:${port}\n"
+            "No referral found, using default: ${ripe}\n"
+            "Connecting to: ${ripe}:${port}\n"
+            "Empty result from RIR servers, trying RADB fallback...\n"
+            "Querying RADB at: ${radb}:${port}\n"
+            "Using RADB server: ${radb}:${port}\n"
+            "Connecting to: ${radb}:${port}\n"
+            "Final server used: ${radb}\n"
+            "IANA names no WHOIS server for this TLD: it may only be reachable with --rdap\n" +
+            NO_ENTRIES},
+    {.name = "an empty IANA referral, but data after all: no hint",
+     .roles = {{"iana", standard_server(IANA_TLD_WITHOUT_WHOIS)},
+               {"ripe", standard_server("domain: EXAMPLE.DEV\nnserver: ns1.example.net\n")}},
+     .args = {"-v", "--no-server-color", "--no-color", "example.dev"},
+     .wire = {{"iana", {"example.dev\r\n"}}, {"ripe", {"example.dev\r\n"}}},
+     .out = "Query: example.dev\n"
+            "Querying IANA at: ${iana}:${port}\n"
+            "Connecting to: ${iana}:${port}\n"
+            "No referral found, using default: ${ripe}\n"
+            "Connecting to: ${ripe}:${port}\n"
+            "Final server used: ${ripe}\n"
+            "domain: EXAMPLE.DEV\nnserver: ns1.example.net\n\n"},
+    {.name = "no referral line at all and no data: no hint",
+     .roles = {{"iana", standard_server("% This query returned 0 objects.\n")},
+               {"ripe", standard_server(NO_ENTRIES)},
+               {"radb", standard_server(NO_ENTRIES)}},
+     .args = {"-v", "--no-server-color", "example.invalid"},
+     .wire = {{"iana", {"example.invalid\r\n"}},
+              {"ripe", {"example.invalid\r\n"}},
+              {"radb", {"example.invalid\r\n"}}},
+     .out = "Query: example.invalid\n"
+            "Querying IANA at: ${iana}:${port}\n"
+            "Connecting to: ${iana}:${port}\n"
+            "No referral found, using default: ${ripe}\n"
+            "Connecting to: ${ripe}:${port}\n"
+            "Empty result from RIR servers, trying RADB fallback...\n"
+            "Querying RADB at: ${radb}:${port}\n"
+            "Using RADB server: ${radb}:${port}\n"
+            "Connecting to: ${radb}:${port}\n"
+            "Final server used: ${radb}\n" +
+            NO_ENTRIES},
+    {.name = "the default road",
+     .roles = {{"iana", standard_server("refer: ${registry}\n")},
+               {"registry", standard_server("domain: EXAMPLE.COM\n")}},
+     .args = {"--no-color", "example.com"},
+     .wire = {{"iana", {"example.com\r\n"}}, {"registry", {PROBE, "example.com\r\n"}}},
+     .out = "domain: EXAMPLE.COM\n\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WhoisRoad, ::testing::ValuesIn(WHOIS_CASES), scenario_name);

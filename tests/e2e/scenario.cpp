@@ -46,6 +46,11 @@ std::string scenario_name(const ::testing::TestParamInfo<Scenario>& info) {
   return name;
 }
 
+std::vector<std::string> asking(const FixtureServer& server, std::vector<std::string> args) {
+  args.insert(args.end(), {"-s", server.address(), "-p", std::to_string(server.port())});
+  return args;
+}
+
 void run_scenario(const Scenario& scenario) {
   SCOPED_TRACE(scenario.name);
   // Every role of a run shares one port: a referred registry is asked on

@@ -52,4 +52,8 @@ std::string scenario_name(const ::testing::TestParamInfo<Scenario>& info);
 // Starts the roles' servers, runs the binary and checks every expectation.
 void run_scenario(const Scenario& scenario);
 
+// `args` followed by the options that send the query to `server`, wherever
+// it listens.
+std::vector<std::string> asking(const FixtureServer& server, std::vector<std::string> args);
+
 }  // namespace regscope::test_support

@@ -19,13 +19,9 @@
 namespace regscope::test_support {
 namespace {
 
-uint16_t port_of(const std::string& endpoint) {
-  return static_cast<uint16_t>(std::stoul(endpoint.substr(endpoint.rfind(':') + 1)));
-}
-
 // The fixture server as the transport's callers name it.
 WhoisServer whois_server(const FixtureServer& server) {
-  return WhoisServer::custom(server.address(), port_of(server.endpoint()));
+  return WhoisServer::custom(server.address(), server.port());
 }
 
 SocketAddress socket_address(const std::string& endpoint) {

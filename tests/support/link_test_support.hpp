@@ -19,53 +19,47 @@ inline std::string link(Rir rir, std::string_view value) {
   return link(registry_url(rir, value), value);
 }
 
-// Writes expected texts readably: every "[[value]]" becomes the link of
-// `value` for `rir`, every "[[apnic|value]]" the link for the registry so
-// identified.
-inline std::string expand_links(std::string_view text, Rir rir) {
-  std::string expanded;
+// Rewrites every "[[value]]" and "[[apnic|value]]" of `text` with
+// `replace(registry named or none, value)`.
+template <typename Replace>
+std::string rewrite_link_markers(std::string_view text, Replace replace) {
+  std::string rewritten;
   size_t position = 0;
   while (true) {
     const size_t open = text.find("[[", position);
     const size_t close = open == std::string_view::npos ? open : text.find("]]", open);
     if (close == std::string_view::npos) {
-      expanded.append(text.substr(position));
-      return expanded;
+      rewritten.append(text.substr(position));
+      return rewritten;
     }
-    expanded.append(text.substr(position, open - position));
+    rewritten.append(text.substr(position, open - position));
     std::string_view marker = text.substr(open + 2, close - open - 2);
-    Rir marker_rir = rir;
+    std::optional<Rir> named;
     if (const size_t bar = marker.find('|'); bar != std::string_view::npos) {
       for (const Rir candidate : ALL_RIRS) {
-        if (rir_identifier(candidate) == marker.substr(0, bar)) marker_rir = candidate;
+        if (rir_identifier(candidate) == marker.substr(0, bar)) named = candidate;
       }
       marker.remove_prefix(bar + 1);
     }
-    expanded += link(marker_rir, marker);
+    rewritten += replace(named, marker);
     position = close + 2;
   }
 }
 
-// The answer an expected text was written for: every "[[value]]" and
-// "[[apnic|value]]" made plain "value" again.
+// Writes expected texts readably: every "[[value]]" becomes the link of
+// `value` for `rir`, every "[[apnic|value]]" the link for the registry so
+// identified.
+inline std::string expand_links(std::string_view text, Rir rir) {
+  return rewrite_link_markers(text, [rir](std::optional<Rir> named, std::string_view value) {
+    return link(named.value_or(rir), value);
+  });
+}
+
+// The answer an expected text was written for: every marked value plain
+// again.
 inline std::string strip_link_markers(std::string_view text) {
-  std::string plain;
-  size_t position = 0;
-  while (true) {
-    const size_t open = text.find("[[", position);
-    const size_t close = open == std::string_view::npos ? open : text.find("]]", open);
-    if (close == std::string_view::npos) {
-      plain.append(text.substr(position));
-      return plain;
-    }
-    plain.append(text.substr(position, open - position));
-    std::string_view marker = text.substr(open + 2, close - open - 2);
-    if (const size_t bar = marker.find('|'); bar != std::string_view::npos) {
-      marker.remove_prefix(bar + 1);
-    }
-    plain.append(marker);
-    position = close + 2;
-  }
+  return rewrite_link_markers(
+      text, [](std::optional<Rir>, std::string_view value) { return std::string(value); });
 }
 
 struct Osc8Link {

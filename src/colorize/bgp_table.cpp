@@ -5,7 +5,6 @@
 #include "colorize/output_estimate.hpp"
 #include "style/color_switch.hpp"
 #include "text/text.hpp"
-#include "text/text_buffer.hpp"
 
 namespace regscope {
 namespace {
@@ -69,16 +68,9 @@ void BgpTableRenderer::append(std::string& out, std::string_view line) {
 
 std::string render_bgp_table(std::string_view text) {
   const StyleSettings& settings = style_settings();
-  std::string out;
-  reserve_text(out, colorized_size_estimate(text, settings));
   BgpTableRenderer table(settings);
-  bool first = true;
-  for_each_line(text, [&](std::string_view line) {
-    if (!first) out += '\n';
-    first = false;
-    table.append(out, line);
-  });
-  return out;
+  return colorize_each_line(
+      text, settings, [&](std::string& out, std::string_view line) { table.append(out, line); });
 }
 
 }  // namespace regscope

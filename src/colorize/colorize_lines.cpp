@@ -6,7 +6,6 @@
 #include "colorize/output_estimate.hpp"
 #include "style/color_switch.hpp"
 #include "text/text.hpp"
-#include "text/text_buffer.hpp"
 
 namespace regscope {
 namespace {
@@ -79,16 +78,10 @@ const std::vector<FreeTextStyle> FREE_TEXT_STYLES = {
 
 std::string colorize_lines(std::string_view text) {
   const StyleSettings& settings = style_settings();
-  std::string out;
-  reserve_text(out, colorized_size_estimate(text, settings));
   FieldLineColorizer fields(settings);
-  bool first = true;
-  for_each_line(text, [&](std::string_view line) {
-    if (!first) out += '\n';
-    first = false;
+  return colorize_each_line(text, settings, [&](std::string& out, std::string_view line) {
     append_colorized_line(out, line, fields, settings);
   });
-  return out;
 }
 
 }  // namespace regscope

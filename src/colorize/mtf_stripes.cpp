@@ -3,7 +3,6 @@
 #include "colorize/output_estimate.hpp"
 #include "style/color_switch.hpp"
 #include "text/text.hpp"
-#include "text/text_buffer.hpp"
 
 namespace regscope {
 
@@ -26,16 +25,9 @@ void StripePainter::append(std::string& out, std::string_view line) {
 
 std::string colorize_mtf(std::string_view text) {
   const StyleSettings& settings = style_settings();
-  std::string out;
-  reserve_text(out, colorized_size_estimate(text, settings));
   StripePainter painter(settings);
-  bool first = true;
-  for_each_line(text, [&](std::string_view line) {
-    if (!first) out += '\n';
-    first = false;
-    painter.append(out, line);
-  });
-  return out;
+  return colorize_each_line(
+      text, settings, [&](std::string& out, std::string_view line) { painter.append(out, line); });
 }
 
 }  // namespace regscope

@@ -4,9 +4,12 @@
 // buffer allocated once instead of one regrown (and copied) as it fills.
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "style/text_style.hpp"
+#include "text/text.hpp"
+#include "text/text_buffer.hpp"
 
 namespace regscope {
 
@@ -16,6 +19,23 @@ namespace regscope {
 inline size_t colorized_size_estimate(std::string_view text, const StyleSettings& settings) {
   const auto lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
   return text.size() + lines * (settings.color ? 28 : 2) + 16;
+}
+
+// A whole text coloured line by line into one such buffer:
+// `append_line(out, line)` writes a line's colouring, and lines are joined
+// by "\n" without a final line feed.
+template <typename AppendLine>
+std::string colorize_each_line(std::string_view text, const StyleSettings& settings,
+                               AppendLine append_line) {
+  std::string out;
+  reserve_text(out, colorized_size_estimate(text, settings));
+  bool first = true;
+  for_each_line(text, [&](std::string_view line) {
+    if (!first) out += '\n';
+    first = false;
+    append_line(out, line);
+  });
+  return out;
 }
 
 }  // namespace regscope

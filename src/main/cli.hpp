@@ -29,6 +29,7 @@ struct Cli {
   bool images = false;
   bool rdap = false;
   bool follow = false;
+  bool no_cache = false;
 };
 
 // The field an option fills; its type says how the option is read: a
@@ -92,6 +93,7 @@ inline constexpr OptionRow OPTION_TABLE[] = {
     {.names = "--follow",
      .target = &Cli::follow,
      .help = "Follow a referral in the answer to one more WHOIS server"},
+    {.names = "--no-cache", .target = &Cli::no_cache, .help = "Neither read nor write the cache"},
 };
 
 // The help text of a row, with the configured hosts filled in.

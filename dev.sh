@@ -331,6 +331,18 @@ seed_markdown_corpora() {
     >"$renderer/deep-list"
   printf '> > > > > > > > > > > > > > > > > > > > > > > > > > > > > > > > > > > q\n' \
     >"$renderer/deep-quote"
+  # Many pictures in one answer: the first byte (odd) turns pictures on, and
+  # the budget must hold however many there are.
+  local pixel='iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAFElEQVR4nGP4z8AARwwoHDQuggMAnqMP8dxMDd4AAAAASUVORK5CYII='
+  {
+    printf '!\n\n'
+    for _ in $(seq 40); do printf '![p](data:image/png;base64,%s)\n![l](logo%s.png)\n' "$pixel" "$_"; done
+  } >"$renderer/many-pictures"
+  {
+    printf '1 '
+    for _ in $(seq 30); do printf '![b](data:image/bmp;base64,Zg) ![](data:image/%s;base64,Zm9v)\n' "$(printf 'x%.0s' $(seq 300))"; done
+  } >"$renderer/bad-pictures"
+  printf '%s' "$(printf '![[]()%.0s' $(seq 2000))" >"$renderer/image-brackets"
   printf 'data:image/png;base64,Zm9v' >"$urls/png"
   printf 'data:image/svg+xml;base64,PHN2Zz4=' >"$urls/svg"
   printf 'data:image/png;charset=utf-8;base64,Zm9v' >"$urls/parameter"

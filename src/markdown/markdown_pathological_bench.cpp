@@ -1,17 +1,18 @@
-// The shapes of Markdown that CommonMark parsers handle badly, each through
-// the Markdown stage at 1 MiB (the largest answer it renders) and, when the
-// bounds refuse it there, at the largest size they let through: the
-// refusal costs one pass over the text, and what is let through stays
-// within the entry's budget (see the table in
+// The shapes of Markdown that CommonMark parsers handle badly, each at
+// 1 MiB (the largest answer we render) and, when the bounds refuse it
+// there, at the largest size they let through: the bounds are checked and
+// what they let through is rendered, as the Markdown stage does with an
+// answer it recognises as Markdown (a server can always make it so). A
+// refusal costs one pass over the text; what is let through stays within
+// the entry's budget, in CPU time (see the table in
 // tests/support/markdown_pathological.hpp and BENCHMARKS.md).
 
 #include <benchmark/benchmark.h>
 
-#include <sstream>
 #include <string>
 
 #include "markdown/markdown_bounds.hpp"
-#include "markdown/markdown_stage.hpp"
+#include "markdown/markdown_renderer.hpp"
 #include "style/color_switch.hpp"
 #include "support/markdown_pathological.hpp"
 
@@ -37,16 +38,19 @@ size_t largest_admitted(const PathologicalMarkdown& shape) {
   return low;
 }
 
+class NoDisplay : public ImageDisplay {
+ public:
+  Result<void> display_image_file(const std::string&, PictureBudget&) override {
+    return Error{"no display", "benchmark"};
+  }
+};
+
 void run_stage(benchmark::State& state, const std::string& input, double budget_ms) {
   const ScopedStyleSettings colour({true, false});
-  const EnvLookup env = [](const char* name) -> std::optional<std::string> {
-    if (std::string_view(name) == "TERM") return "dumb";
-    return std::nullopt;
-  };
-  const VerboseLog quiet;
+  NoDisplay display;
+  const ImageContext images{display, "/nonexistent"};
   for (auto _ : state) {
-    std::ostringstream terminal;
-    benchmark::DoNotOptimize(markdown_stage(input, {true, false}, env, quiet, terminal));
+    if (!markdown_refusal(input)) benchmark::DoNotOptimize(render_markdown(input, false, images));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(input.size()));

@@ -22,7 +22,7 @@ struct PathologicalMarkdown {
   std::string (*build)(size_t bytes);
   // The road at 1 MiB.
   MarkdownRoad road;
-  // Benchmark budget on the reference machine (2 shared cores), for the
+  // Benchmark budget in CPU time on the reference machine (2 shared cores), for the
   // input at 1 MiB and, when that is refused, at the largest size the
   // bounds let through.
   double budget_ms;
@@ -67,46 +67,46 @@ inline const std::vector<PathologicalMarkdown>& pathological_markdown() {
   using enum MarkdownRoad;
   static const std::vector<PathologicalMarkdown> table = {
       {"nested strong emphasis", [](size_t b) { return nested("*a **a ", "b", " a** a*", b); },
-       Rendered, 3000},
+       Rendered, 1500},
       {"emphasis closers without openers", [](size_t b) { return repeated("a_ ", b); }, Rendered,
-       3000},
+       1500},
       {"emphasis openers without closers", [](size_t b) { return repeated("_a ", b); }, Rendered,
-       3000},
-      {"mismatched emphasis", [](size_t b) { return repeated("*a_ ", b); }, Rendered, 3000},
+       1500},
+      {"mismatched emphasis", [](size_t b) { return repeated("*a_ ", b); }, Rendered, 1500},
       {"emphasis in multiples of three", [](size_t b) { return "a**b" + repeated("c* ", b - 4); },
-       Rendered, 3000},
-      {"link closers without openers", [](size_t b) { return repeated("a]", b); }, Rendered, 3000},
-      {"link openers without closers", [](size_t b) { return repeated("[a", b); }, Rendered, 3000},
+       Rendered, 1500},
+      {"link closers without openers", [](size_t b) { return repeated("a]", b); }, Rendered, 1500},
+      {"link openers without closers", [](size_t b) { return repeated("[a", b); }, Rendered, 1500},
       {"link openers and emphasis closers", [](size_t b) { return repeated("[ a_", b); }, Rendered,
-       3000},
-      {"pattern [ (]( repeated", [](size_t b) { return repeated("[ (](", b); }, Rendered, 3000},
-      {"pattern ![[]() repeated", [](size_t b) { return repeated("![[]()", b); }, Ordinary, 1000},
-      {"nested brackets", [](size_t b) { return nested("[", "a", "]", b); }, Rendered, 3000},
-      {"nested block quotes", [](size_t b) { return repeated("> ", b - 1) + "a"; }, Rendered, 3000},
-      {"nested list markers", [](size_t b) { return repeated("- ", b - 1) + "a"; }, Rendered, 3000},
+       1500},
+      {"pattern [ (]( repeated", [](size_t b) { return repeated("[ (](", b); }, Rendered, 1500},
+      {"pattern ![[]() repeated", [](size_t b) { return repeated("![[]()", b); }, Ordinary, 500},
+      {"nested brackets", [](size_t b) { return nested("[", "a", "]", b); }, Rendered, 1500},
+      {"nested block quotes", [](size_t b) { return repeated("> ", b - 1) + "a"; }, Rendered, 1500},
+      {"nested list markers", [](size_t b) { return repeated("- ", b - 1) + "a"; }, Rendered, 1500},
       {"deeply nested lists",
        [](size_t b) { return nested_list_then_blank_lines(b, 1000).substr(0, b / 2); }, Rendered,
-       3000},
+       1500},
       {"blank lines in deeply nested lists",
-       [](size_t b) { return nested_list_then_blank_lines(b, 1000); }, Ordinary, 1000},
+       [](size_t b) { return nested_list_then_blank_lines(b, 1000); }, Ordinary, 500},
       {"backtick runs",
        [](size_t b) {
          std::string out;
          for (size_t run = 1; out.size() + run + 1 <= b; ++run) out += "e" + std::string(run, '`');
          return out;
        },
-       Rendered, 3000},
+       Rendered, 1500},
       {"unclosed links with angle brackets", [](size_t b) { return repeated("[a](<b", b); },
-       Rendered, 3000},
-      {"unclosed links", [](size_t b) { return repeated("[a](b", b); }, Rendered, 3000},
+       Rendered, 1500},
+      {"unclosed links", [](size_t b) { return repeated("[a](b", b); }, Rendered, 1500},
       {"unclosed HTML comments", [](size_t b) { return "</" + repeated("<!--", b - 2); }, Rendered,
-       3000},
-      {"HTML openers and closers", [](size_t b) { return repeated("<>", b); }, Rendered, 3000},
+       1500},
+      {"HTML openers and closers", [](size_t b) { return repeated("<>", b); }, Rendered, 1500},
       {"HTML processing instructions", [](size_t b) { return repeated("a <?", b); }, Rendered,
-       3000},
-      {"HTML CDATA openers", [](size_t b) { return repeated("a <![CDATA[", b); }, Rendered, 3000},
-      {"HTML declarations", [](size_t b) { return repeated("a <!A", b); }, Rendered, 3000},
-      {"backslashes", [](size_t b) { return repeated("\\", b); }, Rendered, 3000},
+       1500},
+      {"HTML CDATA openers", [](size_t b) { return repeated("a <![CDATA[", b); }, Rendered, 1500},
+      {"HTML declarations", [](size_t b) { return repeated("a <!A", b); }, Rendered, 1500},
+      {"backslashes", [](size_t b) { return repeated("\\", b); }, Rendered, 1500},
       {"many link references",
        [](size_t b) {
          std::string out;
@@ -114,10 +114,10 @@ inline const std::vector<PathologicalMarkdown>& pathological_markdown() {
          for (size_t i = 0; out.size() + 12 <= b; ++i) out += "[" + std::to_string(i) + "] ";
          return out;
        },
-       Rendered, 3000},
-      {"unclosed inline code", [](size_t b) { return repeated("`a", b); }, Rendered, 3000},
+       Rendered, 1500},
+      {"unclosed inline code", [](size_t b) { return repeated("`a", b); }, Rendered, 1500},
       {"nested link destination parentheses",
-       [](size_t b) { return "[a](" + nested("(", "", ")", b - 5) + ")"; }, Rendered, 3000},
+       [](size_t b) { return "[a](" + nested("(", "", ")", b - 5) + ")"; }, Rendered, 1500},
   };
   return table;
 }

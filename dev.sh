@@ -353,6 +353,12 @@ seed_markdown_corpora() {
     | base64 -d >"$pictures/gif"
   printf '%s' 'Qk06AAAAAAAAADYAAAAoAAAAAQAAAAEAAAABABgAAAAAAAQAAAATCwAAEwsAAAAAAAAAAAAA/wAAAA==' \
     | base64 -d >"$pictures/bmp"
+  # Headers that declare 7000 x 7000 pixels with nothing behind them.
+  printf 'BM\x00\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00\x58\x1b\x00\x00\x58\x1b\x00\x00\x01\x00\x18\x00' \
+    >"$pictures/bmp-header-only"
+  printf '\xff\xd8\xff\xc0\x00\x0b\x08\x1b\x58\x1b\x58\x01\x01\x11\x00' >"$pictures/jpeg-header-only"
+  printf 'GIF89a\x58\x1b\x58\x1b\x80\x00\x00\x00\x00\x00\xff\xff\xff,\x00\x00\x00\x00\x58\x1b\x58\x1b\x00\x02\x01\x00\x00;' \
+    >"$pictures/gif-header-only"
 }
 
 cmd_format() {

@@ -36,6 +36,26 @@ TEST(MayNeedNeutralizing, NeverMissesWhatNeutralizingChanges) {
   }
 }
 
+// Multi-byte characters, well-formed or not, that start in one block of
+// the scan and end in the next.
+TEST(MayNeedNeutralizing, NeverMissesCharactersAcrossBlocks) {
+  const std::string filler(200, 'x');
+  const std::string characters[] = {
+      "\u00e9",   "\u65e5",       "\U0001F600", "\u202e",       "\u2066",
+      "\u2029",   "\u200d",       "\xc2\x9b",   "\x9b",         "\xe2\x80",
+      "\xf0\x9f", "\xed\xa0\x80", "\xc0\xaf",   "\xe2\x80\xae", "\xf4\x90\x80\x80",
+  };
+  for (size_t at = 58; at <= 66; ++at) {
+    for (const std::string& character : characters) {
+      std::string text = filler;
+      text.replace(at, character.size(), character);
+      expect_scan_agrees(text);
+      expect_scan_agrees(text.substr(0, at + character.size()));
+      expect_scan_agrees(text.substr(0, at + 1));
+    }
+  }
+}
+
 TEST(MayNeedNeutralizing, PassesPlainAnswers) {
   EXPECT_FALSE(may_need_neutralizing(""));
   EXPECT_FALSE(
@@ -45,6 +65,9 @@ TEST(MayNeedNeutralizing, PassesPlainAnswers) {
   EXPECT_TRUE(may_need_neutralizing("a\rb"));
   EXPECT_TRUE(may_need_neutralizing("a\r"));
   EXPECT_TRUE(may_need_neutralizing("\xc2\x9b"));
+  EXPECT_FALSE(may_need_neutralizing(std::string(63, 'a') + "\u65e5\u672c\u00e9\U0001F600"));
+  EXPECT_TRUE(may_need_neutralizing(std::string(63, 'a') + "\u65e5\x9b"));
+  EXPECT_TRUE(may_need_neutralizing(std::string(62, 'a') + "\u202e"));
 }
 
 }  // namespace

@@ -229,6 +229,38 @@ const RdapCase CASES[] = {
      "Query failed: Request to ${base}/registry/domain/astray.com failed: redirected to "
      "http://192.0.2.80/domain/astray.com, which is not https\n",
      1},
+    // A header is never charset-decoded: its raw bytes are shown in hex
+    // wherever the URL is quoted, in the log, the answer and the message.
+    {"a redirect to a URL with raw C1 bytes is followed and shown in hex",
+     {{"/asn/autnum/64500", redirect(301,
+                                     "${base}/asn/x\x9b"
+                                     "2J")},
+      {"/asn/x%9b2J", json(AUTNUM_ANSWER)}},  // curl sends the byte percent-encoded
+     {"--rdap", "-v", "--no-color", "AS64500"},
+     {"/bootstrap/asn.json", "/asn/autnum/64500", "/asn/x%9b2J"},
+     "Query: AS64500\n"
+     "Requesting: ${base}/bootstrap/asn.json\nHTTP status: 200\n"
+     "Requesting: ${base}/asn/autnum/64500\nHTTP status: 301\n"
+     "Requesting: ${base}/asn/x\\x9B2J\nHTTP status: 200\n" +
+         autnum_text("/asn/x\\x9B2J") + "\n"},
+    {"a refused redirect quotes its URL with raw bytes in hex",
+     {{"/registry/domain/pwned.com", redirect(302,
+                                              "http://192.0.2.80/\x9d"
+                                              "0;PWNED\x9c\xe2\x80\xae")}},
+     {"--rdap", "pwned.com"},
+     {"/bootstrap/dns.json", "/registry/domain/pwned.com"},
+     "",
+     "Query failed: Request to ${base}/registry/domain/pwned.com failed: redirected to "
+     "http://192.0.2.80/\\x9D0;PWNED\\x9C<U+202E>, which is not https\n",
+     1},
+    {"spoofing characters in RDAP strings are named",
+     {{"/asn/autnum/64501", json(R"({"objectClassName": "autnum", "handle": "X\u202eY",
+                                     "remarks": [{"description": ["a\u2066b\u2029c\u200dd"]}]})")}},
+     {"--rdap", "--no-color", "AS64501"},
+     {"/bootstrap/asn.json", "/asn/autnum/64501"},
+     "handle:         X<U+202E>Y\nclass:          autnum\n"
+     "remarks:        a<U+2066>b<U+2029>c\u200dd\n\n"
+     "rdap-source:    ${base}/asn/autnum/64501\n"},
     {"more than five redirects",
      {{"/registry/domain/loop.com", redirect(307, "${base}/registry/domain/loop.com")}},
      {"--rdap", "loop.com"},

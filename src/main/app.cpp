@@ -87,7 +87,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
   if (!first_reply) return fail_query(err, first_reply.error());
   const bool iana_names_no_server = first_reply.value().iana_names_no_server;
   // Through IANA, IANA and the registry; then RADB, if it is asked.
-  std::vector<WhoisServer> asked = {first, first_reply.value().server};
+  std::vector<SocketAddress> asked = first_reply.value().asked;
   auto reply = apply_radb_fallback(std::move(first_reply).value(), cli, servers, settings, log);
   if (!reply) return fail_query(err, reply.error());
 
@@ -103,7 +103,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     return EXIT_FAILURE_STATUS;
   }
 
-  asked.push_back(reply.value().server);
+  asked.insert(asked.end(), reply.value().asked.begin(), reply.value().asked.end());
 
   // Both answers go through the stages before either is printed, so the
   // verbose log still comes first.
@@ -117,16 +117,21 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     // The user has an answer: a referral that fails only says so.
     if (referral) {
       out.flush();
-      err << neutralize_controls("Referral to " + referral->server.endpoint() +
+      err << neutralize_controls("Referral to " + referral->server.bracketed_endpoint() +
                                  " failed: " + referral->reply.error().message)
           << '\n';
     }
     return EXIT_OK;
   }
+  // The referral was a plain query: its server was offered neither Markdown
+  // nor pictures, so its answer is not rendered as if it had been.
+  Cli referred_stages = cli;
+  referred_stages.markdown = false;
+  referred_stages.images = false;
   const std::string referred_text =
-      run_output_pipeline(referral->reply.value(), cli, log, out, env);
+      run_output_pipeline(std::move(referral->reply).value(), referred_stages, log, out, env);
   out << text << '\n'
-      << styled("% Referred to " + referral->server.endpoint(), REFERRAL_STYLE) << '\n'
+      << styled("% Referred to " + referral->server.bracketed_endpoint(), REFERRAL_STYLE) << '\n'
       << referred_text << '\n';
   return EXIT_OK;
 }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "text/text.hpp"
-
 namespace regscope {
 namespace {
 
@@ -26,8 +24,45 @@ bool keeps_carriage_return(std::string_view text, size_t i) {
   return i + 1 == text.size() || text[i + 1] == '\n';
 }
 
-bool is_c1_control(int32_t c) {
-  return c >= 0x80 && c <= 0x9f;
+// Length of the well-formed UTF-8 character at `i` (a byte of 0x80 or
+// more), or 0: no overlong form, no surrogate, nothing past U+10FFFF. Inline
+// and by hand, because the scan below decodes every character of an answer
+// in another script.
+inline size_t well_formed_length(std::string_view text, size_t i) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t size = text.size();
+  const unsigned char lead = s[i];
+  const auto continues = [&](size_t k, unsigned char low = 0x80, unsigned char high = 0xbf) {
+    return i + k < size && s[i + k] >= low && s[i + k] <= high;
+  };
+  if (lead >= 0xc2 && lead <= 0xdf) return continues(1) ? 2 : 0;
+  if (lead >= 0xe0 && lead <= 0xef) {
+    const unsigned char low = lead == 0xe0 ? 0xa0 : 0x80;
+    const unsigned char high = lead == 0xed ? 0x9f : 0xbf;
+    return continues(1, low, high) && continues(2) ? 3 : 0;
+  }
+  if (lead >= 0xf0 && lead <= 0xf4) {
+    const unsigned char low = lead == 0xf0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xf4 ? 0x8f : 0xbf;
+    return continues(1, low, high) && continues(2) && continues(3) ? 4 : 0;
+  }
+  return 0;
+}
+
+// The code point of the three-byte character at `s`.
+inline char32_t three_byte_code_point(const unsigned char* s) {
+  return (char32_t{s[0]} & 0x0f) << 12 | (char32_t{s[1]} & 0x3f) << 6 | (char32_t{s[2]} & 0x3f);
+}
+
+// What a well-formed character of `length` bytes at `i` is to the
+// neutraliser.
+enum class Kind { Plain, C1Control, Spoofing };
+
+inline Kind kind_of(std::string_view text, size_t i, size_t length) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  if (length == 2) return s[i] == 0xc2 && s[i + 1] <= 0x9f ? Kind::C1Control : Kind::Plain;
+  if (length != 3) return Kind::Plain;  // every spoofing character takes three bytes
+  return is_spoofing_character(three_byte_code_point(s + i)) ? Kind::Spoofing : Kind::Plain;
 }
 
 void append_hex_byte(std::string& out, unsigned char byte) {
@@ -37,28 +72,33 @@ void append_hex_byte(std::string& out, unsigned char byte) {
   out += DIGITS[byte & 0xf];
 }
 
-void append_code_point_name(std::string& out, int32_t c) {
-  char name[16];
-  std::snprintf(name, sizeof name, "<U+%04X>", static_cast<unsigned>(c));
-  out += name;
-}
-
-// Appends the character or ill-formed bytes that start at `i` (a byte of
-// 0x80 or more) in their visible form; returns the index past them.
+// Appends the character or ill-formed byte that starts at `i` (a byte of
+// 0x80 or more) in its visible form; returns the index past it. Each byte
+// of an ill-formed sequence is shown on its own: none can start a
+// well-formed character that a longer step would have skipped.
 size_t append_non_ascii(std::string& out, std::string_view text, size_t i) {
-  size_t next = i;
-  const int32_t c = decode_code_point(text, next);
-  if (c < 0) {
-    for (size_t j = i; j < next; ++j) append_hex_byte(out, static_cast<unsigned char>(text[j]));
-  } else if (is_c1_control(c)) {
-    out += "M-^";
-    out += static_cast<char>(c - 0x80 + 0x40);
-  } else if (is_spoofing_character(static_cast<char32_t>(c))) {
-    append_code_point_name(out, c);
-  } else {
-    out.append(text.substr(i, next - i));
+  const size_t length = well_formed_length(text, i);
+  if (length == 0) {
+    append_hex_byte(out, static_cast<unsigned char>(text[i]));
+    return i + 1;
   }
-  return next;
+  switch (kind_of(text, i, length)) {
+    case Kind::C1Control:
+      out += "M-^";
+      out += static_cast<char>(static_cast<unsigned char>(text[i + 1]) - 0x80 + 0x40);
+      break;
+    case Kind::Spoofing: {
+      char name[16];
+      const auto* s = reinterpret_cast<const unsigned char*>(text.data() + i);
+      std::snprintf(name, sizeof name, "<U+%04X>", static_cast<unsigned>(three_byte_code_point(s)));
+      out += name;
+      break;
+    }
+    case Kind::Plain:
+      out.append(text.substr(i, length));
+      break;
+  }
+  return i + length;
 }
 
 }  // namespace
@@ -103,20 +143,70 @@ std::string neutralize_controls(std::string_view text) {
 
 namespace {
 
-// Whether a byte may start something neutralize_controls changes: a
-// control, DEL, or any byte of a multi-byte character, which the close look
-// decodes. Written without branches, so that the loop over a block becomes
-// vector code.
-inline unsigned char is_suspect(unsigned char byte) {
-  return static_cast<unsigned char>((byte < 0x20) & (byte != '\t') & (byte != '\n')) |
-         static_cast<unsigned char>(byte >= 0x7f);
+// Whether an ASCII byte is a control that neutralising may change, DEL
+// included; in the form the vectoriser takes.
+inline unsigned char is_suspect_ascii(unsigned char b) {
+  using U = unsigned char;
+  return U(U(b < 0x20) & U(b != '\t') & U(b != '\n')) | U(b == 0x7f);
 }
 
-// Whether the character or bytes at `i` (a byte of 0x80 or more) would be
-// changed; `i` moves past them.
-bool non_ascii_needs_neutralizing(std::string_view text, size_t& i) {
-  const int32_t c = decode_code_point(text, i);
-  return c < 0 || is_c1_control(c) || is_spoofing_character(static_cast<char32_t>(c));
+// Whether the byte `b`, after `p1`, `p2` and `p3` (nearest first), may be
+// part of something beyond ASCII that neutralize_controls changes: a byte
+// where well-formed UTF-8 has none of its kind (a continuation byte without
+// its lead, a lead without its continuations), or a lead that can start a
+// C1 control (C2), a spoofing character (E2), an overlong or surrogate form
+// (C0, C1, E0, ED, F0) or a code point past U+10FFFF (F4 and up). What
+// passes is well-formed text that neutralising leaves alone: a block of
+// Cyrillic or Chinese needs no closer look. Also in the vectoriser's form.
+inline unsigned char is_suspect_utf8(unsigned char b, unsigned char p1, unsigned char p2,
+                                     unsigned char p3) {
+  using U = unsigned char;
+  const U continuation_expected = U(p1 >= 0xc0) | U(p2 >= 0xe0) | U(p3 >= 0xf0);
+  const U continuation = U((b & 0xc0) == 0x80);
+  // Each test on a value of its own: tests of one value that the compiler
+  // merges into a bit test on a 64-bit mask stop the loop being vectorised.
+  // E1 and F1 come along with their neighbours, to be looked at closely.
+  const U c_lead = U(b - 0xc0);           // C0 to C2: 0 to 2
+  const U e_lead = U((b & 0xef) - 0xe0);  // E0 to E2 and F0 to F2: 0 to 2
+  const U surrogate_lead = U(b ^ 0xed);   // ED: 0
+  const U lead_to_check = U(c_lead < 3) | U(e_lead < 3) | U(surrogate_lead == 0) | U(b >= 0xf4);
+  return U(continuation_expected ^ continuation) | lead_to_check;
+}
+
+// Whether a block of text may hold something neutralising changes: first
+// its controls and whether it holds any byte past ASCII, then, only if it
+// does, its UTF-8; the three bytes before the block are read too.
+template <size_t Length>
+inline bool block_is_suspect(const unsigned char* block) {
+  unsigned char suspect = 0;
+  unsigned char high = 0;
+  for (size_t i = 0; i < Length; ++i) {
+    suspect |= is_suspect_ascii(block[i]);
+    high |= block[i];
+  }
+  if (suspect != 0) return true;
+  // A character that starts just before the block ends in it.
+  high |= block[-1] | block[-2] | block[-3];
+  if ((high & 0x80) == 0) return false;
+  for (const unsigned char* b = block; b < block + Length; ++b) {
+    suspect |= is_suspect_utf8(b[0], b[-1], b[-2], b[-3]);
+  }
+  return suspect != 0;
+}
+
+// Whether the text ends inside a multi-byte character.
+bool ends_cut(const unsigned char* bytes, size_t size) {
+  return (size >= 1 && bytes[size - 1] >= 0xc0) || (size >= 2 && bytes[size - 2] >= 0xe0) ||
+         (size >= 3 && bytes[size - 3] >= 0xf0);
+}
+
+// Whether the character or byte at `i` (a byte of 0x80 or more) would be
+// changed; `i` moves past it.
+inline bool non_ascii_needs_neutralizing(std::string_view text, size_t& i) {
+  const size_t length = well_formed_length(text, i);
+  if (length == 0 || kind_of(text, i, length) != Kind::Plain) return true;
+  i += length;
+  return false;
 }
 
 }  // namespace
@@ -124,23 +214,36 @@ bool non_ascii_needs_neutralizing(std::string_view text, size_t& i) {
 bool may_need_neutralizing(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const size_t size = text.size();
+  if (ends_cut(bytes, size)) return true;
   constexpr size_t BLOCK = 64;
   size_t start = 0;
   while (start < size) {
-    unsigned char suspect = 0;
-    if (start + BLOCK <= size) {
-      for (size_t i = start; i < start + BLOCK; ++i) suspect |= is_suspect(bytes[i]);
+    bool suspect = false;
+    if (start >= 3 && start + BLOCK <= size) {
+      suspect = block_is_suspect<BLOCK>(bytes + start);
     } else {
-      for (size_t i = start; i < size; ++i) suspect |= is_suspect(bytes[i]);
+      // The first block and the last: bytes before the text count as
+      // ASCII.
+      for (size_t i = start; i < std::min(size, start + BLOCK) && !suspect; ++i) {
+        const unsigned char p1 = i >= 1 ? bytes[i - 1] : 0;
+        const unsigned char p2 = i >= 2 ? bytes[i - 2] : 0;
+        const unsigned char p3 = i >= 3 ? bytes[i - 3] : 0;
+        suspect = (is_suspect_ascii(bytes[i]) | is_suspect_utf8(bytes[i], p1, p2, p3)) != 0;
+      }
     }
     const size_t end = std::min(size, start + BLOCK);
-    if (suspect == 0) {
+    if (!suspect) {
       start = end;
       continue;
     }
-    // A suspect byte: look closely at the block. A character that starts
-    // in it may end in the next; the next block then starts after it.
-    size_t i = start;
+    // A suspect byte: look closely at the block, from the first character
+    // that starts in the three bytes before it, which may end in it, or
+    // be cut short by it (what precedes was clean or looked at, so skipping
+    // continuation bytes finds where a character starts). A character that
+    // starts in the block may end in the next; the next block then starts
+    // after it.
+    size_t i = start >= 3 ? start - 3 : 0;
+    while (i < start && (bytes[i] & 0xc0) == 0x80) ++i;
     while (i < end) {
       const unsigned char byte = bytes[i];
       if (byte >= 0x80) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "text/terminal_safety.hpp"
@@ -52,6 +53,52 @@ TEST(MayNeedNeutralizing, NeverMissesCharactersAcrossBlocks) {
       expect_scan_agrees(text);
       expect_scan_agrees(text.substr(0, at + character.size()));
       expect_scan_agrees(text.substr(0, at + 1));
+    }
+  }
+}
+
+// Texts made of pieces of well-formed text in several scripts and of the
+// bytes and characters that neutralising changes, in a fixed pseudo-random
+// order: the scan flags every text that neutralising changes, and passes
+// every text made of well-formed pieces only.
+TEST(MayNeedNeutralizing, AgreesOnMixedTexts) {
+  const std::string pieces[] = {
+      "x",
+      "\t",
+      "\n",
+      "\r\n",
+      "\xc3\xa9",
+      "\xd0\x96",
+      "\xe6\x97\xa5",
+      "\xe1\xba\xa1",
+      "\xe2\x80\x94",
+      "\xc2\xa0",
+      "\xf0\x9f\x98\x80",
+      "\xf3\xa0\x80\x81",
+      "\xc2\x9b",
+      "\x9b",
+      "\xe2\x80\xae",
+      "\xe2\x81\xa6",
+      "\xed\xa0\x80",
+      "\xe0\x80\xaf",
+      "\xf4\x90\x80\x80",
+      "\xd0",
+      "\x80",
+      "\x1b[1m",
+      "\r",
+      "\x7f",
+  };
+  constexpr size_t WELL_FORMED = 12;  // the first pieces, which neutralising leaves alone
+  std::mt19937 random(2026);
+  for (int round = 0; round < 20000; ++round) {
+    const bool clean = round % 2 == 0;
+    std::uniform_int_distribution<size_t> piece(0, clean ? WELL_FORMED - 1 : std::size(pieces) - 1);
+    std::string text;
+    const size_t count = std::uniform_int_distribution<size_t>(0, 120)(random);
+    for (size_t i = 0; i < count; ++i) text += pieces[piece(random)];
+    expect_scan_agrees(text);
+    if (clean) {
+      EXPECT_FALSE(may_need_neutralizing(text)) << ::testing::PrintToString(text);
     }
   }
 }

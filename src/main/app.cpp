@@ -1,5 +1,6 @@
 #include "main/app.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -111,7 +112,11 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
   const std::string first_answer = cli.follow ? reply.value().response : std::string();
   const std::string text = run_output_pipeline(std::move(reply).value(), cli, log, out, env);
   std::optional<FollowedReferral> referral;
-  if (cli.follow) referral = follow_referral(first_answer, asked, cli.domain, log);
+  if (cli.follow) {
+    // A user who bounds the lookup tighter bounds the referral too.
+    referral = follow_referral(first_answer, asked, cli.domain, log,
+                               std::min(REFERRAL_TIMEOUT, cli.timeout));
+  }
   if (!referral || !referral->reply) {
     out << text << '\n';
     // The user has an answer: a referral that fails only says so.

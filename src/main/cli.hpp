@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,11 @@ namespace regscope {
 
 inline constexpr const char* PROGRAM_NAME = "regscope";
 inline constexpr const char* PROGRAM_VERSION = REGSCOPE_VERSION;
+
+// How long a WHOIS lookup may take in all (--timeout): ample for RADB's
+// inverse queries, and at most an hour, which no lookup needs.
+inline constexpr std::chrono::seconds DEFAULT_TIMEOUT{120};
+inline constexpr std::chrono::seconds MAX_TIMEOUT{3600};
 
 // The parsed command line, built once and never changed.
 struct Cli {
@@ -29,15 +35,17 @@ struct Cli {
   bool images = false;
   bool rdap = false;
   bool follow = false;
+  std::chrono::seconds timeout = DEFAULT_TIMEOUT;
 
   // The DN42 switch, or a DN42 AS number ("AS42424...", any letter case).
   bool is_dn42() const;
 };
 
 // The field an option fills; its type says how the option is read: a
-// required text, an optional text, a port number or a switch.
+// required text, an optional text, a port number, a switch or a number of
+// seconds.
 using OptionTarget = std::variant<std::string Cli::*, std::optional<std::string> Cli::*,
-                                  uint16_t Cli::*, bool Cli::*>;
+                                  uint16_t Cli::*, bool Cli::*, std::chrono::seconds Cli::*>;
 
 // A help text as it stands, or one made from the configured hosts.
 using OptionHelp = std::variant<std::string_view, std::string (*)(const BuiltinServers&)>;
@@ -95,6 +103,10 @@ inline constexpr OptionRow OPTION_TABLE[] = {
     {.names = "--follow",
      .target = &Cli::follow,
      .help = "Follow a referral in the answer to one more WHOIS server"},
+    {.names = "--timeout",
+     .target = &Cli::timeout,
+     .help = "Most seconds a lookup may take in all (1-3600)",
+     .value_name = "SECONDS"},
 };
 
 // The help text of a row, with the configured hosts filled in.

@@ -37,9 +37,10 @@ bool referral_names_no_server(std::string_view answer) {
 Result<WhoisServer> follow_iana_referral(const WhoisServer& iana, std::string_view query,
                                          const std::string& default_referral_host,
                                          std::optional<uint16_t> default_referral_port,
-                                         const VerboseLog& log, bool* names_no_server) {
+                                         const VerboseLog& log, const LookupDeadline& deadline,
+                                         bool* names_no_server) {
   log.line("Querying IANA at: " + iana.endpoint());
-  auto answer = query_whois(iana, query, log);
+  auto answer = query_whois(iana, query, log, deadline);
   if (!answer) return answer.error();
   if (names_no_server) *names_no_server = referral_names_no_server(answer.value());
   if (auto host = extract_referral(answer.value())) {
@@ -62,6 +63,7 @@ LookupSettings lookup_settings(const Cli& cli, const BuiltinServers& servers) {
   if (cli.mtf) settings.rendering.preferred_scheme = "mtf";
   settings.rendering.markdown = cli.markdown;
   settings.rendering.images = cli.images;
+  settings.deadline = LookupDeadline::after(cli.timeout);
   return settings;
 }
 
@@ -72,18 +74,19 @@ Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
   // IANA is always asked plainly: probe and headers go only to the registry.
   if (server.label == "IANA") {
     auto referred = follow_iana_referral(server, query, settings.default_referral_host,
-                                         settings.default_referral_port, log, &names_no_server);
+                                         settings.default_referral_port, log, settings.deadline,
+                                         &names_no_server);
     if (!referred) return referred.error();
     target = std::move(referred).value();
   } else if (settings.plain) {
     log.line("Using " + server.label + " server: " + server.endpoint());
   }
   if (!settings.plain) {
-    auto reply = query_with_capabilities(target, query, settings.rendering, log);
+    auto reply = query_with_capabilities(target, query, settings.rendering, log, settings.deadline);
     if (reply) reply.value().iana_names_no_server = names_no_server;
     return reply;
   }
-  auto answer = query_whois(target, query, log);
+  auto answer = query_whois(target, query, log, settings.deadline);
   if (!answer) return answer.error();
   return WhoisReply{std::move(answer).value(), std::move(target), false, names_no_server};
 }

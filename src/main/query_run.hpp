@@ -9,6 +9,7 @@
 #include "main/builtin_servers.hpp"
 #include "main/cli.hpp"
 #include "protocol/negotiated_query.hpp"
+#include "protocol/whois_query.hpp"
 #include "protocol/whois_server.hpp"
 #include "style/color_switch.hpp"
 #include "style/verbose_log.hpp"
@@ -32,14 +33,15 @@ bool referral_names_no_server(std::string_view answer);
 inline constexpr std::string_view RDAP_ONLY_HINT =
     "IANA names no WHOIS server for this TLD: it may only be reachable with --rdap";
 
-// Asks IANA plainly and returns the server it refers to (on IANA's port),
-// or the default referral host when it names none (on its own port if it
-// has one, else IANA's); `names_no_server`, when given, tells whether
-// IANA's referral line was empty.
+// Asks IANA plainly, by the deadline, and returns the server it refers to
+// (on IANA's port), or the default referral host when it names none (on
+// its own port if it has one, else IANA's); `names_no_server`, when given,
+// tells whether IANA's referral line was empty.
 Result<WhoisServer> follow_iana_referral(const WhoisServer& iana, std::string_view query,
                                          const std::string& default_referral_host,
                                          std::optional<uint16_t> default_referral_port,
-                                         const VerboseLog& log, bool* names_no_server = nullptr);
+                                         const VerboseLog& log, const LookupDeadline& deadline,
+                                         bool* names_no_server = nullptr);
 
 // How every lookup of a run talks to its server; fixed before the first.
 struct LookupSettings {
@@ -47,12 +49,16 @@ struct LookupSettings {
   std::optional<uint16_t> default_referral_port;
   bool plain = false;          // the plain exchange; else the negotiated one
   RenderingRequest rendering;  // what the negotiated exchange asks for
+  // One for the whole run: IANA's hop, the registry and RADB's fallback
+  // together take no longer than the user's bound.
+  LookupDeadline deadline = LookupDeadline::after(DEFAULT_TIMEOUT);
 };
 
 // The plain exchange only when the user turned server colour off and asked
 // for neither Markdown nor images.
 bool use_plain_path(const Cli& cli);
 
+// The settings of a run whose deadline starts now.
 LookupSettings lookup_settings(const Cli& cli, const BuiltinServers& servers);
 
 // One lookup: through IANA's referral for the IANA entry, else directly;

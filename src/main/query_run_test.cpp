@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 
 #include "fixture/shared_fixtures.hpp"
@@ -167,6 +168,17 @@ TEST(LookupSettings, CarriesThePortOfTheDefaultReferral) {
   BuiltinServers with_port = servers();
   with_port.default_referral_port = 4302;
   EXPECT_EQ(lookup_settings(Cli{}, with_port).default_referral_port, 4302);
+}
+
+TEST(LookupSettings, OneDeadlineForTheRunAtTheUsersBound) {
+  Cli cli;
+  cli.timeout = std::chrono::seconds(7);
+  const auto before = std::chrono::steady_clock::now();
+  const LookupSettings settings = lookup_settings(cli, servers());
+  const auto after = std::chrono::steady_clock::now();
+  EXPECT_EQ(settings.deadline.bound, std::chrono::seconds(7));
+  EXPECT_GE(settings.deadline.at, before + std::chrono::seconds(7));
+  EXPECT_LE(settings.deadline.at, after + std::chrono::seconds(7));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "main/rdap_run.hpp"
 
+#include <algorithm>
 #include <ostream>
 
 #include "main/output_pipeline.hpp"
@@ -21,7 +22,10 @@ Result<std::string> run_rdap_query(const Cli& cli, HttpClient& client, const Ver
                                    const EnvLookup& env) {
   log.labelled("Query", TextStyle::fg(AnsiColor::BrightGreen), cli.domain,
                TextStyle::fg(AnsiColor::BrightWhite));
-  auto lookup = rdap_lookup(cli.domain, {rdap_bootstrap_base(env), cli.server}, client, log);
+  // A user who bounds lookups tighter bounds this one too.
+  const RdapSettings settings{rdap_bootstrap_base(env), cli.server,
+                              std::min<std::chrono::milliseconds>(RDAP_LOOKUP_BUDGET, cli.timeout)};
+  auto lookup = rdap_lookup(cli.domain, settings, client, log);
   if (!lookup) return lookup.error();
   if (const auto& failure = lookup.value().registrar_failure) {
     err << neutralize_controls("The registrar's RDAP record is not shown: " + failure->message)

@@ -121,7 +121,8 @@ std::optional<WhoisServer> referral_server(std::string_view value) {
 
 std::optional<FollowedReferral> follow_referral(std::string_view answer,
                                                 const std::vector<WhoisServer>& asked,
-                                                std::string_view query, const VerboseLog& log) {
+                                                std::string_view query, const VerboseLog& log,
+                                                std::chrono::seconds bound) {
   const auto value = find_referral(answer);
   if (!value) return std::nullopt;
   const auto server = referral_server(*value);
@@ -135,7 +136,7 @@ std::optional<FollowedReferral> follow_referral(std::string_view answer,
     return std::nullopt;
   }
   log.line("Following referral to: " + server->endpoint());
-  auto response = query_whois(*server, query, log);
+  auto response = query_whois(*server, query, log, LookupDeadline::after(bound));
   if (!response) return FollowedReferral{*server, response.error()};
   return FollowedReferral{*server, WhoisReply{std::move(response).value(), *server, false}};
 }

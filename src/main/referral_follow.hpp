@@ -4,6 +4,7 @@
 // another server in their answer, ARIN with "ReferralServer:" lines, thin
 // registries with "Registrar WHOIS Server:". One more hop at most.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,11 +37,16 @@ struct FollowedReferral {
   Result<WhoisReply> reply;
 };
 
+// The most a referral may take: the user already has an answer.
+inline constexpr std::chrono::seconds REFERRAL_TIMEOUT{30};
+
 // After the final answer of the run: asks the server that `answer` refers
-// to with one plain exchange, unless the answer names none, names one that
-// is not safe to ask (logged) or one that the run already asked (logged).
+// to with one plain exchange of at most `bound`, unless the answer names
+// none, names one that is not safe to ask (logged) or one that the run
+// already asked (logged).
 std::optional<FollowedReferral> follow_referral(std::string_view answer,
                                                 const std::vector<WhoisServer>& asked,
-                                                std::string_view query, const VerboseLog& log);
+                                                std::string_view query, const VerboseLog& log,
+                                                std::chrono::seconds bound = REFERRAL_TIMEOUT);
 
 }  // namespace regscope

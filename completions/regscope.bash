@@ -28,6 +28,7 @@ _regscope() {
     --images
     --rdap
     --follow
+    --no-cache
     --timeout
   )
   mapfile -t COMPREPLY < <(compgen -W "${options[*]}" -- "$cur")

@@ -35,6 +35,7 @@ struct Cli {
   bool images = false;
   bool rdap = false;
   bool follow = false;
+  bool no_cache = false;
   std::chrono::seconds timeout = DEFAULT_TIMEOUT;
 
   // The DN42 switch, or a DN42 AS number ("AS42424...", any letter case).
@@ -103,6 +104,7 @@ inline constexpr OptionRow OPTION_TABLE[] = {
     {.names = "--follow",
      .target = &Cli::follow,
      .help = "Follow a referral in the answer to one more WHOIS server"},
+    {.names = "--no-cache", .target = &Cli::no_cache, .help = "Neither read nor write the cache"},
     {.names = "--timeout",
      .target = &Cli::timeout,
      .help = "Most seconds a lookup may take in all (1-3600)",

@@ -69,6 +69,7 @@ TEST(ParseCli, EverySwitchSetsItsField) {
       {"--images", &Cli::images},
       {"--rdap", &Cli::rdap},
       {"--follow", &Cli::follow},
+      {"--no-cache", &Cli::no_cache},
   };
   for (const auto& c : cases) {
     const Cli cli = parsed({c.flag, "AS4242420000"});
@@ -163,6 +164,8 @@ TEST(ParseCli, HelpListsTheVisibleOptionsInOrder) {
 
                             "--follow",
                             "Follow a referral in the answer to one more WHOIS server",
+                            "--no-cache",
+                            "Neither read nor write the cache",
                             "--timeout SECONDS=120",
                             "Most seconds a lookup may take in all (1-3600)"};
   size_t at = 0;
@@ -190,9 +193,10 @@ TEST(ParseCli, HostHelpTextsNameTheConfiguredHosts) {
 TEST(OptionTable, EveryFieldHasOneRowWithAHelpText) {
   // A field without a row could never be set; two rows would fight over it.
   const OptionTarget fields[] = {
-      &Cli::domain,   &Cli::server,   &Cli::port, &Cli::verbose,       &Cli::dn42,
-      &Cli::bgptools, &Cli::no_color, &Cli::mtf,  &Cli::no_hyperlinks, &Cli::no_server_color,
-      &Cli::markdown, &Cli::images,   &Cli::rdap, &Cli::follow,        &Cli::timeout,
+      &Cli::domain,        &Cli::server,          &Cli::port,     &Cli::verbose,
+      &Cli::dn42,          &Cli::bgptools,        &Cli::no_color, &Cli::mtf,
+      &Cli::no_hyperlinks, &Cli::no_server_color, &Cli::markdown, &Cli::images,
+      &Cli::rdap,          &Cli::follow,          &Cli::no_cache, &Cli::timeout,
   };
   EXPECT_EQ(std::size(OPTION_TABLE), std::size(fields));
   for (size_t i = 0; i < std::size(fields); ++i) {

@@ -7,16 +7,15 @@
 #include <string_view>
 #include <variant>
 
-#include "main/builtin_servers.hpp"
+#include "whois/builtin_servers.hpp"
+#include "whois/query_run.hpp"
 
 namespace regscope {
 
 inline constexpr const char* PROGRAM_NAME = "regscope";
 inline constexpr const char* PROGRAM_VERSION = REGSCOPE_VERSION;
 
-// How long a WHOIS lookup may take in all (--timeout): ample for RADB's
-// inverse queries, and at most an hour, which no lookup needs.
-inline constexpr std::chrono::seconds DEFAULT_TIMEOUT{120};
+// The most that --timeout may ask: an hour, which no lookup needs.
 inline constexpr std::chrono::seconds MAX_TIMEOUT{3600};
 
 // The parsed command line, built once and never changed.
@@ -36,10 +35,7 @@ struct Cli {
   bool rdap = false;
   bool follow = false;
   bool no_cache = false;
-  std::chrono::seconds timeout = DEFAULT_TIMEOUT;
-
-  // The DN42 switch, or a DN42 AS number ("AS42424...", any letter case).
-  bool is_dn42() const;
+  std::chrono::seconds timeout = DEFAULT_LOOKUP_TIMEOUT;
 };
 
 // The field an option fills; its type says how the option is read: a

@@ -1,25 +1,19 @@
 #pragma once
 
-// Server selection, IANA referral and one lookup of the query run.
+// IANA's referral and one lookup of the query run.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "main/builtin_servers.hpp"
-#include "main/cli.hpp"
 #include "protocol/negotiated_query.hpp"
 #include "protocol/whois_query.hpp"
 #include "protocol/whois_server.hpp"
-#include "style/color_switch.hpp"
 #include "style/verbose_log.hpp"
 #include "text/result.hpp"
 
 namespace regscope {
-
-// The first server of the run: DN42, the BGP information service, --server,
-// WHOIS_SERVER, or IANA, the first rule that applies.
-WhoisServer select_server(const Cli& cli, const BuiltinServers& servers, const EnvLookup& env);
 
 // The host of the first "refer:" or "whois:" line of an IANA answer.
 std::optional<std::string> extract_referral(std::string_view answer);
@@ -43,27 +37,27 @@ Result<WhoisServer> follow_iana_referral(const WhoisServer& iana, std::string_vi
                                          const VerboseLog& log, const LookupDeadline& deadline,
                                          bool* names_no_server = nullptr);
 
+// How long a whole WHOIS lookup may take unless the user says otherwise:
+// ample for RADB's inverse queries.
+inline constexpr std::chrono::seconds DEFAULT_LOOKUP_TIMEOUT{120};
+
 // How every lookup of a run talks to its server; fixed before the first.
 struct LookupSettings {
   std::string default_referral_host;
   std::optional<uint16_t> default_referral_port;
   bool plain = false;          // the plain exchange; else the negotiated one
   RenderingRequest rendering;  // what the negotiated exchange asks for
-  // One for the whole run: IANA's hop, the registry and RADB's fallback
-  // together take no longer than the user's bound.
-  LookupDeadline deadline = LookupDeadline::after(DEFAULT_TIMEOUT);
+  // One for the whole lookup: IANA's hop, the registry and RADB's fallback
+  // together take no longer.
+  LookupDeadline deadline = LookupDeadline::after(DEFAULT_LOOKUP_TIMEOUT);
 };
 
-// The plain exchange only when the user turned server colour off and asked
-// for neither Markdown nor images.
-bool use_plain_path(const Cli& cli);
-
-// The settings of a run whose deadline starts now.
-LookupSettings lookup_settings(const Cli& cli, const BuiltinServers& servers);
-
 // One lookup: through IANA's referral for the IANA entry, else directly;
-// by the exchange the settings fix.
+// by the exchange the settings fix. `iana_names_no_server`, when given,
+// tells whether IANA's referral line was empty (false when IANA was not
+// asked).
 Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
-                             const LookupSettings& settings, const VerboseLog& log);
+                             const LookupSettings& settings, const VerboseLog& log,
+                             bool* iana_names_no_server = nullptr);
 
 }  // namespace regscope

@@ -317,6 +317,25 @@ seed_corpora() {
       >"$dir/corpus/rdap_text_fuzz/domain"
     printf '{"objectClassName":"ip network","startAddress":"192.0.2.0","endAddress":"192.0.2.255","entities":[{"handle":"X","vcardArray":["vcard",[["adr",{"label":"a\\nb"},"text",["","","","","","",""]]]]}]}' \
       >"$dir/corpus/rdap_text_fuzz/network"
+    # Nesting at the depth limit and one level past it, in arrays and
+    # objects, inside an answer and as the whole of one.
+    local depth
+    for depth in 63 64 65; do
+      { printf '{"objectClassName":"domain","remarks":'
+        printf '[%.0s' $(seq "$depth"); printf ']%.0s' $(seq "$depth"); printf '}'; } \
+        >"$dir/corpus/rdap_text_fuzz/nested-arrays-$depth"
+      { printf '{"objectClassName":"domain","x":'
+        printf '{"a":%.0s' $(seq "$depth"); printf '1'; printf '}%.0s' $(seq "$depth"); printf '}'; } \
+        >"$dir/corpus/rdap_text_fuzz/nested-objects-$depth"
+    done
+    printf '[%.0s' $(seq 4096) >"$dir/corpus/rdap_text_fuzz/unclosed-arrays"
+  fi
+  if [ -d "$dir/corpus/bootstrap_fuzz" ]; then
+    printf '{"version":"1.0","services":[[["com","net"],["https://rdap.example.net/"]],[["192.0.2.0/24"],["https://rdap.example.org/"]],[["64496-64511"],["https://rdap.example.org/"]]]}' \
+      >"$dir/corpus/bootstrap_fuzz/services"
+    printf '{"services":%s1%s}' "$(printf '[%.0s' $(seq 64))" "$(printf ']%.0s' $(seq 64))" \
+      >"$dir/corpus/bootstrap_fuzz/nested-past-the-limit"
+    printf '{"a":%.0s' $(seq 4096) >"$dir/corpus/bootstrap_fuzz/unclosed-objects"
   fi
   seed_markdown_corpora "$dir"
 }

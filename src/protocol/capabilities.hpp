@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/tcp_stream.hpp"
 #include "style/verbose_log.hpp"
 
 namespace regscope {
@@ -46,5 +47,11 @@ std::string debug_form(const ServerCapabilities& capabilities);
 // than MAX_PROBE_ANSWER_BYTES or does not speak the protocol is a standard
 // server, with the defaults.
 ServerCapabilities probe_capabilities(const std::string& endpoint, const VerboseLog& log);
+
+// The same as one step of a lookup: its connection waits only within the
+// host's connect budget (which it spends), and the probe ends by `stop`,
+// the lookup's deadline, if that comes before its own exchange limit.
+ServerCapabilities probe_capabilities(const std::string& endpoint, const VerboseLog& log,
+                                      ConnectBudget& budget, Deadline stop);
 
 }  // namespace regscope

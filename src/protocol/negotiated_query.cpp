@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "protocol/whois_query.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -46,17 +45,21 @@ bool is_color_applied(std::string_view answer) {
 }
 
 Result<WhoisReply> query_with_capabilities(const WhoisServer& server, std::string_view query,
-                                           const RenderingRequest& request, const VerboseLog& log) {
+                                           const RenderingRequest& request, const VerboseLog& log,
+                                           const LookupDeadline& deadline) {
   const std::string endpoint = server.endpoint();
   log.line("Probing color capabilities for: " + endpoint);
-  const ServerCapabilities capabilities = probe_capabilities(endpoint, log);
+  // A host that drops connection attempts costs the budget once: what the
+  // probe waited is not waited again for the query.
+  ConnectBudget budget;
+  const ServerCapabilities capabilities = probe_capabilities(endpoint, log, budget, deadline.at);
 
-  auto stream = open_query_connection(endpoint, QUERY_TIMEOUT);
+  auto stream = open_query_connection(endpoint, QUERY_TIMEOUT, budget, deadline);
   if (!stream) return stream.error();
   const SocketAddress peer = stream.value().peer();
   // Without capabilities this is byte for byte the plain query.
   const std::string bytes = build_request(query, capabilities, request, log);
-  auto answer = exchange(std::move(stream).value(), bytes, server.host, log);
+  auto answer = exchange(std::move(stream).value(), bytes, server, log, deadline);
   if (!answer) return answer.error();
   const bool color_applied = is_color_applied(answer.value());
   return WhoisReply{std::move(answer).value(), server, color_applied, {peer}};

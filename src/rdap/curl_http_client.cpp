@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "rdap/rdap_url.hpp"
@@ -54,7 +55,8 @@ CurlHttpClient::~CurlHttpClient() {
   curl_slist_free_all(handles_->headers);
 }
 
-Result<HttpResponse> CurlHttpClient::get(const std::string& url) {
+Result<HttpResponse> CurlHttpClient::get(const std::string& url,
+                                         std::chrono::milliseconds time_left) {
   CURL* easy = handles_->easy;
   if (!easy || !handles_->headers) return Error{"cannot start libcurl", "curl_easy_init failed"};
   const auto parts = parse_url(url);
@@ -74,10 +76,12 @@ Result<HttpResponse> CurlHttpClient::get(const std::string& url) {
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                   static_cast<long>(std::chrono::milliseconds(HTTP_CONNECT_TIMEOUT).count()));
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                   static_cast<long>(std::chrono::milliseconds(HTTP_TOTAL_TIMEOUT).count()));
+  // Zero would mean no limit at all to curl: a request with no time left
+  // gets a millisecond.
+  const auto total = std::max(time_left, std::chrono::milliseconds(1));
+  const auto connect = std::min<std::chrono::milliseconds>(total, HTTP_CONNECT_TIMEOUT);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect.count()));
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(total.count()));
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_HTTP_BODY_BYTES));
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, handles_->headers);

@@ -4,6 +4,7 @@
 // fake. A client follows no redirect itself: it reports where a redirect
 // points and the lookup decides whether to go there.
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -23,10 +24,11 @@ struct HttpResponse {
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
-  // GETs `url`. Transport and TLS failures and a body over
+  // GETs `url`, all of it (connecting included) within `time_left`.
+  // Transport and TLS failures, running out of time and a body over
   // MAX_HTTP_BODY_BYTES are errors whose message is the reason; any HTTP
   // status is a response.
-  virtual Result<HttpResponse> get(const std::string& url) = 0;
+  virtual Result<HttpResponse> get(const std::string& url, std::chrono::milliseconds time_left) = 0;
 };
 
 }  // namespace regscope

@@ -1,5 +1,7 @@
 #include "rdap/rdap_lookup.hpp"
 
+#include <algorithm>
+
 #include "rdap/bootstrap.hpp"
 #include "rdap/rdap_query.hpp"
 #include "rdap/rdap_text.hpp"
@@ -29,10 +31,23 @@ Error status_failure(const FetchedAnswer& answer) {
   return request_failed(answer.url, "HTTP status " + std::to_string(answer.status));
 }
 
+// "30 s", or milliseconds for a budget that is not whole seconds.
+std::string duration_text(std::chrono::milliseconds duration) {
+  if (duration.count() % 1000 == 0) return std::to_string(duration.count() / 1000) + " s";
+  return std::to_string(duration.count()) + " ms";
+}
+
+Error out_of_time(const std::string& url, const RdapDeadline& deadline) {
+  return request_failed(
+      url, "the RDAP lookup gave no complete answer within " + duration_text(deadline.budget),
+      "the lookup's deadline passed");
+}
+
 // The base URL of the service for the query: the user's, or the one the
 // bootstrap registry names (an https one when it lists several).
 Result<std::string> service_base(const RdapQuery& query, const RdapSettings& settings,
-                                 HttpClient& client, const VerboseLog& log) {
+                                 HttpClient& client, const VerboseLog& log,
+                                 const RdapDeadline& deadline) {
   if (settings.server) {
     if (!is_permitted_url(*settings.server)) {
       return Error{std::string(NOT_HTTPS) + *settings.server, "neither https nor loopback"};
@@ -43,7 +58,7 @@ Result<std::string> service_base(const RdapQuery& query, const RdapSettings& set
   if (!is_permitted_url(url)) {
     return Error{std::string(NOT_HTTPS) + url, "neither https nor loopback"};
   }
-  auto answer = fetch(client, url, log);
+  auto answer = fetch(client, url, log, deadline);
   if (!answer) return answer.error();
   if (!is_success(answer.value().status)) return status_failure(answer.value());
   auto services = parse_bootstrap(answer.value().body);
@@ -70,8 +85,9 @@ struct FetchedRecord {
 };
 
 Result<FetchedRecord> fetch_record(HttpClient& client, const std::string& url,
-                                   std::string_view object, const VerboseLog& log) {
-  auto answer = fetch(client, url, log);
+                                   std::string_view object, const VerboseLog& log,
+                                   const RdapDeadline& deadline) {
+  auto answer = fetch(client, url, log, deadline);
   if (!answer) return answer.error();
   const FetchedAnswer& fetched = answer.value();
   if (fetched.status == HTTP_NOT_FOUND) {
@@ -89,12 +105,31 @@ Result<FetchedRecord> fetch_record(HttpClient& client, const std::string& url,
 
 }  // namespace
 
-Result<FetchedAnswer> fetch(HttpClient& client, const std::string& url, const VerboseLog& log) {
+RdapDeadline RdapDeadline::after(std::chrono::milliseconds budget) {
+  return {std::chrono::steady_clock::now() + budget, budget};
+}
+
+std::chrono::milliseconds RdapDeadline::left() const {
+  // Rounded up: a request that times out has used all of it.
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(at - std::chrono::steady_clock::now());
+  return std::max(left, std::chrono::milliseconds::zero());
+}
+
+Result<FetchedAnswer> fetch(HttpClient& client, const std::string& url, const VerboseLog& log,
+                            const RdapDeadline& deadline) {
   std::string current = url;
   for (size_t redirects = 0;; ++redirects) {
+    // Slow answers and redirects all draw on the one budget of the lookup.
+    if (deadline.left() <= std::chrono::milliseconds::zero()) return out_of_time(current, deadline);
     log.line("Requesting: " + current);
-    auto response = client.get(current);
-    if (!response) return request_failed(current, response.error().message, response.error().cause);
+    auto response = client.get(current, deadline.left());
+    if (!response) {
+      if (deadline.left() <= std::chrono::milliseconds::zero()) {
+        return out_of_time(current, deadline);
+      }
+      return request_failed(current, response.error().message, response.error().cause);
+    }
     HttpResponse& got = response.value();
     log.line("HTTP status: " + std::to_string(got.status));
     if (!is_redirect(got)) return FetchedAnswer{got.status, std::move(got.body), current};
@@ -111,10 +146,11 @@ Result<FetchedAnswer> fetch(HttpClient& client, const std::string& url, const Ve
 
 Result<RdapResult> rdap_lookup(std::string_view object, const RdapSettings& settings,
                                HttpClient& client, const VerboseLog& log) {
+  const RdapDeadline deadline = RdapDeadline::after(settings.budget);
   const RdapQuery query = classify_rdap_query(object);
-  auto base = service_base(query, settings, client, log);
+  auto base = service_base(query, settings, client, log, deadline);
   if (!base) return base.error();
-  auto registry = fetch_record(client, join_url(base.value(), query.path), object, log);
+  auto registry = fetch_record(client, join_url(base.value(), query.path), object, log, deadline);
   if (!registry) return registry.error();
 
   RdapResult result;
@@ -123,7 +159,7 @@ Result<RdapResult> rdap_lookup(std::string_view object, const RdapSettings& sett
   // Only the first link that may be followed: one further request at most.
   for (const auto& link : registry.value().related_links) {
     if (link == registry_url || !may_follow(registry_url, link)) continue;
-    auto registrar = fetch_record(client, link, object, log);
+    auto registrar = fetch_record(client, link, object, log, deadline);
     if (registrar) {
       result.records.push_back(std::move(registrar.value().record));
     } else {

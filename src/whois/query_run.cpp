@@ -28,9 +28,9 @@ bool referral_names_no_server(std::string_view answer) {
 Result<IanaReferral> follow_iana_referral(const WhoisServer& iana, std::string_view query,
                                           const std::string& default_referral_host,
                                           std::optional<uint16_t> default_referral_port,
-                                          const VerboseLog& log) {
+                                          const VerboseLog& log, const LookupDeadline& deadline) {
   log.line("Querying IANA at: " + iana.endpoint());
-  auto reply = query_whois(iana, query, log);
+  auto reply = query_whois(iana, query, log, deadline);
   if (!reply) return reply.error();
   const std::string& answer = reply.value().response;
   IanaReferral referral{{}, referral_names_no_server(answer), reply.value().asked.front()};
@@ -53,7 +53,7 @@ Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
   // IANA is always asked plainly: probe and headers go only to the registry.
   if (server.label == "IANA") {
     auto referred = follow_iana_referral(server, query, settings.default_referral_host,
-                                         settings.default_referral_port, log);
+                                         settings.default_referral_port, log, settings.deadline);
     if (!referred) return referred.error();
     target = std::move(referred.value().server);
     if (iana_names_no_server) *iana_names_no_server = referred.value().names_no_server;
@@ -61,8 +61,10 @@ Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
   } else if (settings.plain) {
     log.line("Using " + server.label + " server: " + server.endpoint());
   }
-  auto reply = settings.plain ? query_whois(target, query, log)
-                              : query_with_capabilities(target, query, settings.rendering, log);
+  auto reply = settings.plain
+                   ? query_whois(target, query, log, settings.deadline)
+                   : query_with_capabilities(target, query, settings.rendering, log,
+                                             settings.deadline);
   if (!reply) return reply;
   if (iana) reply.value().asked.insert(reply.value().asked.begin(), *iana);
   return reply;

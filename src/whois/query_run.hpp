@@ -2,11 +2,13 @@
 
 // IANA's referral and one lookup of the query run.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "protocol/negotiated_query.hpp"
+#include "protocol/whois_query.hpp"
 #include "protocol/whois_server.hpp"
 #include "style/verbose_log.hpp"
 #include "text/result.hpp"
@@ -32,13 +34,17 @@ struct IanaReferral {
   SocketAddress iana;            // the address IANA was reached at
 };
 
-// Asks IANA plainly and returns the server it refers to (on IANA's port),
-// or the default referral host when it names none (on its own port if it
-// has one, else IANA's).
+// Asks IANA plainly, by the deadline, and returns the server it refers to
+// (on IANA's port), or the default referral host when it names none (on
+// its own port if it has one, else IANA's).
 Result<IanaReferral> follow_iana_referral(const WhoisServer& iana, std::string_view query,
                                           const std::string& default_referral_host,
                                           std::optional<uint16_t> default_referral_port,
-                                          const VerboseLog& log);
+                                          const VerboseLog& log, const LookupDeadline& deadline);
+
+// How long a whole WHOIS lookup may take unless the user says otherwise:
+// ample for RADB's inverse queries.
+inline constexpr std::chrono::seconds DEFAULT_LOOKUP_TIMEOUT{120};
 
 // How every lookup of a run talks to its server; fixed before the first.
 struct LookupSettings {
@@ -46,6 +52,9 @@ struct LookupSettings {
   std::optional<uint16_t> default_referral_port;
   bool plain = false;          // the plain exchange; else the negotiated one
   RenderingRequest rendering;  // what the negotiated exchange asks for
+  // One for the whole lookup: IANA's hop, the registry and RADB's fallback
+  // together take no longer.
+  LookupDeadline deadline = LookupDeadline::after(DEFAULT_LOOKUP_TIMEOUT);
 };
 
 // One lookup: through IANA's referral for the IANA entry, else directly;

@@ -129,7 +129,8 @@ std::optional<WhoisServer> referral_server(std::string_view value) {
 
 std::optional<FollowedReferral> follow_referral(std::string_view answer,
                                                 const std::vector<SocketAddress>& asked,
-                                                std::string_view query, const VerboseLog& log) {
+                                                std::string_view query, const VerboseLog& log,
+                                                std::chrono::seconds bound) {
   const auto value = find_referral(answer);
   if (!value) return std::nullopt;
   const auto server = referral_server(*value);
@@ -158,12 +159,13 @@ std::optional<FollowedReferral> follow_referral(std::string_view answer,
   }
   log.line("Following referral to: " + endpoint);
   log.line("Connecting to: " + endpoint);
-  auto stream = open_query_connection(addresses.value(), endpoint, QUERY_TIMEOUT);
+  const LookupDeadline deadline = LookupDeadline::after(bound);
+  auto stream = open_query_connection(addresses.value(), endpoint, QUERY_TIMEOUT, deadline);
   if (!stream) return FollowedReferral{*server, stream.error()};
   // An address can reach another than itself (0.0.0.0 is this machine).
   const SocketAddress peer = stream.value().peer();
   if (already_asked(peer)) return back();
-  auto response = exchange(std::move(stream).value(), query_line(query), server->host, log);
+  auto response = exchange(std::move(stream).value(), query_line(query), *server, log, deadline);
   if (!response) return FollowedReferral{*server, response.error()};
   return FollowedReferral{*server,
                           WhoisReply{std::move(response).value(), *server, false, {peer}}};

@@ -4,6 +4,7 @@
 // another server in their answer, ARIN with "ReferralServer:" lines, thin
 // registries with "Registrar WHOIS Server:". One more hop at most.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,14 +39,18 @@ struct FollowedReferral {
   Result<WhoisReply> reply;
 };
 
+// The most a referral may take: the user already has an answer.
+inline constexpr std::chrono::seconds REFERRAL_TIMEOUT{30};
+
 // After the final answer of the run: asks the server that `answer` refers
-// to with one plain exchange, unless the answer names none, names one that
-// is not safe to ask (logged) or one at an address that the run already
-// asked (`asked`, logged). Names do not count: the addresses the referral
-// resolves to are compared before connecting, and the address reached
-// before sending.
+// to with one plain exchange of at most `bound`, unless the answer names
+// none, names one that is not safe to ask (logged) or one at an address
+// that the run already asked (`asked`, logged). Names do not count: the
+// addresses the referral resolves to are compared before connecting, and
+// the address reached before sending.
 std::optional<FollowedReferral> follow_referral(std::string_view answer,
                                                 const std::vector<SocketAddress>& asked,
-                                                std::string_view query, const VerboseLog& log);
+                                                std::string_view query, const VerboseLog& log,
+                                                std::chrono::seconds bound = REFERRAL_TIMEOUT);
 
 }  // namespace regscope

@@ -55,9 +55,12 @@ bool radb_fallback_allowed(std::string_view query, const WhoisLookupSettings& se
 Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettings& settings,
                                  const VerboseLog& log) {
   log_query_start(query, settings, log);
+  // One deadline from here on: IANA's hop, the registry and RADB share it.
+  LookupSettings exchange = settings.exchange;
+  exchange.deadline = LookupDeadline::after(settings.timeout);
   const WhoisServer first = select_server(query, settings);
   WhoisResult result;
-  auto first_reply = run_query(first, query, settings.exchange, log, &result.iana_names_no_server);
+  auto first_reply = run_query(first, query, exchange, log, &result.iana_names_no_server);
   if (!first_reply) return first_reply.error();
   // Through IANA, IANA and the registry; then RADB, if it is asked. Each as
   // connected: a referral is compared by address, not by name.
@@ -65,7 +68,7 @@ Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettin
   // The emptiness check reads the whole answer: only when its verdict matters.
   auto reply = radb_fallback_allowed(query, settings)
                    ? apply_radb_fallback(std::move(first_reply).value(), query,
-                                         settings.servers.radb(), settings.exchange, log)
+                                         settings.servers.radb(), exchange, log)
                    : std::move(first_reply);
   if (!reply) return reply.error();
   result.reply = std::move(reply).value();
@@ -75,7 +78,8 @@ Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettin
   if (settings.follow) {
     // RADB's address, when it stood in (the registry's again otherwise).
     asked.insert(asked.end(), result.reply.asked.begin(), result.reply.asked.end());
-    result.referral = follow_referral(result.reply.response, asked, query, log);
+    result.referral =
+        follow_referral(result.reply.response, asked, query, log, settings.referral_timeout);
   }
   return result;
 }

@@ -4,6 +4,7 @@
 // asked when a registry has nothing, and on request the referral in the
 // final answer followed one hop. The WHOIS counterpart of rdap_lookup.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ struct WhoisLookupSettings {
   uint16_t port = WHOIS_PORT;                     // of either of those two
   LookupSettings exchange;                        // how every server is talked to
   bool follow = false;                            // one more hop to a referred server
+  // The whole lookup, referral aside, from its start; the referral then.
+  std::chrono::seconds timeout = DEFAULT_LOOKUP_TIMEOUT;
+  std::chrono::seconds referral_timeout = REFERRAL_TIMEOUT;
 };
 
 // What the lookup found.
@@ -53,8 +57,9 @@ WhoisServer select_server(std::string_view query, const WhoisLookupSettings& set
 // pinned by a server of their own, the BGP service or a DN42 lookup.
 bool radb_fallback_allowed(std::string_view query, const WhoisLookupSettings& settings);
 
-// The whole lookup of `query`. Fails when a server on the way cannot be
-// asked; a failed referral hop is part of the result instead.
+// The whole lookup of `query`, within the settings' time-outs. Fails when a
+// server on the way cannot be asked; a failed referral hop is part of the
+// result instead.
 Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettings& settings,
                                  const VerboseLog& log);
 

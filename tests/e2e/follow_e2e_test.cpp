@@ -283,6 +283,22 @@ TEST(Follow, AReferredAnswerIsNotRenderedAsTheFirstServerNegotiated) {
   std::filesystem::remove_all(tmp);
 }
 
+TEST(Follow, ATricklingReferralFailsAtItsBoundAndKeepsTheFirstAnswer) {
+  // Ten seconds of trickle, each byte well within the time-out of a receive.
+  FixtureServer referred(FixtureScript{{std::string(100, 'x'), ReplyMode::Trickle}});
+  const std::string answer = "ReferralServer: whois://" + referred.endpoint() + "\n";
+  FixtureServer server(standard_server(answer));
+
+  const ProgramRun run = run_binary(
+      asking(server, with({"--no-server-color", "--follow", "--timeout", "2", "x"}, PLAIN_OUTPUT)));
+  EXPECT_EQ(run.out, answer + "\n");
+  EXPECT_EQ(run.err, "Referral to " + referred.endpoint() +
+                         " failed: Failed to read response from WHOIS server: " +
+                         referred.endpoint() + " gave no complete answer within 2 s\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(referred.requests(), std::vector<std::string>{"x\r\n"});
+}
+
 class FollowRun : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(FollowRun, MatchesTheExpectedRun) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -39,6 +40,11 @@ HttpFixtureReply redirect(int code, std::string location) {
 }
 HttpFixtureReply huge(bool announced) {
   return {200, "", {}, !announced, size_t{33} << 20};
+}
+// Answers only after `delay`, longer than any lookup these cases allow.
+HttpFixtureReply slow(HttpFixtureReply reply, std::chrono::milliseconds delay) {
+  reply.delay = delay;
+  return reply;
 }
 
 // The bootstrap files and the answers every case can reach.
@@ -327,6 +333,118 @@ uint16_t free_port(const std::string& address) {
   const uint16_t port = bound_port(fd);
   close(fd);
   return port;
+}
+
+const RdapCase BUDGET_CASES[] = {
+    {"a slow registry answer ends at the lookup's bound",
+     {{"/registry/domain/example.com", slow(json(DOMAIN_ANSWER), std::chrono::seconds(3))}},
+     {"--rdap", "--timeout", "1", "example.com"},
+     {"/bootstrap/dns.json", "/registry/domain/example.com"},
+     "",
+     "Query failed: Request to ${base}/registry/domain/example.com failed: the RDAP lookup gave "
+     "no complete answer within 1 s\n",
+     1},
+    {"a slow bootstrap file ends at the lookup's bound",
+     {{"/bootstrap/dns.json", slow(json(DNS_BOOTSTRAP), std::chrono::seconds(3))}},
+     {"--rdap", "--timeout", "1", "example.com"},
+     {"/bootstrap/dns.json"},
+     "",
+     "Query failed: Request to ${base}/bootstrap/dns.json failed: the RDAP lookup gave no "
+     "complete answer within 1 s\n",
+     1},
+    {"a slow registrar record is left out, the registry's is printed",
+     {{"/registrar/domain/EXAMPLE.COM", slow(json(REGISTRAR_ANSWER), std::chrono::seconds(3))}},
+     {"--rdap", "--no-color", "--timeout", "1", "example.com"},
+     DOMAIN_PATHS,
+     domain_text("/registry/domain/example.com") + "\n",
+     "The registrar's RDAP record is not shown: Request to ${base}/registrar/domain/EXAMPLE.COM "
+     "failed: the RDAP lookup gave no complete answer within 1 s\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Budget, RdapRoad, ::testing::ValuesIn(BUDGET_CASES), case_name);
+
+TEST(RdapBudget, RedirectsThatEachTakeTimeShareTheBound) {
+  // Five hops of 400 ms each: every one is quick, together they are not.
+  Routes routes = standard_routes();
+  routes["/registry/domain/example.com"] =
+      slow(redirect(302, "${base}/hop1"), std::chrono::milliseconds(400));
+  for (int hop = 1; hop <= 4; ++hop) {
+    routes["/hop" + std::to_string(hop)] = slow(
+        redirect(302, "${base}/hop" + std::to_string(hop + 1)), std::chrono::milliseconds(400));
+  }
+  routes["/hop5"] = json(DOMAIN_ANSWER);
+  HttpFixtureServer http(std::move(routes));
+  ASSERT_TRUE(http.listening());
+  const std::string base = http.base_url();
+  const ProgramRun run = run_binary({"--rdap", "--timeout", "1", "example.com"},
+                                    {{"REGSCOPE_RDAP_BOOTSTRAP", base + "/bootstrap/"}});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind("Query failed: Request to " + base + "/", 0), 0u) << run.err;
+  const std::string reason = " failed: the RDAP lookup gave no complete answer within 1 s\n";
+  ASSERT_GE(run.err.size(), reason.size());
+  EXPECT_EQ(run.err.substr(run.err.size() - reason.size()), reason);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_LT(http.paths().size(), 7u);
+}
+
+// Whether this build runs under AddressSanitizer, which needs far more
+// address space than any limit these tests set.
+constexpr bool UNDER_ADDRESS_SANITIZER =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
+// `unit` repeated to just under the answer cap.
+std::string flood_of(const std::string& unit) {
+  std::string text;
+  const size_t size = (size_t{32} << 20) - 64;
+  text.reserve(size);
+  while (text.size() + unit.size() <= size) text += unit;
+  return text;
+}
+
+TEST(RdapNesting, DeepAnswersAndRegistriesFailPlainlyUnderAMemoryLimit) {
+  if (UNDER_ADDRESS_SANITIZER) GTEST_SKIP() << "AddressSanitizer needs more address space";
+  // A gibibyte of address space: nesting like this once took two and a
+  // half gigabytes and ended in an uncaught std::bad_alloc.
+  constexpr size_t LIMIT = size_t{1} << 30;
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string unit;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"answer of brackets", "/registry/domain/example.com", "[",
+       "Query failed: Invalid RDAP answer from ${base}/registry/domain/example.com\n"},
+      {"answer of objects", "/registry/domain/example.com", R"({"a":)",
+       "Query failed: Invalid RDAP answer from ${base}/registry/domain/example.com\n"},
+      {"bootstrap of brackets", "/bootstrap/dns.json", "[",
+       "Query failed: Invalid RDAP bootstrap registry from ${base}/bootstrap/dns.json\n"},
+      {"bootstrap of objects", "/bootstrap/dns.json", R"({"a":)",
+       "Query failed: Invalid RDAP bootstrap registry from ${base}/bootstrap/dns.json\n"},
+  };
+  for (const auto& c : cases) {
+    Routes routes = standard_routes();
+    routes[c.path] = json(flood_of(c.unit));
+    HttpFixtureServer http(std::move(routes));
+    ASSERT_TRUE(http.listening());
+    const std::string base = http.base_url();
+    RunOptions options;
+    options.address_space_bytes = LIMIT;
+    const ProgramRun run = run_binary({"--rdap", "example.com"},
+                                      {{"REGSCOPE_RDAP_BOOTSTRAP", base + "/bootstrap/"}}, options);
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(run.err, with_base(c.err, base)) << c.name;
+    EXPECT_EQ(run.status, 1) << c.name;
+  }
 }
 
 // A server that speaks TLS with a certificate no authority signed, played

@@ -28,6 +28,7 @@ _regscope() {
     --images
     --rdap
     --follow
+    --no-cache
   )
   mapfile -t COMPREPLY < <(compgen -W "${options[*]}" -- "$cur")
 }

@@ -26,9 +26,13 @@ inline constexpr std::string_view INVALID_ANSWER = "Invalid RDAP answer from ";
 inline constexpr std::string_view INVALID_BOOTSTRAP = "Invalid RDAP bootstrap registry from ";
 inline constexpr std::string_view NOT_HTTPS = "RDAP needs an https URL: ";
 
+class CacheFolder;
+
 struct RdapSettings {
   std::string bootstrap_base;         // where dns.json and the others are
   std::optional<std::string> server;  // a base URL to ask directly, skipping the bootstrap
+  const CacheFolder* cache =
+      nullptr;  // keeps bootstrap files between runs; none: fetched each time
 };
 
 // One answer as text, and where it came from.
@@ -47,13 +51,26 @@ struct FetchedAnswer {
   long status = 0;
   std::string body;
   std::string url;  // the URL that answered
+  HttpCacheHeaders cache;
 };
 
 // GETs `url` through `client`, following redirects (at most
 // MAX_REDIRECTS_FOLLOWED, each to a URL that may_follow permits). Logs each
 // URL before it is requested and the HTTP status after. Failures read
-// "Request to URL failed: REASON".
-Result<FetchedAnswer> fetch(HttpClient& client, const std::string& url, const VerboseLog& log);
+// "Request to URL failed: REASON". With validators of a kept copy, an
+// unchanged answer comes back as status 304 with no body.
+Result<FetchedAnswer> fetch(HttpClient& client, const std::string& url, const VerboseLog& log,
+                            const HttpValidators& validators = {});
+
+// "Request to URL failed: HTTP status N" for an answer that is not a success.
+Error status_failure(const FetchedAnswer& answer);
+
+// The base URL of the service that the bootstrap registry names for
+// `object` (an https one when it lists several), or none when it names
+// none. Fails when the registry cannot be had or read.
+Result<std::optional<std::string>> find_rdap_service(std::string_view object,
+                                                     const RdapSettings& settings,
+                                                     HttpClient& client, const VerboseLog& log);
 
 // The whole lookup of `object`.
 Result<RdapResult> rdap_lookup(std::string_view object, const RdapSettings& settings,

@@ -42,9 +42,9 @@ TEST(ParseCli, DefaultsForASingleValue) {
   EXPECT_EQ(cli.domain, "example.com");
   EXPECT_FALSE(cli.server);
   EXPECT_EQ(cli.port, 43);
-  for (bool Cli::*flag :
-       {&Cli::verbose, &Cli::dn42, &Cli::bgptools, &Cli::no_color, &Cli::mtf, &Cli::no_hyperlinks,
-        &Cli::no_server_color, &Cli::markdown, &Cli::images, &Cli::rdap, &Cli::follow}) {
+  for (bool Cli::*flag : {&Cli::verbose, &Cli::dn42, &Cli::bgptools, &Cli::no_color, &Cli::mtf,
+                          &Cli::no_hyperlinks, &Cli::no_server_color, &Cli::markdown, &Cli::images,
+                          &Cli::rdap, &Cli::no_rdap, &Cli::follow}) {
     EXPECT_FALSE(cli.*flag);
   }
 }
@@ -66,6 +66,7 @@ TEST(ParseCli, EverySwitchSetsItsField) {
       {"--markdown", &Cli::markdown},
       {"--images", &Cli::images},
       {"--rdap", &Cli::rdap},
+      {"--no-rdap", &Cli::no_rdap},
       {"--follow", &Cli::follow},
       {"--no-cache", &Cli::no_cache},
   };
@@ -144,6 +145,8 @@ TEST(ParseCli, HelpListsTheVisibleOptionsInOrder) {
                             "Enable inline image display in terminal",
                             "--rdap",
                             "Query RDAP (JSON over HTTPS) instead of WHOIS",
+                            "--no-rdap",
+                            "Keep to WHOIS, never turning to RDAP by itself",
 
                             "--follow",
                             "Follow a referral in the answer to one more WHOIS server",
@@ -174,9 +177,10 @@ TEST(ParseCli, HostHelpTextsNameTheConfiguredHosts) {
 TEST(OptionTable, EveryFieldHasOneRowWithAHelpText) {
   // A field without a row could never be set; two rows would fight over it.
   const OptionTarget fields[] = {
-      &Cli::domain,   &Cli::server,   &Cli::port, &Cli::verbose,       &Cli::dn42,
-      &Cli::bgptools, &Cli::no_color, &Cli::mtf,  &Cli::no_hyperlinks, &Cli::no_server_color,
-      &Cli::markdown, &Cli::images,   &Cli::rdap, &Cli::follow,        &Cli::no_cache,
+      &Cli::domain,        &Cli::server,          &Cli::port,     &Cli::verbose,
+      &Cli::dn42,          &Cli::bgptools,        &Cli::no_color, &Cli::mtf,
+      &Cli::no_hyperlinks, &Cli::no_server_color, &Cli::markdown, &Cli::images,
+      &Cli::rdap,          &Cli::no_rdap,         &Cli::follow,   &Cli::no_cache,
   };
   EXPECT_EQ(std::size(OPTION_TABLE), std::size(fields));
   for (size_t i = 0; i < std::size(fields); ++i) {

@@ -25,20 +25,44 @@ bool referral_names_no_server(std::string_view answer) {
   return false;
 }
 
+Result<IanaReferral> ask_iana(const WhoisServer& iana, std::string_view query,
+                              const VerboseLog& log) {
+  log.line("Querying IANA at: " + iana.endpoint());
+  auto answer = query_whois(iana, query, log);
+  if (!answer) return answer.error();
+  return IanaReferral{extract_referral(answer.value()), referral_names_no_server(answer.value())};
+}
+
+WhoisServer referred_server(const WhoisServer& iana, const IanaReferral& referral,
+                            const LookupSettings& settings, const VerboseLog& log) {
+  if (referral.host) {
+    log.line("IANA referred to: " + *referral.host);
+    return WhoisServer::custom(*referral.host, iana.port);
+  }
+  log.line("No referral found, using default: " + settings.default_referral_host);
+  return WhoisServer::custom(settings.default_referral_host,
+                             settings.default_referral_port.value_or(iana.port));
+}
+
 Result<WhoisServer> follow_iana_referral(const WhoisServer& iana, std::string_view query,
                                          const std::string& default_referral_host,
                                          std::optional<uint16_t> default_referral_port,
                                          const VerboseLog& log, bool* names_no_server) {
-  log.line("Querying IANA at: " + iana.endpoint());
-  auto answer = query_whois(iana, query, log);
+  auto referral = ask_iana(iana, query, log);
+  if (!referral) return referral.error();
+  if (names_no_server) *names_no_server = referral.value().names_no_server;
+  LookupSettings settings;
+  settings.default_referral_host = default_referral_host;
+  settings.default_referral_port = default_referral_port;
+  return referred_server(iana, referral.value(), settings, log);
+}
+
+Result<WhoisReply> ask_server(const WhoisServer& server, std::string_view query,
+                              const LookupSettings& settings, const VerboseLog& log) {
+  if (!settings.plain) return query_with_capabilities(server, query, settings.rendering, log);
+  auto answer = query_whois(server, query, log);
   if (!answer) return answer.error();
-  if (names_no_server) *names_no_server = referral_names_no_server(answer.value());
-  if (auto host = extract_referral(answer.value())) {
-    log.line("IANA referred to: " + *host);
-    return WhoisServer::custom(*host, iana.port);
-  }
-  log.line("No referral found, using default: " + default_referral_host);
-  return WhoisServer::custom(default_referral_host, default_referral_port.value_or(iana.port));
+  return WhoisReply{std::move(answer).value(), server, false};
 }
 
 Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
@@ -54,10 +78,7 @@ Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
   } else if (settings.plain) {
     log.line("Using " + server.label + " server: " + server.endpoint());
   }
-  if (!settings.plain) return query_with_capabilities(target, query, settings.rendering, log);
-  auto answer = query_whois(target, query, log);
-  if (!answer) return answer.error();
-  return WhoisReply{std::move(answer).value(), std::move(target), false};
+  return ask_server(target, query, settings, log);
 }
 
 }  // namespace regscope

@@ -25,6 +25,17 @@ bool referral_names_no_server(std::string_view answer);
 inline constexpr std::string_view RDAP_ONLY_HINT =
     "IANA names no WHOIS server for this TLD: it may only be reachable with --rdap";
 
+// What IANA's answer says about a query: the host of its referral line,
+// and whether that line was there but empty.
+struct IanaReferral {
+  std::optional<std::string> host;
+  bool names_no_server = false;
+};
+
+// Asks IANA plainly ("Querying IANA at: ") and reads its referral.
+Result<IanaReferral> ask_iana(const WhoisServer& iana, std::string_view query,
+                              const VerboseLog& log);
+
 // Asks IANA plainly and returns the server it refers to (on IANA's port),
 // or the default referral host when it names none (on its own port if it
 // has one, else IANA's); `names_no_server`, when given, tells whether
@@ -41,6 +52,16 @@ struct LookupSettings {
   bool plain = false;          // the plain exchange; else the negotiated one
   RenderingRequest rendering;  // what the negotiated exchange asks for
 };
+
+// The server to ask after IANA: the one it names (on IANA's port), or the
+// default referral host (on its own port if it has one, else IANA's); the
+// log says which.
+WhoisServer referred_server(const WhoisServer& iana, const IanaReferral& referral,
+                            const LookupSettings& settings, const VerboseLog& log);
+
+// Asks `server` by the exchange the settings fix, announcing nothing.
+Result<WhoisReply> ask_server(const WhoisServer& server, std::string_view query,
+                              const LookupSettings& settings, const VerboseLog& log);
 
 // One lookup: through IANA's referral for the IANA entry, else directly;
 // by the exchange the settings fix. `iana_names_no_server`, when given,

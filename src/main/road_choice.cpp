@@ -43,29 +43,38 @@ void log_query(const QueryText& query, const VerboseLog& log) {
 // bootstrap registry read only when a road needs them, and each once.
 class RdapRoad {
  public:
-  RdapRoad(const Cli& cli, const EnvLookup& env) : settings_(rdap_settings(cli, env)) {
-    if (!cli.no_cache) cache_ = CacheFolder::open(env);
-    settings_.cache = cache_ ? &*cache_ : nullptr;
-  }
+  RdapRoad(const Cli& cli, const EnvLookup& env)
+      : settings_(rdap_settings(cli, env)), env_(env), use_cache_(!cli.no_cache) {}
 
   HttpClient& client() {
     if (!client_) client_.emplace(std::string(PROGRAM_NAME) + "/" + PROGRAM_VERSION);
     return *client_;
   }
 
+  // The settings with the cache folder, which is made only now: a run that
+  // stays on the WHOIS road leaves no folder behind.
+  const RdapSettings& settings() {
+    if (use_cache_ && !settings_.cache) {
+      cache_ = CacheFolder::open(env_);
+      use_cache_ = false;
+      settings_.cache = cache_ ? &*cache_ : nullptr;
+    }
+    return settings_;
+  }
+
   // The base URL of the RDAP service for the query, none when the
   // bootstrap has none, or why the bootstrap cannot be had.
   const Result<std::optional<std::string>>& service(std::string_view query, const VerboseLog& log) {
-    if (!service_) service_ = find_rdap_service(query, settings_, client(), log);
+    if (!service_) service_ = find_rdap_service(query, settings(), client(), log);
     return *service_;
   }
 
   // The lookup at the service found, or through the bootstrap (--rdap).
   int print(std::string_view query, const Cli& cli, const EnvLookup& env, const VerboseLog& log,
             std::ostream& out, std::ostream& err) {
-    RdapSettings settings = settings_;
-    if (service_ && *service_ && service_->value()) settings.server = *service_->value();
-    auto text = run_rdap_query(query, settings, output_options(cli), client(), log, out, err, env);
+    RdapSettings chosen = settings();
+    if (service_ && *service_ && service_->value()) chosen.server = *service_->value();
+    auto text = run_rdap_query(query, chosen, output_options(cli), client(), log, out, err, env);
     if (!text) return fail_query(err, text.error());
     out << text.value() << '\n';
     return EXIT_OK;
@@ -73,6 +82,8 @@ class RdapRoad {
 
  private:
   RdapSettings settings_;
+  const EnvLookup& env_;
+  bool use_cache_;
   std::optional<CacheFolder> cache_;
   std::optional<CurlHttpClient> client_;
   std::optional<Result<std::optional<std::string>>> service_;

@@ -27,6 +27,7 @@ _regscope() {
     --markdown
     --images
     --rdap
+    --no-rdap
     --follow
     --no-cache
     --timeout

@@ -33,6 +33,7 @@ struct Cli {
   bool markdown = false;
   bool images = false;
   bool rdap = false;
+  bool no_rdap = false;
   bool follow = false;
   bool no_cache = false;
   std::chrono::seconds timeout = DEFAULT_LOOKUP_TIMEOUT;
@@ -97,6 +98,9 @@ inline constexpr OptionRow OPTION_TABLE[] = {
     {.names = "--rdap",
      .target = &Cli::rdap,
      .help = "Query RDAP (JSON over HTTPS) instead of WHOIS"},
+    {.names = "--no-rdap",
+     .target = &Cli::no_rdap,
+     .help = "Keep to WHOIS, never turning to RDAP by itself"},
     {.names = "--follow",
      .target = &Cli::follow,
      .help = "Follow a referral in the answer to one more WHOIS server"},

@@ -44,9 +44,9 @@ TEST(ParseCli, DefaultsForASingleValue) {
   EXPECT_FALSE(cli.server);
   EXPECT_EQ(cli.port, 43);
   EXPECT_EQ(cli.timeout, std::chrono::seconds(120));
-  for (bool Cli::*flag :
-       {&Cli::verbose, &Cli::dn42, &Cli::bgptools, &Cli::no_color, &Cli::mtf, &Cli::no_hyperlinks,
-        &Cli::no_server_color, &Cli::markdown, &Cli::images, &Cli::rdap, &Cli::follow}) {
+  for (bool Cli::*flag : {&Cli::verbose, &Cli::dn42, &Cli::bgptools, &Cli::no_color, &Cli::mtf,
+                          &Cli::no_hyperlinks, &Cli::no_server_color, &Cli::markdown, &Cli::images,
+                          &Cli::rdap, &Cli::no_rdap, &Cli::follow}) {
     EXPECT_FALSE(cli.*flag);
   }
 }
@@ -68,6 +68,7 @@ TEST(ParseCli, EverySwitchSetsItsField) {
       {"--markdown", &Cli::markdown},
       {"--images", &Cli::images},
       {"--rdap", &Cli::rdap},
+      {"--no-rdap", &Cli::no_rdap},
       {"--follow", &Cli::follow},
       {"--no-cache", &Cli::no_cache},
   };
@@ -161,6 +162,8 @@ TEST(ParseCli, HelpListsTheVisibleOptionsInOrder) {
                             "Enable inline image display in terminal",
                             "--rdap",
                             "Query RDAP (JSON over HTTPS) instead of WHOIS",
+                            "--no-rdap",
+                            "Keep to WHOIS, never turning to RDAP by itself",
 
                             "--follow",
                             "Follow a referral in the answer to one more WHOIS server",
@@ -196,7 +199,7 @@ TEST(OptionTable, EveryFieldHasOneRowWithAHelpText) {
       &Cli::domain,        &Cli::server,          &Cli::port,     &Cli::verbose,
       &Cli::dn42,          &Cli::bgptools,        &Cli::no_color, &Cli::mtf,
       &Cli::no_hyperlinks, &Cli::no_server_color, &Cli::markdown, &Cli::images,
-      &Cli::rdap,          &Cli::follow,          &Cli::no_cache, &Cli::timeout,
+      &Cli::rdap,          &Cli::no_rdap,         &Cli::follow,   &Cli::no_cache, &Cli::timeout,
   };
   EXPECT_EQ(std::size(OPTION_TABLE), std::size(fields));
   for (size_t i = 0; i < std::size(fields); ++i) {

@@ -164,20 +164,17 @@ TEST(RunRdapQuery, NoWordOnServerColouringInTheVerboseLog) {
   client.serve("https://rdap.example.net/autnum/64496", test_support::AUTNUM_ANSWER);
   const RdapRun result = run({"AS64496", "https://rdap.example.net", {}, /*verbose=*/true}, client);
   ASSERT_TRUE(result.text.ok());
-  EXPECT_EQ(
-      result.log,
-      "Query: AS64496\nRequesting: https://rdap.example.net/autnum/64496\nHTTP status: 200\n");
+  EXPECT_EQ(result.log, "Requesting: https://rdap.example.net/autnum/64496\nHTTP status: 200\n");
 }
 
-TEST(RunRdapQuery, VerboseLogStartsWithTheQuery) {
+// The "Query" line is the run's, said once whichever road it takes.
+TEST(RunRdapQuery, VerboseLogOfAFailureEndsWithItsStatus) {
   ScopedStyleSettings no_colour(StyleSettings{false, false});
   FakeHttpClient client;
   const RdapRun result = run({"AS64496", "https://rdap.example.net", {}, /*verbose=*/true}, client);
   ASSERT_FALSE(result.text.ok());
   EXPECT_EQ(result.text.error().message, "The RDAP server has no record of AS64496");
-  EXPECT_EQ(
-      result.log,
-      "Query: AS64496\nRequesting: https://rdap.example.net/autnum/64496\nHTTP status: 404\n");
+  EXPECT_EQ(result.log, "Requesting: https://rdap.example.net/autnum/64496\nHTTP status: 404\n");
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ class CurlHttpClient : public HttpClient {
   CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
   Result<HttpResponse> get(const std::string& url, std::chrono::milliseconds time_left) override;
+  Result<HttpResponse> get_if_changed(const std::string& url, const HttpValidators& validators,
+                                      std::chrono::milliseconds time_left) override;
 
  private:
   struct Handles;

@@ -1,8 +1,10 @@
 #include "rdap/rdap_lookup.hpp"
 
 #include <algorithm>
+#include <ctime>
 
 #include "rdap/bootstrap.hpp"
+#include "rdap/bootstrap_cache.hpp"
 #include "rdap/rdap_query.hpp"
 #include "rdap/rdap_text.hpp"
 #include "rdap/rdap_url.hpp"
@@ -27,8 +29,30 @@ Error request_failed(const std::string& url, std::string reason, std::string cau
   return Error{"Request to " + url + " failed: " + reason, cause.empty() ? reason : cause};
 }
 
-Error status_failure(const FetchedAnswer& answer) {
-  return request_failed(answer.url, "HTTP status " + std::to_string(answer.status));
+// The service that the bootstrap registry names for the query, if any.
+Result<std::optional<std::string>> bootstrap_service(const RdapQuery& query,
+                                                     const RdapSettings& settings,
+                                                     HttpClient& client, const VerboseLog& log,
+                                                     const RdapDeadline& deadline) {
+  const std::string url = join_url(settings.bootstrap_base, bootstrap_file(query.kind));
+  if (!is_permitted_url(url)) {
+    return Error{std::string(NOT_HTTPS) + url, "neither https nor loopback"};
+  }
+  auto registry = load_bootstrap(client, url, bootstrap_file(query.kind), settings.cache, log,
+                                 static_cast<int64_t>(std::time(nullptr)), deadline);
+  if (!registry) return registry.error();
+
+  const auto urls = find_service(registry.value().services, query);
+  const std::string* chosen = nullptr;
+  for (const auto& candidate : urls) {
+    if (!may_follow(registry.value().url, candidate)) continue;
+    if (!chosen ||
+        (parse_url(candidate)->scheme == "https" && parse_url(*chosen)->scheme != "https")) {
+      chosen = &candidate;
+    }
+  }
+  if (!chosen) return std::optional<std::string>();
+  return std::optional<std::string>(*chosen);
 }
 
 // "30 s", or milliseconds for a budget that is not whole seconds.
@@ -44,7 +68,7 @@ Error out_of_time(const std::string& url, const RdapDeadline& deadline) {
 }
 
 // The base URL of the service for the query: the user's, or the one the
-// bootstrap registry names (an https one when it lists several).
+// bootstrap registry names.
 Result<std::string> service_base(const RdapQuery& query, const RdapSettings& settings,
                                  HttpClient& client, const VerboseLog& log,
                                  const RdapDeadline& deadline) {
@@ -54,29 +78,12 @@ Result<std::string> service_base(const RdapQuery& query, const RdapSettings& set
     }
     return *settings.server;
   }
-  const std::string url = join_url(settings.bootstrap_base, bootstrap_file(query.kind));
-  if (!is_permitted_url(url)) {
-    return Error{std::string(NOT_HTTPS) + url, "neither https nor loopback"};
+  auto found = bootstrap_service(query, settings, client, log, deadline);
+  if (!found) return found.error();
+  if (!found.value()) {
+    return Error{std::string(NO_SERVICE) + query.object, "no usable bootstrap entry"};
   }
-  auto answer = fetch(client, url, log, deadline);
-  if (!answer) return answer.error();
-  if (!is_success(answer.value().status)) return status_failure(answer.value());
-  auto services = parse_bootstrap(answer.value().body);
-  if (!services) {
-    return Error{std::string(INVALID_BOOTSTRAP) + answer.value().url, services.error().cause};
-  }
-
-  const auto urls = find_service(services.value(), query);
-  const std::string* chosen = nullptr;
-  for (const auto& candidate : urls) {
-    if (!may_follow(answer.value().url, candidate)) continue;
-    if (!chosen ||
-        (parse_url(candidate)->scheme == "https" && parse_url(*chosen)->scheme != "https")) {
-      chosen = &candidate;
-    }
-  }
-  if (!chosen) return Error{std::string(NO_SERVICE) + query.object, "no usable bootstrap entry"};
-  return *chosen;
+  return *found.value();
 }
 
 struct FetchedRecord {
@@ -116,14 +123,20 @@ std::chrono::milliseconds RdapDeadline::left() const {
   return std::max(left, std::chrono::milliseconds::zero());
 }
 
+Error status_failure(const FetchedAnswer& answer) {
+  return request_failed(answer.url, "HTTP status " + std::to_string(answer.status));
+}
+
 Result<FetchedAnswer> fetch(HttpClient& client, const std::string& url, const VerboseLog& log,
-                            const RdapDeadline& deadline) {
+                            const RdapDeadline& deadline, const HttpValidators& validators) {
   std::string current = url;
   for (size_t redirects = 0;; ++redirects) {
     // Slow answers and redirects all draw on the one budget of the lookup.
     if (deadline.left() <= std::chrono::milliseconds::zero()) return out_of_time(current, deadline);
     log.line("Requesting: " + current);
-    auto response = client.get(current, deadline.left());
+    auto response = validators.etag.empty() && validators.last_modified.empty()
+                        ? client.get(current, deadline.left())
+                        : client.get_if_changed(current, validators, deadline.left());
     if (!response) {
       if (deadline.left() <= std::chrono::milliseconds::zero()) {
         return out_of_time(current, deadline);
@@ -132,7 +145,9 @@ Result<FetchedAnswer> fetch(HttpClient& client, const std::string& url, const Ve
     }
     HttpResponse& got = response.value();
     log.line("HTTP status: " + std::to_string(got.status));
-    if (!is_redirect(got)) return FetchedAnswer{got.status, std::move(got.body), current};
+    if (!is_redirect(got)) {
+      return FetchedAnswer{got.status, std::move(got.body), current, std::move(got.cache)};
+    }
     if (redirects == MAX_REDIRECTS_FOLLOWED) {
       return request_failed(url,
                             "more than " + std::to_string(MAX_REDIRECTS_FOLLOWED) + " redirects");
@@ -142,6 +157,13 @@ Result<FetchedAnswer> fetch(HttpClient& client, const std::string& url, const Ve
     }
     current = got.location;
   }
+}
+
+Result<std::optional<std::string>> find_rdap_service(std::string_view object,
+                                                     const RdapSettings& settings,
+                                                     HttpClient& client, const VerboseLog& log) {
+  return bootstrap_service(classify_rdap_query(object), settings, client, log,
+                           RdapDeadline::after(settings.budget));
 }
 
 Result<RdapResult> rdap_lookup(std::string_view object, const RdapSettings& settings,

@@ -25,24 +25,44 @@ bool referral_names_no_server(std::string_view answer) {
   return false;
 }
 
-Result<IanaReferral> follow_iana_referral(const WhoisServer& iana, std::string_view query,
-                                          const std::string& default_referral_host,
-                                          std::optional<uint16_t> default_referral_port,
-                                          const VerboseLog& log, const LookupDeadline& deadline) {
+Result<IanaAnswer> ask_iana(const WhoisServer& iana, std::string_view query,
+                            const VerboseLog& log, const LookupDeadline& deadline) {
   log.line("Querying IANA at: " + iana.endpoint());
   auto reply = query_whois(iana, query, log, deadline);
   if (!reply) return reply.error();
   const std::string& answer = reply.value().response;
-  IanaReferral referral{{}, referral_names_no_server(answer), reply.value().asked.front()};
-  if (auto host = extract_referral(answer)) {
-    log.line("IANA referred to: " + *host);
-    referral.server = WhoisServer::custom(*host, iana.port);
-  } else {
-    log.line("No referral found, using default: " + default_referral_host);
-    referral.server =
-        WhoisServer::custom(default_referral_host, default_referral_port.value_or(iana.port));
+  return IanaAnswer{extract_referral(answer), referral_names_no_server(answer),
+                    reply.value().asked.front()};
+}
+
+WhoisServer referred_server(const WhoisServer& iana, const IanaAnswer& referral,
+                            const LookupSettings& settings, const VerboseLog& log) {
+  if (referral.host) {
+    log.line("IANA referred to: " + *referral.host);
+    return WhoisServer::custom(*referral.host, iana.port);
   }
-  return referral;
+  log.line("No referral found, using default: " + settings.default_referral_host);
+  return WhoisServer::custom(settings.default_referral_host,
+                             settings.default_referral_port.value_or(iana.port));
+}
+
+Result<IanaReferral> follow_iana_referral(const WhoisServer& iana, std::string_view query,
+                                          const std::string& default_referral_host,
+                                          std::optional<uint16_t> default_referral_port,
+                                          const VerboseLog& log, const LookupDeadline& deadline) {
+  auto answer = ask_iana(iana, query, log, deadline);
+  if (!answer) return answer.error();
+  LookupSettings settings;
+  settings.default_referral_host = default_referral_host;
+  settings.default_referral_port = default_referral_port;
+  return IanaReferral{referred_server(iana, answer.value(), settings, log),
+                      answer.value().names_no_server, answer.value().iana};
+}
+
+Result<WhoisReply> ask_server(const WhoisServer& server, std::string_view query,
+                              const LookupSettings& settings, const VerboseLog& log) {
+  if (settings.plain) return query_whois(server, query, log, settings.deadline);
+  return query_with_capabilities(server, query, settings.rendering, log, settings.deadline);
 }
 
 Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
@@ -61,12 +81,8 @@ Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
   } else if (settings.plain) {
     log.line("Using " + server.label + " server: " + server.endpoint());
   }
-  auto reply = settings.plain
-                   ? query_whois(target, query, log, settings.deadline)
-                   : query_with_capabilities(target, query, settings.rendering, log,
-                                             settings.deadline);
-  if (!reply) return reply;
-  if (iana) reply.value().asked.insert(reply.value().asked.begin(), *iana);
+  auto reply = ask_server(target, query, settings, log);
+  if (reply && iana) reply.value().asked.insert(reply.value().asked.begin(), *iana);
   return reply;
 }
 

@@ -27,6 +27,19 @@ bool referral_names_no_server(std::string_view answer);
 inline constexpr std::string_view RDAP_ONLY_HINT =
     "IANA names no WHOIS server for this TLD: it may only be reachable with --rdap";
 
+// What IANA's answer says about a query: the host of its referral line,
+// whether that line was there but empty, and the address IANA was reached at.
+struct IanaAnswer {
+  std::optional<std::string> host;
+  bool names_no_server = false;
+  SocketAddress iana;
+};
+
+// Asks IANA plainly ("Querying IANA at: "), by the deadline, and reads its
+// referral.
+Result<IanaAnswer> ask_iana(const WhoisServer& iana, std::string_view query,
+                            const VerboseLog& log, const LookupDeadline& deadline);
+
 // Where IANA sends a query.
 struct IanaReferral {
   WhoisServer server;            // the server to ask next
@@ -56,6 +69,16 @@ struct LookupSettings {
   // together take no longer.
   LookupDeadline deadline = LookupDeadline::after(DEFAULT_LOOKUP_TIMEOUT);
 };
+
+// The server to ask after IANA: the one it names (on IANA's port), or the
+// default referral host (on its own port if it has one, else IANA's); the
+// log says which.
+WhoisServer referred_server(const WhoisServer& iana, const IanaAnswer& referral,
+                            const LookupSettings& settings, const VerboseLog& log);
+
+// Asks `server` by the exchange the settings fix, announcing nothing.
+Result<WhoisReply> ask_server(const WhoisServer& server, std::string_view query,
+                              const LookupSettings& settings, const VerboseLog& log);
 
 // One lookup: through IANA's referral for the IANA entry, else directly;
 // by the exchange the settings fix. `iana_names_no_server`, when given,

@@ -1,17 +1,20 @@
 #include "whois/whois_lookup.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
+#include "protocol/whois_query.hpp"
 #include "text/text.hpp"
 #include "whois/radb_fallback.hpp"
 
 namespace regscope {
 namespace {
 
+// The run has said "Query" already, in the form the user typed.
 void log_query_start(std::string_view query, const WhoisLookupSettings& settings,
                      const VerboseLog& log) {
   const TextStyle value = TextStyle::fg(AnsiColor::BrightWhite);
-  log.labelled("Query", TextStyle::fg(AnsiColor::BrightGreen), query, value);
   if (settings.dn42) {
     log.labelled("Using DN42 server (from --42 flag)", TextStyle::fg(AnsiColor::BrightCyan), query,
                  value);
@@ -28,6 +31,42 @@ void log_final_answer(const WhoisResult& result, const VerboseLog& log) {
                  TextStyle::fg(AnsiColor::BrightGreen));
   }
   if (result.rdap_only) log.line(RDAP_ONLY_HINT);
+}
+
+// Refused, reset, or no connection before the give-up: the server is not
+// there to answer. A server that answers badly is not this.
+bool is_unreachable(const Error& error) {
+  if (starts_with(error.message, CANNOT_CONNECT)) return true;
+  const bool exchange_failed = error.message == READ_FAILED || error.message == WRITE_FAILED;
+  return exchange_failed &&
+         (error.cause == std::strerror(ECONNRESET) || error.cause == std::strerror(EPIPE));
+}
+
+// The first lookup: through IANA, where the query may be handed over to
+// another road, else at the server chosen.
+Result<WhoisReply> first_lookup(const WhoisServer& first, std::string_view query,
+                                const WhoisLookupSettings& settings, const LookupSettings& exchange,
+                                const VerboseLog& log, WhoisResult& result) {
+  if (first.label != "IANA") return run_query(first, query, exchange, log);
+  auto referral = ask_iana(first, query, log, exchange.deadline);
+  if (!referral) return referral.error();
+  result.iana_names_no_server = referral.value().names_no_server;
+  const auto hand_over = [&](HandOver point, const WhoisServer& server) {
+    if (!settings.hand_over || !settings.hand_over(point, server)) return false;
+    result.handed_over = point;
+    return true;
+  };
+  if (!referral.value().host && hand_over(HandOver::IanaNamesNoServer, first)) {
+    return WhoisReply{};
+  }
+  const WhoisServer target = referred_server(first, referral.value(), exchange, log);
+  auto reply = ask_server(target, query, exchange, log);
+  if (!reply && referral.value().host && is_unreachable(reply.error()) &&
+      hand_over(HandOver::NamedServerUnreachable, target)) {
+    return WhoisReply{};
+  }
+  if (reply) reply.value().asked.insert(reply.value().asked.begin(), referral.value().iana);
+  return reply;
 }
 
 }  // namespace
@@ -60,8 +99,9 @@ Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettin
   exchange.deadline = LookupDeadline::after(settings.timeout);
   const WhoisServer first = select_server(query, settings);
   WhoisResult result;
-  auto first_reply = run_query(first, query, exchange, log, &result.iana_names_no_server);
+  auto first_reply = first_lookup(first, query, settings, exchange, log, result);
   if (!first_reply) return first_reply.error();
+  if (result.handed_over) return result;
   // Through IANA, IANA and the registry; then RADB, if it is asked. Each as
   // connected: a referral is compared by address, not by name.
   std::vector<SocketAddress> asked = first_reply.value().asked;

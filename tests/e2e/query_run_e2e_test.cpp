@@ -85,11 +85,11 @@ const Scenario SERVER_CHOICE[] = {
             "Connecting to: ${registry}:${port}\n"
             "Final server used: ${registry}\n" +
             OUT},
-    {.name = "IANA names no registry: the default referral host",
+    {.name = "IANA names no registry: the default referral host, on the WHOIS road alone",
      .roles = {{"iana", standard_server("refer:\nwhois: ${registry}\n")},
                answering("ripe", ANSWER),
                answering("registry", "unused\n")},
-     .args = {"-v", "--no-server-color", "example.com"},
+     .args = {"-v", "--no-rdap", "--no-server-color", "example.com"},
      .wire = {{"iana", {"example.com\r\n"}}, {"ripe", {"example.com\r\n"}}},
      .out = "Query: example.com\n"
             "Querying IANA at: ${iana}:${port}\n"

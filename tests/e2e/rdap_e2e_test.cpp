@@ -529,7 +529,8 @@ TEST(RdapTls, CertificatesAreVerified) {
   EXPECT_EQ(run.status, 1);
 }
 
-// The WHOIS road, with the bootstrap registry pointed at a live fixture.
+// The WHOIS road alone (--no-rdap, and the default road of a TLD with a
+// WHOIS server), with the bootstrap registry pointed at a live fixture.
 class WhoisRoad : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(WhoisRoad, MakesNoHttpRequest) {
@@ -550,7 +551,7 @@ const Scenario WHOIS_CASES[] = {
      .roles = {{"iana", standard_server(IANA_TLD_WITHOUT_WHOIS)},
                {"ripe", standard_server(NO_ENTRIES)},
                {"radb", standard_server(NO_ENTRIES)}},
-     .args = {"-v", "--no-server-color", "example.dev"},
+     .args = {"-v", "--no-rdap", "--no-server-color", "example.dev"},
      .wire = {{"iana", {"example.dev\r\n"}},
               {"ripe", {"example.dev\r\n"}},
               {"radb", {"example.dev\r\n"}}},
@@ -569,7 +570,7 @@ const Scenario WHOIS_CASES[] = {
     {.name = "an empty IANA referral, but data after all: no hint",
      .roles = {{"iana", standard_server(IANA_TLD_WITHOUT_WHOIS)},
                {"ripe", standard_server("domain: EXAMPLE.DEV\nnserver: ns1.example.net\n")}},
-     .args = {"-v", "--no-server-color", "--no-color", "example.dev"},
+     .args = {"-v", "--no-rdap", "--no-server-color", "--no-color", "example.dev"},
      .wire = {{"iana", {"example.dev\r\n"}}, {"ripe", {"example.dev\r\n"}}},
      .out = "Query: example.dev\n"
             "Querying IANA at: ${iana}:${port}\n"
@@ -582,7 +583,7 @@ const Scenario WHOIS_CASES[] = {
      .roles = {{"iana", standard_server("% This query returned 0 objects.\n")},
                {"ripe", standard_server(NO_ENTRIES)},
                {"radb", standard_server(NO_ENTRIES)}},
-     .args = {"-v", "--no-server-color", "example.invalid"},
+     .args = {"-v", "--no-rdap", "--no-server-color", "example.invalid"},
      .wire = {{"iana", {"example.invalid\r\n"}},
               {"ripe", {"example.invalid\r\n"}},
               {"radb", {"example.invalid\r\n"}}},

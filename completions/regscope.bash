@@ -28,6 +28,7 @@ _regscope() {
     --images
     --rdap
     --follow
+    --json
   )
   mapfile -t COMPREPLY < <(compgen -W "${options[*]}" -- "$cur")
 }

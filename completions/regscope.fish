@@ -15,3 +15,4 @@ complete -c regscope -l markdown -d 'Request Markdown-formatted output from serv
 complete -c regscope -l images -d 'Enable inline image display in terminal'
 complete -c regscope -l rdap -d 'Query RDAP (JSON over HTTPS) instead of WHOIS'
 complete -c regscope -l follow -d 'Follow a referral in the answer to one more WHOIS server'
+complete -c regscope -l json -d 'Print one JSON document: the answers and the fields found in them'

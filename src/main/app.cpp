@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "main/cli.hpp"
+#include "main/json_run.hpp"
 #include "main/output_file.hpp"
 #include "main/output_pipeline.hpp"
 #include "main/query_run.hpp"
@@ -70,6 +71,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     return exit->status;
   }
   const Cli& cli = std::get<Cli>(parsed);
+  if (cli.json) return run_json_query(cli, servers, env, out, err);
   const VerboseLog log(cli.verbose, out);
 
   if (cli.rdap) {

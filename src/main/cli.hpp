@@ -29,6 +29,7 @@ struct Cli {
   bool images = false;
   bool rdap = false;
   bool follow = false;
+  bool json = false;
 
   // The DN42 switch, or a DN42 AS number ("AS42424...", any letter case).
   bool is_dn42() const;
@@ -95,6 +96,9 @@ inline constexpr OptionRow OPTION_TABLE[] = {
     {.names = "--follow",
      .target = &Cli::follow,
      .help = "Follow a referral in the answer to one more WHOIS server"},
+    {.names = "--json",
+     .target = &Cli::json,
+     .help = "Print one JSON document: the answers and the fields found in them"},
 };
 
 // The help text of a row, with the configured hosts filled in.

@@ -35,6 +35,7 @@ struct RdapSettings {
 struct RdapRecord {
   std::string text;
   std::string url;
+  std::string body;  // the answer's JSON as received
 };
 
 struct RdapResult {

@@ -103,6 +103,11 @@ inline constexpr std::string_view CREATED[] = {
     "activated on",
     "activation date",
     "first registration date",
+    "first registration date/",
+    "fecha de creacion",
+    "fecha de creación",
+    "fecha de registro",
+    "登録年月日",
     "relevant dates/registered on",
     "~record created on",
     "~created on",
@@ -125,6 +130,9 @@ inline constexpr std::string_view UPDATED[] = {
     "update date",
     "domain last updated date",
     "record last updated on",
+    "ultima actualizacion",
+    "última actualización",
+    "最終更新",
     "~record last updated on",
 };
 inline constexpr std::string_view EXPIRES[] = {
@@ -149,6 +157,11 @@ inline constexpr std::string_view EXPIRES[] = {
     "domain expires",
     "record expires on",
     "date of expiry",
+    "exp date",
+    "fecha de vencimiento",
+    "fecha de expiracion",
+    "fecha de expiración",
+    "有効期限",
     "~record expires on",
     "~expires on",
 };
@@ -179,6 +192,9 @@ inline constexpr std::string_view NAMESERVERS[] = {
     "domain servers in listed order/",
     "name servers information/",
     "dns/",
+    "dns servers/",
+    "name servers in the listed order/",
+    "ネームサーバ",
     "primary name server/host name",
     "secondary name server/host name",
 };

@@ -25,7 +25,7 @@ struct DateForm {
 // Every form registries write, after the clean-up in `normalized`
 // (fractions of seconds dropped, "UTC" and "GMT" written "+00:00", day and
 // month of ambiguous numeric dates settled into ISO order).
-constexpr std::array<DateForm, 32> DATE_FORMS = {{
+constexpr std::array<DateForm, 33> DATE_FORMS = {{
     {"yyyy-MM-dd'T'HH:mm:ssXXX", true},  // 2017-09-14T04:00:00Z, +01:00
     {"yyyy-MM-dd'T'HH:mm:ssXX", true},   // 1997-09-15T07:00:00+0000
     {"yyyy-MM-dd'T'HH:mm:ssX", true},    // +01
@@ -42,6 +42,7 @@ constexpr std::array<DateForm, 32> DATE_FORMS = {{
     {"dd-MMM-yyyy HH:mm:ss", false},
     {"yyyy-MMM-dd", false},  // 2001-Aug-23
     {"dd MMM yyyy", false},
+    {"d MMM yyyy", false},  // 8 Oct 1999
     {"MMM dd yyyy", false},      // May 17 2002
     {"EEE MMM dd yyyy", false},  // Tue Dec 12 2000
     {"EEE MMM dd HH:mm:ss yyyy", false},

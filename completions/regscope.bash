@@ -29,6 +29,7 @@ _regscope() {
     --rdap
     --follow
     --json
+    --no-cache
   )
   mapfile -t COMPREPLY < <(compgen -W "${options[*]}" -- "$cur")
 }

@@ -30,6 +30,7 @@ struct Cli {
   bool rdap = false;
   bool follow = false;
   bool json = false;
+  bool no_cache = false;
 
   // The DN42 switch, or a DN42 AS number ("AS42424...", any letter case).
   bool is_dn42() const;
@@ -99,6 +100,7 @@ inline constexpr OptionRow OPTION_TABLE[] = {
     {.names = "--json",
      .target = &Cli::json,
      .help = "Print one JSON document: the answers and the fields found in them"},
+    {.names = "--no-cache", .target = &Cli::no_cache, .help = "Neither read nor write the cache"},
 };
 
 // The help text of a row, with the configured hosts filled in.

@@ -67,6 +67,7 @@ TEST(ParseCli, EverySwitchSetsItsField) {
       {"--images", &Cli::images},
       {"--rdap", &Cli::rdap},
       {"--follow", &Cli::follow},
+      {"--no-cache", &Cli::no_cache},
   };
   for (const auto& c : cases) {
     const Cli cli = parsed({c.flag, "AS4242420000"});
@@ -145,7 +146,9 @@ TEST(ParseCli, HelpListsTheVisibleOptionsInOrder) {
                             "Query RDAP (JSON over HTTPS) instead of WHOIS",
 
                             "--follow",
-                            "Follow a referral in the answer to one more WHOIS server"};
+                            "Follow a referral in the answer to one more WHOIS server",
+                            "--no-cache",
+                            "Neither read nor write the cache"};
   size_t at = 0;
   for (const char* piece : in_order) {
     const size_t found = help.find(piece, at);
@@ -173,7 +176,7 @@ TEST(OptionTable, EveryFieldHasOneRowWithAHelpText) {
   const OptionTarget fields[] = {
       &Cli::domain,   &Cli::server,   &Cli::port, &Cli::verbose,       &Cli::dn42,
       &Cli::bgptools, &Cli::no_color, &Cli::mtf,  &Cli::no_hyperlinks, &Cli::no_server_color,
-      &Cli::markdown, &Cli::images,   &Cli::rdap, &Cli::follow,
+      &Cli::markdown, &Cli::images,   &Cli::rdap, &Cli::follow,        &Cli::no_cache,
   };
   EXPECT_EQ(std::size(OPTION_TABLE), std::size(fields));
   for (size_t i = 0; i < std::size(fields); ++i) {

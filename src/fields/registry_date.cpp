@@ -42,7 +42,7 @@ constexpr std::array<DateForm, 33> DATE_FORMS = {{
     {"dd-MMM-yyyy HH:mm:ss", false},
     {"yyyy-MMM-dd", false},  // 2001-Aug-23
     {"dd MMM yyyy", false},
-    {"d MMM yyyy", false},  // 8 Oct 1999
+    {"d MMM yyyy", false},       // 8 Oct 1999
     {"MMM dd yyyy", false},      // May 17 2002
     {"EEE MMM dd yyyy", false},  // Tue Dec 12 2000
     {"EEE MMM dd HH:mm:ss yyyy", false},

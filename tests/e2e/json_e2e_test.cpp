@@ -27,10 +27,14 @@ const std::string ANSWER =
     "Domain Name: EXAMPLE.COM\r\nRegistry Expiry Date: 2030-08-13T04:00:00Z\r\n"
     "Name Server: A.IANA-SERVERS.NET\r\n";
 
+void expect_valid_document(const std::string& text) {
+  EXPECT_EQ(check_output_safety(text), std::nullopt);
+  REGSCOPE_EXPECT_SCHEMA_VALID(std::vector<std::string>{text});
+}
+
 // The document a run printed, checked for what every document must be.
 json document_of(const ProgramRun& run) {
-  EXPECT_EQ(check_output_safety(run.out), std::nullopt);
-  REGSCOPE_EXPECT_SCHEMA_VALID(std::vector<std::string>{run.out});
+  expect_valid_document(run.out);
   return json::parse(run.out, nullptr, false);
 }
 

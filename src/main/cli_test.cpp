@@ -174,9 +174,10 @@ TEST(ParseCli, HostHelpTextsNameTheConfiguredHosts) {
 TEST(OptionTable, EveryFieldHasOneRowWithAHelpText) {
   // A field without a row could never be set; two rows would fight over it.
   const OptionTarget fields[] = {
-      &Cli::domain,   &Cli::server,   &Cli::port, &Cli::verbose,       &Cli::dn42,
-      &Cli::bgptools, &Cli::no_color, &Cli::mtf,  &Cli::no_hyperlinks, &Cli::no_server_color,
-      &Cli::markdown, &Cli::images,   &Cli::rdap, &Cli::follow,        &Cli::no_cache,
+      &Cli::domain,        &Cli::server,          &Cli::port,     &Cli::verbose,
+      &Cli::dn42,          &Cli::bgptools,        &Cli::no_color, &Cli::mtf,
+      &Cli::no_hyperlinks, &Cli::no_server_color, &Cli::markdown, &Cli::images,
+      &Cli::rdap,          &Cli::follow,          &Cli::no_cache, &Cli::json,
   };
   EXPECT_EQ(std::size(OPTION_TABLE), std::size(fields));
   for (size_t i = 0; i < std::size(fields); ++i) {

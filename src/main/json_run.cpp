@@ -3,18 +3,15 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "fields/json_document.hpp"
-#include "main/query_run.hpp"
-#include "main/radb_fallback.hpp"
-#include "main/rdap_run.hpp"
-#include "main/referral_follow.hpp"
+#include "main/cli_settings.hpp"
+#include "main/failure_report.hpp"
 #include "rdap/curl_http_client.hpp"
 #include "rdap/rdap_lookup.hpp"
 #include "rdap/rdap_query.hpp"
-#include "text/terminal_safety.hpp"
 #include "text/text.hpp"
+#include "whois/whois_lookup.hpp"
 
 namespace regscope {
 namespace {
@@ -24,9 +21,9 @@ constexpr int EXIT_FAILURE_STATUS = 1;
 constexpr const char* EMPTY_RESPONSE =
     "Empty response received. Please check if your query is correct.";
 
-// The text road's messages without their colour: a script reads them.
-int fail(std::ostream& err, const std::string& message) {
-  err << neutralize_controls(message) << '\n';
+// The text road's message, without colour: a script reads it.
+int fail_query(std::ostream& err, const Error& error) {
+  report_failure(err, "Query failed", error);
   return EXIT_FAILURE_STATUS;
 }
 
@@ -57,47 +54,39 @@ JsonDocument new_document(const Cli& cli, const char* protocol) {
   return JsonDocument(cli.domain, ascii, protocol, object_kind(query.kind));
 }
 
-// The role of the run's final answer: the registry IANA named, RADB's in
-// its place, or a server the user chose.
-std::string_view whois_role(const WhoisServer& first, const WhoisReply& reply,
-                            const BuiltinServers& servers) {
-  if (reply.server == servers.radb()) return "radb";
-  return first.label == "IANA" ? "registry" : "custom";
-}
-
 int run_whois(const Cli& cli, const BuiltinServers& servers, const EnvLookup& env,
               std::ostream& out, std::ostream& err) {
   const VerboseLog log(cli.verbose, err);
-  log.line("Query: " + cli.domain);
-  const WhoisServer first = select_server(cli, servers, env);
+  WhoisLookupSettings settings = whois_lookup_settings(cli, servers, env);
   // The answer as the server writes it: no probe, no rendering asked for.
-  LookupSettings settings = lookup_settings(cli, servers);
-  settings.plain = true;
-  settings.rendering = {};
+  settings.exchange.plain = true;
+  settings.exchange.rendering = {};
+  auto lookup = whois_lookup(cli.domain, settings, log);
+  if (!lookup) return fail_query(err, lookup.error());
+  const WhoisResult& result = lookup.value();
+  if (trim(result.reply.response).empty()) {
+    err << EMPTY_RESPONSE << '\n';
+    return EXIT_FAILURE_STATUS;
+  }
 
-  auto first_reply = run_query(first, cli.domain, settings, log);
-  if (!first_reply) return fail(err, "Query failed: " + first_reply.error().message);
-  const std::vector<WhoisServer> asked = {first, first_reply.value().server};
-  auto reply = apply_radb_fallback(std::move(first_reply).value(), cli, servers, settings, log);
-  if (!reply) return fail(err, "Query failed: " + reply.error().message);
-  if (trim(reply.value().response).empty()) return fail(err, EMPTY_RESPONSE);
-
+  // The registry IANA named, RADB's answer in its place, or a server the
+  // user chose.
+  std::string_view role = "custom";
+  if (result.reply.server == servers.radb()) {
+    role = "radb";
+  } else if (select_server(cli.domain, settings).label == "IANA") {
+    role = "registry";
+  }
   JsonDocument document = new_document(cli, "whois");
-  document.add_whois_answer(reply.value().server.endpoint(),
-                            whois_role(first, reply.value(), servers), reply.value().response);
-  if (cli.follow) {
-    std::vector<WhoisServer> all = asked;
-    all.push_back(reply.value().server);
-    if (auto referral = follow_referral(reply.value().response, all, cli.domain, log)) {
-      if (referral->reply) {
-        document.add_whois_answer(referral->server.endpoint(), "referral",
-                                  referral->reply.value().response);
-      } else {
-        // The user has an answer: a referral that fails only says so.
-        err << neutralize_controls("Referral to " + referral->server.endpoint() +
-                                   " failed: " + referral->reply.error().message)
-            << '\n';
-      }
+  document.add_whois_answer(result.reply.server.endpoint(), role, result.reply.response);
+  if (const auto& referral = result.referral) {
+    if (referral->reply) {
+      document.add_whois_answer(referral->server.endpoint(), "referral",
+                                referral->reply.value().response);
+    } else {
+      // The user has an answer: a referral that fails only says so.
+      report_failure(err, "Referral to " + referral->server.endpoint() + " failed",
+                     referral->reply.error());
     }
   }
   out << document.text();
@@ -108,11 +97,10 @@ int run_rdap(const Cli& cli, const EnvLookup& env, HttpClient& client, std::ostr
              std::ostream& err) {
   const VerboseLog log(cli.verbose, err);
   log.line("Query: " + cli.domain);
-  auto lookup = rdap_lookup(cli.domain, {rdap_bootstrap_base(env), cli.server}, client, log);
-  if (!lookup) return fail(err, "Query failed: " + lookup.error().message);
+  auto lookup = rdap_lookup(cli.domain, rdap_settings(cli, env), client, log);
+  if (!lookup) return fail_query(err, lookup.error());
   if (const auto& failure = lookup.value().registrar_failure) {
-    err << neutralize_controls("The registrar's RDAP record is not shown: " + failure->message)
-        << '\n';
+    report_failure(err, "The registrar's RDAP record is not shown", *failure);
   }
   JsonDocument document = new_document(cli, "rdap");
   const auto& records = lookup.value().records;

@@ -7,10 +7,10 @@
 
 #include <iosfwd>
 
-#include "main/builtin_servers.hpp"
 #include "main/cli.hpp"
 #include "rdap/http_client.hpp"
 #include "text/environment.hpp"
+#include "whois/builtin_servers.hpp"
 
 namespace regscope {
 

@@ -93,7 +93,8 @@ TEST(JsonOutput, AServerOfTheUsersChoiceIsCustomAndTheVerboseLogGoesToStandardEr
   EXPECT_EQ(doc["answers"][0]["server"], server.endpoint());
   EXPECT_EQ(doc["fields"]["nameservers"], json::parse(R"(["ns1.example.net"])"));
   EXPECT_EQ(run.err, "Query: example.net\nUsing Custom server: " + server.endpoint() +
-                         "\nConnecting to: " + server.endpoint() + "\n");
+                         "\nConnecting to: " + server.endpoint() +
+                         "\nFinal server used: " + server.address() + "\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(server.requests(), std::vector<std::string>{"example.net\r\n"});
 }

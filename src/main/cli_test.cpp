@@ -68,6 +68,7 @@ TEST(ParseCli, EverySwitchSetsItsField) {
       {"--rdap", &Cli::rdap},
       {"--follow", &Cli::follow},
       {"--no-cache", &Cli::no_cache},
+      {"--json", &Cli::json},
   };
   for (const auto& c : cases) {
     const Cli cli = parsed({c.flag, "AS4242420000"});

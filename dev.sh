@@ -16,6 +16,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format tmux ccache
   dpkg-dev file man-db zsh fish
+  python3-jsonschema
 )
 # Only the fuzzers need them: libFuzzer comes with clang.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -29,6 +29,7 @@ _regscope() {
     --rdap
     --no-rdap
     --follow
+    --json
     --no-cache
     --timeout
   )

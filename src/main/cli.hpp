@@ -35,6 +35,7 @@ struct Cli {
   bool rdap = false;
   bool no_rdap = false;
   bool follow = false;
+  bool json = false;
   bool no_cache = false;
   std::chrono::seconds timeout = DEFAULT_LOOKUP_TIMEOUT;
 };
@@ -104,6 +105,9 @@ inline constexpr OptionRow OPTION_TABLE[] = {
     {.names = "--follow",
      .target = &Cli::follow,
      .help = "Follow a referral in the answer to one more WHOIS server"},
+    {.names = "--json",
+     .target = &Cli::json,
+     .help = "Print one JSON document: the answers and the fields found in them"},
     {.names = "--no-cache", .target = &Cli::no_cache, .help = "Neither read nor write the cache"},
     {.names = "--timeout",
      .target = &Cli::timeout,

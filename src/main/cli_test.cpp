@@ -71,6 +71,7 @@ TEST(ParseCli, EverySwitchSetsItsField) {
       {"--no-rdap", &Cli::no_rdap},
       {"--follow", &Cli::follow},
       {"--no-cache", &Cli::no_cache},
+      {"--json", &Cli::json},
   };
   for (const auto& c : cases) {
     const Cli cli = parsed({c.flag, "AS4242420000"});
@@ -200,6 +201,7 @@ TEST(OptionTable, EveryFieldHasOneRowWithAHelpText) {
       &Cli::dn42,          &Cli::bgptools,        &Cli::no_color, &Cli::mtf,
       &Cli::no_hyperlinks, &Cli::no_server_color, &Cli::markdown, &Cli::images,
       &Cli::rdap,          &Cli::no_rdap,         &Cli::follow,   &Cli::no_cache, &Cli::timeout,
+      &Cli::json,
   };
   EXPECT_EQ(std::size(OPTION_TABLE), std::size(fields));
   for (size_t i = 0; i < std::size(fields); ++i) {

@@ -6,6 +6,7 @@
 #include "cache/cache_folder.hpp"
 #include "main/cli_settings.hpp"
 #include "main/failure_report.hpp"
+#include "main/json_run.hpp"
 #include "main/rdap_run.hpp"
 #include "main/whois_output.hpp"
 #include "rdap/curl_http_client.hpp"
@@ -70,11 +71,17 @@ class RdapRoad {
   }
 
   // The lookup at the service found, or through the bootstrap (--rdap).
-  int print(std::string_view query, const Cli& cli, const EnvLookup& env, const VerboseLog& log,
+  int print(const QueryText& query, const Cli& cli, const EnvLookup& env, const VerboseLog& log,
             std::ostream& out, std::ostream& err) {
     RdapSettings chosen = settings();
     if (service_ && *service_ && service_->value()) chosen.server = *service_->value();
-    auto text = run_rdap_query(query, chosen, output_options(cli), client(), log, out, err, env);
+    if (cli.json) {
+      auto lookup = rdap_lookup(query.sent, chosen, client(), log);
+      if (!lookup) return fail_query(err, lookup.error());
+      return print_rdap_json(lookup.value(), query, out, err);
+    }
+    auto text =
+        run_rdap_query(query.sent, chosen, output_options(cli), client(), log, out, err, env);
     if (!text) return fail_query(err, text.error());
     out << text.value() << '\n';
     return EXIT_OK;
@@ -148,9 +155,14 @@ int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& ser
                const EnvLookup& env, const VerboseLog& log, std::ostream& out, std::ostream& err) {
   log_query(query, log);
   RdapRoad rdap(cli, env);
-  if (cli.rdap) return rdap.print(query.sent, cli, env, log, out, err);
+  if (cli.rdap) return rdap.print(query, cli, env, log, out, err);
 
   WhoisLookupSettings settings = whois_lookup_settings(cli, servers, env);
+  if (cli.json) {
+    // The answer as the server writes it: no probe, no rendering asked for.
+    settings.exchange.plain = true;
+    settings.exchange.rendering = {};
+  }
   // Only IANA's road reaches these points: a server the user named, DN42
   // and the BGP service never do.
   if (may_turn_to_rdap(cli, query.sent)) {
@@ -162,7 +174,7 @@ int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& ser
   if (!lookup) return fail_query(err, lookup.error());
   if (lookup.value().handed_over) {
     const auto& service = rdap.service(query.sent, log);
-    if (service && service.value()) return rdap.print(query.sent, cli, env, log, out, err);
+    if (service && service.value()) return rdap.print(query, cli, env, log, out, err);
     err << styled(std::string(NO_SERVICE_KNOWN) + std::string(top_level_domain(query.sent)),
                   FAILURE_STYLE)
         << '\n';
@@ -171,6 +183,10 @@ int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& ser
   if (trim(lookup.value().reply.response).empty()) {
     err << styled(EMPTY_RESPONSE, FAILURE_STYLE) << '\n';
     return EXIT_FAILURE_STATUS;
+  }
+  if (cli.json) {
+    const bool through_iana = select_server(query.sent, settings).label == "IANA";
+    return print_whois_json(lookup.value(), query, through_iana, servers, out, err);
   }
   print_whois_result(std::move(lookup).value(), output_options(cli), log, out, err, env);
   return EXIT_OK;

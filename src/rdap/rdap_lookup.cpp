@@ -106,8 +106,9 @@ Result<FetchedRecord> fetch_record(HttpClient& client, const std::string& url,
   if (!is_success(fetched.status)) return status_failure(fetched);
   auto document = convert_rdap_answer(fetched.body, fetched.url);
   if (!document) return Error{std::string(INVALID_ANSWER) + fetched.url, document.error().cause};
-  return FetchedRecord{{std::move(document.value().text), fetched.url},
-                       std::move(document.value().related_links)};
+  return FetchedRecord{
+      {std::move(document.value().text), fetched.url, std::move(answer).value().body},
+      std::move(document.value().related_links)};
 }
 
 }  // namespace

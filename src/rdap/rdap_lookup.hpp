@@ -55,6 +55,7 @@ struct RdapDeadline {
 struct RdapRecord {
   std::string text;
   std::string url;
+  std::string body;  // the answer's JSON as received
 };
 
 struct RdapResult {

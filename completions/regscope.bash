@@ -10,6 +10,10 @@ _regscope() {
       return
       ;;
     -p | --port) return ;;
+    --rdap-type)
+      mapfile -t COMPREPLY < <(compgen -W "domain nameserver entity ip autnum" -- "$cur")
+      return
+      ;;
   esac
   [[ "$cur" == -* ]] || return
   # One line per option, as --help lists them.
@@ -27,6 +31,7 @@ _regscope() {
     --markdown
     --images
     --rdap
+    --rdap-type
     --follow
   )
   mapfile -t COMPREPLY < <(compgen -W "${options[*]}" -- "$cur")

@@ -14,4 +14,5 @@ complete -c regscope -l no-server-color -d 'Disable server-side coloring and use
 complete -c regscope -l markdown -d 'Request Markdown-formatted output from server'
 complete -c regscope -l images -d 'Enable inline image display in terminal'
 complete -c regscope -l rdap -d 'Query RDAP (JSON over HTTPS) instead of WHOIS'
+complete -c regscope -l rdap-type -x -a 'domain nameserver entity ip autnum' -d 'Look up this RDAP object class (implies --rdap)'
 complete -c regscope -l follow -d 'Follow a referral in the answer to one more WHOIS server'

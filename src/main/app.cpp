@@ -72,7 +72,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
   const Cli& cli = std::get<Cli>(parsed);
   const VerboseLog log(cli.verbose, out);
 
-  if (cli.rdap) {
+  if (cli.rdap || cli.rdap_type) {
     auto text = run_rdap_query(cli, log, out, err, env);
     if (!text) return fail_query(err, text.error());
     out << text.value() << '\n';

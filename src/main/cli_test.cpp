@@ -143,6 +143,8 @@ TEST(ParseCli, HelpListsTheVisibleOptionsInOrder) {
                             "Enable inline image display in terminal",
                             "--rdap",
                             "Query RDAP (JSON over HTTPS) instead of WHOIS",
+                            "--rdap-type TYPE",
+                            "Look up this RDAP object class",
 
                             "--follow",
                             "Follow a referral in the answer to one more WHOIS server"};
@@ -173,7 +175,7 @@ TEST(OptionTable, EveryFieldHasOneRowWithAHelpText) {
   const OptionTarget fields[] = {
       &Cli::domain,   &Cli::server,   &Cli::port, &Cli::verbose,       &Cli::dn42,
       &Cli::bgptools, &Cli::no_color, &Cli::mtf,  &Cli::no_hyperlinks, &Cli::no_server_color,
-      &Cli::markdown, &Cli::images,   &Cli::rdap, &Cli::follow,
+      &Cli::markdown, &Cli::images,   &Cli::rdap, &Cli::rdap_type, &Cli::follow,
   };
   EXPECT_EQ(std::size(OPTION_TABLE), std::size(fields));
   for (size_t i = 0; i < std::size(fields); ++i) {

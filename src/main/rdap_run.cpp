@@ -21,7 +21,8 @@ Result<std::string> run_rdap_query(const Cli& cli, HttpClient& client, const Ver
                                    const EnvLookup& env) {
   log.labelled("Query", TextStyle::fg(AnsiColor::BrightGreen), cli.domain,
                TextStyle::fg(AnsiColor::BrightWhite));
-  auto lookup = rdap_lookup(cli.domain, {rdap_bootstrap_base(env), cli.server}, client, log);
+  const RdapType type = cli.rdap_type ? rdap_type_named(*cli.rdap_type) : RdapType::Any;
+  auto lookup = rdap_lookup(cli.domain, {rdap_bootstrap_base(env), cli.server, type}, client, log);
   if (!lookup) return lookup.error();
   if (const auto& failure = lookup.value().registrar_failure) {
     err << neutralize_controls("The registrar's RDAP record is not shown: " + failure->message)

@@ -100,6 +100,10 @@ Result<HttpResponse> CurlHttpClient::get(const std::string& url) {
   if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
     response.location = location;
   }
+  curl_off_t retry_after = 0;
+  if (curl_easy_getinfo(easy, CURLINFO_RETRY_AFTER, &retry_after) == CURLE_OK && retry_after > 0) {
+    response.retry_after_seconds = static_cast<long long>(retry_after);
+  }
   response.body = std::move(sink.body);
   return response;
 }

@@ -5,6 +5,7 @@
 // points and the lookup decides whether to go there.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "text/result.hpp"
@@ -18,6 +19,9 @@ struct HttpResponse {
   long status = 0;
   std::string body;
   std::string location;  // a redirect's absolute target, else empty
+  // How long the server asks us to wait (Retry-After, in seconds or as a
+  // date from now), when it says.
+  std::optional<long long> retry_after_seconds;
 };
 
 class HttpClient {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rdap/http_client.hpp"
+#include "rdap/rdap_query.hpp"
 #include "style/verbose_log.hpp"
 #include "text/result.hpp"
 
@@ -29,7 +30,17 @@ inline constexpr std::string_view NOT_HTTPS = "RDAP needs an https URL: ";
 struct RdapSettings {
   std::string bootstrap_base;         // where dns.json and the others are
   std::optional<std::string> server;  // a base URL to ask directly, skipping the bootstrap
+  RdapType type = RdapType::Any;      // the object class the user named
 };
+
+// What an error answer's body (RFC 9083, section 6) says: its "title" and
+// "description" lines, made safe to print on one line and bounded; empty
+// when the body says nothing.
+std::string server_error_words(std::string_view body);
+
+// When a 429 answer asks to come back, as its message ends: " (in 120
+// seconds)"; empty when it does not say.
+std::string retry_hint(const std::optional<long long>& retry_after_seconds);
 
 // One answer as text, and where it came from.
 struct RdapRecord {
@@ -47,6 +58,7 @@ struct FetchedAnswer {
   long status = 0;
   std::string body;
   std::string url;  // the URL that answered
+  std::optional<long long> retry_after_seconds;
 };
 
 // GETs `url` through `client`, following redirects (at most

@@ -252,7 +252,7 @@ std::string_view class_of(const Json& object, std::string_view fallback) {
 bool says_more_than_its_name(const Json& server) {
   if (!server.is_object()) return false;
   for (const auto& [name, value] : server.items()) {
-    if (name != "objectClassName" && name != "ldhName") return true;
+    if (name != "objectClassName" && name != "ldhName" && name != "unicodeName") return true;
   }
   return false;
 }
@@ -499,8 +499,13 @@ class AnswerWriter {
   void write_domain(const Json& domain) {
     write_status(domain);
     for (const Json& server : array_member(domain, "nameservers")) {
-      std::string_view name = string_member(server, "ldhName");
-      if (name.empty()) name = string_member(server, "unicodeName");
+      // The name as written in the DNS, then as a reader writes it when
+      // that differs.
+      std::string name(string_member(server, "ldhName"));
+      const std::string_view unicode = string_member(server, "unicodeName");
+      if (!unicode.empty() && to_lower(unicode) != to_lower(name)) {
+        name += (name.empty() ? "" : " ") + std::string(unicode);
+      }
       out_.field("nserver", name);
     }
     redactions_at(domain, "nameservers");

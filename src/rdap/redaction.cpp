@@ -1,6 +1,8 @@
 #include "rdap/redaction.hpp"
 
 #include <charconv>
+#include <set>
+#include <tuple>
 
 #include "rdap/contact_card.hpp"
 #include "text/text.hpp"
@@ -451,10 +453,11 @@ std::vector<RedactionMark> place_redactions(const Json& answer) {
   std::vector<RedactionMark> marks;
   const Json* entries = member_any_case(answer, "redacted");
   if (!entries || !entries->is_array()) return marks;
-  size_t placed = 0;
+  size_t read = 0;
+  std::set<std::tuple<const Json*, std::string, std::string>> placed;
   for (const Json& entry : *entries) {
     if (!entry.is_object()) continue;
-    if (placed++ == MAX_REDACTIONS) break;
+    if (read++ == MAX_REDACTIONS) break;
     const std::string name = described(entry, "name");
     const std::string reason = described(entry, "reason");
     const std::string method = to_lower(text_of(entry, "method"));
@@ -483,25 +486,20 @@ std::vector<RedactionMark> place_redactions(const Json& answer) {
       places.push_back(std::move(*by_name));
     }
     bool anywhere = false;
-    size_t placed_here = 0;
     for (const Cursor& place : places) {
       // A whole list of objects ("entities") is no field to stand at.
       if (!place.owner || is_object_list(place.field)) continue;
-      // A slice names several parts of one field: one mark for them.
-      const size_t first_of_entry = marks.size() - (anywhere ? placed_here : 0);
-      bool repeated = false;
-      for (size_t i = first_of_entry; i < marks.size(); ++i) {
-        repeated = repeated || (marks[i].owner == place.owner && marks[i].field == place.field);
-      }
-      if (repeated) continue;
+      // A slice names several parts of one field, and entries repeat: one
+      // mark for each field and name.
+      if (!placed.emplace(place.owner, place.field, mark.key).second) continue;
+      if (marks.size() == MAX_REDACTION_MARKS) return marks;
       RedactionMark at = mark;
       at.owner = place.owner;
       at.field = place.field;
       marks.push_back(std::move(at));
       anywhere = true;
-      ++placed_here;
     }
-    if (!anywhere) marks.push_back(std::move(mark));
+    if (!anywhere && marks.size() < MAX_REDACTION_MARKS) marks.push_back(std::move(mark));
   }
   return marks;
 }

@@ -17,8 +17,10 @@
 
 namespace regscope {
 
-// At most this many entries are placed; a hostile answer may list more.
+// At most this many entries are read, and this many marks made of them: a
+// hostile answer may list more, or name every contact with each.
 inline constexpr size_t MAX_REDACTIONS = 128;
+inline constexpr size_t MAX_REDACTION_MARKS = 1024;
 
 struct RedactionMark {
   // The object whose block shows the mark (the answer itself or one of its

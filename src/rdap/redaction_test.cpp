@@ -157,9 +157,28 @@ TEST(PlaceRedactions, BoundedInNumber) {
   Json answer = ANSWER;
   answer["redacted"] = Json::array();
   for (size_t i = 0; i < MAX_REDACTIONS + 50; ++i) {
-    answer["redacted"].push_back({{"name", {{"description", "Something"}}}});
+    answer["redacted"].push_back({{"name", {{"description", "Something " + std::to_string(i)}}}});
   }
   EXPECT_EQ(place_redactions(answer).size(), MAX_REDACTIONS);
+
+  // Entries that repeat make one mark; entries that name every one of
+  // many contacts make no more than the bound.
+  answer["redacted"] = Json::array();
+  for (int i = 0; i < 3; ++i) {
+    answer["redacted"].push_back(
+        {{"name", {{"type", "Tech Email"}}}, {"prePath", "$.entities[1].vcardArray[1][4]"}});
+  }
+  EXPECT_EQ(place_redactions(answer).size(), 1u);
+  answer["entities"] = Json::array();
+  for (size_t i = 0; i < MAX_REDACTION_MARKS; ++i) {
+    answer["entities"].push_back({{"handle", std::to_string(i)}});
+  }
+  answer["redacted"] = Json::array();
+  for (int i = 0; i < 3; ++i) {
+    answer["redacted"].push_back(
+        {{"name", {{"description", "N" + std::to_string(i)}}}, {"prePath", "$.entities[*].email"}});
+  }
+  EXPECT_EQ(place_redactions(answer).size(), MAX_REDACTION_MARKS);
 }
 
 }  // namespace

@@ -489,6 +489,7 @@ std::vector<RedactionMark> place_redactions(const Json& answer) {
     for (const Cursor& place : places) {
       // A whole list of objects ("entities") is no field to stand at.
       if (!place.owner || is_object_list(place.field)) continue;
+      anywhere = true;
       // A slice names several parts of one field, and entries repeat: one
       // mark for each field and name.
       if (!placed.emplace(place.owner, place.field, mark.key).second) continue;
@@ -497,7 +498,6 @@ std::vector<RedactionMark> place_redactions(const Json& answer) {
       at.owner = place.owner;
       at.field = place.field;
       marks.push_back(std::move(at));
-      anywhere = true;
     }
     if (!anywhere && marks.size() < MAX_REDACTION_MARKS) marks.push_back(std::move(mark));
   }

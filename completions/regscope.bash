@@ -33,6 +33,7 @@ _regscope() {
     --rdap
     --rdap-type
     --follow
+    --no-cache
   )
   mapfile -t COMPREPLY < <(compgen -W "${options[*]}" -- "$cur")
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "main/builtin_servers.hpp"
+#include "whois/builtin_servers.hpp"
 
 namespace regscope {
 
@@ -30,9 +30,7 @@ struct Cli {
   bool rdap = false;
   std::optional<std::string> rdap_type;  // one of RDAP_TYPE_NAMES; implies rdap
   bool follow = false;
-
-  // The DN42 switch, or a DN42 AS number ("AS42424...", any letter case).
-  bool is_dn42() const;
+  bool no_cache = false;
 };
 
 // The field an option fills; its type says how the option is read: a
@@ -105,6 +103,7 @@ inline constexpr OptionRow OPTION_TABLE[] = {
     {.names = "--follow",
      .target = &Cli::follow,
      .help = "Follow a referral in the answer to one more WHOIS server"},
+    {.names = "--no-cache", .target = &Cli::no_cache, .help = "Neither read nor write the cache"},
 };
 
 // The help text of a row, with the configured hosts filled in.

@@ -67,6 +67,7 @@ TEST(ParseCli, EverySwitchSetsItsField) {
       {"--images", &Cli::images},
       {"--rdap", &Cli::rdap},
       {"--follow", &Cli::follow},
+      {"--no-cache", &Cli::no_cache},
   };
   for (const auto& c : cases) {
     const Cli cli = parsed({c.flag, "AS4242420000"});
@@ -147,7 +148,9 @@ TEST(ParseCli, HelpListsTheVisibleOptionsInOrder) {
                             "Look up this RDAP object class",
 
                             "--follow",
-                            "Follow a referral in the answer to one more WHOIS server"};
+                            "Follow a referral in the answer to one more WHOIS server",
+                            "--no-cache",
+                            "Neither read nor write the cache"};
   size_t at = 0;
   for (const char* piece : in_order) {
     const size_t found = help.find(piece, at);
@@ -173,9 +176,10 @@ TEST(ParseCli, HostHelpTextsNameTheConfiguredHosts) {
 TEST(OptionTable, EveryFieldHasOneRowWithAHelpText) {
   // A field without a row could never be set; two rows would fight over it.
   const OptionTarget fields[] = {
-      &Cli::domain,   &Cli::server,   &Cli::port, &Cli::verbose,       &Cli::dn42,
-      &Cli::bgptools, &Cli::no_color, &Cli::mtf,  &Cli::no_hyperlinks, &Cli::no_server_color,
-      &Cli::markdown, &Cli::images,   &Cli::rdap, &Cli::rdap_type, &Cli::follow,
+      &Cli::domain,        &Cli::server,          &Cli::port,     &Cli::verbose,
+      &Cli::dn42,          &Cli::bgptools,        &Cli::no_color, &Cli::mtf,
+      &Cli::no_hyperlinks, &Cli::no_server_color, &Cli::markdown, &Cli::images,
+      &Cli::rdap,          &Cli::rdap_type,       &Cli::follow,   &Cli::no_cache,
   };
   EXPECT_EQ(std::size(OPTION_TABLE), std::size(fields));
   for (size_t i = 0; i < std::size(fields); ++i) {
@@ -193,26 +197,6 @@ TEST(ParseCli, VersionPrintsNameAndVersion) {
     const CliExit exit = exited({flag});
     EXPECT_EQ(exit.status, 0);
     EXPECT_EQ(exit.out, "regscope 0.3.2\n");
-  }
-}
-
-TEST(IsDn42, SwitchOrAsNumberPrefixInAnyCase) {
-  struct Case {
-    const char* domain;
-    bool dn42_switch;
-    bool expected;
-  };
-  const Case cases[] = {
-      {"AS4242420000", false, true},   {"as4242421080", false, true}, {"aS42424", false, true},
-      {"AS4242", false, false},        {"AS64496", false, false},     {"example.com", true, true},
-      {" AS4242420000", false, false},
-  };
-  for (const auto& c : cases) {
-    Cli cli;
-    cli.domain = c.domain;
-    cli.dn42 = c.dn42_switch;
-    EXPECT_EQ(cli.is_dn42(), c.expected) << c.domain;
-    EXPECT_EQ(cli.domain, c.domain);
   }
 }
 

@@ -1,18 +1,9 @@
-#include "main/query_run.hpp"
+#include "whois/query_run.hpp"
 
 #include "protocol/whois_query.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
-
-WhoisServer select_server(const Cli& cli, const BuiltinServers& servers, const EnvLookup& env) {
-  if (cli.is_dn42()) return servers.dn42();
-  if (cli.bgptools) return servers.bgptools();
-  if (cli.server) return WhoisServer::custom(*cli.server, cli.port);
-  // Taken as it stands, even empty: the transport reports what it cannot reach.
-  if (auto host = env("WHOIS_SERVER")) return WhoisServer::custom(*host, cli.port);
-  return servers.iana();
-}
 
 std::optional<std::string> extract_referral(std::string_view answer) {
   for (const std::string_view raw : split_lines(answer)) {
@@ -50,42 +41,23 @@ Result<WhoisServer> follow_iana_referral(const WhoisServer& iana, std::string_vi
   return WhoisServer::custom(default_referral_host, default_referral_port.value_or(iana.port));
 }
 
-bool use_plain_path(const Cli& cli) {
-  return cli.no_server_color && !cli.markdown && !cli.images;
-}
-
-LookupSettings lookup_settings(const Cli& cli, const BuiltinServers& servers) {
-  LookupSettings settings;
-  settings.default_referral_host = servers.default_referral_host;
-  settings.default_referral_port = servers.default_referral_port;
-  settings.plain = use_plain_path(cli);
-  if (cli.mtf) settings.rendering.preferred_scheme = "mtf";
-  settings.rendering.markdown = cli.markdown;
-  settings.rendering.images = cli.images;
-  return settings;
-}
-
 Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
-                             const LookupSettings& settings, const VerboseLog& log) {
+                             const LookupSettings& settings, const VerboseLog& log,
+                             bool* iana_names_no_server) {
   WhoisServer target = server;
-  bool names_no_server = false;
   // IANA is always asked plainly: probe and headers go only to the registry.
   if (server.label == "IANA") {
     auto referred = follow_iana_referral(server, query, settings.default_referral_host,
-                                         settings.default_referral_port, log, &names_no_server);
+                                         settings.default_referral_port, log, iana_names_no_server);
     if (!referred) return referred.error();
     target = std::move(referred).value();
   } else if (settings.plain) {
     log.line("Using " + server.label + " server: " + server.endpoint());
   }
-  if (!settings.plain) {
-    auto reply = query_with_capabilities(target, query, settings.rendering, log);
-    if (reply) reply.value().iana_names_no_server = names_no_server;
-    return reply;
-  }
+  if (!settings.plain) return query_with_capabilities(target, query, settings.rendering, log);
   auto answer = query_whois(target, query, log);
   if (!answer) return answer.error();
-  return WhoisReply{std::move(answer).value(), std::move(target), false, names_no_server};
+  return WhoisReply{std::move(answer).value(), std::move(target), false};
 }
 
 }  // namespace regscope

@@ -1,0 +1,189 @@
+#include "cache/cache_folder.hpp"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <utility>
+
+namespace regscope {
+
+constexpr const char* FOLDER_NAME = "regscope";
+constexpr mode_t FOLDER_MODE = 0700;
+constexpr mode_t FILE_MODE = 0600;
+constexpr size_t MAX_NAME_BYTES = 64;
+constexpr int TEMPORARY_NAME_TRIES = 8;
+
+class CacheFolder::Directory {
+ public:
+  explicit Directory(int fd) : fd_(fd) {}
+  ~Directory() { ::close(fd_); }
+  Directory(const Directory&) = delete;
+  Directory& operator=(const Directory&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+namespace {
+
+// A descriptor closed on every path.
+class OwnedFd {
+ public:
+  explicit OwnedFd(int fd) : fd_(fd) {}
+  ~OwnedFd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OwnedFd(const OwnedFd&) = delete;
+  OwnedFd& operator=(const OwnedFd&) = delete;
+  OwnedFd& operator=(OwnedFd&& other) noexcept {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.release();
+    return *this;
+  }
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+  // Closes now, reporting whether the close (the last write-back) worked.
+  bool close() { return ::close(release()) == 0; }
+
+ private:
+  int fd_;
+};
+
+bool absolute(const std::optional<std::string>& path) {
+  return path && !path->empty() && path->front() == '/';
+}
+
+// mkdir -p with private modes; folders that exist are left as they are.
+bool make_folders(const std::string& path) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string prefix = path.substr(0, slash);
+    if (!prefix.empty() && prefix.back() != '/' && ::mkdir(prefix.c_str(), FOLDER_MODE) != 0 &&
+        errno != EEXIST) {
+      return false;
+    }
+    if (slash == std::string::npos) return true;
+  }
+}
+
+// Ours alone: another user could replace what we read or read what we
+// write.
+bool private_to_us(const struct stat& status, mode_t open_bits) {
+  return status.st_uid == ::geteuid() && (status.st_mode & open_bits) == 0;
+}
+
+bool write_all(int fd, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t written = ::write(fd, content.data(), content.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    content.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+// ".NAME.XXXXXXXXXXXXXXXX": hidden, so never a valid name, and random, so
+// that concurrent runs never share one.
+std::string temporary_name(std::string_view name) {
+  uint64_t bits = 0;
+  if (::getrandom(&bits, sizeof bits, 0) != sizeof bits) {
+    bits = static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15u ^
+           static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&bits));
+  }
+  constexpr char HEX[] = "0123456789abcdef";
+  std::string text = "." + std::string(name) + ".";
+  for (int shift = 60; shift >= 0; shift -= 4) text += HEX[(bits >> shift) & 0xF];
+  return text;
+}
+
+}  // namespace
+
+bool CacheFolder::valid_name(std::string_view name) {
+  if (name.empty() || name.size() > MAX_NAME_BYTES || name.front() == '.') return false;
+  for (const char c : name) {
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                         (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+    if (!allowed) return false;
+  }
+  return true;
+}
+
+std::optional<CacheFolder> CacheFolder::open(const EnvLookup& env) {
+  const std::optional<std::string> xdg = env("XDG_CACHE_HOME");
+  if (absolute(xdg)) return open_at(*xdg + "/" + FOLDER_NAME);
+  const std::optional<std::string> home = env("HOME");
+  if (absolute(home)) return open_at(*home + "/.cache/" + FOLDER_NAME);
+  return std::nullopt;
+}
+
+std::optional<CacheFolder> CacheFolder::open_at(const std::string& path) {
+  if (path.empty() || path.front() != '/' || !make_folders(path)) return std::nullopt;
+  // O_NOFOLLOW: a symlink in the folder's own place is refused.
+  OwnedFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat status {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+      !private_to_us(status, 077)) {
+    return std::nullopt;
+  }
+  return CacheFolder(path, std::make_shared<const Directory>(fd.release()));
+}
+
+std::optional<std::string> CacheFolder::read(std::string_view name, size_t max_bytes) const {
+  if (!valid_name(name)) return std::nullopt;
+  // O_NONBLOCK: a FIFO planted under the name must not hold the run.
+  OwnedFd fd(::openat(directory_->fd(), std::string(name).c_str(),
+                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat status {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      !private_to_us(status, 022) || static_cast<uint64_t>(status.st_size) > max_bytes) {
+    return std::nullopt;
+  }
+  std::string content;
+  content.resize(static_cast<size_t>(status.st_size));
+  size_t filled = 0;
+  // One byte past the size seen: a file that grew beyond the bound since
+  // is refused rather than read on.
+  while (true) {
+    if (filled == content.size()) {
+      if (content.size() > max_bytes) return std::nullopt;
+      content.resize(content.size() + 1 + (content.size() < 4096 ? content.size() : 4096));
+    }
+    const ssize_t got = ::read(fd.get(), content.data() + filled, content.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    filled += static_cast<size_t>(got);
+  }
+  if (filled > max_bytes) return std::nullopt;
+  content.resize(filled);
+  return content;
+}
+
+bool CacheFolder::write(std::string_view name, std::string_view content) const {
+  if (!valid_name(name)) return false;
+  const int dir = directory_->fd();
+  std::string temporary;
+  OwnedFd fd(-1);
+  for (int attempt = 0; attempt < TEMPORARY_NAME_TRIES && fd.get() < 0; ++attempt) {
+    temporary = temporary_name(name);
+    fd = OwnedFd(::openat(dir, temporary.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FILE_MODE));
+    if (fd.get() < 0 && errno != EEXIST) return false;
+  }
+  if (fd.get() < 0) return false;
+  // The umask may have narrowed the mode; 0600 exactly is what read() and
+  // the user expect. No fsync: a file lost to a crash is only a cache miss.
+  const bool written =
+      ::fchmod(fd.get(), FILE_MODE) == 0 && write_all(fd.get(), content) && fd.close();
+  if (!written || ::renameat(dir, temporary.c_str(), dir, std::string(name).c_str()) != 0) {
+    ::unlinkat(dir, temporary.c_str(), 0);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace regscope

@@ -1,0 +1,57 @@
+#pragma once
+
+// The folder where a run leaves what the next run may reuse (server
+// referrals, bootstrap files). Everything in it is a hint: whatever cannot
+// be read, is not ours, or could have been planted by someone else counts
+// as missing, and a write that fails only means the next run asks again.
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "text/environment.hpp"
+
+namespace regscope {
+
+class CacheFolder {
+ public:
+  // $XDG_CACHE_HOME/regscope when XDG_CACHE_HOME is an absolute path, else
+  // $HOME/.cache/regscope (HOME absolute too); missing folders on the way
+  // are created 0700. None when it cannot be had or is not safe: the folder
+  // itself a symlink, not a directory, owned by another user, or open to
+  // group or others.
+  static std::optional<CacheFolder> open(const EnvLookup& env);
+
+  // The folder at `path` itself, on the same terms as open().
+  static std::optional<CacheFolder> open_at(const std::string& path);
+
+  // A file's content; none when the name is not a plain file name of ours,
+  // or the file is missing, unreadable, not a regular file, a symlink, owned
+  // by another user, writable by group or others, or over `max_bytes`.
+  std::optional<std::string> read(std::string_view name, size_t max_bytes) const;
+
+  // Replaces the file atomically: a private temporary file in the folder
+  // (0600) is written, then renamed over `name`, so a reader sees the old
+  // content or the new, never a part. False on any failure.
+  bool write(std::string_view name, std::string_view content) const;
+
+  const std::string& path() const { return path_; }
+
+  // File names of the folder: letters, digits, '.', '_' and '-', not
+  // starting with '.' (the temporary files do), at most 64 bytes.
+  static bool valid_name(std::string_view name);
+
+ private:
+  class Directory;
+  CacheFolder(std::string path, std::shared_ptr<const Directory> directory)
+      : path_(std::move(path)), directory_(std::move(directory)) {}
+
+  std::string path_;
+  // Opened once: every file is reached from this descriptor, so a folder
+  // renamed or replaced after the checks is not followed.
+  std::shared_ptr<const Directory> directory_;
+};
+
+}  // namespace regscope

@@ -252,6 +252,11 @@ HOSTILE_SEEDS=(
   $'# T\n\n&#27;]0;TITLE&#7; [x](&#27;]52;c;aGk=&#7;) &#155;2J\n'
   $'x\e[31m](c) `\e[0m`\n'
   $'\e[4:3mnetname\e[0m: X\nmnt-by:\n  EXAMPLE-MNT\nsource: RIPE\n'
+  # Raw high bytes outside UTF-8 (8-bit CSI, OSC, ST; Latin-1; a cut sequence)
+  # and the characters that reorder a line for its reader.
+  $'netname: X\x9b2J\x9d0;PWNED\x9c caf\xe9 \xe2\x80\nReferralServer: whois://h\x9b.example\n'
+  $'descr: admin\xe2\x80\xaegnp.exe \xe2\x81\xa6x\xe2\x81\xa9 \xe2\x80\xa8 \xe0\xa4\x95\xe0\xa5\x8d\xe2\x80\x8d\xe0\xa4\xb7\n'
+  $'# T\n\n&#x202E;evil [a](&#x2066;b) `\xe2\x80\xae` &#x2028;\n'
 )
 
 # The seeds of every target, in build-fuzz/seeds/TARGET: the CommonMark

@@ -53,12 +53,13 @@ Result<WhoisReply> query_with_capabilities(const WhoisServer& server, std::strin
 
   auto stream = open_query_connection(endpoint, QUERY_TIMEOUT);
   if (!stream) return stream.error();
+  const SocketAddress peer = stream.value().peer();
   // Without capabilities this is byte for byte the plain query.
   const std::string bytes = build_request(query, capabilities, request, log);
   auto answer = exchange(std::move(stream).value(), bytes, server.host, log);
   if (!answer) return answer.error();
   const bool color_applied = is_color_applied(answer.value());
-  return WhoisReply{std::move(answer).value(), server, color_applied};
+  return WhoisReply{std::move(answer).value(), server, color_applied, {peer}};
 }
 
 }  // namespace regscope

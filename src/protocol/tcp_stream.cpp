@@ -87,7 +87,7 @@ Result<std::pair<TcpStream, bool>> start_connect(const SocketAddress& address) {
   const int fd =
       ::socket(address.storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
   if (fd < 0) return system_error(errno);
-  TcpStream stream(fd);
+  TcpStream stream(fd, address);
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.storage), address.length) == 0) {
     return std::pair{std::move(stream), false};
   }
@@ -95,13 +95,19 @@ Result<std::pair<TcpStream, bool>> start_connect(const SocketAddress& address) {
   return std::pair{std::move(stream), true};
 }
 
-// The exchange itself uses blocking sockets with time-outs.
+// The exchange itself uses blocking sockets with time-outs. The peer is
+// taken from the system: the address dialled may not be the one reached.
 Result<TcpStream> make_blocking(TcpStream stream) {
   const int flags = ::fcntl(stream.fd(), F_GETFL);
   if (flags < 0 || ::fcntl(stream.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
     return system_error(errno);
   }
-  return stream;
+  SocketAddress peer;
+  peer.length = sizeof peer.storage;
+  if (::getpeername(stream.fd(), reinterpret_cast<sockaddr*>(&peer.storage), &peer.length) != 0) {
+    return system_error(errno);
+  }
+  return TcpStream(stream.release(), peer);
 }
 
 std::optional<uint16_t> parse_port(std::string_view text) {
@@ -117,6 +123,7 @@ TcpStream& TcpStream::operator=(TcpStream&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
+    peer_ = other.peer_;
   }
   return *this;
 }

@@ -4,8 +4,6 @@
 // time-outs, whole-buffer send and bounded read-to-end. Every failure is a
 // system error text; callers wrap it in their own user-facing message.
 
-#include <sys/socket.h>
-
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -13,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/socket_address.hpp"
 #include "text/result.hpp"
 
 namespace regscope {
@@ -27,14 +26,19 @@ using Deadline = std::chrono::steady_clock::time_point;
 class TcpStream {
  public:
   TcpStream() = default;
-  explicit TcpStream(int fd) : fd_(fd) {}
-  TcpStream(TcpStream&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  explicit TcpStream(int fd, SocketAddress peer = {}) : fd_(fd), peer_(peer) {}
+  TcpStream(TcpStream&& other) noexcept : fd_(std::exchange(other.fd_, -1)), peer_(other.peer_) {}
   TcpStream& operator=(TcpStream&& other) noexcept;
   TcpStream(const TcpStream&) = delete;
   TcpStream& operator=(const TcpStream&) = delete;
   ~TcpStream();
 
   int fd() const { return fd_; }
+  // The address connected to, as the system reports the other end (a
+  // connect to 0.0.0.0 reaches 127.0.0.1).
+  const SocketAddress& peer() const { return peer_; }
+  // Gives the socket up to the caller, who closes it.
+  int release() { return std::exchange(fd_, -1); }
 
   // SO_RCVTIMEO / SO_SNDTIMEO.
   Result<void> set_read_timeout(std::chrono::milliseconds timeout);
@@ -53,11 +57,7 @@ class TcpStream {
 
  private:
   int fd_ = -1;
-};
-
-struct SocketAddress {
-  sockaddr_storage storage{};
-  socklen_t length = 0;
+  SocketAddress peer_;
 };
 
 // Resolves an endpoint text "host:port": an IPv4 literal with port is used

@@ -8,7 +8,15 @@ namespace regscope {
 
 Result<TcpStream> open_query_connection(const std::string& endpoint,
                                         std::chrono::milliseconds timeout) {
-  auto stream = connect_endpoint(endpoint);
+  auto addresses = resolve_endpoint(endpoint);
+  if (!addresses) return wrap_error(std::string(CANNOT_CONNECT) + endpoint, addresses.error());
+  return open_query_connection(addresses.value(), endpoint, timeout);
+}
+
+Result<TcpStream> open_query_connection(const std::vector<SocketAddress>& addresses,
+                                        const std::string& endpoint,
+                                        std::chrono::milliseconds timeout) {
+  auto stream = connect_addresses(addresses);
   if (!stream) return wrap_error(std::string(CANNOT_CONNECT) + endpoint, stream.error());
   if (auto set = stream.value().set_read_timeout(timeout); !set) {
     return wrap_error(std::string(READ_TIMEOUT_FAILED), set.error());
@@ -40,15 +48,22 @@ Result<std::string> exchange(TcpStream stream, std::string_view request, std::st
   return answer_text(std::move(answer).value(), host, log);
 }
 
-Result<std::string> query_whois(const WhoisServer& server, std::string_view query,
-                                const VerboseLog& log) {
+std::string query_line(std::string_view query) {
+  std::string line(query);
+  line += "\r\n";
+  return line;
+}
+
+Result<WhoisReply> query_whois(const WhoisServer& server, std::string_view query,
+                               const VerboseLog& log) {
   const std::string endpoint = server.endpoint();
   log.line("Connecting to: " + endpoint);
   auto stream = open_query_connection(endpoint, QUERY_TIMEOUT);
   if (!stream) return stream.error();
-  std::string request(query);
-  request += "\r\n";
-  return exchange(std::move(stream).value(), request, server.host, log);
+  const SocketAddress peer = stream.value().peer();
+  auto answer = exchange(std::move(stream).value(), query_line(query), server.host, log);
+  if (!answer) return answer.error();
+  return WhoisReply{std::move(answer).value(), server, false, {peer}};
 }
 
 }  // namespace regscope

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "protocol/tcp_stream.hpp"
 #include "protocol/whois_server.hpp"
@@ -27,6 +28,13 @@ inline constexpr std::string_view READ_FAILED = "Failed to read response from WH
 // messages on failure.
 Result<TcpStream> open_query_connection(const std::string& endpoint,
                                         std::chrono::milliseconds timeout);
+// The same for addresses already resolved from `endpoint`.
+Result<TcpStream> open_query_connection(const std::vector<SocketAddress>& addresses,
+                                        const std::string& endpoint,
+                                        std::chrono::milliseconds timeout);
+
+// The query line of the plain exchange: the query and "\r\n".
+std::string query_line(std::string_view query);
 
 // The answer as text: UTF-8 as it came, or else its lines that are not
 // UTF-8 decoded from the character set that `host` is known to use
@@ -41,8 +49,9 @@ Result<std::string> exchange(TcpStream stream, std::string_view request, std::st
                              const VerboseLog& log, size_t limit = MAX_ANSWER_BYTES);
 
 // One plain lookup: prints "Connecting to: " + endpoint when verbose, sends
-// the query and "\r\n", returns the answer (unchanged when it is UTF-8).
-Result<std::string> query_whois(const WhoisServer& server, std::string_view query,
-                                const VerboseLog& log);
+// the query and "\r\n", returns the answer (unchanged when it is UTF-8) with
+// the address it came from.
+Result<WhoisReply> query_whois(const WhoisServer& server, std::string_view query,
+                               const VerboseLog& log);
 
 }  // namespace regscope

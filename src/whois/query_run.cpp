@@ -25,39 +25,47 @@ bool referral_names_no_server(std::string_view answer) {
   return false;
 }
 
-Result<WhoisServer> follow_iana_referral(const WhoisServer& iana, std::string_view query,
-                                         const std::string& default_referral_host,
-                                         std::optional<uint16_t> default_referral_port,
-                                         const VerboseLog& log, bool* names_no_server) {
+Result<IanaReferral> follow_iana_referral(const WhoisServer& iana, std::string_view query,
+                                          const std::string& default_referral_host,
+                                          std::optional<uint16_t> default_referral_port,
+                                          const VerboseLog& log) {
   log.line("Querying IANA at: " + iana.endpoint());
-  auto answer = query_whois(iana, query, log);
-  if (!answer) return answer.error();
-  if (names_no_server) *names_no_server = referral_names_no_server(answer.value());
-  if (auto host = extract_referral(answer.value())) {
+  auto reply = query_whois(iana, query, log);
+  if (!reply) return reply.error();
+  const std::string& answer = reply.value().response;
+  IanaReferral referral{{}, referral_names_no_server(answer), reply.value().asked.front()};
+  if (auto host = extract_referral(answer)) {
     log.line("IANA referred to: " + *host);
-    return WhoisServer::custom(*host, iana.port);
+    referral.server = WhoisServer::custom(*host, iana.port);
+  } else {
+    log.line("No referral found, using default: " + default_referral_host);
+    referral.server =
+        WhoisServer::custom(default_referral_host, default_referral_port.value_or(iana.port));
   }
-  log.line("No referral found, using default: " + default_referral_host);
-  return WhoisServer::custom(default_referral_host, default_referral_port.value_or(iana.port));
+  return referral;
 }
 
 Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
                              const LookupSettings& settings, const VerboseLog& log,
                              bool* iana_names_no_server) {
   WhoisServer target = server;
+  std::optional<SocketAddress> iana;
   // IANA is always asked plainly: probe and headers go only to the registry.
   if (server.label == "IANA") {
     auto referred = follow_iana_referral(server, query, settings.default_referral_host,
-                                         settings.default_referral_port, log, iana_names_no_server);
+                                         settings.default_referral_port, log);
     if (!referred) return referred.error();
-    target = std::move(referred).value();
+    target = std::move(referred.value().server);
+    if (iana_names_no_server) *iana_names_no_server = referred.value().names_no_server;
+    iana = referred.value().iana;
   } else if (settings.plain) {
     log.line("Using " + server.label + " server: " + server.endpoint());
   }
-  if (!settings.plain) return query_with_capabilities(target, query, settings.rendering, log);
-  auto answer = query_whois(target, query, log);
-  if (!answer) return answer.error();
-  return WhoisReply{std::move(answer).value(), std::move(target), false};
+  auto reply = settings.plain ? query_whois(target, query, log)
+                              : query_with_capabilities(target, query, settings.rendering, log);
+  if (!reply) return reply;
+  if (iana) reply.value().asked.insert(reply.value().asked.begin(), *iana);
+  return reply;
 }
 
 }  // namespace regscope

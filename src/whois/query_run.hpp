@@ -25,14 +25,20 @@ bool referral_names_no_server(std::string_view answer);
 inline constexpr std::string_view RDAP_ONLY_HINT =
     "IANA names no WHOIS server for this TLD: it may only be reachable with --rdap";
 
+// Where IANA sends a query.
+struct IanaReferral {
+  WhoisServer server;            // the server to ask next
+  bool names_no_server = false;  // IANA's referral line was empty
+  SocketAddress iana;            // the address IANA was reached at
+};
+
 // Asks IANA plainly and returns the server it refers to (on IANA's port),
 // or the default referral host when it names none (on its own port if it
-// has one, else IANA's); `names_no_server`, when given, tells whether
-// IANA's referral line was empty.
-Result<WhoisServer> follow_iana_referral(const WhoisServer& iana, std::string_view query,
-                                         const std::string& default_referral_host,
-                                         std::optional<uint16_t> default_referral_port,
-                                         const VerboseLog& log, bool* names_no_server = nullptr);
+// has one, else IANA's).
+Result<IanaReferral> follow_iana_referral(const WhoisServer& iana, std::string_view query,
+                                          const std::string& default_referral_host,
+                                          std::optional<uint16_t> default_referral_port,
+                                          const VerboseLog& log);
 
 // How every lookup of a run talks to its server; fixed before the first.
 struct LookupSettings {

@@ -59,8 +59,9 @@ Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettin
   WhoisResult result;
   auto first_reply = run_query(first, query, settings.exchange, log, &result.iana_names_no_server);
   if (!first_reply) return first_reply.error();
-  // Through IANA, IANA and the registry; then RADB, if it is asked.
-  std::vector<WhoisServer> asked = {first, first_reply.value().server};
+  // Through IANA, IANA and the registry; then RADB, if it is asked. Each as
+  // connected: a referral is compared by address, not by name.
+  std::vector<SocketAddress> asked = first_reply.value().asked;
   // The emptiness check reads the whole answer: only when its verdict matters.
   auto reply = radb_fallback_allowed(query, settings)
                    ? apply_radb_fallback(std::move(first_reply).value(), query,
@@ -72,7 +73,8 @@ Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettin
   log_final_answer(result, log);
 
   if (settings.follow) {
-    asked.push_back(result.reply.server);
+    // RADB's address, when it stood in (the registry's again otherwise).
+    asked.insert(asked.end(), result.reply.asked.begin(), result.reply.asked.end());
     result.referral = follow_referral(result.reply.response, asked, query, log);
   }
   return result;

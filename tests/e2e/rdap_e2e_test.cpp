@@ -297,6 +297,38 @@ const RdapCase CASES[] = {
      "Query failed: Request to ${base}/registry/domain/astray.com failed: redirected to "
      "http://192.0.2.80/domain/astray.com, which is not https\n",
      1},
+    // A header is never charset-decoded: its raw bytes are shown in hex
+    // wherever the URL is quoted, in the log, the answer and the message.
+    {"a redirect to a URL with raw C1 bytes is followed and shown in hex",
+     {{"/asn/autnum/64500", redirect(301,
+                                     "${base}/asn/x\x9b"
+                                     "2J")},
+      {"/asn/x%9b2J", json(AUTNUM_ANSWER)}},  // curl sends the byte percent-encoded
+     {"--rdap", "-v", "--no-color", "AS64500"},
+     {"/bootstrap/asn.json", "/asn/autnum/64500", "/asn/x%9b2J"},
+     "Query: AS64500\n"
+     "Requesting: ${base}/bootstrap/asn.json\nHTTP status: 200\n"
+     "Requesting: ${base}/asn/autnum/64500\nHTTP status: 301\n"
+     "Requesting: ${base}/asn/x\\x9B2J\nHTTP status: 200\n" +
+         autnum_text("/asn/x\\x9B2J") + "\n"},
+    {"a refused redirect quotes its URL with raw bytes in hex",
+     {{"/registry/domain/pwned.com", redirect(302,
+                                              "http://192.0.2.80/\x9d"
+                                              "0;PWNED\x9c\xe2\x80\xae")}},
+     {"--rdap", "pwned.com"},
+     {"/bootstrap/dns.json", "/registry/domain/pwned.com"},
+     "",
+     "Query failed: Request to ${base}/registry/domain/pwned.com failed: redirected to "
+     "http://192.0.2.80/\\x9D0;PWNED\\x9C<U+202E>, which is not https\n",
+     1},
+    {"spoofing characters in RDAP strings are named",
+     {{"/asn/autnum/64501", json(R"({"objectClassName": "autnum", "handle": "X\u202eY",
+                                     "remarks": [{"description": ["a\u2066b\u2029c\u200dd"]}]})")}},
+     {"--rdap", "--no-color", "AS64501"},
+     {"/bootstrap/asn.json", "/asn/autnum/64501"},
+     "handle:         X<U+202E>Y\nclass:          autnum\n"
+     "remarks:        a<U+2066>b<U+2029>c\u200dd\n\n"
+     "rdap-source:    ${base}/asn/autnum/64501\n"},
     {"more than five redirects",
      {{"/registry/domain/loop.com", redirect(307, "${base}/registry/domain/loop.com")}},
      {"--rdap", "loop.com"},
@@ -356,12 +388,23 @@ const RdapCase CASES[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RdapRoad, ::testing::ValuesIn(CASES), case_name);
 
+// The port of `address` that the kernel gives out next, free as of now.
+uint16_t free_port(const std::string& address) {
+  int fd = -1;
+  if (bind_loopback(address, 0, false, &fd) != 0) return 0;
+  const uint16_t port = bound_port(fd);
+  close(fd);
+  return port;
+}
+
 // A server that speaks TLS with a certificate no authority signed, played
-// by the openssl command on a loopback address; stopped when destroyed.
+// by the openssl command on a free high port of a loopback address, so no
+// privilege is needed; stopped when destroyed.
 class SelfSignedServer {
  public:
-  SelfSignedServer() : address_(random_loopback_address()) {
+  SelfSignedServer() : address_(random_loopback_address()), port_(free_port(address_)) {
     const std::string dir = directory_.path();
+    if (dir.empty() || port_ == 0) return;
     const std::string make_certificate =
         "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
         "-subj /CN=" +
@@ -373,7 +416,7 @@ class SelfSignedServer {
       dup2(null, STDIN_FILENO);
       dup2(null, STDOUT_FILENO);
       dup2(null, STDERR_FILENO);
-      const std::string accept = address_ + ":443";
+      const std::string accept = address_ + ":" + std::to_string(port_);
       const std::string cert = dir + "/cert.pem";
       const std::string key = dir + "/key.pem";
       execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", accept.c_str(), "-cert",
@@ -385,7 +428,7 @@ class SelfSignedServer {
       const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
       sockaddr_in sa{};
       sa.sin_family = AF_INET;
-      sa.sin_port = htons(443);
+      sa.sin_port = htons(port_);
       inet_pton(AF_INET, address_.c_str(), &sa.sin_addr);
       ready_ = connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
       close(fd);
@@ -400,13 +443,15 @@ class SelfSignedServer {
   }
 
   bool ready() const { return ready_; }
-  std::string base_url() const { return "https://" + address_; }
+  std::string base_url() const { return "https://" + address_ + ":" + std::to_string(port_); }
 
  private:
   struct Directory {
+    // Under TMPDIR, where the user who runs the tests may write.
     Directory() {
-      char pattern[] = "/tmp/regscope-tls-XXXXXX";
-      if (mkdtemp(pattern)) path_ = pattern;
+      std::string pattern =
+          (std::filesystem::temp_directory_path() / "regscope-tls-XXXXXX").string();
+      if (mkdtemp(pattern.data())) path_ = pattern;
     }
     ~Directory() {
       if (!path_.empty()) std::filesystem::remove_all(path_);
@@ -417,6 +462,7 @@ class SelfSignedServer {
 
   Directory directory_;
   std::string address_;
+  uint16_t port_ = 0;
   pid_t pid_ = -1;
   bool ready_ = false;
 };

@@ -19,7 +19,7 @@ TEST(ReferralPort, TheReferredRegistryInheritsTheIanaPort) {
   const WhoisServer iana_entry{iana.address(), "IANA", iana.port()};
   auto referred = follow_iana_referral(iana_entry, "x", "ripe.test", std::nullopt, VerboseLog());
   ASSERT_TRUE(referred.ok()) << referred.error().message;
-  EXPECT_EQ(referred.value(), WhoisServer::custom("whois.registry.test", iana.port()));
+  EXPECT_EQ(referred.value().server, WhoisServer::custom("whois.registry.test", iana.port()));
 }
 
 TEST(ReferralPort, TheDefaultReferralKeepsItsOwnPortElseTakesTheIanaPort) {
@@ -35,7 +35,7 @@ TEST(ReferralPort, TheDefaultReferralKeepsItsOwnPortElseTakesTheIanaPort) {
     auto referred = follow_iana_referral(iana_entry, "x", "ripe.test", c.default_referral_port,
                                          VerboseLog(true, log_text));
     ASSERT_TRUE(referred.ok()) << referred.error().message;
-    EXPECT_EQ(referred.value(), WhoisServer::custom("ripe.test", c.expected));
+    EXPECT_EQ(referred.value().server, WhoisServer::custom("ripe.test", c.expected));
     EXPECT_EQ(log_text.str(), "Querying IANA at: " + iana.endpoint() +
                                   "\nConnecting to: " + iana.endpoint() +
                                   "\nNo referral found, using default: ripe.test\n");

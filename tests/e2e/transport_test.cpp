@@ -107,9 +107,24 @@ TEST(QueryWhois, ReturnsTheAnswerByteForByte) {
   std::ostringstream log_text;
   auto answer = query_whois(whois_server(server), "Q", VerboseLog(true, log_text));
   ASSERT_TRUE(answer.ok());
-  EXPECT_EQ(answer.value(), "a: b\r\nlast line without end");
+  EXPECT_EQ(answer.value().response, "a: b\r\nlast line without end");
   EXPECT_EQ(server.requests(), std::vector<std::string>{"Q\r\n"});
   EXPECT_EQ(log_text.str(), "Connecting to: " + server.endpoint() + "\n");
+}
+
+// What "the same server" means to a referral: the address connected to,
+// as the system reports it.
+TEST(QueryWhois, TheReplyNamesTheAddressItCameFrom) {
+  FixtureServer server(standard_server("a: b\n"));
+  auto answer = query_whois(whois_server(server), "Q", VerboseLog());
+  ASSERT_TRUE(answer.ok());
+  ASSERT_EQ(answer.value().asked.size(), 1u);
+  EXPECT_TRUE(same_endpoint(answer.value().asked.front(), socket_address(server.endpoint())));
+  EXPECT_EQ(answer.value().server, whois_server(server));
+
+  auto stream = connect_endpoint("::ffff:" + server.endpoint());
+  if (!stream.ok()) GTEST_SKIP() << "no IPv6 here: " << stream.error().message;
+  EXPECT_TRUE(same_endpoint(stream.value().peer(), socket_address(server.endpoint())));
 }
 
 TEST(QueryWhois, RefusedKeepsTheSystemErrorAsCause) {
@@ -127,7 +142,7 @@ TEST(QueryWhois, LinesThatAreNotUtf8AreDecodedAndLogged) {
   std::ostringstream log_text;
   auto answer = query_whois(whois_server(server), "Q", VerboseLog(true, log_text));
   ASSERT_TRUE(answer.ok());
-  EXPECT_EQ(answer.value(), "name: Jos\xc3\xa9\r\nnote: caf\xc3\xa9 \xe2\x82\xac\n");
+  EXPECT_EQ(answer.value().response, "name: Jos\xc3\xa9\r\nnote: caf\xc3\xa9 \xe2\x82\xac\n");
   EXPECT_EQ(log_text.str(), "Connecting to: " + server.endpoint() +
                                 "\nAnswer was not UTF-8, decoded as windows-1252\n");
 }
@@ -150,7 +165,7 @@ TEST(QueryWhois, RealSingleByteAnswersKeepTheirLetters) {
     FixtureServer server(standard_server(*bytes));
     auto answer = query_whois(whois_server(server), "Q", VerboseLog());
     ASSERT_TRUE(answer.ok()) << c.file;
-    EXPECT_NE(answer.value().find(c.words), std::string::npos) << c.file;
+    EXPECT_NE(answer.value().response.find(c.words), std::string::npos) << c.file;
   }
 }
 
@@ -183,7 +198,7 @@ TEST(QueryWhois, LargeRealAnswerArrivesWhole) {
   FixtureServer server(standard_server(*bytes));
   auto answer = query_whois(whois_server(server), "AS32934", VerboseLog());
   ASSERT_TRUE(answer.ok());
-  EXPECT_EQ(answer.value(), *bytes);
+  EXPECT_EQ(answer.value().response, *bytes);
 }
 
 TEST(Exchange, AnswersOverTheLimitAreRefused) {

@@ -18,6 +18,9 @@ constexpr int EXIT_OK = 0;
 ObjectKind object_kind(RdapKind kind) {
   switch (kind) {
     case RdapKind::Domain:
+    // A handle names a contact or registrar: read as a domain's record, of
+    // which it holds the same kinds of facts (dates, organisation, country).
+    case RdapKind::Entity:
       return ObjectKind::Domain;
     case RdapKind::Ipv4:
     case RdapKind::Ipv6:
@@ -31,7 +34,8 @@ ObjectKind object_kind(RdapKind kind) {
 JsonDocument new_document(const QueryText& query, const char* protocol) {
   std::optional<std::string> ascii;
   if (query.converted()) ascii = query.sent;
-  return JsonDocument(query.typed, ascii, protocol, object_kind(classify_rdap_query(query.sent).kind));
+  return JsonDocument(query.typed, ascii, protocol,
+                      object_kind(classify_rdap_query(query.sent).kind));
 }
 
 }  // namespace

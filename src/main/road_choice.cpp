@@ -148,14 +148,14 @@ std::string_view top_level_domain(std::string_view name) {
 }
 
 bool may_turn_to_rdap(const Cli& cli, std::string_view query) {
-  return !cli.rdap && !cli.no_rdap && is_domain_name(query);
+  return !cli.rdap && !cli.rdap_type && !cli.no_rdap && is_domain_name(query);
 }
 
 int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& servers,
                const EnvLookup& env, const VerboseLog& log, std::ostream& out, std::ostream& err) {
   log_query(query, log);
   RdapRoad rdap(cli, env);
-  if (cli.rdap) return rdap.print(query, cli, env, log, out, err);
+  if (cli.rdap || cli.rdap_type) return rdap.print(query, cli, env, log, out, err);
 
   WhoisLookupSettings settings = whois_lookup_settings(cli, servers, env);
   if (cli.json) {

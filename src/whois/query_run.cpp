@@ -25,8 +25,8 @@ bool referral_names_no_server(std::string_view answer) {
   return false;
 }
 
-Result<IanaAnswer> ask_iana(const WhoisServer& iana, std::string_view query,
-                            const VerboseLog& log, const LookupDeadline& deadline) {
+Result<IanaAnswer> ask_iana(const WhoisServer& iana, std::string_view query, const VerboseLog& log,
+                            const LookupDeadline& deadline) {
   log.line("Querying IANA at: " + iana.endpoint());
   auto reply = query_whois(iana, query, log, deadline);
   if (!reply) return reply.error();

@@ -37,8 +37,8 @@ struct IanaAnswer {
 
 // Asks IANA plainly ("Querying IANA at: "), by the deadline, and reads its
 // referral.
-Result<IanaAnswer> ask_iana(const WhoisServer& iana, std::string_view query,
-                            const VerboseLog& log, const LookupDeadline& deadline);
+Result<IanaAnswer> ask_iana(const WhoisServer& iana, std::string_view query, const VerboseLog& log,
+                            const LookupDeadline& deadline);
 
 // Where IANA sends a query.
 struct IanaReferral {

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "fixture/bench_inputs.hpp"
+#include "support/bench_inputs.hpp"
 #include "protocol/tcp_stream.hpp"
 #include "protocol/whois_query.hpp"
 
@@ -53,13 +53,10 @@ class Sender {
   uint16_t port_ = 0;
 };
 
-// Reading a whole answer of state.range(0) bytes over loopback TCP, made of
-// the real registry answers repeated.
+// Reading a whole RIPE-style answer of state.range(0) bytes over loopback
+// TCP.
 void BM_ReadToEnd(benchmark::State& state) {
-  const std::string unit = test_support::largest_bench_answer();
-  std::string answer;
-  while (answer.size() < static_cast<size_t>(state.range(0))) answer += unit;
-  answer.resize(static_cast<size_t>(state.range(0)));
+  const std::string answer = test_support::ripe_answer(static_cast<size_t>(state.range(0)));
   const Sender sender(answer);
   for (auto _ : state) {
     std::thread server = sender.serve_one();

@@ -50,8 +50,14 @@ Result<WhoisReply> query_with_capabilities(const WhoisServer& server, std::strin
   const std::string endpoint = server.endpoint();
   log.line("Probing color capabilities for: " + endpoint);
   const ServerCapabilities capabilities = probe_capabilities(endpoint, log);
+  return query_with_known_capabilities(server, query, capabilities, request, log);
+}
 
-  auto stream = open_query_connection(endpoint, QUERY_TIMEOUT);
+Result<WhoisReply> query_with_known_capabilities(const WhoisServer& server, std::string_view query,
+                                                 const ServerCapabilities& capabilities,
+                                                 const RenderingRequest& request,
+                                                 const VerboseLog& log) {
+  auto stream = open_query_connection(server.endpoint(), QUERY_TIMEOUT);
   if (!stream) return stream.error();
   // Without capabilities this is byte for byte the plain query.
   const std::string bytes = build_request(query, capabilities, request, log);

@@ -40,4 +40,11 @@ bool is_color_applied(std::string_view answer);
 Result<WhoisReply> query_with_capabilities(const WhoisServer& server, std::string_view query,
                                            const RenderingRequest& request, const VerboseLog& log);
 
+// The query connection of a negotiated lookup, for capabilities already
+// known (probed, or remembered from an earlier probe).
+Result<WhoisReply> query_with_known_capabilities(const WhoisServer& server, std::string_view query,
+                                                 const ServerCapabilities& capabilities,
+                                                 const RenderingRequest& request,
+                                                 const VerboseLog& log);
+
 }  // namespace regscope

@@ -259,5 +259,32 @@ TEST(ProbeCapabilities, ABlackHoledServerCountsAsStandard) {
   EXPECT_EQ(log_text.str(), "");
 }
 
+// Only a whole answer tells what a server offers; a failed probe tells
+// nothing, so nothing of it may be remembered.
+TEST(ProbeServer, SaysWhetherTheServerAnsweredAndWithWhichLine) {
+  FixtureServer rendering(
+      rendering_server("% banner\r\n  X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true  \r\n", ""));
+  const ProbeResult offered = probe_server(rendering.endpoint(), VerboseLog());
+  EXPECT_TRUE(offered.answered);
+  EXPECT_EQ(offered.capability_line, "X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true");
+  EXPECT_TRUE(offered.capabilities.supports_markdown);
+
+  for (const std::string answer : {"% no such object\n", "X-WHOIS-COLOR-SUPPORT:   \n"}) {
+    FixtureServer standard(standard_server(answer));
+    const ProbeResult plain = probe_server(standard.endpoint(), VerboseLog());
+    EXPECT_TRUE(plain.answered) << answer;
+    EXPECT_EQ(plain.capability_line, std::nullopt) << answer;
+  }
+
+  FixtureScript silent;
+  silent.probe = FixtureReply{"", ReplyMode::Silent};
+  FixtureServer silent_server(silent);
+  for (const std::string& endpoint : {refusing_address() + ":43", silent_server.endpoint()}) {
+    const ProbeResult failed = probe_server(endpoint, VerboseLog());
+    EXPECT_FALSE(failed.answered) << endpoint;
+    EXPECT_EQ(failed.capabilities, ServerCapabilities{}) << endpoint;
+  }
+}
+
 }  // namespace
 }  // namespace regscope::test_support

@@ -1,6 +1,7 @@
 #include "main/app.hpp"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <ostream>
@@ -8,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "cache/cache_folder.hpp"
 #include "main/cli.hpp"
 #include "main/output_file.hpp"
 #include "main/output_pipeline.hpp"
@@ -19,6 +21,7 @@
 #include "text/environment.hpp"
 #include "text/terminal_safety.hpp"
 #include "text/text.hpp"
+#include "whois/server_memory.hpp"
 
 namespace regscope {
 namespace {
@@ -81,14 +84,31 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
   }
   log_query_start(cli, log);
   const WhoisServer first = select_server(cli, servers, env);
-  const LookupSettings settings = lookup_settings(cli, servers);
+  LookupSettings settings = lookup_settings(cli, servers);
+  const std::optional<CacheFolder> cache = cli.no_cache ? std::nullopt : CacheFolder::open(env);
+  std::optional<RunMemory> memory;
+  if (cache) {
+    memory = RunMemory{load_server_memory(*cache), std::chrono::system_clock::now()};
+    settings.memory = &*memory;
+  }
+  // What the lookup learnt is kept whether or not it succeeded: a stale
+  // memory that it dropped must not come back.
+  const auto save_memory = [&] {
+    if (memory && memory->memory.changed()) {
+      save_server_memory(*cache, std::move(memory->memory), memory->now);
+    }
+  };
 
   auto first_reply = run_query(first, cli.domain, settings, log);
-  if (!first_reply) return fail_query(err, first_reply.error());
+  if (!first_reply) {
+    save_memory();
+    return fail_query(err, first_reply.error());
+  }
   const bool iana_names_no_server = first_reply.value().iana_names_no_server;
   // Through IANA, IANA and the registry; then RADB, if it is asked.
   std::vector<WhoisServer> asked = {first, first_reply.value().server};
   auto reply = apply_radb_fallback(std::move(first_reply).value(), cli, servers, settings, log);
+  save_memory();
   if (!reply) return fail_query(err, reply.error());
 
   log.labelled("Final server used", TextStyle::fg(AnsiColor::BrightCyan), reply.value().server.host,

@@ -13,6 +13,8 @@
 #include "style/color_switch.hpp"
 #include "style/verbose_log.hpp"
 #include "text/result.hpp"
+#include "whois/referral_scope.hpp"
+#include "whois/server_memory.hpp"
 
 namespace regscope {
 
@@ -32,14 +34,21 @@ bool referral_names_no_server(std::string_view answer);
 inline constexpr std::string_view RDAP_ONLY_HINT =
     "IANA names no WHOIS server for this TLD: it may only be reachable with --rdap";
 
+// What IANA's answer said besides the server it names.
+struct IanaAnswerFacts {
+  bool names_no_server = false;      // the referral line was empty
+  bool referred = false;             // it named a server (else the default is taken)
+  std::optional<NumberRange> range;  // the block of addresses or AS numbers it names
+};
+
 // Asks IANA plainly and returns the server it refers to (on IANA's port),
 // or the default referral host when it names none (on its own port if it
-// has one, else IANA's); `names_no_server`, when given, tells whether
-// IANA's referral line was empty.
+// has one, else IANA's); `facts`, when given, receives what else the
+// answer said.
 Result<WhoisServer> follow_iana_referral(const WhoisServer& iana, std::string_view query,
                                          const std::string& default_referral_host,
                                          std::optional<uint16_t> default_referral_port,
-                                         const VerboseLog& log, bool* names_no_server = nullptr);
+                                         const VerboseLog& log, IanaAnswerFacts* facts = nullptr);
 
 // How every lookup of a run talks to its server; fixed before the first.
 struct LookupSettings {
@@ -47,6 +56,9 @@ struct LookupSettings {
   std::optional<uint16_t> default_referral_port;
   bool plain = false;          // the plain exchange; else the negotiated one
   RenderingRequest rendering;  // what the negotiated exchange asks for
+  // What earlier runs learnt of IANA's referrals and of servers' answers
+  // to the probe, and what this run learns; none: ask everything afresh.
+  RunMemory* memory = nullptr;
 };
 
 // The plain exchange only when the user turned server colour off and asked

@@ -279,4 +279,21 @@ void ServerMemory::merge(const ServerMemory& other) {
   }
 }
 
+std::string scope_name(const RememberedReferral& referral) {
+  return referral.tld ? "." + *referral.tld : referral.numbers->describe();
+}
+
+ServerMemory load_server_memory(const CacheFolder& folder) {
+  const auto text = folder.read(MEMORY_FILE_NAME, MAX_MEMORY_BYTES);
+  return text ? ServerMemory::parse(*text) : ServerMemory();
+}
+
+bool save_server_memory(const CacheFolder& folder, ServerMemory memory, SystemTime now) {
+  // Read again right before the rename, so that what another run wrote in
+  // the meantime is kept: only two runs that write within the same few
+  // microseconds lose one's news, never the file.
+  memory.merge(load_server_memory(folder));
+  return folder.write(MEMORY_FILE_NAME, memory.serialize(now));
+}
+
 }  // namespace regscope

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cache/cache_folder.hpp"
 #include "whois/referral_scope.hpp"
 
 namespace regscope {
@@ -108,5 +109,25 @@ class ServerMemory {
   std::vector<Forgotten> forgotten_;
   bool changed_ = false;
 };
+
+// The memory of one run, and the time that the run takes as now for all of
+// it.
+struct RunMemory {
+  ServerMemory memory;
+  SystemTime now;
+};
+
+// What a referral covers, as the verbose log names it: ".com",
+// "171.0.0.0/8", "AS264605 - AS265628".
+std::string scope_name(const RememberedReferral& referral);
+
+// The memory kept in the folder; empty when there is none or it cannot be
+// read.
+ServerMemory load_server_memory(const CacheFolder& folder);
+
+// Writes back what this run learnt and forgot, merged with what other runs
+// wrote since it was loaded. False when it could not be written: the next
+// run then asks again.
+bool save_server_memory(const CacheFolder& folder, ServerMemory memory, SystemTime now);
 
 }  // namespace regscope

@@ -337,6 +337,18 @@ seed_markdown_corpora() {
     >"$renderer/deep-list"
   printf '> > > > > > > > > > > > > > > > > > > > > > > > > > > > > > > > > > > q\n' \
     >"$renderer/deep-quote"
+  # Many pictures in one answer: the first byte (odd) turns pictures on, and
+  # the budget must hold however many there are.
+  local pixel='iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAFElEQVR4nGP4z8AARwwoHDQuggMAnqMP8dxMDd4AAAAASUVORK5CYII='
+  {
+    printf '!\n\n'
+    for _ in $(seq 40); do printf '![p](data:image/png;base64,%s)\n![l](logo%s.png)\n' "$pixel" "$_"; done
+  } >"$renderer/many-pictures"
+  {
+    printf '1 '
+    for _ in $(seq 30); do printf '![b](data:image/bmp;base64,Zg) ![](data:image/%s;base64,Zm9v)\n' "$(printf 'x%.0s' $(seq 300))"; done
+  } >"$renderer/bad-pictures"
+  printf '%s' "$(printf '![[]()%.0s' $(seq 2000))" >"$renderer/image-brackets"
   printf 'data:image/png;base64,Zm9v' >"$urls/png"
   printf 'data:image/svg+xml;base64,PHN2Zz4=' >"$urls/svg"
   printf 'data:image/png;charset=utf-8;base64,Zm9v' >"$urls/parameter"
@@ -347,6 +359,12 @@ seed_markdown_corpora() {
     | base64 -d >"$pictures/gif"
   printf '%s' 'Qk06AAAAAAAAADYAAAAoAAAAAQAAAAEAAAABABgAAAAAAAQAAAATCwAAEwsAAAAAAAAAAAAA/wAAAA==' \
     | base64 -d >"$pictures/bmp"
+  # Headers that declare 7000 x 7000 pixels with nothing behind them.
+  printf 'BM\x00\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00\x28\x00\x00\x00\x58\x1b\x00\x00\x58\x1b\x00\x00\x01\x00\x18\x00' \
+    >"$pictures/bmp-header-only"
+  printf '\xff\xd8\xff\xc0\x00\x0b\x08\x1b\x58\x1b\x58\x01\x01\x11\x00' >"$pictures/jpeg-header-only"
+  printf 'GIF89a\x58\x1b\x58\x1b\x80\x00\x00\x00\x00\x00\xff\xff\xff,\x00\x00\x00\x00\x58\x1b\x58\x1b\x00\x02\x01\x00\x00;' \
+    >"$pictures/gif-header-only"
 }
 
 cmd_format() {

@@ -97,10 +97,6 @@ std::string option_help(const OptionRow& row, const BuiltinServers& servers) {
   return std::get<std::string (*)(const BuiltinServers&)>(row.help)(servers);
 }
 
-bool Cli::is_dn42() const {
-  return dn42 || starts_with(to_upper(domain), "AS42424");
-}
-
 std::variant<Cli, CliExit> parse_cli(int argc, const char* const* argv,
                                      const BuiltinServers& servers) {
   Cli cli;

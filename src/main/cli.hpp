@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "main/builtin_servers.hpp"
+#include "whois/builtin_servers.hpp"
 
 namespace regscope {
 
@@ -30,9 +30,6 @@ struct Cli {
   bool rdap = false;
   bool follow = false;
   bool no_cache = false;
-
-  // The DN42 switch, or a DN42 AS number ("AS42424...", any letter case).
-  bool is_dn42() const;
 };
 
 // The field an option fills; its type says how the option is read: a

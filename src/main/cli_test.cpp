@@ -197,25 +197,5 @@ TEST(ParseCli, VersionPrintsNameAndVersion) {
   }
 }
 
-TEST(IsDn42, SwitchOrAsNumberPrefixInAnyCase) {
-  struct Case {
-    const char* domain;
-    bool dn42_switch;
-    bool expected;
-  };
-  const Case cases[] = {
-      {"AS4242420000", false, true},   {"as4242421080", false, true}, {"aS42424", false, true},
-      {"AS4242", false, false},        {"AS64496", false, false},     {"example.com", true, true},
-      {" AS4242420000", false, false},
-  };
-  for (const auto& c : cases) {
-    Cli cli;
-    cli.domain = c.domain;
-    cli.dn42 = c.dn42_switch;
-    EXPECT_EQ(cli.is_dn42(), c.expected) << c.domain;
-    EXPECT_EQ(cli.domain, c.domain);
-  }
-}
-
 }  // namespace
 }  // namespace regscope

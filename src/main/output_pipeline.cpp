@@ -8,22 +8,32 @@
 namespace regscope {
 namespace {
 
-std::string run_stages(std::string text, const WhoisReply& reply, const Cli& cli,
+std::string run_stages(std::string text, const WhoisReply& reply, const OutputOptions& options,
                        const VerboseLog& log, std::ostream& terminal, const EnvLookup& env) {
   // The Markdown stage renders only on request; asked for nothing, it would
   // only copy the text.
-  if (cli.markdown) {
-    auto markdown = markdown_stage(text, {cli.markdown, cli.images}, env, log, terminal);
+  if (options.markdown) {
+    auto markdown = markdown_stage(text, {options.markdown, options.images}, env, log, terminal);
     if (markdown.rendered) return std::move(markdown.text);
   }
-  return link_and_color(std::move(text), cli.no_hyperlinks,
-                        {reply.color_applied, cli.no_color, cli.no_server_color, cli.mtf}, log);
+  return link_and_color(
+      std::move(text), options.no_hyperlinks,
+      {reply.color_applied, options.no_color, options.no_server_color, options.mtf}, log);
 }
 
 }  // namespace
 
-std::string run_output_pipeline(WhoisReply reply, const Cli& cli, const VerboseLog& log,
-                                std::ostream& terminal, const EnvLookup& env) {
+OutputOptions OutputOptions::plain_text() const {
+  OutputOptions plain = *this;
+  plain.markdown = false;
+  plain.images = false;
+  plain.no_server_color = true;
+  return plain;
+}
+
+std::string run_output_pipeline(WhoisReply reply, const OutputOptions& options,
+                                const VerboseLog& log, std::ostream& terminal,
+                                const EnvLookup& env) {
   // The answer is untrusted: only colour survives from it. Every stage adds
   // its own sequences after this point. Most answers hold no control
   // character at all and are taken over as they are.
@@ -31,7 +41,7 @@ std::string run_output_pipeline(WhoisReply reply, const Cli& cli, const VerboseL
                                                            : std::move(reply.response);
   // Our own styles always end reset; colours the server left set would
   // outlast us on the user's terminal.
-  return reset_attributes_at_end(run_stages(std::move(text), reply, cli, log, terminal, env));
+  return reset_attributes_at_end(run_stages(std::move(text), reply, options, log, terminal, env));
 }
 
 }  // namespace regscope

@@ -3,12 +3,25 @@
 #include <iosfwd>
 #include <string>
 
-#include "main/cli.hpp"
 #include "protocol/whois_server.hpp"
 #include "style/verbose_log.hpp"
 #include "text/environment.hpp"
 
 namespace regscope {
+
+// What the user asked of the output stages.
+struct OutputOptions {
+  bool markdown = false;  // render a Markdown answer
+  bool images = false;    // and the pictures in it
+  bool no_hyperlinks = false;
+  bool no_color = false;
+  bool no_server_color = false;  // colour on the client even when the server coloured
+  bool mtf = false;              // the MTF flag scheme
+
+  // The stages for a text that is never Markdown and never coloured by its
+  // server, such as an RDAP answer: neutralising, links and client colours.
+  OutputOptions plain_text() const;
+};
 
 // The final reply's text, its controls made visible, through the Markdown,
 // hyperlink and colour stages, with a reset at the end when the answer left
@@ -16,7 +29,8 @@ namespace regscope {
 // `terminal` while rendering; `env` is the environment the stages may
 // consult. The reply is taken over: a stage with nothing to change hands
 // its text on instead of copying it.
-std::string run_output_pipeline(WhoisReply reply, const Cli& cli, const VerboseLog& log,
-                                std::ostream& terminal, const EnvLookup& env);
+std::string run_output_pipeline(WhoisReply reply, const OutputOptions& options,
+                                const VerboseLog& log, std::ostream& terminal,
+                                const EnvLookup& env);
 
 }  // namespace regscope

@@ -11,25 +11,19 @@ namespace {
 
 // The whole pipeline on a reply that the run hands over, as the program
 // does after the last lookup.
-void pipeline(benchmark::State& state, const std::string& answer, const Cli& cli) {
+void pipeline(benchmark::State& state, const std::string& answer, const OutputOptions& options) {
   const ScopedStyleSettings colour({.color = true, .truecolor = false});
   std::ostringstream terminal;
   state.PauseTiming();
   WhoisReply reply{answer, WhoisServer::custom("192.0.2.1", 43), false};
   state.ResumeTiming();
   benchmark::DoNotOptimize(
-      run_output_pipeline(std::move(reply), cli, VerboseLog(), terminal,
+      run_output_pipeline(std::move(reply), options, VerboseLog(), terminal,
                           [](const char*) { return std::optional<std::string>(); }));
 }
 
-Cli road(bool plain) {
-  Cli cli;
-  cli.domain = "x";
-  cli.server = "192.0.2.1";
-  cli.no_server_color = true;
-  cli.no_color = plain;
-  cli.no_hyperlinks = plain;
-  return cli;
+OutputOptions road(bool plain) {
+  return {.no_hyperlinks = plain, .no_color = plain, .no_server_color = true};
 }
 
 [[maybe_unused]] const bool REGISTERED =

@@ -11,7 +11,6 @@
 #include <sstream>
 #include <string>
 
-#include "main/cli.hpp"
 #include "main/output_pipeline.hpp"
 #include "style/color_switch.hpp"
 #include "text/output_safety.hpp"
@@ -28,18 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!is_valid_utf8(answer)) return 0;
 
   const ScopedStyleSettings colour({(flags & 64) == 0, (flags & 128) != 0});
-  Cli cli;
-  cli.domain = "fuzz";
-  cli.markdown = (flags & 1) != 0;
-  cli.mtf = (flags & 2) != 0;
-  cli.no_hyperlinks = (flags & 4) != 0;
-  cli.no_server_color = (flags & 8) != 0;
-  cli.no_color = (flags & 16) != 0;
+  OutputOptions options;
+  options.markdown = (flags & 1) != 0;
+  options.mtf = (flags & 2) != 0;
+  options.no_hyperlinks = (flags & 4) != 0;
+  options.no_server_color = (flags & 8) != 0;
+  options.no_color = (flags & 16) != 0;
 
   std::ostringstream terminal;
   const WhoisReply reply{answer, WhoisServer::custom("fuzz", 43), (flags & 32) != 0};
-  const std::string printed = run_output_pipeline(
-      reply, cli, VerboseLog(), terminal, [](const char*) { return std::optional<std::string>(); });
+  const std::string printed =
+      run_output_pipeline(reply, options, VerboseLog(), terminal,
+                          [](const char*) { return std::optional<std::string>(); });
 
   if (check_output_safety(printed)) std::abort();
   if (leaves_attributes_set(printed)) std::abort();

@@ -23,17 +23,15 @@ struct Road {
 };
 
 std::string run(const std::string& answer, const Road& road, bool images = false) {
-  Cli cli;
-  cli.domain = "x";
-  cli.markdown = road.markdown;
-  cli.images = images;
-  cli.no_hyperlinks = road.no_hyperlinks;
-  cli.no_color = road.no_color;
-  cli.no_server_color = road.no_server_color;
-  cli.mtf = road.mtf;
+  const OutputOptions options{.markdown = road.markdown,
+                              .images = images,
+                              .no_hyperlinks = road.no_hyperlinks,
+                              .no_color = road.no_color,
+                              .no_server_color = road.no_server_color,
+                              .mtf = road.mtf};
   const WhoisReply reply{answer, WhoisServer::custom("192.0.2.1", 43), road.color_applied};
   std::ostringstream terminal;
-  return run_output_pipeline(reply, cli, VerboseLog(), terminal,
+  return run_output_pipeline(reply, options, VerboseLog(), terminal,
                              [](const char*) { return std::optional<std::string>(); });
 }
 

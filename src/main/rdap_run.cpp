@@ -2,38 +2,25 @@
 
 #include <ostream>
 
-#include "main/output_pipeline.hpp"
-#include "rdap/bootstrap.hpp"
+#include "main/cli.hpp"
+#include "main/failure_report.hpp"
 #include "rdap/curl_http_client.hpp"
-#include "rdap/rdap_lookup.hpp"
-#include "text/environment.hpp"
-#include "text/terminal_safety.hpp"
 
 namespace regscope {
 
-std::string rdap_bootstrap_base(const EnvLookup& env) {
-  auto value = env("REGSCOPE_RDAP_BOOTSTRAP");
-  return value && !value->empty() ? *value : std::string(DEFAULT_RDAP_BOOTSTRAP);
-}
-
-Result<std::string> run_rdap_query(const Cli& cli, HttpClient& client, const VerboseLog& log,
-                                   std::ostream& terminal, std::ostream& err,
+Result<std::string> run_rdap_query(std::string_view query, const RdapSettings& settings,
+                                   const OutputOptions& options, HttpClient& client,
+                                   const VerboseLog& log, std::ostream& terminal, std::ostream& err,
                                    const EnvLookup& env) {
-  log.labelled("Query", TextStyle::fg(AnsiColor::BrightGreen), cli.domain,
+  log.labelled("Query", TextStyle::fg(AnsiColor::BrightGreen), query,
                TextStyle::fg(AnsiColor::BrightWhite));
-  auto lookup = rdap_lookup(cli.domain, {rdap_bootstrap_base(env), cli.server}, client, log);
+  auto lookup = rdap_lookup(query, settings, client, log);
   if (!lookup) return lookup.error();
   if (const auto& failure = lookup.value().registrar_failure) {
-    err << neutralize_controls("The registrar's RDAP record is not shown: " + failure->message)
-        << '\n';
+    report_failure(err, "The registrar's RDAP record is not shown", *failure);
   }
 
-  // An RDAP answer is never Markdown and never coloured by its server: it
-  // takes only neutralising, links and client-side colours.
-  Cli stages = cli;
-  stages.markdown = false;
-  stages.images = false;
-  stages.no_server_color = true;
+  const OutputOptions stages = options.plain_text();
   std::string printed;
   for (const auto& record : lookup.value().records) {
     const WhoisReply reply{record.text, {}, false};
@@ -45,10 +32,12 @@ Result<std::string> run_rdap_query(const Cli& cli, HttpClient& client, const Ver
   return printed;
 }
 
-Result<std::string> run_rdap_query(const Cli& cli, const VerboseLog& log, std::ostream& terminal,
-                                   std::ostream& err, const EnvLookup& env) {
+Result<std::string> run_rdap_query(std::string_view query, const RdapSettings& settings,
+                                   const OutputOptions& options, const VerboseLog& log,
+                                   std::ostream& terminal, std::ostream& err,
+                                   const EnvLookup& env) {
   CurlHttpClient client(std::string(PROGRAM_NAME) + "/" + PROGRAM_VERSION);
-  return run_rdap_query(cli, client, log, terminal, err, env);
+  return run_rdap_query(query, settings, options, client, log, terminal, err, env);
 }
 
 }  // namespace regscope

@@ -5,29 +5,29 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
-#include "main/cli.hpp"
+#include "main/output_pipeline.hpp"
 #include "rdap/http_client.hpp"
+#include "rdap/rdap_lookup.hpp"
 #include "style/verbose_log.hpp"
 #include "text/environment.hpp"
 #include "text/result.hpp"
 
 namespace regscope {
 
-// The bootstrap registry's base URL: REGSCOPE_RDAP_BOOTSTRAP when set and
-// not empty, else IANA's.
-std::string rdap_bootstrap_base(const EnvLookup& env);
-
-// Looks up `cli.domain` and returns the text to print: the registry's
-// answer and, when there is one, the registrar's, each through the output
-// stages, separated by a blank line. A registrar record that was linked but
-// could not be read is reported on `err`; the registry's answer still
-// stands.
-Result<std::string> run_rdap_query(const Cli& cli, HttpClient& client, const VerboseLog& log,
-                                   std::ostream& terminal, std::ostream& err, const EnvLookup& env);
+// Looks up `query` and returns the text to print: the registry's answer
+// and, when there is one, the registrar's, each through the output stages,
+// separated by a blank line. A registrar record that was linked but could
+// not be read is reported on `err`; the registry's answer still stands.
+Result<std::string> run_rdap_query(std::string_view query, const RdapSettings& settings,
+                                   const OutputOptions& options, HttpClient& client,
+                                   const VerboseLog& log, std::ostream& terminal, std::ostream& err,
+                                   const EnvLookup& env);
 
 // The same over HTTPS with libcurl, as "regscope/VERSION".
-Result<std::string> run_rdap_query(const Cli& cli, const VerboseLog& log, std::ostream& terminal,
-                                   std::ostream& err, const EnvLookup& env);
+Result<std::string> run_rdap_query(std::string_view query, const RdapSettings& settings,
+                                   const OutputOptions& options, const VerboseLog& log,
+                                   std::ostream& terminal, std::ostream& err, const EnvLookup& env);
 
 }  // namespace regscope

@@ -20,20 +20,22 @@ struct RdapRun {
   std::string err;
 };
 
-RdapRun run(const Cli& cli, FakeHttpClient& client) {
+// One query of `object` at the RDAP service `server`.
+struct RdapAsk {
+  std::string object;
+  std::string server;
+  OutputOptions options;
+  bool verbose = false;
+};
+
+RdapRun run(const RdapAsk& ask, FakeHttpClient& client) {
   std::ostringstream out;
   std::ostringstream err;
-  auto text = run_rdap_query(cli, client, VerboseLog(cli.verbose, out), out, err,
-                             [](const char*) { return std::optional<std::string>(); });
+  const RdapSettings settings{"https://data.iana.org/rdap/", ask.server};
+  auto text =
+      run_rdap_query(ask.object, settings, ask.options, client, VerboseLog(ask.verbose, out), out,
+                     err, [](const char*) { return std::optional<std::string>(); });
   return {std::move(text), out.str(), err.str()};
-}
-
-Cli rdap_cli(std::string object, std::string server) {
-  Cli cli;
-  cli.domain = std::move(object);
-  cli.server = std::move(server);
-  cli.rdap = true;
-  return cli;
 }
 
 std::string link(const std::string& query, const std::string& text) {
@@ -45,9 +47,8 @@ TEST(RunRdapQuery, RegionalRegistryAnswersAreLinkedToTheRegistrysPages) {
   FakeHttpClient client;
   client.base = "https://rdap.db.ripe.net";
   client.serve("https://rdap.db.ripe.net/ip/192.0.2.1", test_support::NETWORK_ANSWER);
-  Cli cli = rdap_cli("192.0.2.1", "https://rdap.db.ripe.net/");
-  cli.no_color = true;
-  const RdapRun result = run(cli, client);
+  RdapAsk ask{"192.0.2.1", "https://rdap.db.ripe.net/", {.no_color = true}};
+  const RdapRun result = run(ask, client);
   ASSERT_TRUE(result.text.ok()) << result.text.error().message;
   const std::string& text = result.text.value();
   EXPECT_NE(text.find("inetnum:        " +
@@ -59,8 +60,8 @@ TEST(RunRdapQuery, RegionalRegistryAnswersAreLinkedToTheRegistrysPages) {
             std::string::npos);
   EXPECT_NE(text.find("\nsource:         RIPE\n"), std::string::npos);
 
-  cli.no_hyperlinks = true;
-  const RdapRun plain = run(cli, client);
+  ask.options.no_hyperlinks = true;
+  const RdapRun plain = run(ask, client);
   ASSERT_TRUE(plain.text.ok());
   EXPECT_EQ(plain.text.value().find('\x1b'), std::string::npos);
 }
@@ -70,7 +71,7 @@ TEST(RunRdapQuery, AnswersAreColouredByTheirKeys) {
   FakeHttpClient client;
   client.base = "https://rdap.example.net";
   client.serve("https://rdap.example.net/autnum/64496", test_support::AUTNUM_ANSWER);
-  const RdapRun result = run(rdap_cli("AS64496", "https://rdap.example.net"), client);
+  const RdapRun result = run({"AS64496", "https://rdap.example.net"}, client);
   ASSERT_TRUE(result.text.ok());
   const std::string& text = result.text.value();
   EXPECT_EQ(text.substr(0, text.find('\n')), "\x1b[37mhandle\x1b[0m: \x1b[37mXXXX-RIR\x1b[0m");
@@ -86,9 +87,8 @@ TEST(RunRdapQuery, RegistryAndRegistrarSeparatedByABlankLine) {
   client.serve("https://rdap.example.net/registry/domain/example.com", test_support::DOMAIN_ANSWER);
   client.serve("https://rdap.example.net/registrar/domain/EXAMPLE.COM",
                test_support::REGISTRAR_ANSWER);
-  Cli cli = rdap_cli("example.com", "https://rdap.example.net/registry/");
-  cli.no_color = true;
-  const RdapRun result = run(cli, client);
+  const RdapRun result =
+      run({"example.com", "https://rdap.example.net/registry/", {.no_color = true}}, client);
   ASSERT_TRUE(result.text.ok());
   EXPECT_EQ(result.text.value(),
             test_support::with_base(test_support::domain_text("/registry/domain/example.com") +
@@ -102,7 +102,7 @@ TEST(RunRdapQuery, AnUnreadableRegistrarRecordIsReportedApart) {
   client.base = "https://rdap.example.net";
   client.serve("https://rdap.example.net/registry/domain/example.com", test_support::DOMAIN_ANSWER);
   client.serve("https://rdap.example.net/registrar/domain/EXAMPLE.COM", "{\"x\": \x1b}");
-  const RdapRun result = run(rdap_cli("example.com", "https://rdap.example.net/registry/"), client);
+  const RdapRun result = run({"example.com", "https://rdap.example.net/registry/"}, client);
   ASSERT_TRUE(result.text.ok());
   EXPECT_EQ(result.err,
             "The registrar's RDAP record is not shown: Invalid RDAP answer from "
@@ -114,9 +114,7 @@ TEST(RunRdapQuery, NoWordOnServerColouringInTheVerboseLog) {
   FakeHttpClient client;
   client.base = "https://rdap.example.net";
   client.serve("https://rdap.example.net/autnum/64496", test_support::AUTNUM_ANSWER);
-  Cli cli = rdap_cli("AS64496", "https://rdap.example.net");
-  cli.verbose = true;
-  const RdapRun result = run(cli, client);
+  const RdapRun result = run({"AS64496", "https://rdap.example.net", {}, /*verbose=*/true}, client);
   ASSERT_TRUE(result.text.ok());
   EXPECT_EQ(
       result.log,
@@ -126,25 +124,12 @@ TEST(RunRdapQuery, NoWordOnServerColouringInTheVerboseLog) {
 TEST(RunRdapQuery, VerboseLogStartsWithTheQuery) {
   ScopedStyleSettings no_colour(StyleSettings{false, false});
   FakeHttpClient client;
-  Cli cli = rdap_cli("AS64496", "https://rdap.example.net");
-  cli.verbose = true;
-  const RdapRun result = run(cli, client);
+  const RdapRun result = run({"AS64496", "https://rdap.example.net", {}, /*verbose=*/true}, client);
   ASSERT_FALSE(result.text.ok());
   EXPECT_EQ(result.text.error().message, "The RDAP server has no record of AS64496");
   EXPECT_EQ(
       result.log,
       "Query: AS64496\nRequesting: https://rdap.example.net/autnum/64496\nHTTP status: 404\n");
-}
-
-TEST(RdapBootstrapBase, EnvironmentOverridesIana) {
-  const auto with = [](std::optional<std::string> value) {
-    return rdap_bootstrap_base([value](const char* name) {
-      return std::string(name) == "REGSCOPE_RDAP_BOOTSTRAP" ? value : std::nullopt;
-    });
-  };
-  EXPECT_EQ(with(std::nullopt), "https://data.iana.org/rdap/");
-  EXPECT_EQ(with(""), "https://data.iana.org/rdap/");
-  EXPECT_EQ(with("http://127.0.0.1:8080/mirror/"), "http://127.0.0.1:8080/mirror/");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <climits>
 #include <csetjmp>
 #include <cstring>
@@ -183,42 +184,116 @@ bool is_png(std::span<const uint8_t> bytes) {
   return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
 }
 
+uint32_t little_endian(std::span<const uint8_t> bytes, size_t at, size_t width) {
+  uint32_t value = 0;
+  for (size_t i = width; i-- > 0;) value = value << 8 | bytes[at + i];
+  return value;
+}
+
+bool is_bmp(std::span<const uint8_t> bytes) {
+  return bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M';
+}
+
+// Whether an uncompressed BMP holds every row its header declares. stb
+// reads missing bytes as zeros, so a header of a hundred bytes would
+// otherwise be decoded into a full picture. Headers stb refuses anyway (RLE,
+// odd depths, short headers) are left to it.
+bool bmp_holds_its_rows(std::span<const uint8_t> bytes) {
+  if (bytes.size() < 26) return true;
+  const uint64_t offset = little_endian(bytes, 10, 4);
+  const uint64_t header = little_endian(bytes, 14, 4);
+  uint64_t width = 0;
+  uint64_t height = 0;
+  uint64_t depth = 0;
+  if (header == 12) {
+    width = little_endian(bytes, 18, 2);
+    height = little_endian(bytes, 20, 2);
+    depth = little_endian(bytes, 24, 2);
+  } else {
+    if (bytes.size() < 30) return true;
+    width = little_endian(bytes, 18, 4);
+    // Negative heights are top-down pictures.
+    const auto signed_height = static_cast<int32_t>(little_endian(bytes, 22, 4));
+    height = signed_height < 0 ? uint64_t{0} - static_cast<uint64_t>(int64_t{signed_height})
+                               : static_cast<uint64_t>(signed_height);
+    depth = little_endian(bytes, 28, 2);
+  }
+  if (width == 0 || height == 0 || depth == 0 || depth > 32) return true;
+  const uint64_t row_bytes = (width * depth + 31) / 32 * 4;
+  const uint64_t data_start = std::max(offset, 14 + header);
+  return data_start <= bytes.size() && row_bytes * height <= bytes.size() - data_start;
+}
+
 // JPEG, GIF and BMP: stb reads the header first, and what it allocates
 // follows from the dimensions it declares.
 Result<DecodedImage> decode_with_stb(std::span<const uint8_t> bytes) {
-  if (bytes.size() > static_cast<size_t>(INT_MAX)) {
-    return Error{"Picture too large", std::to_string(bytes.size()) + " bytes"};
+  auto size = picture_size(bytes);
+  if (!size) return size.error();
+  const uint64_t width = size.value().width;
+  const uint64_t height = size.value().height;
+  if (too_many_pixels(width, height)) return too_large(width, height);
+  if (is_bmp(bytes) ? !bmp_holds_its_rows(bytes)
+                    : width * height / MAX_PIXELS_PER_BYTE > bytes.size()) {
+    return undecodable(std::to_string(width) + " x " + std::to_string(height) +
+                       " pixels declared in " + std::to_string(bytes.size()) + " bytes");
   }
   const auto length = static_cast<int>(bytes.size());
-  int width = 0;
-  int height = 0;
+  int decoded_width = 0;
+  int decoded_height = 0;
   int channels = 0;
-  if (stbi_info_from_memory(bytes.data(), length, &width, &height, &channels) == 0) {
-    return Error{"Picture format not recognised", stbi_failure_reason()};
-  }
-  if (width <= 0 || height <= 0 ||
-      too_many_pixels(static_cast<uint64_t>(width), static_cast<uint64_t>(height))) {
-    return Error{"Picture too large",
-                 std::to_string(width) + " x " + std::to_string(height) + " pixels"};
-  }
+  // stb reports a failed allocation as a failure; only our copy can throw.
   std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels_data(
-      stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, RGB_CHANNELS),
+      stbi_load_from_memory(bytes.data(), length, &decoded_width, &decoded_height, &channels,
+                            RGB_CHANNELS),
       &stbi_image_free);
-  if (!pixels_data) return Error{"Picture could not be decoded", stbi_failure_reason()};
+  if (!pixels_data) return undecodable(stbi_failure_reason());
   DecodedImage image;
-  image.width = width;
-  image.height = height;
-  image.rgb.assign(
-      pixels_data.get(),
-      pixels_data.get() + static_cast<size_t>(width) * static_cast<size_t>(height) * RGB_CHANNELS);
+  image.width = decoded_width;
+  image.height = decoded_height;
+  image.rgb.assign(pixels_data.get(), pixels_data.get() + static_cast<size_t>(decoded_width) *
+                                                              static_cast<size_t>(decoded_height) *
+                                                              RGB_CHANNELS);
   return image;
 }
 
 }  // namespace
 
+Result<PictureSize> picture_size(std::span<const uint8_t> bytes) {
+  if (is_png(bytes)) {
+    // The signature, then the first chunk, which must be the header: its
+    // length, "IHDR", the width and the height, big-endian.
+    if (bytes.size() < 24 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) {
+      return undecodable("no PNG header");
+    }
+    const auto big_endian = [&](size_t at) {
+      return uint64_t{bytes[at]} << 24 | uint64_t{bytes[at + 1]} << 16 |
+             uint64_t{bytes[at + 2]} << 8 | uint64_t{bytes[at + 3]};
+    };
+    return PictureSize{big_endian(16), big_endian(20)};
+  }
+  if (bytes.size() > static_cast<size_t>(INT_MAX)) {
+    return Error{"Picture too large", std::to_string(bytes.size()) + " bytes"};
+  }
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                            &channels) == 0) {
+    return Error{"Picture format not recognised", stbi_failure_reason()};
+  }
+  if (width <= 0 || height <= 0) {
+    return undecodable(std::to_string(width) + " x " + std::to_string(height) + " pixels");
+  }
+  return PictureSize{static_cast<uint64_t>(width), static_cast<uint64_t>(height)};
+}
+
 Result<DecodedImage> decode_image(std::span<const uint8_t> bytes) {
-  if (is_png(bytes)) return decode_png(bytes);
-  return decode_with_stb(bytes);
+  try {
+    if (is_png(bytes)) return decode_png(bytes);
+    return decode_with_stb(bytes);
+  } catch (const std::bad_alloc&) {
+    return Error{"Out of memory", "decoding a picture"};
+  }
 }
 
 }  // namespace regscope

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <string>
 #include <vector>
@@ -71,6 +72,114 @@ TEST(ImageDecoding, RefusesPngsWiderOrHigherThanAMillionPixels) {
   }
   // At the limit the header passes; the data (4 x 4) then does not.
   EXPECT_EQ(decode_image(png_declaring(1'000'000, 1)).error().cause, "the picture data ends early");
+}
+
+void put_le(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// A 24-bit BMP of width x height pixels, all grey, with `missing_bytes` of
+// its pixel data cut off the end.
+std::vector<uint8_t> bmp(uint32_t width, uint32_t height, size_t missing_bytes = 0) {
+  const uint32_t row_bytes = (width * 24 + 31) / 32 * 4;
+  std::vector<uint8_t> out = {'B', 'M'};
+  put_le(out, 54 + row_bytes * height, 4);
+  put_le(out, 0, 4);
+  put_le(out, 54, 4);
+  put_le(out, 40, 4);
+  put_le(out, width, 4);
+  put_le(out, height, 4);
+  put_le(out, 1, 2);
+  put_le(out, 24, 2);
+  out.resize(54, 0);
+  out.resize(54 + row_bytes * height - missing_bytes, 0x80);
+  return out;
+}
+
+// A GIF with a global palette of two colours and an image descriptor, but
+// `data_bytes` of image data where a real one would need more.
+std::vector<uint8_t> gif(uint16_t width, uint16_t height, size_t data_bytes) {
+  std::vector<uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
+  put_le(out, width, 2);
+  put_le(out, height, 2);
+  out.insert(out.end(), {0x80, 0, 0, 0, 0, 0, 255, 255, 255});  // palette of 2
+  out.push_back(0x2c);                                          // image descriptor
+  put_le(out, 0, 4);
+  put_le(out, width, 2);
+  put_le(out, height, 2);
+  out.push_back(0);
+  out.push_back(2);  // LZW minimum code size
+  for (size_t left = data_bytes; left > 0;) {
+    const auto block = static_cast<uint8_t>(std::min<size_t>(left, 255));
+    out.push_back(block);
+    out.insert(out.end(), block, 0);
+    left -= block;
+  }
+  out.insert(out.end(), {0, 0x3b});
+  return out;
+}
+
+// The start of a baseline JPEG up to its frame header: enough for its
+// dimensions, and nothing to decode them from.
+std::vector<uint8_t> jpeg_header(uint16_t width, uint16_t height) {
+  std::vector<uint8_t> out = {0xff, 0xd8, 0xff, 0xc0, 0, 11, 8};
+  out.push_back(static_cast<uint8_t>(height >> 8));
+  out.push_back(static_cast<uint8_t>(height));
+  out.push_back(static_cast<uint8_t>(width >> 8));
+  out.push_back(static_cast<uint8_t>(width));
+  out.insert(out.end(), {1, 1, 0x11, 0});
+  return out;
+}
+
+// Decoders fill the pixels that a file lacks with zeros at full cost, so a
+// few bytes that declare a huge picture are refused before decoding: a BMP
+// must hold every row, a GIF or JPEG a byte per 4096 pixels.
+TEST(ImageDecoding, RefusesFilesTooSmallForThePictureTheyDeclare) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+    std::string cause;
+  } cases[] = {
+      {"BMP header alone", bmp(7000, 7000, size_t{7000} * 21000),
+       "7000 x 7000 pixels declared in 54 bytes"},
+      {"BMP one byte short", bmp(5, 3, 1), "5 x 3 pixels declared in 101 bytes"},
+      {"GIF", gif(7000, 7000, 1000), "7000 x 7000 pixels declared in 1036 bytes"},
+      {"JPEG header", jpeg_header(7000, 7000), "7000 x 7000 pixels declared in 15 bytes"},
+  };
+  for (const auto& c : cases) {
+    const auto size = picture_size(c.file);
+    ASSERT_TRUE(size.ok()) << c.name;
+    const auto refused = decode_image(c.file);
+    ASSERT_FALSE(refused.ok()) << c.name;
+    EXPECT_EQ(refused.error().message, "Picture could not be decoded") << c.name;
+    EXPECT_EQ(refused.error().cause, c.cause) << c.name;
+  }
+  // Whole, they decode.
+  const auto whole = decode_image(bmp(5, 3));
+  ASSERT_TRUE(whole.ok()) << whole.error().cause;
+  EXPECT_EQ(whole.value().rgb, std::vector<uint8_t>(5 * 3 * 3, 0x80));
+}
+
+TEST(ImageDecoding, PictureSizeReadsOnlyTheHeader) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+    uint64_t width;
+    uint64_t height;
+  } cases[] = {
+      {"PNG", png_declaring(4'000'000'000u, 3), 4'000'000'000u, 3},
+      {"BMP", bmp(7000, 6000, size_t{7000} * 18000), 7000, 6000},
+      {"GIF", gif(300, 200, 1), 300, 200},
+      {"JPEG", jpeg_header(640, 480), 640, 480},
+  };
+  for (const auto& c : cases) {
+    const auto size = picture_size(c.file);
+    ASSERT_TRUE(size.ok()) << c.name;
+    EXPECT_EQ(size.value().width, c.width) << c.name;
+    EXPECT_EQ(size.value().height, c.height) << c.name;
+  }
+  EXPECT_EQ(picture_size(std::vector<uint8_t>{'x'}).error().message,
+            "Picture format not recognised");
 }
 
 TEST(ImageDecoding, RefusesWhatIsNoPicture) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace regscope {
 namespace {
@@ -66,12 +67,23 @@ Result<std::vector<uint8_t>> read_picture_file(const std::string& path) {
 TerminalImageDisplay::TerminalImageDisplay(std::ostream& terminal, EnvLookup env)
     : terminal_(terminal), env_(std::move(env)), settings_(image_print_settings(env_)) {}
 
-Result<void> TerminalImageDisplay::display_image_file(const std::string& path) {
-  auto bytes = read_picture_file(path);
-  if (!bytes) return bytes.error();
-  auto image = decode_image(bytes.value());
-  if (!image) return image.error();
-  return print_image(image.value(), settings_, env_, terminal_);
+Result<void> TerminalImageDisplay::display_image_file(const std::string& path,
+                                                      PictureBudget& budget) {
+  try {
+    auto bytes = read_picture_file(path);
+    if (!bytes) return bytes.error();
+    const auto size = picture_size(bytes.value());
+    if (!size) return size.error();
+    if (auto taken = budget.take_pixels(size.value().width, size.value().height); !taken) {
+      return taken.error();
+    }
+    auto image = decode_image(bytes.value());
+    if (!image) return image.error();
+    bytes.value() = {};  // no longer needed while drawing
+    return print_image(image.value(), settings_, env_, terminal_);
+  } catch (const std::bad_alloc&) {
+    return Error{"Out of memory", "drawing a picture"};
+  }
 }
 
 }  // namespace regscope

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "markdown/picture_budget.hpp"
 #include "markdown/terminal_image.hpp"
 #include "text/result.hpp"
 
@@ -16,10 +17,12 @@ namespace regscope {
 class ImageDisplay {
  public:
   virtual ~ImageDisplay() = default;
-  // Draws the picture in the file at `path`. Fails when the path names no
+  // Draws the picture in the file at `path`, taking the pixels its header
+  // declares from `budget` before decoding it. Fails when the path names no
   // regular file, the file cannot be read, its format is not recognised, the
-  // picture cannot be decoded or the terminal cannot be written.
-  virtual Result<void> display_image_file(const std::string& path) = 0;
+  // budget has not that many pixels left, the picture cannot be decoded,
+  // memory runs out or the terminal cannot be written.
+  virtual Result<void> display_image_file(const std::string& path, PictureBudget& budget) = 0;
 };
 
 // Reads, decodes and draws pictures on a terminal stream.
@@ -28,7 +31,7 @@ class TerminalImageDisplay : public ImageDisplay {
   // `env` tells which terminal this is (see terminal_image.hpp).
   TerminalImageDisplay(std::ostream& terminal, EnvLookup env);
 
-  Result<void> display_image_file(const std::string& path) override;
+  Result<void> display_image_file(const std::string& path, PictureBudget& budget) override;
 
  private:
   std::ostream& terminal_;

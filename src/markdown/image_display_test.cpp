@@ -43,11 +43,12 @@ class TerminalImageDisplayTest : public ::testing::Test {
 
   PrivateDirectory directory;
   std::ostringstream terminal;
+  PictureBudget budget;
 };
 
 TEST_F(TerminalImageDisplayTest, DrawsAPngInHalfBlocksFromTheTopLeft) {
   TerminalImageDisplay display(terminal, PLAIN_TERMINAL);
-  ASSERT_TRUE(display.display_image_file(file("logo.png", png_bytes())).ok());
+  ASSERT_TRUE(display.display_image_file(file("logo.png", png_bytes()), budget).ok());
   const std::string drawing = terminal.str();
   EXPECT_TRUE(holds_half_blocks(drawing)) << drawing;
   EXPECT_TRUE(starts_with(drawing, "\x1b[0H") || starts_with(drawing, "\x1b[H")) << drawing;
@@ -58,19 +59,19 @@ TEST_F(TerminalImageDisplayTest, DrawsAPngInHalfBlocksFromTheTopLeft) {
 TEST_F(TerminalImageDisplayTest, UsesTrueColourOnlyWhenColortermSaysSo) {
   const std::string path = file("logo.png", png_bytes());
   TerminalImageDisplay indexed(terminal, PLAIN_TERMINAL);
-  ASSERT_TRUE(indexed.display_image_file(path).ok());
+  ASSERT_TRUE(indexed.display_image_file(path, budget).ok());
   EXPECT_FALSE(contains(terminal.str(), "38;2;")) << terminal.str();
 
   std::ostringstream truecolor_terminal;
   TerminalImageDisplay truecolor(truecolor_terminal,
                                  environment_of({"TERM=dumb", "COLORTERM=truecolor"}));
-  ASSERT_TRUE(truecolor.display_image_file(path).ok());
+  ASSERT_TRUE(truecolor.display_image_file(path, budget).ok());
   EXPECT_TRUE(contains(truecolor_terminal.str(), "2;255;0;0")) << truecolor_terminal.str();
 }
 
 TEST_F(TerminalImageDisplayTest, ContentDecidesTheFormatNotTheName) {
   TerminalImageDisplay display(terminal, PLAIN_TERMINAL);
-  ASSERT_TRUE(display.display_image_file(file("logo.jpg", png_bytes())).ok());
+  ASSERT_TRUE(display.display_image_file(file("logo.jpg", png_bytes()), budget).ok());
   EXPECT_TRUE(holds_half_blocks(terminal.str()));
 }
 
@@ -93,7 +94,7 @@ TEST_F(TerminalImageDisplayTest, RefusesWhatIsNotAPictureFile) {
       {file("cut.png", png_bytes().substr(0, 40)), "Picture could not be decoded", nullptr},
   };
   for (const auto& refusal : cases) {
-    auto result = display.display_image_file(refusal.path);
+    auto result = display.display_image_file(refusal.path, budget);
     ASSERT_FALSE(result.ok()) << refusal.path;
     EXPECT_EQ(result.error().message, refusal.message) << refusal.path;
     if (refusal.cause != nullptr) {
@@ -103,10 +104,26 @@ TEST_F(TerminalImageDisplayTest, RefusesWhatIsNotAPictureFile) {
   EXPECT_EQ(terminal.str(), "");
 }
 
+// The budget is taken from what the header declares, before decoding: a
+// picture that declares more than is left is refused, and takes nothing.
+TEST_F(TerminalImageDisplayTest, TakesThePixelsTheHeaderDeclaresFromTheBudget) {
+  TerminalImageDisplay display(terminal, PLAIN_TERMINAL);
+  PictureBudget small(MAX_PICTURES_PER_ANSWER, 40);  // the PNG has 16 pixels
+  const std::string path = file("logo.png", png_bytes());
+  ASSERT_TRUE(display.display_image_file(path, small).ok());
+  ASSERT_TRUE(display.display_image_file(path, small).ok());
+  const std::string drawn = terminal.str();
+  auto refused = display.display_image_file(path, small);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message, "Picture budget spent");
+  EXPECT_EQ(refused.error().cause, "4 x 4 pixels, 8 left");
+  EXPECT_EQ(terminal.str(), drawn);
+}
+
 TEST_F(TerminalImageDisplayTest, ReportsATerminalThatCannotBeWritten) {
   terminal.setstate(std::ios::badbit);
   TerminalImageDisplay display(terminal, PLAIN_TERMINAL);
-  auto result = display.display_image_file(file("logo.png", png_bytes()));
+  auto result = display.display_image_file(file("logo.png", png_bytes()), budget);
   ASSERT_FALSE(result.ok());
   EXPECT_EQ(result.error().message, "Terminal write failed");
 }
@@ -118,24 +135,22 @@ TEST_F(TerminalImageDisplayTest, EmbeddedPictureInAMarkdownAnswer) {
   std::string markdown = "# Net\n\n![logo](data:image/png;base64,";
   markdown += TINY_PNG_BASE64;
   markdown += " \"Logo\")\n\nText";
-  auto rendered = render_markdown(markdown, true, ImageContext{display, directory.path()});
-  ASSERT_TRUE(rendered.ok()) << rendered.error().message;
+  const auto rendered = render_markdown(markdown, true, ImageContext{display, directory.path()});
   EXPECT_TRUE(holds_half_blocks(terminal.str()));
   const std::string expected = std::string("\n")
                                    .append(painted(MARKDOWN_ESCAPES.headings[0], "Net"))
                                    .append("\n\n")
                                    .append(painted(MARKDOWN_ESCAPES.image_title, "Logo"))
                                    .append("\nlogo\nText\n");
-  EXPECT_EQ(rendered.value(), expected);
+  EXPECT_EQ(rendered, expected);
   EXPECT_TRUE(directory.entries().empty());
 }
 
 TEST_F(TerminalImageDisplayTest, EmbeddedBytesThatAreNoPicture) {
   TerminalImageDisplay display(terminal, PLAIN_TERMINAL);
   std::string output;
-  ASSERT_TRUE(render_image("data:image/png;base64,Zm9vYmFy", "", true,
-                           ImageContext{display, directory.path()}, output)
-                  .ok());
+  render_image("data:image/png;base64,Zm9vYmFy", "", true, ImageContext{display, directory.path()},
+               budget, output);
   EXPECT_EQ(output, "[Image display failed: embedded image]\n");
   EXPECT_EQ(terminal.str(), "");
   EXPECT_TRUE(directory.entries().empty());

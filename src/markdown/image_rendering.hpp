@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "markdown/image_display.hpp"
-#include "text/result.hpp"
+#include "markdown/picture_budget.hpp"
 
 namespace regscope {
 
@@ -19,10 +19,13 @@ struct ImageContext {
   std::string temporary_directory;
 };
 
-// Appends the element's text to `output` and may draw on the terminal.
-// Fails only with "Failed to decode base64 image data" or "Failed to write
-// temporary image file"; every other trouble becomes a note in `output`.
-Result<void> render_image(std::string_view destination, std::string_view title, bool show_images,
-                          const ImageContext& context, std::string& output);
+// Appends the element's text to `output` and may draw on the terminal,
+// taking what it draws from `budget`, the budget of the whole answer. Never
+// fails: a picture that cannot be shown leaves a note in `output`, such as
+// "[Image not shown: LABEL (REASON)]" for one beyond the budget, with
+// invalid Base64 or whose temporary file cannot be written. LABEL is the
+// title, else "embedded image" or the file's path.
+void render_image(std::string_view destination, std::string_view title, bool show_images,
+                  const ImageContext& context, PictureBudget& budget, std::string& output);
 
 }  // namespace regscope

@@ -1,6 +1,7 @@
 #include "markdown/image_rendering.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "markdown/base64.hpp"
@@ -37,40 +38,41 @@ std::string png_bytes() {
 
 class ImageRendering : public ::testing::Test {
  protected:
-  Result<void> render(std::string_view destination, std::string_view title, bool show_images) {
-    return render_image(destination, title, show_images, ImageContext{display, directory.path()},
-                        output);
+  void render(std::string_view destination, std::string_view title, bool show_images) {
+    render_image(destination, title, show_images, ImageContext{display, directory.path()}, budget,
+                 output);
   }
 
   ScopedStyleSettings colour{COLOUR};
+  PictureBudget budget;
   PrivateDirectory directory;
   FakeImageDisplay display{true};
   std::string output;
 };
 
 TEST_F(ImageRendering, PlaceholderWithoutTitle) {
-  ASSERT_TRUE(render("pic.png", "", false).ok());
+  render("pic.png", "", false);
   EXPECT_EQ(output, "[Image] (" + muted("pic.png") + ")\n");
   EXPECT_TRUE(display.calls.empty());
 }
 
 TEST_F(ImageRendering, PlaceholderWithTitle) {
-  ASSERT_TRUE(render(png_url(), "Logo", false).ok());
+  render(png_url(), "Logo", false);
   EXPECT_EQ(output, "[Image: " + green("Logo") + "] (" + muted(png_url()) + ")\n");
   EXPECT_TRUE(display.calls.empty());
   EXPECT_TRUE(directory.entries().empty());
 }
 
 TEST_F(ImageRendering, RemoteImagesAreNeverFetched) {
-  ASSERT_TRUE(render("https://example.net/a.png", "T", true).ok());
-  ASSERT_TRUE(render("http://example.net/b.png", "", true).ok());
+  render("https://example.net/a.png", "T", true);
+  render("http://example.net/b.png", "", true);
   EXPECT_EQ(output, "[Remote Image: " + green("T") + "] (" + muted("https://example.net/a.png") +
                         ")\n[Remote Image] (" + muted("http://example.net/b.png") + ")\n");
   EXPECT_TRUE(display.calls.empty());
 }
 
 TEST_F(ImageRendering, EmbeddedPictureIsWrittenPrivatelyDrawnAndDeleted) {
-  ASSERT_TRUE(render(png_url(), "Logo", true).ok());
+  render(png_url(), "Logo", true);
   EXPECT_EQ(output, std::string("\n").append(green("Logo")).append("\n"));
   ASSERT_EQ(display.calls.size(), 1u);
   const auto& call = display.calls[0];
@@ -85,14 +87,14 @@ TEST_F(ImageRendering, EmbeddedPictureIsWrittenPrivatelyDrawnAndDeleted) {
 }
 
 TEST_F(ImageRendering, EmbeddedPictureWithoutTitleAddsNoText) {
-  ASSERT_TRUE(render(png_url(), "", true).ok());
+  render(png_url(), "", true);
   EXPECT_EQ(output, "");
   EXPECT_EQ(display.calls.size(), 1u);
 }
 
 TEST_F(ImageRendering, TwoEmbeddedPicturesEachGetTheirOwnFile) {
-  ASSERT_TRUE(render(png_url(), "", true).ok());
-  ASSERT_TRUE(render("data:image/gif;base64,R0lG", "", true).ok());
+  render(png_url(), "", true);
+  render("data:image/gif;base64,R0lG", "", true);
   ASSERT_EQ(display.calls.size(), 2u);
   EXPECT_NE(display.calls[0].path, display.calls[1].path);
   EXPECT_TRUE(ends_with(display.calls[1].path, ".gif"));
@@ -102,12 +104,10 @@ TEST_F(ImageRendering, TwoEmbeddedPicturesEachGetTheirOwnFile) {
 
 TEST_F(ImageRendering, EmbeddedPictureThatCannotBeShown) {
   FakeImageDisplay failing(false);
-  ASSERT_TRUE(render_image("data:image/png;base64,Zm9v", "", true,
-                           ImageContext{failing, directory.path()}, output)
-                  .ok());
-  ASSERT_TRUE(render_image("data:image/png;base64,Zm9v", "Logo", true,
-                           ImageContext{failing, directory.path()}, output)
-                  .ok());
+  render_image("data:image/png;base64,Zm9v", "", true, ImageContext{failing, directory.path()},
+               budget, output);
+  render_image("data:image/png;base64,Zm9v", "Logo", true, ImageContext{failing, directory.path()},
+               budget, output);
   EXPECT_EQ(output, "[Image display failed: embedded image]\n[Image display failed: Logo]\n");
   EXPECT_TRUE(directory.entries().empty());
 }
@@ -120,8 +120,8 @@ struct InvalidUrl {
 class InvalidDataUrls : public ImageRendering, public ::testing::WithParamInterface<InvalidUrl> {};
 
 TEST_P(InvalidDataUrls, BecomeANoteAndWriteNothing) {
-  ASSERT_TRUE(render(GetParam().destination, "", true).ok());
-  ASSERT_TRUE(render(GetParam().destination, "Logo", true).ok());
+  render(GetParam().destination, "", true);
+  render(GetParam().destination, "Logo", true);
   EXPECT_EQ(output, "[Invalid data URL: embedded image]\n[Invalid data URL: Logo]\n");
   EXPECT_TRUE(display.calls.empty());
   EXPECT_TRUE(directory.entries().empty());
@@ -141,8 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(ImageRendering, DottedSubtypesAreAccepted) {
-  ASSERT_TRUE(render("data:image/svg+xml;base64,Zm9v", "", true).ok());
-  ASSERT_TRUE(render("data:image/vnd.x-y;base64,Zm9v", "", true).ok());
+  render("data:image/svg+xml;base64,Zm9v", "", true);
+  render("data:image/vnd.x-y;base64,Zm9v", "", true);
   ASSERT_EQ(display.calls.size(), 2u);
   EXPECT_TRUE(ends_with(display.calls[0].path, ".svg+xml"));
   EXPECT_TRUE(ends_with(display.calls[1].path, ".vnd.x-y"));
@@ -155,11 +155,14 @@ struct BadPayload {
 
 class BadBase64 : public ImageRendering, public ::testing::WithParamInterface<BadPayload> {};
 
-TEST_P(BadBase64, FailsTheRendering) {
-  auto result = render(GetParam().destination, "Logo", true);
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().message, "Failed to decode base64 image data");
-  EXPECT_FALSE(result.error().cause.empty());
+// One bad picture costs only itself: a note where it was, and the answer
+// renders on.
+TEST_P(BadBase64, LeavesANoteWhereThePictureWas) {
+  render(GetParam().destination, "Logo", true);
+  render(GetParam().destination, "", true);
+  EXPECT_EQ(output,
+            "[Image not shown: Logo (invalid Base64)]\n"
+            "[Image not shown: embedded image (invalid Base64)]\n");
   EXPECT_TRUE(display.calls.empty());
   EXPECT_TRUE(directory.entries().empty());
 }
@@ -171,19 +174,52 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadBase64,
                                                       "data:image/png;base64,Zh=="}),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
-TEST_F(ImageRendering, UnwritableTemporaryDirectoryFailsTheRendering) {
-  std::string unused;
-  auto result = render_image(png_url(), "", true,
-                             ImageContext{display, directory.path() + "/missing"}, unused);
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().message, "Failed to write temporary image file");
-  EXPECT_EQ(result.error().cause, "No such file or directory");
-  EXPECT_TRUE(display.calls.empty());
+// A missing or read-only temporary directory, or a subtype too long for a
+// file name: the picture is not shown, the rest of the answer is.
+TEST_F(ImageRendering, PictureWhoseFileCannotBeWrittenLeavesANote) {
+  const std::string read_only = directory.path() + "/read-only";
+  ASSERT_EQ(::mkdir(read_only.c_str(), 0500), 0);
+  const std::string long_subtype = "data:image/" + std::string(300, 'x') + ";base64,Zm9v";
+  const struct {
+    std::string directory;
+    std::string destination;
+  } cases[] = {
+      {directory.path() + "/missing", png_url()},
+      {read_only, png_url()},
+      {directory.path(), long_subtype},
+  };
+  for (const auto& c : cases) {
+    output.clear();
+    render_image(c.destination, "Logo", true, ImageContext{display, c.directory}, budget, output);
+    // Root writes into a read-only directory all the same.
+    if (c.directory == read_only && ::geteuid() == 0) continue;
+    EXPECT_EQ(output, "[Image not shown: Logo (cannot write temporary file)]\n") << c.directory;
+  }
+  EXPECT_TRUE(display.calls.empty() || ::geteuid() == 0);
+  ::rmdir(read_only.c_str());
+}
+
+// Past the answer's budget, pictures are neither decoded nor written.
+TEST_F(ImageRendering, PicturesBeyondTheBudgetLeaveANote) {
+  PictureBudget two(2, MAX_PIXELS_PER_ANSWER);
+  const ImageContext context{display, directory.path()};
+  for (int i = 0; i < 3; ++i) render_image(png_url(), "", true, context, two, output);
+  render_image("logo.png", "", true, context, two, output);
+  render_image("data:image/png;base64,Zg", "", true, context, two, output);
+  render_image("https://e.net/a.png", "", true, context, two, output);
+  EXPECT_EQ(output,
+            "[Image not shown: embedded image (too many pictures)]\n"
+            "[Image not shown: logo.png (too many pictures)]\n"
+            "[Image not shown: embedded image (too many pictures)]\n"
+            "[Remote Image] (" +
+                muted("https://e.net/a.png") + ")\n");
+  EXPECT_EQ(display.calls.size(), 2u);
+  EXPECT_TRUE(directory.entries().empty());
 }
 
 TEST_F(ImageRendering, LocalPathIsDrawnFromItself) {
-  ASSERT_TRUE(render("logo.png", "Logo", true).ok());
-  ASSERT_TRUE(render("/srv/logo.png", "", true).ok());
+  render("logo.png", "Logo", true);
+  render("/srv/logo.png", "", true);
   EXPECT_EQ(output, std::string("\n").append(green("Logo")).append("\n"));
   ASSERT_EQ(display.calls.size(), 2u);
   EXPECT_EQ(display.calls[0].path, "logo.png");
@@ -206,9 +242,8 @@ class HostileImageTexts : public ImageRendering,
 
 TEST_P(HostileImageTexts, AreNeutralisedWhereTheyAreWritten) {
   FakeImageDisplay chosen(GetParam().drawable);
-  ASSERT_TRUE(render_image(GetParam().destination, GetParam().title, GetParam().show_images,
-                           ImageContext{chosen, directory.path()}, output)
-                  .ok());
+  render_image(GetParam().destination, GetParam().title, GetParam().show_images,
+               ImageContext{chosen, directory.path()}, budget, output);
   EXPECT_EQ(output, GetParam().expected);
   EXPECT_TRUE(directory.entries().empty());
 }
@@ -244,10 +279,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ImageRendering, LocalPathThatCannotBeShown) {
   FakeImageDisplay failing(false);
   const ImageContext context{failing, directory.path()};
-  ASSERT_TRUE(render_image("missing.png", "", true, context, output).ok());
-  ASSERT_TRUE(render_image("missing.png", "Logo", true, context, output).ok());
+  render_image("missing.png", "", true, context, budget, output);
+  render_image("missing.png", "Logo", true, context, budget, output);
   // The data prefix is case-sensitive: in capitals it is a file name.
-  ASSERT_TRUE(render_image("DATA:image/png;base64,Zm9v", "", true, context, output).ok());
+  render_image("DATA:image/png;base64,Zm9v", "", true, context, budget, output);
   EXPECT_EQ(output,
             "[Image not found: missing.png]\n[Image not found: Logo]\n"
             "[Image not found: DATA:image/png;base64,Zm9v]\n");

@@ -97,7 +97,7 @@ void start_element(const MarkdownEvent& event, RenderState& state) {
         out += ')';
       }
       break;
-    case MarkdownElement::Image:  // handled by the caller: it may fail
+    case MarkdownElement::Image:  // handled by the caller, which holds the picture budget
     case MarkdownElement::Other:
       break;
   }
@@ -138,17 +138,16 @@ void end_element(const MarkdownEvent& event, RenderState& state) {
 
 }  // namespace
 
-Result<std::string> render_markdown(std::string_view markdown, bool show_images,
-                                    const ImageContext& images) {
+std::string render_markdown(std::string_view markdown, bool show_images,
+                            const ImageContext& images) {
   RenderState state;
+  PictureBudget budget;
   MarkdownEventReader reader(markdown);
   while (auto event = reader.next()) {
     switch (event->kind) {
       case MarkdownEventKind::Start:
         if (event->element == MarkdownElement::Image) {
-          auto drawn =
-              render_image(event->destination, event->title, show_images, images, state.output);
-          if (!drawn) return drawn.error();
+          render_image(event->destination, event->title, show_images, images, budget, state.output);
         } else {
           start_element(*event, state);
         }

@@ -9,15 +9,14 @@
 #include <string_view>
 
 #include "markdown/image_rendering.hpp"
-#include "text/result.hpp"
 
 namespace regscope {
 
 // The whole rendered text, untrimmed and without a final line feed of its
 // own. Pictures are drawn through `images` while rendering, so they show
-// before the text. Fails only when an image does (see render_image), and
-// then returns that error unchanged.
-Result<std::string> render_markdown(std::string_view markdown, bool show_images,
-                                    const ImageContext& images);
+// before the text; together they keep within one PictureBudget. The caller
+// keeps `markdown` within the bounds of markdown_bounds.hpp.
+std::string render_markdown(std::string_view markdown, bool show_images,
+                            const ImageContext& images);
 
 }  // namespace regscope

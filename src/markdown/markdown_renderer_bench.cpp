@@ -10,7 +10,7 @@ namespace {
 
 class NoDisplay : public ImageDisplay {
  public:
-  Result<void> display_image_file(const std::string&) override {
+  Result<void> display_image_file(const std::string&, PictureBudget&) override {
     return Error{"no display", "benchmark"};
   }
 };

@@ -43,7 +43,7 @@ std::string rule() {
   return line;
 }
 
-Result<std::string> render(std::string_view markdown, bool show_images = false) {
+std::string render(std::string_view markdown, bool show_images = false) {
   test_support::FakeImageDisplay display(false);
   return render_markdown(markdown, show_images, ImageContext{display, "/nonexistent"});
 }
@@ -59,8 +59,7 @@ class MarkdownRendering : public ::testing::TestWithParam<RenderCase> {};
 TEST_P(MarkdownRendering, WritesTheExactTerminalText) {
   ScopedStyleSettings colour(COLOUR);
   auto rendered = render(GetParam().markdown);
-  ASSERT_TRUE(rendered.ok()) << rendered.error().message;
-  EXPECT_EQ(rendered.value(), GetParam().expected) << GetParam().markdown;
+  EXPECT_EQ(rendered, GetParam().expected) << GetParam().markdown;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -200,11 +199,10 @@ TEST(MarkdownRenderingDepth, IndentationStopsGrowingAtLevelThirtyTwo) {
     }
     expected += "x";
     for (size_t level = 0; level < c.depth; ++level) expected += "\n\n";
-    auto rendered = render(markdown);
-    ASSERT_TRUE(rendered.ok());
-    EXPECT_EQ(rendered.value(), expected) << c.depth;
+    const auto rendered = render(markdown);
+    EXPECT_EQ(rendered, expected) << c.depth;
     const std::string deepest_line = std::string(c.deepest_indent, ' ') + "• x\n";
-    EXPECT_NE(rendered.value().find("\n" + deepest_line), std::string::npos) << c.depth;
+    EXPECT_NE(rendered.find("\n" + deepest_line), std::string::npos) << c.depth;
   }
 }
 
@@ -212,24 +210,38 @@ TEST(MarkdownRenderingDepth, TwentyThousandLevelsStayLinear) {
   std::string markdown;
   constexpr size_t LEVELS = 20000;
   for (size_t level = 0; level < LEVELS; ++level) markdown += "- ";
-  auto rendered = render(markdown + "x");
-  ASSERT_TRUE(rendered.ok());
+  const auto rendered = render(markdown + "x");
   // Per level at most: "\n", 62 spaces, "• " (4 bytes), "\n\n".
-  EXPECT_LE(rendered.value().size(), LEVELS * (1 + 62 + 4 + 2) + 1);
+  EXPECT_LE(rendered.size(), LEVELS * (1 + 62 + 4 + 2) + 1);
 }
 
 TEST(MarkdownRenderingColour, WritesNoEscapesWhenTheSwitchIsOff) {
   ScopedStyleSettings no_colour(StyleSettings{false, false});
-  auto rendered = render("# T\n\n**b** `c` [d](e)\n\n> q\n\n---");
-  ASSERT_TRUE(rendered.ok());
-  EXPECT_EQ(rendered.value(), "\nT\nb c ed\n▍ \nq\n\n" + rule() + "\n");
+  EXPECT_EQ(render("# T\n\n**b** `c` [d](e)\n\n> q\n\n---"),
+            "\nT\nb c ed\n▍ \nq\n\n" + rule() + "\n");
 }
 
-TEST(MarkdownRenderingImages, StopsAtTheFirstImageError) {
+// A bad picture leaves a note where it was, and the rest renders.
+TEST(MarkdownRenderingImages, GoesOnPastABadPicture) {
   ScopedStyleSettings colour(COLOUR);
-  auto rendered = render("before\n\n![x](data:image/png;base64,Zg)\n\nafter", true);
-  ASSERT_FALSE(rendered.ok());
-  EXPECT_EQ(rendered.error().message, "Failed to decode base64 image data");
+  EXPECT_EQ(render("before\n\n![x](data:image/png;base64,Zg)\n\nafter", true),
+            "before\n[Image not shown: embedded image (invalid Base64)]\nx\nafter\n");
+}
+
+// One budget per answer: 300 pictures in one document, ten drawn.
+TEST(MarkdownRenderingImages, DrawsNoMorePicturesThanTheBudget) {
+  std::string markdown;
+  for (int i = 0; i < 300; ++i) markdown += "![](pic" + std::to_string(i) + ".png)\n";
+  test_support::FakeImageDisplay display(true);
+  const std::string rendered =
+      render_markdown(markdown, true, ImageContext{display, "/nonexistent"});
+  ASSERT_EQ(display.calls.size(), MAX_PICTURES_PER_ANSWER);
+  EXPECT_EQ(display.calls.back().path, "pic9.png");
+  EXPECT_NE(rendered.find("[Image not shown: pic299.png (too many pictures)]"), std::string::npos);
+  // Each answer has a budget of its own.
+  test_support::FakeImageDisplay next(true);
+  (void)render_markdown("![](a.png)", true, ImageContext{next, "/nonexistent"});
+  EXPECT_EQ(next.calls.size(), 1u);
 }
 
 // Each of CommonMark's own examples: whatever it holds, the renderer gives
@@ -243,9 +255,8 @@ TEST(MarkdownRenderingCommonMark, RendersEveryExampleSafely) {
   ScopedStyleSettings colour(COLOUR);
   for (size_t i = 0; i < examples.size(); ++i) {
     for (bool show_images : {false, true}) {
-      auto rendered = render(examples[i], show_images);
-      ASSERT_TRUE(rendered.ok()) << "example " << i + 1;
-      EXPECT_EQ(check_output_safety(rendered.value()), std::nullopt) << "example " << i + 1;
+      EXPECT_EQ(check_output_safety(render(examples[i], show_images)), std::nullopt)
+          << "example " << i + 1;
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "markdown/markdown_bounds.hpp"
 #include "style/color_switch.hpp"
 #include "support/markdown_test_support.hpp"
 
@@ -57,6 +58,18 @@ TEST(MarkdownStage, RendersMarkdownAndEndsThePipeline) {
   EXPECT_EQ(stage.terminal, "");
 }
 
+// Beyond the size bound the answer goes the ordinary road unparsed, the
+// more so when it is Markdown.
+TEST(MarkdownStage, LeavesAnswersOverTheSizeBoundToTheLaterStages) {
+  std::string answer = "# Title\n\n";
+  while (answer.size() <= MAX_MARKDOWN_BYTES) answer += "- **item** with `code`\n";
+  const auto stage = run(answer, {true, true});
+  EXPECT_FALSE(stage.result.rendered);
+  EXPECT_TRUE(stage.result.text == answer);
+  EXPECT_EQ(stage.log, "\x1b[93mMarkdown not rendered\x1b[0m: larger than 1 MiB\n");
+  EXPECT_EQ(stage.terminal, "");
+}
+
 TEST(MarkdownStage, QuietWithoutVerbose) {
   const auto stage = run("# Title", {true, false}, false);
   EXPECT_TRUE(stage.result.rendered);
@@ -70,14 +83,15 @@ TEST(MarkdownStage, PlaceholdersWithoutTheImagesOption) {
             "[Image] (" + painted(MARKDOWN_ESCAPES.muted, "data:image/png;base64,Zg") + ")\nx\n");
 }
 
-TEST(MarkdownStage, FailedRenderingLeavesTheAnswerUnchanged) {
+// A bad picture no longer sends the whole answer, Base64 and all, the
+// ordinary road: it is rendered with a note where the picture was.
+TEST(MarkdownStage, BadPictureLeavesANoteInTheRenderedAnswer) {
   const std::string answer = "# Title\n\n![x](data:image/png;base64,Zg)\n";
   const auto stage = run(answer, {true, true});
-  EXPECT_FALSE(stage.result.rendered);
-  EXPECT_EQ(stage.result.text, answer);
-  EXPECT_EQ(stage.log,
-            "\x1b[96mRendering Markdown content\x1b[0m\n"
-            "\x1b[93mMarkdown rendering failed\x1b[0m: Failed to decode base64 image data\n");
+  EXPECT_TRUE(stage.result.rendered);
+  EXPECT_EQ(stage.result.text, "\n" + painted(MARKDOWN_ESCAPES.headings[0], "Title") +
+                                   "\n[Image not shown: embedded image (invalid Base64)]\nx\n");
+  EXPECT_EQ(stage.log, "\x1b[96mRendering Markdown content\x1b[0m\n");
   EXPECT_EQ(stage.terminal, "");
 }
 
@@ -92,16 +106,16 @@ TEST(MarkdownStage, TakesTheEnvironmentItIsGiven) {
       run(answer, {true, true}, false,
           environment_of({"TERM=dumb", "COLORTERM=truecolor", "TMPDIR=" + directory.path()}));
   EXPECT_TRUE(drawn.result.rendered);
-  EXPECT_NE(drawn.terminal.find("\x1b[38;2;255;0;0"), std::string::npos) << drawn.terminal;
+  // Red in 24 bits, as foreground or background of a cell.
+  EXPECT_NE(drawn.terminal.find(";2;255;0;0m"), std::string::npos) << drawn.terminal;
   EXPECT_TRUE(directory.entries().empty());
 
   const auto unwritable =
       run(answer, {true, true}, true,
           environment_of({"TERM=dumb", "TMPDIR=" + directory.path() + "/missing"}));
-  EXPECT_FALSE(unwritable.result.rendered);
-  EXPECT_EQ(unwritable.log,
-            "\x1b[96mRendering Markdown content\x1b[0m\n"
-            "\x1b[93mMarkdown rendering failed\x1b[0m: Failed to write temporary image file\n");
+  EXPECT_TRUE(unwritable.result.rendered);
+  EXPECT_EQ(unwritable.result.text,
+            "[Image not shown: embedded image (cannot write temporary file)]\nx\n");
   EXPECT_EQ(unwritable.terminal, "");
 }
 

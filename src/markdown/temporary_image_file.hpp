@@ -20,8 +20,8 @@ namespace regscope {
 std::string temporary_directory(const EnvLookup& env);
 
 // Owns the file: it is deleted when this object goes (a failure to delete is
-// ignored), and by SIGINT, SIGTERM or SIGHUP before they end the process
-// (see signal_cleanup.hpp). Move-only.
+// ignored), and by any signal before it ends the process (see
+// signal_cleanup.hpp). Move-only.
 class TemporaryImageFile {
  public:
   // Writes `bytes` to a new file "<directory>/whois_image_<pid>_<random>.<extension>".

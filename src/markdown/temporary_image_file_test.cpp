@@ -1,11 +1,16 @@
 #include "markdown/temporary_image_file.hpp"
 
+#include "markdown/signal_cleanup.hpp"
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <vector>
 
 #include "support/markdown_test_support.hpp"
 #include "text/text.hpp"
@@ -109,7 +114,12 @@ class SignalCleanup : public ::testing::TestWithParam<int> {
   // status for when no signal ended it).
   int status_of_child(int (*body)(const std::string& path)) {
     const pid_t child = ::fork();
-    if (child == 0) ::_exit(body(directory.path()));
+    if (child == 0) {
+      // Several of the signals dump core by default; no core file here.
+      const rlimit no_core{0, 0};
+      ::setrlimit(RLIMIT_CORE, &no_core);
+      ::_exit(body(directory.path()));
+    }
     EXPECT_GT(child, 0);
     int status = 0;
     EXPECT_EQ(::waitpid(child, &status, 0), child);
@@ -153,7 +163,10 @@ TEST_P(SignalCleanup, LeavesAnIgnoredSignalIgnored) {
 TEST_P(SignalCleanup, HandsTheSignalBackOnceNoFileIsLeft) {
   struct sigaction before {};
   ASSERT_EQ(::sigaction(GetParam(), nullptr, &before), 0);
-  if (before.sa_handler == SIG_IGN) GTEST_SKIP() << "the test runner ignores this signal";
+  // A sanitizer, for one, handles the faults itself.
+  if (before.sa_handler != SIG_DFL || (before.sa_flags & SA_SIGINFO) != 0) {
+    GTEST_SKIP() << "the test runner ignores or handles this signal";
+  }
   {
     auto file = TemporaryImageFile::create(directory.path(), "png", {'x'});
     ASSERT_TRUE(file.ok());
@@ -166,17 +179,49 @@ TEST_P(SignalCleanup, HandsTheSignalBackOnceNoFileIsLeft) {
   EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalCleanup, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+struct NamedSignal {
+  int number;
+  const char* name;
+};
+
+// Those that end the process by default and that a user, a shell, a time
+// limit or a fault can send; the real-time ones are numbered at run time.
+const NamedSignal NAMED_SIGNALS[] = {
+    {SIGINT, "Interrupt"},       {SIGTERM, "Terminate"}, {SIGHUP, "HangUp"},
+    {SIGQUIT, "Quit"},           {SIGUSR1, "User1"},     {SIGUSR2, "User2"},
+    {SIGALRM, "Alarm"},          {SIGXCPU, "CpuLimit"},  {SIGXFSZ, "FileSizeLimit"},
+    {SIGVTALRM, "VirtualAlarm"}, {SIGPROF, "Profiling"}, {SIGPWR, "Power"},
+    {SIGSYS, "BadSystemCall"},   {SIGABRT, "Abort"},     {SIGSEGV, "Segfault"},
+    {SIGBUS, "BusError"},        {SIGTRAP, "Trap"},      {SIGPIPE, "Pipe"},
+};
+
+std::vector<int> signals_under_test() {
+  std::vector<int> numbers;
+  for (const auto& named : NAMED_SIGNALS) numbers.push_back(named.number);
+  numbers.push_back(SIGRTMIN);
+  numbers.push_back(SIGRTMAX);
+  return numbers;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalCleanup, ::testing::ValuesIn(signals_under_test()),
                          [](const auto& case_info) {
-                           switch (case_info.param) {
-                             case SIGINT:
-                               return std::string("Interrupt");
-                             case SIGTERM:
-                               return std::string("Terminate");
-                             default:
-                               return std::string("HangUp");
+                           for (const auto& named : NAMED_SIGNALS) {
+                             if (named.number == case_info.param) return std::string(named.name);
                            }
+                           return case_info.param == SIGRTMIN ? std::string("RealTimeFirst")
+                                                              : std::string("RealTimeLast");
                          });
+
+TEST(SignalCleanupSignals, AreEveryOneThatEndsTheProcessByDefault) {
+  const std::vector<int>& signals = cleanup_signals();
+  for (const int number : signals_under_test()) {
+    EXPECT_NE(std::find(signals.begin(), signals.end(), number), signals.end()) << number;
+  }
+  // Those that stop, continue or are ignored by default are not taken.
+  for (const int number : {SIGCHLD, SIGCONT, SIGURG, SIGWINCH, SIGTSTP, SIGTTIN, SIGTTOU}) {
+    EXPECT_EQ(std::find(signals.begin(), signals.end(), number), signals.end()) << number;
+  }
+}
 
 }  // namespace
 }  // namespace regscope

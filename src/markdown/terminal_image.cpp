@@ -98,12 +98,15 @@ PictureProtocol picture_protocol(const EnvLookup& env, const ImagePrintSettings&
   return protocol_of(info.ptr, settings);
 }
 
-CellSize fitted_cell_size(int width, int height, const ImagePrintSettings& settings) {
+CellSize fitted_cell_size(int width, int height, const ImagePrintSettings& settings,
+                          PictureProtocol protocol) {
   if (width <= 0 || height <= 0) return {1, 1};
   // Measured in half cells (a cell is twice as tall as wide), the box is
-  // width x 2*height units and the picture keeps its aspect in it.
-  const double scale =
-      std::min(static_cast<double>(settings.width) / width, 2.0 * settings.height / height);
+  // width x 2*height units and the picture keeps its aspect in it; a half
+  // cell holds one pixel of half blocks, or 10 x 10 of a pixel protocol.
+  const double pixels_per_unit = protocol == PictureProtocol::Symbols ? 1.0 : CELL_WIDTH_PIXELS;
+  const double scale = std::min({static_cast<double>(settings.width) / width,
+                                 2.0 * settings.height / height, 1.0 / pixels_per_unit});
   const int columns = static_cast<int>(std::lround(width * scale));
   const int rows = static_cast<int>(std::lround(height * scale / 2.0));
   return {std::clamp(columns, 1, settings.width), std::clamp(rows, 1, settings.height)};
@@ -118,7 +121,7 @@ Result<void> print_image(const DecodedImage& image, const ImagePrintSettings& se
   TermInfoRef fallback(chafa_term_db_get_fallback_info(chafa_term_db_get_default()));
   chafa_term_info_supplement(info.ptr, fallback.ptr);
 
-  const CellSize size = fitted_cell_size(image.width, image.height, settings);
+  const CellSize size = fitted_cell_size(image.width, image.height, settings, protocol);
   ConfigRef config(chafa_canvas_config_new());
   chafa_canvas_config_set_geometry(config.ptr, size.columns, size.rows);
   chafa_canvas_config_set_cell_geometry(config.ptr, CELL_WIDTH_PIXELS, CELL_HEIGHT_PIXELS);

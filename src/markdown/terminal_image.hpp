@@ -36,13 +36,18 @@ enum class PictureProtocol { Iterm, Kitty, Symbols };
 PictureProtocol picture_protocol(const EnvLookup& env, const ImagePrintSettings& settings);
 
 // The size in cells of a width x height picture fitted into the settings'
-// box, keeping its shape on cells twice as tall as wide.
+// box, keeping its shape on cells twice as tall as wide, and never larger
+// than the picture itself: a cell shows 1 x 2 pixels in half blocks and
+// 10 x 20 pixels with the iTerm or Kitty protocol. What is written grows
+// with the cells (with a pixel protocol, four bytes per pixel of them), so
+// a one-pixel picture costs one cell, not a screenful.
 struct CellSize {
   int columns = 0;
   int rows = 0;
   friend bool operator==(const CellSize&, const CellSize&) = default;
 };
-CellSize fitted_cell_size(int width, int height, const ImagePrintSettings& settings);
+CellSize fitted_cell_size(int width, int height, const ImagePrintSettings& settings,
+                          PictureProtocol protocol);
 
 // Writes the picture to `out` at the settings' position, followed by a line
 // feed. Fails when the terminal stream fails.

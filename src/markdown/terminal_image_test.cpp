@@ -81,22 +81,32 @@ TEST(ImagePrintSettingsTest, TrueColourWhenColortermContainsTheWord) {
   }
 }
 
-TEST(FittedCellSize, KeepsTheShapeInsideTheBox) {
+TEST(FittedCellSize, KeepsTheShapeInsideTheBoxAndNeverEnlarges) {
   const ImagePrintSettings settings;
+  using enum PictureProtocol;
   const struct {
     int width;
     int height;
+    PictureProtocol protocol;
     CellSize cells;
   } cases[] = {
-      {4, 4, {48, 24}},     // square: limited by height, cells twice as tall
-      {800, 100, {80, 5}},  // wide: limited by width
-      {160, 48, {80, 12}},  // exactly the box's shape at half size
-      {1, 1000, {1, 24}},   // a thin line still gets one column
-      {1000, 1, {80, 1}},   // and one row
-      {0, 0, {1, 1}},
+      {400, 400, Symbols, {48, 24}},  // square: limited by height, cells twice as tall
+      {800, 100, Symbols, {80, 5}},   // wide: limited by width
+      {160, 48, Symbols, {80, 12}},   // exactly the box's shape at half size
+      {1, 1000, Symbols, {1, 24}},    // a thin line still gets one column
+      {1000, 1, Symbols, {80, 1}},    // and one row
+      {4, 4, Symbols, {4, 2}},        // a small picture: one pixel a half cell
+      {1, 1, Symbols, {1, 1}},        //
+      {4, 4, Kitty, {1, 1}},          // ten pixels a half cell
+      {1, 1, Iterm, {1, 1}},          //
+      {100, 100, Kitty, {10, 5}},     //
+      {4000, 4000, Kitty, {48, 24}},  // large ones fill the box as before
+      {1600, 960, Iterm, {80, 24}},   //
+      {0, 0, Symbols, {1, 1}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(fitted_cell_size(c.width, c.height, settings), c.cells) << c.width << "x" << c.height;
+    EXPECT_EQ(fitted_cell_size(c.width, c.height, settings, c.protocol), c.cells)
+        << c.width << "x" << c.height;
   }
 }
 

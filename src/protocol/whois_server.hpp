@@ -34,7 +34,6 @@ struct WhoisReply {
   std::string response;  // the answer, unchanged
   WhoisServer server;    // the server that answered (for IANA, the referred one)
   bool color_applied = false;
-  bool iana_names_no_server = false;  // IANA's referral line for the query was empty
 };
 
 }  // namespace regscope

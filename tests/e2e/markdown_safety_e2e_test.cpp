@@ -11,6 +11,8 @@
 
 #include "e2e/scenario.hpp"
 #include "markdown/base64.hpp"
+#include "markdown/markdown_bounds.hpp"
+#include "markdown/picture_budget.hpp"
 #include "support/markdown_test_support.hpp"
 
 namespace regscope {
@@ -25,6 +27,10 @@ using test_support::Scenario;
 
 const std::string MARKDOWN_SERVER = "X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true\r\n";
 const std::string IMAGES_SERVER = "X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true images=png\r\n";
+
+// Room for the program and an answer of a few MiB, not for a picture of
+// 49 megapixels (147 MB decoded) nor for parsing 2 MiB of Markdown.
+constexpr uint64_t MEMORY_LIMIT_BYTES = uint64_t{160} << 20;
 
 class HostileMarkdown : public ::testing::TestWithParam<Scenario> {};
 
@@ -91,6 +97,112 @@ TEST(HostileMarkdownPictures, DecompressionBombIsRefused) {
   EXPECT_TRUE(tmp.entries().empty());
 }
 
+size_t occurrences(const std::string& text, std::string_view piece) {
+  size_t count = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+void put_le(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// The 112-byte header of a 24-bit BMP that declares width x height pixels,
+// and not one pixel behind it.
+std::vector<uint8_t> bmp_header(uint32_t width, uint32_t height) {
+  std::vector<uint8_t> bmp = {'B', 'M'};
+  put_le(bmp, 112 + width * height * 3, 4);  // the size it claims
+  put_le(bmp, 0, 4);
+  put_le(bmp, 112, 4);  // where the pixels would start
+  put_le(bmp, 40, 4);   // BITMAPINFOHEADER
+  put_le(bmp, width, 4);
+  put_le(bmp, height, 4);
+  put_le(bmp, 1, 2);   // planes
+  put_le(bmp, 24, 2);  // bits per pixel
+  bmp.resize(112, 0);
+  return bmp;
+}
+
+std::string embedded(const std::vector<uint8_t>& picture, const char* subtype) {
+  return std::string("![](data:image/") + subtype + ";base64," + base64(picture) + ")\n\n";
+}
+
+struct PictureRun {
+  ProgramRun run;
+  std::vector<std::string> left_behind;  // in TMPDIR
+};
+
+PictureRun run_with_pictures(const std::string& answer, const std::string& term,
+                             uint64_t address_space_bytes = 0) {
+  test_support::PrivateDirectory tmp;
+  FixtureServer server(rendering_server(IMAGES_SERVER, answer));
+  if (!server.listening()) return {};
+  test_support::RunOptions options;
+  options.address_space_bytes = address_space_bytes;
+  PictureRun result;
+  result.run = run_binary({"--markdown", "--images", "-s", server.address(), "-p",
+                           std::to_string(server.port()), "AS1"},
+                          {{"TERM", term}, {"TMPDIR", tmp.path()}}, options);
+  result.left_behind = tmp.entries();
+  return result;
+}
+
+// 300 one-pixel PNGs for a Kitty terminal: ten are drawn, each one cell in
+// size, and the rest leave notes; before, every picture was blown up to
+// 480 x 480 pixels and the answer wrote hundreds of megabytes.
+TEST(HostileMarkdownPictures, ManyPicturesAreBoundedPerAnswer) {
+  const auto pixel = test_support::handmade_png(1, 1, std::string("\0\x10\x20\x30", 4));
+  std::string answer;
+  for (int i = 0; i < 300; ++i) answer += embedded(pixel, "png");
+  const PictureRun result = run_with_pictures(answer, "xterm-kitty");
+  EXPECT_EQ(result.run.status, 0) << result.run.err;
+  // Each picture opens with one "a=T" (transmit and show) sequence.
+  EXPECT_EQ(occurrences(result.run.out, "\x1b_Ga=T,"), MAX_PICTURES_PER_ANSWER);
+  EXPECT_EQ(occurrences(result.run.out, "[Image not shown: embedded image (too many pictures)]\n"),
+            300 - MAX_PICTURES_PER_ANSWER);
+  EXPECT_LT(result.run.out.size(), size_t{64} << 10);
+  EXPECT_TRUE(result.left_behind.empty());
+}
+
+// Forty BMP headers of 112 bytes, each declaring 7000 x 7000 pixels: none
+// is decoded, for none holds its rows, and only ten are looked at.
+TEST(HostileMarkdownPictures, BmpHeadersThatDeclareHugePicturesAreRefused) {
+  std::string answer;
+  for (int i = 0; i < 40; ++i) answer += embedded(bmp_header(7000, 7000), "bmp");
+  ASSERT_LT(answer.size(), 8u << 10);
+  const PictureRun result = run_with_pictures(answer, "dumb");
+  EXPECT_EQ(result.run.status, 0) << result.run.err;
+  EXPECT_EQ(occurrences(result.run.out, "[Image display failed: embedded image]\n"),
+            MAX_PICTURES_PER_ANSWER);
+  EXPECT_EQ(occurrences(result.run.out, "(too many pictures)"), 40 - MAX_PICTURES_PER_ANSWER);
+  EXPECT_TRUE(result.left_behind.empty());
+}
+
+// Under an address-space limit that leaves no room to decode the picture,
+// the program neither aborts nor leaves its file behind; the rest of the
+// answer is rendered.
+TEST(HostileMarkdownPictures, PictureBeyondAMemoryLimitIsAnError) {
+  // 49 megapixels of one colour: 147 MB decoded, a few hundred kilobytes
+  // compressed.
+  constexpr uint32_t SIDE = 7000;
+  std::string row(1 + 3 * SIDE, '\x40');
+  row[0] = '\0';
+  std::string raw;
+  raw.reserve(row.size() * SIDE);
+  for (uint32_t y = 0; y < SIDE; ++y) raw += row;
+  const auto picture = test_support::handmade_png(SIDE, SIDE, raw);
+  raw = {};
+  ASSERT_LT(picture.size(), size_t{700} << 10);
+  const std::string answer =
+      "# Before\n\n![big](data:image/png;base64," + base64(picture) + " \"Big\")\n\nAfter\n";
+  const PictureRun result = run_with_pictures(answer, "dumb", MEMORY_LIMIT_BYTES);
+  EXPECT_EQ(result.run.status, 0) << result.run.err;
+  EXPECT_EQ(result.run.out, "\nBefore\n[Image display failed: Big]\nbig\nAfter\n\n");
+  EXPECT_TRUE(result.left_behind.empty());
+}
+
 // 40 KB of "- ": twenty thousand nested lists, indented no deeper than 32
 // levels.
 TEST(HostileMarkdownNesting, DeepListsIndentNoFurtherThanThirtyTwoLevels) {
@@ -114,6 +226,31 @@ TEST(HostileMarkdownNesting, DeepListsIndentNoFurtherThanThirtyTwoLevels) {
   expected += "\n";
   EXPECT_TRUE(run.out == expected)
       << "got " << run.out.size() << " bytes, expected " << expected.size();
+}
+
+// Over the size bound a Markdown answer is not parsed: it is printed as a
+// plain answer is, with what a terminal would obey neutralised.
+TEST(HostileMarkdownSize, AnswerOverTheBoundGoesTheOrdinaryRoad) {
+  std::string answer = "# Title\n\n";
+  while (answer.size() <= MAX_MARKDOWN_BYTES) answer += "- **item** \x1b[2J `code` [l](u)\n";
+  std::string expected = answer;
+  for (size_t at = expected.find('\x1b'); at != std::string::npos; at = expected.find('\x1b', at)) {
+    expected.replace(at, 1, "^[");
+  }
+  FixtureServer server(rendering_server(MARKDOWN_SERVER, answer));
+  ASSERT_TRUE(server.listening());
+  // Also under a memory limit that a parse of it would pass (cmark aborts
+  // the process when an allocation fails).
+  for (const uint64_t limit : {uint64_t{0}, MEMORY_LIMIT_BYTES}) {
+    test_support::RunOptions options;
+    options.address_space_bytes = limit;
+    const ProgramRun run = run_binary(
+        {"--markdown", "-s", server.address(), "-p", std::to_string(server.port()), "AS1"}, {},
+        options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out == expected + "\n") << run.out.substr(0, 200);
+    EXPECT_EQ(run.err, "");
+  }
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "fixture/fixture_server.hpp"
 #include "fixture/run_program.hpp"
-#include "main/query_run.hpp"
+#include "whois/query_run.hpp"
 
 namespace regscope::test_support {
 namespace {

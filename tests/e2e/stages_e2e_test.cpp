@@ -83,7 +83,7 @@ const Scenario MARKDOWN[] = {
      .args = {"--markdown", "-s", "${custom}", "-p", "${port}", "AS1"},
      .wire = {{"custom", {PROBE, "X-WHOIS-MARKDOWN: true\r\nAS1\r\n"}}},
      .out = "\nLogo\n[Image] (pic.png)\nlogo\n\n"},
-    {.name = "bad Base64: the answer goes on to the later stages",
+    {.name = "bad Base64: a note where the picture was, the rest rendered",
      .roles = {{"custom",
                 rendering_server("X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true images=png\r\n",
                                  "# T\n\n![x](data:image/png;base64,abc)\n")}},
@@ -99,9 +99,7 @@ const Scenario MARKDOWN[] = {
             "Requesting image support\n"
             "Final server used: ${custom}\n"
             "Rendering Markdown content\n"
-            "Markdown rendering failed: Failed to decode base64 image data\n"
-            "Server coloring not available, using client-side coloring\n"
-            "# T\n\n![x](data: image/png;base64,abc)\n"},
+            "\nT\n[Image not shown: embedded image (invalid Base64)]\nx\n\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Markdown, Stages, ::testing::ValuesIn(MARKDOWN), scenario_name);
 

@@ -173,7 +173,7 @@ class FakeImageDisplay : public ImageDisplay {
 
   explicit FakeImageDisplay(bool succeed) : succeed_(succeed) {}
 
-  Result<void> display_image_file(const std::string& path) override {
+  Result<void> display_image_file(const std::string& path, PictureBudget& /*budget*/) override {
     Call call;
     call.path = path;
     struct stat info {};

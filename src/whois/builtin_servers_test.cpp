@@ -1,4 +1,4 @@
-#include "main/builtin_servers.hpp"
+#include "whois/builtin_servers.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "main/query_run.hpp"
 #include "text/output_safety.hpp"
 #include "text/terminal_safety.hpp"
 #include "text/text.hpp"
+#include "whois/query_run.hpp"
 
 using namespace regscope;
 

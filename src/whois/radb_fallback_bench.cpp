@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "main/radb_fallback.hpp"
 #include "support/bench_registration.hpp"
+#include "whois/radb_fallback.hpp"
 
 namespace regscope {
 namespace {

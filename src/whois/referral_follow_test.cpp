@@ -1,4 +1,4 @@
-#include "main/referral_follow.hpp"
+#include "whois/referral_follow.hpp"
 
 #include <gtest/gtest.h>
 

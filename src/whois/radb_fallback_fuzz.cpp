@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "main/radb_fallback.hpp"
 #include "text/text.hpp"
+#include "whois/radb_fallback.hpp"
 
 using namespace regscope;
 

@@ -1,26 +1,19 @@
 #pragma once
 
-// Server selection, IANA referral and one lookup of the query run.
+// IANA's referral and one lookup of the query run.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "main/builtin_servers.hpp"
-#include "main/cli.hpp"
 #include "protocol/negotiated_query.hpp"
 #include "protocol/whois_server.hpp"
-#include "style/color_switch.hpp"
 #include "style/verbose_log.hpp"
 #include "text/result.hpp"
 #include "whois/referral_scope.hpp"
 #include "whois/server_memory.hpp"
 
 namespace regscope {
-
-// The first server of the run: DN42, the BGP information service, --server,
-// WHOIS_SERVER, or IANA, the first rule that applies.
-WhoisServer select_server(const Cli& cli, const BuiltinServers& servers, const EnvLookup& env);
 
 // The host of the first "refer:" or "whois:" line of an IANA answer.
 std::optional<std::string> extract_referral(std::string_view answer);
@@ -61,15 +54,12 @@ struct LookupSettings {
   RunMemory* memory = nullptr;
 };
 
-// The plain exchange only when the user turned server colour off and asked
-// for neither Markdown nor images.
-bool use_plain_path(const Cli& cli);
-
-LookupSettings lookup_settings(const Cli& cli, const BuiltinServers& servers);
-
 // One lookup: through IANA's referral for the IANA entry, else directly;
-// by the exchange the settings fix.
+// by the exchange the settings fix. `iana_names_no_server`, when given,
+// tells whether IANA's referral line was empty (false when IANA was not
+// asked).
 Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
-                             const LookupSettings& settings, const VerboseLog& log);
+                             const LookupSettings& settings, const VerboseLog& log,
+                             bool* iana_names_no_server = nullptr);
 
 }  // namespace regscope

@@ -6,9 +6,8 @@
 #include <array>
 #include <string_view>
 
-#include "main/builtin_servers.hpp"
-#include "main/cli.hpp"
-#include "main/query_run.hpp"
+#include "protocol/whois_server.hpp"
+#include "whois/query_run.hpp"
 
 namespace regscope {
 
@@ -31,14 +30,11 @@ inline constexpr std::array<std::string_view, 11> NO_DATA_PHRASES = {
 // comments, or too short to hold an object.
 bool is_empty_result(std::string_view answer);
 
-// Whether the user left the server to us: not pinned by --server,
-// --bgptools or a DN42 lookup.
-bool radb_fallback_allowed(const Cli& cli);
-
-// After the first lookup: RADB's answer (or error) replaces `first` when
-// the first answer carries no data and the fallback is allowed.
-Result<WhoisReply> apply_radb_fallback(WhoisReply first, const Cli& cli,
-                                       const BuiltinServers& servers,
-                                       const LookupSettings& settings, const VerboseLog& log);
+// After the first lookup, when the user left the server to us: RADB's
+// answer (or error) to `query` replaces `first` when the first answer
+// carries no data.
+Result<WhoisReply> apply_radb_fallback(WhoisReply first, std::string_view query,
+                                       const WhoisServer& radb, const LookupSettings& settings,
+                                       const VerboseLog& log);
 
 }  // namespace regscope

@@ -1,19 +1,10 @@
-#include "main/query_run.hpp"
+#include "whois/query_run.hpp"
 
 #include "protocol/whois_query.hpp"
 #include "text/text.hpp"
 #include "whois/remembered_exchange.hpp"
 
 namespace regscope {
-
-WhoisServer select_server(const Cli& cli, const BuiltinServers& servers, const EnvLookup& env) {
-  if (cli.is_dn42()) return servers.dn42();
-  if (cli.bgptools) return servers.bgptools();
-  if (cli.server) return WhoisServer::custom(*cli.server, cli.port);
-  // Taken as it stands, even empty: the transport reports what it cannot reach.
-  if (auto host = env("WHOIS_SERVER")) return WhoisServer::custom(*host, cli.port);
-  return servers.iana();
-}
 
 std::optional<std::string> extract_referral(std::string_view answer) {
   for (const std::string_view raw : split_lines(answer)) {
@@ -56,21 +47,6 @@ Result<WhoisServer> follow_iana_referral(const WhoisServer& iana, std::string_vi
   return WhoisServer::custom(default_referral_host, default_referral_port.value_or(iana.port));
 }
 
-bool use_plain_path(const Cli& cli) {
-  return cli.no_server_color && !cli.markdown && !cli.images;
-}
-
-LookupSettings lookup_settings(const Cli& cli, const BuiltinServers& servers) {
-  LookupSettings settings;
-  settings.default_referral_host = servers.default_referral_host;
-  settings.default_referral_port = servers.default_referral_port;
-  settings.plain = use_plain_path(cli);
-  if (cli.mtf) settings.rendering.preferred_scheme = "mtf";
-  settings.rendering.markdown = cli.markdown;
-  settings.rendering.images = cli.images;
-  return settings;
-}
-
 namespace {
 
 // One lookup of a server that is not IANA, by the exchange of the run.
@@ -102,7 +78,8 @@ void remember_referral(const WhoisServer& iana, const QueryScope& scope,
 }  // namespace
 
 Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
-                             const LookupSettings& settings, const VerboseLog& log) {
+                             const LookupSettings& settings, const VerboseLog& log,
+                             bool* iana_names_no_server) {
   if (server.label != "IANA") {
     if (settings.plain) log.line("Using " + server.label + " server: " + server.endpoint());
     return ask(server, query, settings, log);
@@ -135,9 +112,8 @@ Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
   if (remembered_failure && remembered_failure->first == referred.value()) {
     return remembered_failure->second;
   }
-  auto reply = ask(referred.value(), query, settings, log);
-  if (reply) reply.value().iana_names_no_server = facts.names_no_server;
-  return reply;
+  if (iana_names_no_server) *iana_names_no_server = facts.names_no_server;
+  return ask(referred.value(), query, settings, log);
 }
 
 }  // namespace regscope

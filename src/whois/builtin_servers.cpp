@@ -1,7 +1,7 @@
-#include "main/builtin_servers.hpp"
+#include "whois/builtin_servers.hpp"
 
-#include "main/host_port.hpp"
 #include "text/environment.hpp"
+#include "whois/host_port.hpp"
 
 namespace regscope {
 namespace {

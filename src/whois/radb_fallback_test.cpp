@@ -1,4 +1,4 @@
-#include "main/radb_fallback.hpp"
+#include "whois/radb_fallback.hpp"
 
 #include <gtest/gtest.h>
 
@@ -70,24 +70,6 @@ TEST(IsEmptyResult, JudgesLargeAnswersAsWholes) {
   for (const auto& c : cases) {
     EXPECT_EQ(is_empty_result(c.answer), c.empty) << c.name;
   }
-}
-
-TEST(RadbFallbackAllowed, OnlyWhenTheServerWasNotPinned) {
-  Cli cli;
-  cli.domain = "192.0.2.0/24";
-  EXPECT_TRUE(radb_fallback_allowed(cli));
-  Cli with_server = cli;
-  with_server.server = "whois.example";
-  EXPECT_FALSE(radb_fallback_allowed(with_server));
-  Cli bgp = cli;
-  bgp.bgptools = true;
-  EXPECT_FALSE(radb_fallback_allowed(bgp));
-  Cli dn42 = cli;
-  dn42.dn42 = true;
-  EXPECT_FALSE(radb_fallback_allowed(dn42));
-  Cli dn42_asn = cli;
-  dn42_asn.domain = "as4242420000";
-  EXPECT_FALSE(radb_fallback_allowed(dn42_asn));
 }
 
 // Real answers: the "nothing found" ones of several registries, and every

@@ -1,4 +1,4 @@
-#include "main/radb_fallback.hpp"
+#include "whois/radb_fallback.hpp"
 
 #include <algorithm>
 #include <string>
@@ -94,21 +94,14 @@ bool is_empty_result(std::string_view answer) {
   return !meaningful;
 }
 
-bool radb_fallback_allowed(const Cli& cli) {
-  // A WHOIS_SERVER host does not pin the server: only the command line does.
-  return !cli.bgptools && !cli.server && !cli.is_dn42();
-}
-
-Result<WhoisReply> apply_radb_fallback(WhoisReply first, const Cli& cli,
-                                       const BuiltinServers& servers,
-                                       const LookupSettings& settings, const VerboseLog& log) {
-  // The check reads the whole answer: only when its verdict matters.
-  if (!radb_fallback_allowed(cli) || !is_empty_result(first.response)) return first;
+Result<WhoisReply> apply_radb_fallback(WhoisReply first, std::string_view query,
+                                       const WhoisServer& radb, const LookupSettings& settings,
+                                       const VerboseLog& log) {
+  if (!is_empty_result(first.response)) return first;
   log.line("Empty result from RIR servers, trying RADB fallback...");
-  const WhoisServer radb = servers.radb();
   log.line("Querying RADB at: " + radb.endpoint());
   // Whatever RADB says replaces the first answer, its failure included.
-  return run_query(radb, cli.domain, settings, log);
+  return run_query(radb, query, settings, log);
 }
 
 }  // namespace regscope

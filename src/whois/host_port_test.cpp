@@ -1,4 +1,4 @@
-#include "main/host_port.hpp"
+#include "whois/host_port.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,49 @@
+#include "main/cli_settings.hpp"
+
+#include "rdap/bootstrap.hpp"
+
+namespace regscope {
+
+bool use_plain_path(const Cli& cli) {
+  return cli.no_server_color && !cli.markdown && !cli.images;
+}
+
+WhoisLookupSettings whois_lookup_settings(const Cli& cli, const BuiltinServers& servers,
+                                          const EnvLookup& env) {
+  WhoisLookupSettings settings;
+  settings.servers = servers;
+  settings.dn42 = cli.dn42;
+  settings.bgptools = cli.bgptools;
+  settings.server = cli.server;
+  settings.environment_server = env("WHOIS_SERVER");
+  settings.port = cli.port;
+  settings.exchange.default_referral_host = servers.default_referral_host;
+  settings.exchange.default_referral_port = servers.default_referral_port;
+  settings.exchange.plain = use_plain_path(cli);
+  if (cli.mtf) settings.exchange.rendering.preferred_scheme = "mtf";
+  settings.exchange.rendering.markdown = cli.markdown;
+  settings.exchange.rendering.images = cli.images;
+  settings.follow = cli.follow;
+  if (!cli.no_cache) settings.cache = CacheFolder::open(env);
+  return settings;
+}
+
+std::string rdap_bootstrap_base(const EnvLookup& env) {
+  auto value = env("REGSCOPE_RDAP_BOOTSTRAP");
+  return value && !value->empty() ? *value : std::string(DEFAULT_RDAP_BOOTSTRAP);
+}
+
+RdapSettings rdap_settings(const Cli& cli, const EnvLookup& env) {
+  return {rdap_bootstrap_base(env), cli.server};
+}
+
+OutputOptions output_options(const Cli& cli) {
+  return {.markdown = cli.markdown,
+          .images = cli.images,
+          .no_hyperlinks = cli.no_hyperlinks,
+          .no_color = cli.no_color,
+          .no_server_color = cli.no_server_color,
+          .mtf = cli.mtf};
+}
+
+}  // namespace regscope

@@ -1,0 +1,30 @@
+#pragma once
+
+// What each road and the output stages take from the command line: the
+// parsed `Cli` goes no further than main.
+
+#include "main/cli.hpp"
+#include "main/output_pipeline.hpp"
+#include "rdap/rdap_lookup.hpp"
+#include "text/environment.hpp"
+#include "whois/builtin_servers.hpp"
+#include "whois/whois_lookup.hpp"
+
+namespace regscope {
+
+// The plain exchange only when the user turned server colour off and asked
+// for neither Markdown nor images.
+bool use_plain_path(const Cli& cli);
+
+WhoisLookupSettings whois_lookup_settings(const Cli& cli, const BuiltinServers& servers,
+                                          const EnvLookup& env);
+
+// The bootstrap registry's base URL: REGSCOPE_RDAP_BOOTSTRAP when set and
+// not empty, else IANA's.
+std::string rdap_bootstrap_base(const EnvLookup& env);
+
+RdapSettings rdap_settings(const Cli& cli, const EnvLookup& env);
+
+OutputOptions output_options(const Cli& cli);
+
+}  // namespace regscope

@@ -1,0 +1,35 @@
+#include "main/whois_output.hpp"
+
+#include <ostream>
+#include <string>
+
+#include "main/failure_report.hpp"
+
+namespace regscope {
+namespace {
+
+const TextStyle REFERRAL_STYLE = TextStyle::fg(AnsiColor::BrightCyan);
+
+}  // namespace
+
+void print_whois_result(WhoisResult result, const OutputOptions& options, const VerboseLog& log,
+                        std::ostream& out, std::ostream& err, const EnvLookup& env) {
+  const std::string text = run_output_pipeline(std::move(result.reply), options, log, out, env);
+  const auto& referral = result.referral;
+  if (!referral || !referral->reply) {
+    out << text << '\n';
+    if (referral) {
+      out.flush();
+      report_failure(err, "Referral to " + referral->server.endpoint() + " failed",
+                     referral->reply.error());
+    }
+    return;
+  }
+  const std::string referred_text =
+      run_output_pipeline(referral->reply.value(), options, log, out, env);
+  out << text << '\n'
+      << styled("% Referred to " + referral->server.endpoint(), REFERRAL_STYLE) << '\n'
+      << referred_text << '\n';
+}
+
+}  // namespace regscope

@@ -1,0 +1,69 @@
+#pragma once
+
+// One WHOIS lookup: the first server chosen, IANA's referral followed, RADB
+// asked when a registry has nothing, and on request the referral in the
+// final answer followed one hop. The WHOIS counterpart of rdap_lookup.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cache/cache_folder.hpp"
+#include "protocol/whois_server.hpp"
+#include "style/verbose_log.hpp"
+#include "text/result.hpp"
+#include "whois/builtin_servers.hpp"
+#include "whois/query_run.hpp"
+#include "whois/referral_follow.hpp"
+#include "whois/server_memory.hpp"
+
+namespace regscope {
+
+// What the user chose for the lookup, and the built-in servers it may ask.
+struct WhoisLookupSettings {
+  BuiltinServers servers;
+  bool dn42 = false;  // the DN42 switch; a DN42 AS number as the query does the same
+  bool bgptools = false;
+  std::optional<std::string> server;              // named by the user
+  std::optional<std::string> environment_server;  // WHOIS_SERVER, taken as it stands
+  uint16_t port = WHOIS_PORT;                     // of either of those two
+  LookupSettings exchange;                        // how every server is talked to
+  bool follow = false;                            // one more hop to a referred server
+  // Where the lookup finds and leaves what it learns of servers (IANA's
+  // referrals, answers to the probe); none: every server is asked afresh
+  // and nothing is kept.
+  std::optional<CacheFolder> cache;
+  Clock clock = [] { return std::chrono::system_clock::now(); };
+};
+
+// What the lookup found.
+struct WhoisResult {
+  WhoisReply reply;  // the final answer: the registry's, or RADB's in its place
+  // IANA's referral line for the query was empty: IANA knows the TLD, but
+  // its registry runs no WHOIS service.
+  bool iana_names_no_server = false;
+  // That, and the final answer carries no data: the query may only be
+  // answered over RDAP (RDAP_ONLY_HINT).
+  bool rdap_only = false;
+  std::optional<FollowedReferral> referral;  // with `follow`, when the answer names a server
+};
+
+// A DN42 AS number: "AS42424..." in any letter case.
+bool is_dn42_as_number(std::string_view query);
+
+// The first server of the lookup: DN42, the BGP information service, the
+// user's server, WHOIS_SERVER, or IANA, the first rule that applies.
+WhoisServer select_server(std::string_view query, const WhoisLookupSettings& settings);
+
+// Whether the user left the server to us, so that RADB may stand in: not
+// pinned by a server of their own, the BGP service or a DN42 lookup.
+bool radb_fallback_allowed(std::string_view query, const WhoisLookupSettings& settings);
+
+// The whole lookup of `query`. Fails when a server on the way cannot be
+// asked; a failed referral hop is part of the result instead.
+Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettings& settings,
+                                 const VerboseLog& log);
+
+}  // namespace regscope

@@ -11,7 +11,7 @@ cd "$ROOT"
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libcli11-dev libicu-dev libre2-dev libcmark-dev libstb-dev libchafa-dev libglib2.0-dev
-  libcurl4-openssl-dev nlohmann-json3-dev ca-certificates openssl
+  libcurl4-openssl-dev nlohmann-json3-dev ca-certificates openssl libidn2-dev
   libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format tmux ccache
@@ -121,9 +121,11 @@ bench_e2e() {
 }
 
 # An offline tour: fixture servers on loopback play IANA, a registry, RADB,
-# the BGP information service and a rendering-capable server, with the
-# answers in demo/, and regscope asks them through the REGSCOPE_*_HOST
-# overrides. Each server listens on a port of its own but IANA, which
+# the BGP information service, a rendering-capable server and (over HTTP)
+# IANA's RDAP bootstrap registry with one RDAP registry, with the answers
+# in demo/, and regscope asks them through the REGSCOPE_*_HOST and
+# REGSCOPE_RDAP_BOOTSTRAP overrides, keeping its cache in a folder of the
+# demo's own. Each server listens on a port of its own but IANA, which
 # shares the registry's: a referred registry is asked on IANA's port.
 cmd_demo() {
   build_release regscope regscope_fixture_server
@@ -150,14 +152,21 @@ cmd_demo() {
   printf '%% IANA WHOIS server (demonstration)\n\nrefer:        %s\n' "$(host registry)" >"$work/iana.txt"
   printf '%% IANA WHOIS server (demonstration)\n\nrefer:        %s\n' "$unreachable" \
     >"$work/iana-unreachable.txt"
+  # A TLD whose registry runs no WHOIS server: IANA's whois: line is empty.
+  printf '%% IANA WHOIS server (demonstration)\n\ndomain:       DEV\n\nwhois:\n\nstatus:       ACTIVE\n' \
+    >"$work/iana-rdap-only.txt"
   serve iana --port "$(port registry)" --answer-for example.net "$work/iana-unreachable.txt" \
-    "$work/iana.txt"
+    --answer-for example.dev "$work/iana-rdap-only.txt" "$work/iana.txt"
+  serve rdap --http "$ROOT/demo/rdap"
   serve radb "$ROOT/demo/radb-route.txt"
   serve bgp "$ROOT/demo/bgp-table.txt"
   serve rendering --capabilities "X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true images=png" \
     "$ROOT/demo/markdown-answer.md"
   local regscope="$ROOT/build/regscope"
-  export REGSCOPE_IANA_HOST REGSCOPE_RADB_HOST REGSCOPE_BGPTOOLS_HOST
+  export REGSCOPE_IANA_HOST REGSCOPE_RADB_HOST REGSCOPE_BGPTOOLS_HOST REGSCOPE_RDAP_BOOTSTRAP \
+    XDG_CACHE_HOME
+  REGSCOPE_RDAP_BOOTSTRAP="$(cat "$work/rdap")/bootstrap/"
+  XDG_CACHE_HOME="$work/cache"
   REGSCOPE_IANA_HOST="$(cat "$work/iana")"
   REGSCOPE_RADB_HOST="$(cat "$work/radb")"
   REGSCOPE_BGPTOOLS_HOST="$(cat "$work/bgp")"
@@ -175,6 +184,8 @@ cmd_demo() {
   "$regscope" --bgptools 192.0.2.1
   log "regscope --mtf 192.0.2.0/24"
   "$regscope" --mtf 192.0.2.0/24
+  log "regscope -v example.dev   (IANA names no WHOIS server: RDAP answers)"
+  "$regscope" -v example.dev
   log "regscope example.net   (IANA refers to a registry that does not answer)"
   "$regscope" example.net || log "exit status $?"
 }
@@ -252,6 +263,11 @@ HOSTILE_SEEDS=(
   $'# T\n\n&#27;]0;TITLE&#7; [x](&#27;]52;c;aGk=&#7;) &#155;2J\n'
   $'x\e[31m](c) `\e[0m`\n'
   $'\e[4:3mnetname\e[0m: X\nmnt-by:\n  EXAMPLE-MNT\nsource: RIPE\n'
+  # Raw high bytes outside UTF-8 (8-bit CSI, OSC, ST; Latin-1; a cut sequence)
+  # and the characters that reorder a line for its reader.
+  $'netname: X\x9b2J\x9d0;PWNED\x9c caf\xe9 \xe2\x80\nReferralServer: whois://h\x9b.example\n'
+  $'descr: admin\xe2\x80\xaegnp.exe \xe2\x81\xa6x\xe2\x81\xa9 \xe2\x80\xa8 \xe0\xa4\x95\xe0\xa5\x8d\xe2\x80\x8d\xe0\xa4\xb7\n'
+  $'# T\n\n&#x202E;evil [a](&#x2066;b) `\xe2\x80\xae` &#x2028;\n'
 )
 
 # The seeds of every target, in build-fuzz/seeds/TARGET: the CommonMark
@@ -318,6 +334,25 @@ seed_corpora() {
       >"$dir/corpus/rdap_text_fuzz/domain"
     printf '{"objectClassName":"ip network","startAddress":"192.0.2.0","endAddress":"192.0.2.255","entities":[{"handle":"X","vcardArray":["vcard",[["adr",{"label":"a\\nb"},"text",["","","","","","",""]]]]}]}' \
       >"$dir/corpus/rdap_text_fuzz/network"
+    # Nesting at the depth limit and one level past it, in arrays and
+    # objects, inside an answer and as the whole of one.
+    local depth
+    for depth in 63 64 65; do
+      { printf '{"objectClassName":"domain","remarks":'
+        printf '[%.0s' $(seq "$depth"); printf ']%.0s' $(seq "$depth"); printf '}'; } \
+        >"$dir/corpus/rdap_text_fuzz/nested-arrays-$depth"
+      { printf '{"objectClassName":"domain","x":'
+        printf '{"a":%.0s' $(seq "$depth"); printf '1'; printf '}%.0s' $(seq "$depth"); printf '}'; } \
+        >"$dir/corpus/rdap_text_fuzz/nested-objects-$depth"
+    done
+    printf '[%.0s' $(seq 4096) >"$dir/corpus/rdap_text_fuzz/unclosed-arrays"
+  fi
+  if [ -d "$dir/corpus/bootstrap_fuzz" ]; then
+    printf '{"version":"1.0","services":[[["com","net"],["https://rdap.example.net/"]],[["192.0.2.0/24"],["https://rdap.example.org/"]],[["64496-64511"],["https://rdap.example.org/"]]]}' \
+      >"$dir/corpus/bootstrap_fuzz/services"
+    printf '{"services":%s1%s}' "$(printf '[%.0s' $(seq 64))" "$(printf ']%.0s' $(seq 64))" \
+      >"$dir/corpus/bootstrap_fuzz/nested-past-the-limit"
+    printf '{"a":%.0s' $(seq 4096) >"$dir/corpus/bootstrap_fuzz/unclosed-objects"
   fi
   seed_markdown_corpora "$dir"
 }

@@ -9,7 +9,7 @@ _regscope() {
       mapfile -t COMPREPLY < <(compgen -A hostname -- "$cur")
       return
       ;;
-    -p | --port) return ;;
+    -p | --port | --timeout) return ;;
   esac
   [[ "$cur" == -* ]] || return
   # One line per option, as --help lists them.
@@ -27,8 +27,10 @@ _regscope() {
     --markdown
     --images
     --rdap
+    --no-rdap
     --follow
     --no-cache
+    --timeout
   )
   mapfile -t COMPREPLY < <(compgen -W "${options[*]}" -- "$cur")
 }

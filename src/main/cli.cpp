@@ -25,6 +25,18 @@ std::string check_port(const std::string& text) {
   return {};
 }
 
+// Decimal seconds from 1 to MAX_TIMEOUT: none would wait for nothing, and
+// more would let a dead server hold the terminal for hours.
+std::string check_seconds(const std::string& text) {
+  const std::string max = std::to_string(MAX_TIMEOUT.count());
+  if (text.empty() || text.size() > max.size() ||
+      text.find_first_not_of("0123456789") != std::string::npos || std::stoul(text) == 0 ||
+      std::stoul(text) > static_cast<unsigned long>(MAX_TIMEOUT.count())) {
+    return "Value " + text + " is not a number of seconds from 1 to " + max;
+  }
+  return {};
+}
+
 // Declares the rows to the parser. Values that need converting after the
 // parse are read into texts kept here, then moved into `Cli` by `finish`.
 class Declarations {
@@ -69,6 +81,16 @@ class Declarations {
         ->type_name(std::string(row.value_name))
         ->capture_default_str()
         ->check(CLI::Validator(check_port, "", "port"));
+  }
+
+  CLI::Option* declare(const OptionRow& row, std::chrono::seconds Cli::*field) {
+    std::string& text = texts_.emplace_back(std::to_string((cli_.*field).count()));
+    finish_.push_back(
+        [this, field, &text] { cli_.*field = std::chrono::seconds(std::stoul(text)); });
+    return app_.add_option(name(row), text, help(row))
+        ->type_name(std::string(row.value_name))
+        ->capture_default_str()
+        ->check(CLI::Validator(check_seconds, "", "seconds"));
   }
 
   CLI::Option* declare(const OptionRow& row, bool Cli::*field) {

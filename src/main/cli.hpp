@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -7,11 +8,15 @@
 #include <variant>
 
 #include "whois/builtin_servers.hpp"
+#include "whois/query_run.hpp"
 
 namespace regscope {
 
 inline constexpr const char* PROGRAM_NAME = "regscope";
 inline constexpr const char* PROGRAM_VERSION = REGSCOPE_VERSION;
+
+// The most that --timeout may ask: an hour, which no lookup needs.
+inline constexpr std::chrono::seconds MAX_TIMEOUT{3600};
 
 // The parsed command line, built once and never changed.
 struct Cli {
@@ -28,14 +33,17 @@ struct Cli {
   bool markdown = false;
   bool images = false;
   bool rdap = false;
+  bool no_rdap = false;
   bool follow = false;
   bool no_cache = false;
+  std::chrono::seconds timeout = DEFAULT_LOOKUP_TIMEOUT;
 };
 
 // The field an option fills; its type says how the option is read: a
-// required text, an optional text, a port number or a switch.
+// required text, an optional text, a port number, a switch or a number of
+// seconds.
 using OptionTarget = std::variant<std::string Cli::*, std::optional<std::string> Cli::*,
-                                  uint16_t Cli::*, bool Cli::*>;
+                                  uint16_t Cli::*, bool Cli::*, std::chrono::seconds Cli::*>;
 
 // A help text as it stands, or one made from the configured hosts.
 using OptionHelp = std::variant<std::string_view, std::string (*)(const BuiltinServers&)>;
@@ -90,10 +98,17 @@ inline constexpr OptionRow OPTION_TABLE[] = {
     {.names = "--rdap",
      .target = &Cli::rdap,
      .help = "Query RDAP (JSON over HTTPS) instead of WHOIS"},
+    {.names = "--no-rdap",
+     .target = &Cli::no_rdap,
+     .help = "Keep to WHOIS, never turning to RDAP by itself"},
     {.names = "--follow",
      .target = &Cli::follow,
      .help = "Follow a referral in the answer to one more WHOIS server"},
     {.names = "--no-cache", .target = &Cli::no_cache, .help = "Neither read nor write the cache"},
+    {.names = "--timeout",
+     .target = &Cli::timeout,
+     .help = "Most seconds a lookup may take in all (1-3600)",
+     .value_name = "SECONDS"},
 };
 
 // The help text of a row, with the configured hosts filled in.

@@ -1,5 +1,7 @@
 #include "main/cli_settings.hpp"
 
+#include <algorithm>
+
 #include "rdap/bootstrap.hpp"
 
 namespace regscope {
@@ -24,7 +26,9 @@ WhoisLookupSettings whois_lookup_settings(const Cli& cli, const BuiltinServers& 
   settings.exchange.rendering.markdown = cli.markdown;
   settings.exchange.rendering.images = cli.images;
   settings.follow = cli.follow;
-  if (!cli.no_cache) settings.cache = CacheFolder::open(env);
+  settings.timeout = cli.timeout;
+  // A user who bounds lookups tighter bounds the referral too.
+  settings.referral_timeout = std::min(REFERRAL_TIMEOUT, cli.timeout);
   return settings;
 }
 
@@ -34,7 +38,9 @@ std::string rdap_bootstrap_base(const EnvLookup& env) {
 }
 
 RdapSettings rdap_settings(const Cli& cli, const EnvLookup& env) {
-  return {rdap_bootstrap_base(env), cli.server};
+  // A user who bounds lookups tighter bounds this one too.
+  return {rdap_bootstrap_base(env), cli.server,
+          std::min<std::chrono::milliseconds>(RDAP_LOOKUP_BUDGET, cli.timeout)};
 }
 
 OutputOptions output_options(const Cli& cli) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <vector>
 
@@ -42,9 +43,10 @@ TEST(ParseCli, DefaultsForASingleValue) {
   EXPECT_EQ(cli.domain, "example.com");
   EXPECT_FALSE(cli.server);
   EXPECT_EQ(cli.port, 43);
-  for (bool Cli::*flag :
-       {&Cli::verbose, &Cli::dn42, &Cli::bgptools, &Cli::no_color, &Cli::mtf, &Cli::no_hyperlinks,
-        &Cli::no_server_color, &Cli::markdown, &Cli::images, &Cli::rdap, &Cli::follow}) {
+  EXPECT_EQ(cli.timeout, std::chrono::seconds(120));
+  for (bool Cli::*flag : {&Cli::verbose, &Cli::dn42, &Cli::bgptools, &Cli::no_color, &Cli::mtf,
+                          &Cli::no_hyperlinks, &Cli::no_server_color, &Cli::markdown, &Cli::images,
+                          &Cli::rdap, &Cli::no_rdap, &Cli::follow}) {
     EXPECT_FALSE(cli.*flag);
   }
 }
@@ -66,6 +68,7 @@ TEST(ParseCli, EverySwitchSetsItsField) {
       {"--markdown", &Cli::markdown},
       {"--images", &Cli::images},
       {"--rdap", &Cli::rdap},
+      {"--no-rdap", &Cli::no_rdap},
       {"--follow", &Cli::follow},
       {"--no-cache", &Cli::no_cache},
   };
@@ -98,6 +101,21 @@ TEST(ParseCli, PortBounds) {
     EXPECT_TRUE(exit.out.empty()) << bad;
     EXPECT_NE(exit.err.find("error: "), std::string::npos) << bad;
   }
+}
+
+TEST(ParseCli, TimeoutIsWholeSecondsFromOneToAnHour) {
+  EXPECT_EQ(parsed({"--timeout", "1", "x"}).timeout, std::chrono::seconds(1));
+  EXPECT_EQ(parsed({"--timeout=3600", "x"}).timeout, std::chrono::seconds(3600));
+  EXPECT_EQ(parsed({"x", "--timeout", "0300"}).timeout, std::chrono::seconds(300));
+  for (const char* bad : {"0", "3601", "-1", "1.5", "2s", "", "0x10", "99999999999999999999"}) {
+    const CliExit exit = exited({"--timeout", bad, "x"});
+    EXPECT_EQ(exit.status, 2) << bad;
+    EXPECT_TRUE(exit.out.empty()) << bad;
+    EXPECT_NE(exit.err.find("error: "), std::string::npos) << bad;
+  }
+  EXPECT_NE(
+      exited({"--timeout", "0", "x"}).err.find("Value 0 is not a number of seconds from 1 to 3600"),
+      std::string::npos);
 }
 
 TEST(ParseCli, UsageErrorsExitTwoOnStandardError) {
@@ -144,11 +162,15 @@ TEST(ParseCli, HelpListsTheVisibleOptionsInOrder) {
                             "Enable inline image display in terminal",
                             "--rdap",
                             "Query RDAP (JSON over HTTPS) instead of WHOIS",
+                            "--no-rdap",
+                            "Keep to WHOIS, never turning to RDAP by itself",
 
                             "--follow",
                             "Follow a referral in the answer to one more WHOIS server",
                             "--no-cache",
-                            "Neither read nor write the cache"};
+                            "Neither read nor write the cache",
+                            "--timeout SECONDS=120",
+                            "Most seconds a lookup may take in all (1-3600)"};
   size_t at = 0;
   for (const char* piece : in_order) {
     const size_t found = help.find(piece, at);
@@ -174,9 +196,10 @@ TEST(ParseCli, HostHelpTextsNameTheConfiguredHosts) {
 TEST(OptionTable, EveryFieldHasOneRowWithAHelpText) {
   // A field without a row could never be set; two rows would fight over it.
   const OptionTarget fields[] = {
-      &Cli::domain,   &Cli::server,   &Cli::port, &Cli::verbose,       &Cli::dn42,
-      &Cli::bgptools, &Cli::no_color, &Cli::mtf,  &Cli::no_hyperlinks, &Cli::no_server_color,
-      &Cli::markdown, &Cli::images,   &Cli::rdap, &Cli::follow,        &Cli::no_cache,
+      &Cli::domain,        &Cli::server,          &Cli::port,     &Cli::verbose,
+      &Cli::dn42,          &Cli::bgptools,        &Cli::no_color, &Cli::mtf,
+      &Cli::no_hyperlinks, &Cli::no_server_color, &Cli::markdown, &Cli::images,
+      &Cli::rdap,          &Cli::no_rdap,         &Cli::follow,   &Cli::no_cache, &Cli::timeout,
   };
   EXPECT_EQ(std::size(OPTION_TABLE), std::size(fields));
   for (size_t i = 0; i < std::size(fields); ++i) {

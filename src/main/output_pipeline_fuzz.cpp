@@ -1,5 +1,6 @@
-// Any answer a server may send (valid UTF-8: the transport refuses the
-// rest) through the whole output pipeline, on every road: Markdown on or
+// Any answer a server may send through the whole output pipeline, well-formed
+// UTF-8 or not (a WHOIS answer is decoded first, but an RDAP record quotes
+// URLs that no decoding checked), on every road: Markdown on or
 // off, links on or off, client colour on or off, either scheme, coloured by
 // the server or not, colour output on or off. Whatever the road, only our
 // own colours, links and pictures may reach the terminal, and no colour is
@@ -15,7 +16,6 @@
 #include "style/color_switch.hpp"
 #include "text/output_safety.hpp"
 #include "text/sgr_state.hpp"
-#include "text/text.hpp"
 
 using namespace regscope;
 
@@ -24,7 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first byte picks the road, the rest is the answer.
   const uint8_t flags = data[0];
   const std::string answer(reinterpret_cast<const char*>(data + 1), size - 1);
-  if (!is_valid_utf8(answer)) return 0;
 
   const ScopedStyleSettings colour({(flags & 64) == 0, (flags & 128) != 0});
   OutputOptions options;

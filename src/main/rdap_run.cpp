@@ -12,8 +12,6 @@ Result<std::string> run_rdap_query(std::string_view query, const RdapSettings& s
                                    const OutputOptions& options, HttpClient& client,
                                    const VerboseLog& log, std::ostream& terminal, std::ostream& err,
                                    const EnvLookup& env) {
-  log.labelled("Query", TextStyle::fg(AnsiColor::BrightGreen), query,
-               TextStyle::fg(AnsiColor::BrightWhite));
   auto lookup = rdap_lookup(query, settings, client, log);
   if (!lookup) return lookup.error();
   if (const auto& failure = lookup.value().registrar_failure) {

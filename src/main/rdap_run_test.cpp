@@ -109,6 +109,54 @@ TEST(RunRdapQuery, AnUnreadableRegistrarRecordIsReportedApart) {
             "https://rdap.example.net/registrar/domain/EXAMPLE.COM\n");
 }
 
+// A library's error text can quote what a server sent, undecoded.
+TEST(RunRdapQuery, ARegistrarFailureQuotingRawBytesIsShownInHex) {
+  FakeHttpClient client;
+  client.base = "https://rdap.example.net";
+  client.serve("https://rdap.example.net/registry/domain/example.com", test_support::DOMAIN_ANSWER);
+  client.answers.insert_or_assign("https://rdap.example.net/registrar/domain/EXAMPLE.COM",
+                                  Error{"Weird server reply: \x9b"
+                                        "2J\x9d"
+                                        "0;PWNED\x9c \xe2\x80\xae",
+                                        "weird"});
+  const RdapRun result = run({"example.com", "https://rdap.example.net/registry/"}, client);
+  ASSERT_TRUE(result.text.ok());
+  EXPECT_EQ(result.err,
+            "The registrar's RDAP record is not shown: Request to "
+            "https://rdap.example.net/registrar/domain/EXAMPLE.COM failed: Weird server reply: "
+            "\\x9B2J\\x9D0;PWNED\\x9C <U+202E>\n");
+}
+
+// Strings of the answer, decoded from JSON escapes, and the URL a redirect
+// named, which no decoding checked.
+TEST(RunRdapQuery, SpoofingCharactersAndRawBytesAreShownVisibly) {
+  ScopedStyleSettings no_colour(StyleSettings{false, false});
+  FakeHttpClient client;
+  client.base = "https://rdap.example.net";
+  std::string answer = test_support::AUTNUM_ANSWER;
+  answer.replace(answer.find("AS-RTR-1"), 8, "AS-\\u202eRTR\\u2028-1\\u2066\\u200d");
+  client.redirect("https://rdap.example.net/autnum/64496",
+                  "https://rdap.example.net/x\x9b"
+                  "2J\xe2\x80\xae");
+  client.serve(
+      "https://rdap.example.net/x\x9b"
+      "2J\xe2\x80\xae",
+      answer);
+  const RdapRun result =
+      run({"AS64496", "https://rdap.example.net", {.no_color = true}, /*verbose=*/true}, client);
+  ASSERT_TRUE(result.text.ok()) << result.text.error().message;
+  const std::string& text = result.text.value();
+  EXPECT_NE(text.find("as-name:        AS-<U+202E>RTR<U+2028>-1<U+2066>\u200d\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("rdap-source:    https://rdap.example.net/x\\x9B2J<U+202E>"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(result.log.find("Requesting: https://rdap.example.net/x\\x9B2J<U+202E>\n"),
+            std::string::npos)
+      << result.log;
+}
+
 TEST(RunRdapQuery, NoWordOnServerColouringInTheVerboseLog) {
   ScopedStyleSettings no_colour(StyleSettings{false, false});
   FakeHttpClient client;
@@ -116,20 +164,17 @@ TEST(RunRdapQuery, NoWordOnServerColouringInTheVerboseLog) {
   client.serve("https://rdap.example.net/autnum/64496", test_support::AUTNUM_ANSWER);
   const RdapRun result = run({"AS64496", "https://rdap.example.net", {}, /*verbose=*/true}, client);
   ASSERT_TRUE(result.text.ok());
-  EXPECT_EQ(
-      result.log,
-      "Query: AS64496\nRequesting: https://rdap.example.net/autnum/64496\nHTTP status: 200\n");
+  EXPECT_EQ(result.log, "Requesting: https://rdap.example.net/autnum/64496\nHTTP status: 200\n");
 }
 
-TEST(RunRdapQuery, VerboseLogStartsWithTheQuery) {
+// The "Query" line is the run's, said once whichever road it takes.
+TEST(RunRdapQuery, VerboseLogOfAFailureEndsWithItsStatus) {
   ScopedStyleSettings no_colour(StyleSettings{false, false});
   FakeHttpClient client;
   const RdapRun result = run({"AS64496", "https://rdap.example.net", {}, /*verbose=*/true}, client);
   ASSERT_FALSE(result.text.ok());
   EXPECT_EQ(result.text.error().message, "The RDAP server has no record of AS64496");
-  EXPECT_EQ(
-      result.log,
-      "Query: AS64496\nRequesting: https://rdap.example.net/autnum/64496\nHTTP status: 404\n");
+  EXPECT_EQ(result.log, "Requesting: https://rdap.example.net/autnum/64496\nHTTP status: 404\n");
 }
 
 }  // namespace

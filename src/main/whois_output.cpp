@@ -20,15 +20,20 @@ void print_whois_result(WhoisResult result, const OutputOptions& options, const 
     out << text << '\n';
     if (referral) {
       out.flush();
-      report_failure(err, "Referral to " + referral->server.endpoint() + " failed",
+      report_failure(err, "Referral to " + referral->server.bracketed_endpoint() + " failed",
                      referral->reply.error());
     }
     return;
   }
+  // The referral was a plain query: its server was offered neither Markdown
+  // nor pictures, so its answer is not rendered as if it had been.
+  OutputOptions referred_options = options;
+  referred_options.markdown = false;
+  referred_options.images = false;
   const std::string referred_text =
-      run_output_pipeline(referral->reply.value(), options, log, out, env);
+      run_output_pipeline(referral->reply.value(), referred_options, log, out, env);
   out << text << '\n'
-      << styled("% Referred to " + referral->server.endpoint(), REFERRAL_STYLE) << '\n'
+      << styled("% Referred to " + referral->server.bracketed_endpoint(), REFERRAL_STYLE) << '\n'
       << referred_text << '\n';
 }
 

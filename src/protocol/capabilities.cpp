@@ -1,5 +1,6 @@
 #include "protocol/capabilities.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "protocol/tcp_stream.hpp"
@@ -127,11 +128,12 @@ std::string debug_form(const ServerCapabilities& c) {
   return out;
 }
 
-ProbeResult probe_server(const std::string& endpoint, const VerboseLog& log) {
+ProbeResult probe_server(const std::string& endpoint, const VerboseLog& log, ConnectBudget& budget,
+                         Deadline stop) {
   // The probe is meant to be cheap: a server that trickles or floods its
   // answer is a server without capabilities.
-  const Deadline deadline = std::chrono::steady_clock::now() + PROBE_EXCHANGE_LIMIT;
-  auto stream = connect_endpoint(endpoint, ConnectTiming{.give_up_after = PROBE_EXCHANGE_LIMIT});
+  const Deadline deadline = std::min(std::chrono::steady_clock::now() + PROBE_EXCHANGE_LIMIT, stop);
+  auto stream = budget.connect(endpoint, deadline);
   if (!stream) return {};
   if (!stream.value().set_read_timeout(PROBE_TIMEOUT)) return {};
   if (!stream.value().set_write_timeout(PROBE_TIMEOUT)) return {};
@@ -153,8 +155,14 @@ ProbeResult probe_server(const std::string& endpoint, const VerboseLog& log) {
   return result;
 }
 
+ServerCapabilities probe_capabilities(const std::string& endpoint, const VerboseLog& log,
+                                      ConnectBudget& budget, Deadline stop) {
+  return probe_server(endpoint, log, budget, stop).capabilities;
+}
+
 ServerCapabilities probe_capabilities(const std::string& endpoint, const VerboseLog& log) {
-  return probe_server(endpoint, log).capabilities;
+  ConnectBudget budget;
+  return probe_capabilities(endpoint, log, budget, Deadline::max());
 }
 
 }  // namespace regscope

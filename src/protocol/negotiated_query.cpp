@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "protocol/whois_query.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -46,25 +45,31 @@ bool is_color_applied(std::string_view answer) {
 }
 
 Result<WhoisReply> query_with_capabilities(const WhoisServer& server, std::string_view query,
-                                           const RenderingRequest& request, const VerboseLog& log) {
+                                           const RenderingRequest& request, const VerboseLog& log,
+                                           const LookupDeadline& deadline) {
   const std::string endpoint = server.endpoint();
   log.line("Probing color capabilities for: " + endpoint);
-  const ServerCapabilities capabilities = probe_capabilities(endpoint, log);
-  return query_with_known_capabilities(server, query, capabilities, request, log);
+  // A host that drops connection attempts costs the budget once: what the
+  // probe waited is not waited again for the query.
+  ConnectBudget budget;
+  const ServerCapabilities capabilities = probe_capabilities(endpoint, log, budget, deadline.at);
+  return query_with_known_capabilities(server, query, capabilities, request, log, budget, deadline);
 }
 
 Result<WhoisReply> query_with_known_capabilities(const WhoisServer& server, std::string_view query,
                                                  const ServerCapabilities& capabilities,
                                                  const RenderingRequest& request,
-                                                 const VerboseLog& log) {
-  auto stream = open_query_connection(server.endpoint(), QUERY_TIMEOUT);
+                                                 const VerboseLog& log, ConnectBudget& budget,
+                                                 const LookupDeadline& deadline) {
+  auto stream = open_query_connection(server.endpoint(), QUERY_TIMEOUT, budget, deadline);
   if (!stream) return stream.error();
+  const SocketAddress peer = stream.value().peer();
   // Without capabilities this is byte for byte the plain query.
   const std::string bytes = build_request(query, capabilities, request, log);
-  auto answer = exchange(std::move(stream).value(), bytes, server.host, log);
+  auto answer = exchange(std::move(stream).value(), bytes, server, log, deadline);
   if (!answer) return answer.error();
   const bool color_applied = is_color_applied(answer.value());
-  return WhoisReply{std::move(answer).value(), server, color_applied};
+  return WhoisReply{std::move(answer).value(), server, color_applied, {peer}};
 }
 
 }  // namespace regscope

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "protocol/capabilities.hpp"
+#include "protocol/whois_query.hpp"
 #include "protocol/whois_server.hpp"
 #include "style/verbose_log.hpp"
 #include "text/result.hpp"
@@ -36,15 +37,19 @@ std::string build_request(std::string_view query, const ServerCapabilities& capa
 bool is_color_applied(std::string_view answer);
 
 // One negotiated lookup of `server` (never IANA itself: the caller follows
-// IANA's referral first). Errors carry the plain exchange's messages.
+// IANA's referral first). The probe and the query share one connect budget
+// and end by the deadline. Errors carry the plain exchange's messages.
 Result<WhoisReply> query_with_capabilities(const WhoisServer& server, std::string_view query,
-                                           const RenderingRequest& request, const VerboseLog& log);
+                                           const RenderingRequest& request, const VerboseLog& log,
+                                           const LookupDeadline& deadline);
 
 // The query connection of a negotiated lookup, for capabilities already
-// known (probed, or remembered from an earlier probe).
+// known (probed, or remembered from an earlier probe), within the host's
+// connect budget and by the deadline.
 Result<WhoisReply> query_with_known_capabilities(const WhoisServer& server, std::string_view query,
                                                  const ServerCapabilities& capabilities,
                                                  const RenderingRequest& request,
-                                                 const VerboseLog& log);
+                                                 const VerboseLog& log, ConnectBudget& budget,
+                                                 const LookupDeadline& deadline);
 
 }  // namespace regscope

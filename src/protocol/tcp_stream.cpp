@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -72,12 +73,14 @@ int milliseconds_until(Deadline deadline) {
   return static_cast<int>(std::clamp<int64_t>(left.count(), 0, std::numeric_limits<int>::max()));
 }
 
-Result<void> wait_readable(int fd, Deadline deadline) {
+// Waits until `fd` has something to read: a time-out error when `wake`
+// comes first.
+Result<void> wait_readable(int fd, Deadline wake, int timeout_error) {
   for (;;) {
     pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, milliseconds_until(deadline));
+    const int ready = ::poll(&p, 1, milliseconds_until(wake));
     if (ready > 0) return {};
-    if (ready == 0) return system_error(ETIMEDOUT);
+    if (ready == 0) return system_error(timeout_error);
     if (errno != EINTR) return system_error(errno);
   }
 }
@@ -87,7 +90,7 @@ Result<std::pair<TcpStream, bool>> start_connect(const SocketAddress& address) {
   const int fd =
       ::socket(address.storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
   if (fd < 0) return system_error(errno);
-  TcpStream stream(fd);
+  TcpStream stream(fd, address);
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.storage), address.length) == 0) {
     return std::pair{std::move(stream), false};
   }
@@ -95,13 +98,19 @@ Result<std::pair<TcpStream, bool>> start_connect(const SocketAddress& address) {
   return std::pair{std::move(stream), true};
 }
 
-// The exchange itself uses blocking sockets with time-outs.
+// The exchange itself uses blocking sockets with time-outs. The peer is
+// taken from the system: the address dialled may not be the one reached.
 Result<TcpStream> make_blocking(TcpStream stream) {
   const int flags = ::fcntl(stream.fd(), F_GETFL);
   if (flags < 0 || ::fcntl(stream.fd(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
     return system_error(errno);
   }
-  return stream;
+  SocketAddress peer;
+  peer.length = sizeof peer.storage;
+  if (::getpeername(stream.fd(), reinterpret_cast<sockaddr*>(&peer.storage), &peer.length) != 0) {
+    return system_error(errno);
+  }
+  return TcpStream(stream.release(), peer);
 }
 
 std::optional<uint16_t> parse_port(std::string_view text) {
@@ -117,6 +126,8 @@ TcpStream& TcpStream::operator=(TcpStream&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = std::exchange(other.fd_, -1);
+    peer_ = other.peer_;
+    read_timeout_ = other.read_timeout_;
   }
   return *this;
 }
@@ -126,7 +137,9 @@ TcpStream::~TcpStream() {
 }
 
 Result<void> TcpStream::set_read_timeout(std::chrono::milliseconds timeout) {
-  return set_timeout(fd_, SO_RCVTIMEO, timeout);
+  if (auto set = set_timeout(fd_, SO_RCVTIMEO, timeout); !set) return set;
+  read_timeout_ = timeout;
+  return {};
 }
 
 Result<void> TcpStream::set_write_timeout(std::chrono::milliseconds timeout) {
@@ -148,6 +161,17 @@ Result<void> TcpStream::write_all(std::string_view data) {
 }
 
 Result<std::string> TcpStream::read_to_end(size_t limit, std::optional<Deadline> deadline) {
+  // Under a memory limit, a large answer can outgrow what may be allocated
+  // before it reaches `limit`: a failed read like any other.
+  try {
+    return read_to_end_unguarded(limit, deadline);
+  } catch (const std::bad_alloc&) {
+    return plain_error("the answer does not fit in memory");
+  }
+}
+
+Result<std::string> TcpStream::read_to_end_unguarded(size_t limit,
+                                                     std::optional<Deadline> deadline) {
   std::string buffer;
   reserve_read_space(buffer, std::min(limit + 1, INITIAL_READ_CAPACITY));
   // The bytes between `used` and the end of `buffer` are read space,
@@ -155,7 +179,16 @@ Result<std::string> TcpStream::read_to_end(size_t limit, std::optional<Deadline>
   size_t used = 0;
   for (;;) {
     if (deadline) {
-      if (auto ready = wait_readable(fd_, *deadline); !ready) return ready.error();
+      // The receive below must not block past the deadline, nor, waiting
+      // for the deadline, forget the time-out of a single receive; when
+      // that passes first, the error is the one the socket would give.
+      Deadline wake = *deadline;
+      int timeout_error = ETIMEDOUT;
+      if (read_timeout_ && std::chrono::steady_clock::now() + *read_timeout_ < wake) {
+        wake = std::chrono::steady_clock::now() + *read_timeout_;
+        timeout_error = EAGAIN;
+      }
+      if (auto ready = wait_readable(fd_, wake, timeout_error); !ready) return ready.error();
     }
     if (buffer.size() - used < MIN_READ_SPACE && buffer.size() <= limit) {
       const size_t wanted = std::min(buffer.size() + READ_CHUNK, limit + 1);
@@ -317,6 +350,18 @@ Result<TcpStream> connect_endpoint(std::string_view endpoint, const ConnectTimin
   auto addresses = resolve_endpoint(endpoint);
   if (!addresses) return addresses.error();
   return connect_addresses(addresses.value(), timing);
+}
+
+Result<TcpStream> ConnectBudget::connect(std::string_view endpoint, Deadline stop) {
+  using Clock = std::chrono::steady_clock;
+  const auto started = Clock::now();
+  const auto until_stop = std::chrono::floor<std::chrono::milliseconds>(stop - started);
+  ConnectTiming timing;
+  timing.give_up_after = std::max(std::min(until_stop, left_), std::chrono::milliseconds::zero());
+  auto stream = connect_endpoint(endpoint, timing);
+  const auto took = std::chrono::ceil<std::chrono::milliseconds>(Clock::now() - started);
+  left_ = std::max(left_ - took, std::chrono::milliseconds::zero());
+  return stream;
 }
 
 }  // namespace regscope

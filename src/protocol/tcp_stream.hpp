@@ -4,8 +4,6 @@
 // time-outs, whole-buffer send and bounded read-to-end. Every failure is a
 // system error text; callers wrap it in their own user-facing message.
 
-#include <sys/socket.h>
-
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -13,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/socket_address.hpp"
 #include "text/result.hpp"
 
 namespace regscope {
@@ -27,14 +26,20 @@ using Deadline = std::chrono::steady_clock::time_point;
 class TcpStream {
  public:
   TcpStream() = default;
-  explicit TcpStream(int fd) : fd_(fd) {}
-  TcpStream(TcpStream&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  explicit TcpStream(int fd, SocketAddress peer = {}) : fd_(fd), peer_(peer) {}
+  TcpStream(TcpStream&& other) noexcept
+      : fd_(std::exchange(other.fd_, -1)), peer_(other.peer_), read_timeout_(other.read_timeout_) {}
   TcpStream& operator=(TcpStream&& other) noexcept;
   TcpStream(const TcpStream&) = delete;
   TcpStream& operator=(const TcpStream&) = delete;
   ~TcpStream();
 
   int fd() const { return fd_; }
+  // The address connected to, as the system reports the other end (a
+  // connect to 0.0.0.0 reaches 127.0.0.1).
+  const SocketAddress& peer() const { return peer_; }
+  // Gives the socket up to the caller, who closes it.
+  int release() { return std::exchange(fd_, -1); }
 
   // SO_RCVTIMEO / SO_SNDTIMEO.
   Result<void> set_read_timeout(std::chrono::milliseconds timeout);
@@ -45,19 +50,21 @@ class TcpStream {
   Result<void> write_all(std::string_view data);
 
   // Reads until the peer closes. Each receive waits at most the read
-  // time-out, and, with a deadline, the whole read ends there. More than
-  // `limit` bytes fail the read with a cause naming the limit. Any failure
-  // discards what was read.
+  // time-out ("Resource temporarily unavailable" when it passes), and, with
+  // a deadline, the whole read ends there ("Connection timed out"), however
+  // steadily the peer trickles. More than `limit` bytes fail the read with
+  // a cause naming the limit. Any failure discards what was read.
   Result<std::string> read_to_end(size_t limit = MAX_ANSWER_BYTES,
                                   std::optional<Deadline> deadline = std::nullopt);
 
  private:
-  int fd_ = -1;
-};
+  Result<std::string> read_to_end_unguarded(size_t limit, std::optional<Deadline> deadline);
 
-struct SocketAddress {
-  sockaddr_storage storage{};
-  socklen_t length = 0;
+  int fd_ = -1;
+  SocketAddress peer_;
+  // As set with set_read_timeout: the waits of a read with a deadline keep
+  // to it too.
+  std::optional<std::chrono::milliseconds> read_timeout_;
 };
 
 // Resolves an endpoint text "host:port": an IPv4 literal with port is used
@@ -65,12 +72,15 @@ struct SocketAddress {
 // looked up for stream sockets of any family, in the resolver's order.
 Result<std::vector<SocketAddress>> resolve_endpoint(std::string_view endpoint);
 
+// The longest a lookup waits for connections to one host, in all.
+inline constexpr std::chrono::milliseconds HOST_CONNECT_BUDGET{10000};
+
 // How connection attempts are raced.
 struct ConnectTiming {
   // An attempt that has not connected by then gets company.
   std::chrono::milliseconds attempt_delay{250};
   // Without any connection by then, the connect fails.
-  std::chrono::milliseconds give_up_after{10000};
+  std::chrono::milliseconds give_up_after = HOST_CONNECT_BUDGET;
 };
 
 // The order in which addresses are tried: the families alternate, starting
@@ -89,6 +99,24 @@ Result<TcpStream> connect_addresses(const std::vector<SocketAddress>& addresses,
 
 // resolve_endpoint then connect_addresses.
 Result<TcpStream> connect_endpoint(std::string_view endpoint, const ConnectTiming& timing = {});
+
+// The time a lookup may spend waiting for connections to one host, shared
+// by every connection it opens there (the capability probe's and the
+// query's): a host that drops connection attempts costs it once, not once
+// per connection.
+class ConnectBudget {
+ public:
+  explicit ConnectBudget(std::chrono::milliseconds total = HOST_CONNECT_BUDGET) : left_(total) {}
+
+  std::chrono::milliseconds left() const { return left_; }
+
+  // connect_endpoint, giving up when the budget runs out or at `stop`,
+  // whichever comes first; the time it took is spent.
+  Result<TcpStream> connect(std::string_view endpoint, Deadline stop);
+
+ private:
+  std::chrono::milliseconds left_;
+};
 
 // A socket address for a numeric IPv4/IPv6 literal and a port.
 Result<SocketAddress> numeric_address(const std::string& host, uint16_t port);

@@ -143,6 +143,39 @@ TEST(ReadToEnd, EndsAtTheDeadline) {
   EXPECT_EQ(read.error().message, "Connection timed out");
 }
 
+TEST(ReadToEnd, ADeadlineKeepsTheTimeOutOfEachReceive) {
+  // The deadline is far; the peer falls silent after a few bytes.
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+  TcpStream reader(ends[0]);
+  TcpStream silent(ends[1]);
+  ASSERT_TRUE(silent.write_all("partial").ok());
+  ASSERT_TRUE(reader.set_read_timeout(std::chrono::milliseconds(50)).ok());
+  auto read = reader.read_to_end(MAX_ANSWER_BYTES,
+                                 std::chrono::steady_clock::now() + std::chrono::seconds(60));
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.error().message, "Resource temporarily unavailable");
+}
+
+TEST(ReadToEnd, ATrickleEndsAtTheDeadline) {
+  // A byte every 10 ms, each well within the time-out of a receive, for
+  // as long as the reader stays.
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+  TcpStream reader(ends[0]);
+  std::thread trickle([fd = ends[1]] {
+    while (send(fd, "x", 1, MSG_NOSIGNAL) == 1) usleep(10000);
+    close(fd);
+  });
+  ASSERT_TRUE(reader.set_read_timeout(std::chrono::seconds(10)).ok());
+  auto read = reader.read_to_end(MAX_ANSWER_BYTES,
+                                 std::chrono::steady_clock::now() + std::chrono::milliseconds(200));
+  reader = TcpStream();
+  trickle.join();
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.error().message, "Connection timed out");
+}
+
 TEST(ConnectAddresses, NoAddressesIsAnInvalidInput) {
   auto stream = connect_addresses({});
   ASSERT_FALSE(stream.ok());

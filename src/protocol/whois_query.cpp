@@ -1,14 +1,32 @@
 #include "protocol/whois_query.hpp"
 
+#include <algorithm>
+
 #include "protocol/server_charsets.hpp"
 #include "text/charset.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
 
-Result<TcpStream> open_query_connection(const std::string& endpoint,
-                                        std::chrono::milliseconds timeout) {
-  auto stream = connect_endpoint(endpoint);
+LookupDeadline LookupDeadline::after(std::chrono::seconds bound) {
+  return {std::chrono::steady_clock::now() + bound, bound};
+}
+
+bool LookupDeadline::passed() const {
+  return std::chrono::steady_clock::now() >= at;
+}
+
+Error deadline_failure(std::string_view endpoint, const LookupDeadline& deadline) {
+  return Error{std::string(READ_FAILED) + ": " + std::string(endpoint) +
+                   " gave no complete answer within " + std::to_string(deadline.bound.count()) +
+                   " s",
+               "the lookup's deadline passed"};
+}
+
+namespace {
+
+Result<TcpStream> with_time_outs(Result<TcpStream> stream, const std::string& endpoint,
+                                 std::chrono::milliseconds timeout) {
   if (!stream) return wrap_error(std::string(CANNOT_CONNECT) + endpoint, stream.error());
   if (auto set = stream.value().set_read_timeout(timeout); !set) {
     return wrap_error(std::string(READ_TIMEOUT_FAILED), set.error());
@@ -19,6 +37,30 @@ Result<TcpStream> open_query_connection(const std::string& endpoint,
   return stream;
 }
 
+}  // namespace
+
+Result<TcpStream> open_query_connection(const std::string& endpoint,
+                                        std::chrono::milliseconds timeout, ConnectBudget& budget,
+                                        const LookupDeadline& deadline) {
+  // Earlier steps of the lookup (IANA, the probe) may have used it all.
+  if (deadline.passed()) return deadline_failure(endpoint, deadline);
+  return with_time_outs(budget.connect(endpoint, deadline.at), endpoint, timeout);
+}
+
+Result<TcpStream> open_query_connection(const std::vector<SocketAddress>& addresses,
+                                        const std::string& endpoint,
+                                        std::chrono::milliseconds timeout,
+                                        const LookupDeadline& deadline) {
+  if (deadline.passed()) return deadline_failure(endpoint, deadline);
+  ConnectTiming timing;
+  const auto until_deadline = std::chrono::floor<std::chrono::milliseconds>(
+      deadline.at - std::chrono::steady_clock::now());
+  timing.give_up_after = std::max(std::min(until_deadline, timing.give_up_after),
+                                  std::chrono::milliseconds::zero());
+  return with_time_outs(connect_addresses(addresses, timing), endpoint, timeout);
+}
+
+
 Result<std::string> answer_text(std::string bytes, std::string_view host, const VerboseLog& log) {
   if (is_valid_utf8(bytes)) return bytes;
   const std::string_view charset = answer_charset(host);
@@ -28,27 +70,40 @@ Result<std::string> answer_text(std::string bytes, std::string_view host, const 
   return decoded;
 }
 
-Result<std::string> exchange(TcpStream stream, std::string_view request, std::string_view host,
-                             const VerboseLog& log, size_t limit) {
+Result<std::string> exchange(TcpStream stream, std::string_view request, const WhoisServer& server,
+                             const VerboseLog& log, const LookupDeadline& deadline, size_t limit) {
   // Owning the stream by value closes it on every return path.
   // The sending side stays open: servers end the exchange by closing.
   if (auto sent = stream.write_all(request); !sent) {
     return wrap_error(std::string(WRITE_FAILED), sent.error());
   }
-  auto answer = stream.read_to_end(limit);
-  if (!answer) return wrap_error(std::string(READ_FAILED), answer.error());
-  return answer_text(std::move(answer).value(), host, log);
+  // Each receive waits at most the read time-out; the deadline bounds the
+  // whole, against a server that trickles or never closes.
+  auto answer = stream.read_to_end(limit, deadline.at);
+  if (!answer) {
+    if (deadline.passed()) return deadline_failure(server.endpoint(), deadline);
+    return wrap_error(std::string(READ_FAILED), answer.error());
+  }
+  return answer_text(std::move(answer).value(), server.host, log);
 }
 
-Result<std::string> query_whois(const WhoisServer& server, std::string_view query,
-                                const VerboseLog& log) {
+std::string query_line(std::string_view query) {
+  std::string line(query);
+  line += "\r\n";
+  return line;
+}
+
+Result<WhoisReply> query_whois(const WhoisServer& server, std::string_view query,
+                               const VerboseLog& log, const LookupDeadline& deadline) {
   const std::string endpoint = server.endpoint();
   log.line("Connecting to: " + endpoint);
-  auto stream = open_query_connection(endpoint, QUERY_TIMEOUT);
+  ConnectBudget budget;
+  auto stream = open_query_connection(endpoint, QUERY_TIMEOUT, budget, deadline);
   if (!stream) return stream.error();
-  std::string request(query);
-  request += "\r\n";
-  return exchange(std::move(stream).value(), request, server.host, log);
+  const SocketAddress peer = stream.value().peer();
+  auto answer = exchange(std::move(stream).value(), query_line(query), server, log, deadline);
+  if (!answer) return answer.error();
+  return WhoisReply{std::move(answer).value(), server, false, {peer}};
 }
 
 }  // namespace regscope

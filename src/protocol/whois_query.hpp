@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "protocol/tcp_stream.hpp"
 #include "protocol/whois_server.hpp"
@@ -23,10 +24,36 @@ inline constexpr std::string_view WRITE_TIMEOUT_FAILED = "Failed to set write ti
 inline constexpr std::string_view WRITE_FAILED = "Failed to write query to WHOIS server";
 inline constexpr std::string_view READ_FAILED = "Failed to read response from WHOIS server";
 
-// Connects to `endpoint` and sets both time-outs, with the transport's
-// messages on failure.
+// When a whole WHOIS lookup must be over (every connection, send and
+// receive of it), and the bound it was given, which the failure names.
+struct LookupDeadline {
+  Deadline at;
+  std::chrono::seconds bound;
+
+  // The bound, counted from now.
+  static LookupDeadline after(std::chrono::seconds bound);
+  bool passed() const;
+};
+
+// The failure of a lookup whose deadline passed before `endpoint` gave its
+// whole answer: the message of a failed read that says so, naming the bound.
+Error deadline_failure(std::string_view endpoint, const LookupDeadline& deadline);
+
+// Connects to `endpoint` within the host's connect budget and the
+// deadline, and sets both time-outs, with the transport's messages on
+// failure.
 Result<TcpStream> open_query_connection(const std::string& endpoint,
-                                        std::chrono::milliseconds timeout);
+                                        std::chrono::milliseconds timeout, ConnectBudget& budget,
+                                        const LookupDeadline& deadline);
+// The same for addresses already resolved from `endpoint`, within the
+// deadline and a connect budget of its own.
+Result<TcpStream> open_query_connection(const std::vector<SocketAddress>& addresses,
+                                        const std::string& endpoint,
+                                        std::chrono::milliseconds timeout,
+                                        const LookupDeadline& deadline);
+
+// The query line of the plain exchange: the query and "\r\n".
+std::string query_line(std::string_view query);
 
 // The answer as text: UTF-8 as it came, or else its lines that are not
 // UTF-8 decoded from the character set that `host` is known to use
@@ -35,14 +62,17 @@ Result<TcpStream> open_query_connection(const std::string& endpoint,
 Result<std::string> answer_text(std::string bytes, std::string_view host, const VerboseLog& log);
 
 // Sends `request` whole, reads the answer to the end (at most `limit`
-// bytes) and makes it text with `answer_text`; closes the stream in every
-// case.
-Result<std::string> exchange(TcpStream stream, std::string_view request, std::string_view host,
-                             const VerboseLog& log, size_t limit = MAX_ANSWER_BYTES);
+// bytes, closed by the server before the deadline) and makes it text with
+// `answer_text`; closes the stream in every case.
+Result<std::string> exchange(TcpStream stream, std::string_view request, const WhoisServer& server,
+                             const VerboseLog& log, const LookupDeadline& deadline,
+                             size_t limit = MAX_ANSWER_BYTES);
 
 // One plain lookup: prints "Connecting to: " + endpoint when verbose, sends
-// the query and "\r\n", returns the answer (unchanged when it is UTF-8).
-Result<std::string> query_whois(const WhoisServer& server, std::string_view query,
-                                const VerboseLog& log);
+// the query and "\r\n", returns the answer (unchanged when it is UTF-8)
+// with the address it came from, or fails when it is not complete by the
+// deadline.
+Result<WhoisReply> query_whois(const WhoisServer& server, std::string_view query,
+                               const VerboseLog& log, const LookupDeadline& deadline);
 
 }  // namespace regscope

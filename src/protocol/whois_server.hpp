@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "protocol/socket_address.hpp"
 
 namespace regscope {
 
@@ -25,6 +28,12 @@ struct WhoisServer {
   // host + ":" + port, with no brackets around an IPv6 literal: the text
   // used for resolving, in verbose lines and in error messages.
   std::string endpoint() const { return host + ":" + std::to_string(port); }
+  // host + ":" + port with an IPv6 literal in brackets ("[::1]:43"), as a
+  // reader expects to see an address with a port.
+  std::string bracketed_endpoint() const {
+    if (host.find(':') == std::string::npos) return endpoint();
+    return "[" + host + "]:" + std::to_string(port);
+  }
 
   friend bool operator==(const WhoisServer&, const WhoisServer&) = default;
 };
@@ -34,6 +43,9 @@ struct WhoisReply {
   std::string response;  // the answer, unchanged
   WhoisServer server;    // the server that answered (for IANA, the referred one)
   bool color_applied = false;
+  // The addresses the lookup's queries reached (IANA's first, when asked),
+  // as connected: what "the same server" means to a referral.
+  std::vector<SocketAddress> asked = {};
 };
 
 }  // namespace regscope

@@ -1,9 +1,11 @@
 #include "rdap/bootstrap.hpp"
 
 #include <charconv>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
+#include "rdap/bounded_json.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -93,8 +95,9 @@ const BootstrapService* find_asn(const std::vector<BootstrapService>& services, 
 }  // namespace
 
 Result<std::vector<BootstrapService>> parse_bootstrap(std::string_view json) {
-  const Json document = Json::parse(json.begin(), json.end(), nullptr, false);
-  if (document.is_discarded()) return Error{"Invalid bootstrap registry", "not JSON"};
+  auto parsed = parse_bounded_json(json);
+  if (!parsed) return Error{"Invalid bootstrap registry", parsed.error().cause};
+  const Json& document = parsed.value();
   if (!document.is_object()) return Error{"Invalid bootstrap registry", "not a JSON object"};
   const auto services = document.find("services");
   if (services == document.end() || !services->is_array()) {
@@ -106,7 +109,11 @@ Result<std::vector<BootstrapService>> parse_bootstrap(std::string_view json) {
         !service[1].is_array()) {
       return Error{"Invalid bootstrap registry", "a service is not a pair of arrays"};
     }
-    result.push_back({strings_of(service[0]), strings_of(service[1])});
+    try {
+      result.push_back({strings_of(service[0]), strings_of(service[1])});
+    } catch (const std::bad_alloc&) {
+      return Error{"Invalid bootstrap registry", "out of memory"};
+    }
   }
   return result;
 }

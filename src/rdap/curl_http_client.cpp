@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "rdap/rdap_url.hpp"
@@ -30,6 +31,19 @@ size_t write_body(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
+// The value of a header of the last response, or empty when it sent none.
+std::string header_value(CURL* easy, const char* name) {
+  curl_header* header = nullptr;
+  if (curl_easy_header(easy, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK || !header) return {};
+  return header->value ? header->value : "";
+}
+
+// Request headers with no line break in them: a validator is a server's
+// text, and it goes back on a header line of its own.
+bool fits_on_a_line(const std::string& value) {
+  return value.find_first_of("\r\n") == std::string::npos && value.find('\0') == std::string::npos;
+}
+
 void global_init() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -54,7 +68,14 @@ CurlHttpClient::~CurlHttpClient() {
   curl_slist_free_all(handles_->headers);
 }
 
-Result<HttpResponse> CurlHttpClient::get(const std::string& url) {
+Result<HttpResponse> CurlHttpClient::get(const std::string& url,
+                                         std::chrono::milliseconds time_left) {
+  return get_if_changed(url, {}, time_left);
+}
+
+Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
+                                                    const HttpValidators& validators,
+                                                    std::chrono::milliseconds time_left) {
   CURL* easy = handles_->easy;
   if (!easy || !handles_->headers) return Error{"cannot start libcurl", "curl_easy_init failed"};
   const auto parts = parse_url(url);
@@ -74,13 +95,28 @@ Result<HttpResponse> CurlHttpClient::get(const std::string& url) {
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                   static_cast<long>(std::chrono::milliseconds(HTTP_CONNECT_TIMEOUT).count()));
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                   static_cast<long>(std::chrono::milliseconds(HTTP_TOTAL_TIMEOUT).count()));
+  // Zero would mean no limit at all to curl: a request with no time left
+  // gets a millisecond.
+  const auto total = std::max(time_left, std::chrono::milliseconds(1));
+  const auto connect = std::min<std::chrono::milliseconds>(total, HTTP_CONNECT_TIMEOUT);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect.count()));
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(total.count()));
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_HTTP_BODY_BYTES));
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, handles_->headers);
+  // Conditions go on a list of this request's own, after the Accept line.
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> conditional(nullptr,
+                                                                          &curl_slist_free_all);
+  curl_slist* headers = handles_->headers;
+  const auto add_condition = [&](const char* name, const std::string& value) {
+    if (value.empty() || !fits_on_a_line(value)) return;
+    if (!conditional) conditional.reset(curl_slist_append(nullptr, ACCEPT_HEADER));
+    curl_slist* list =
+        conditional ? curl_slist_append(conditional.get(), (name + value).c_str()) : nullptr;
+    if (list) headers = list;
+  };
+  add_condition("If-None-Match: ", validators.etag);
+  add_condition("If-Modified-Since: ", validators.last_modified);
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, user_agent_.c_str());
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, write_body);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
@@ -100,6 +136,9 @@ Result<HttpResponse> CurlHttpClient::get(const std::string& url) {
   if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
     response.location = location;
   }
+  response.cache = {header_value(easy, "ETag"),          header_value(easy, "Last-Modified"),
+                    header_value(easy, "Cache-Control"), header_value(easy, "Expires"),
+                    header_value(easy, "Date"),          header_value(easy, "Age")};
   response.body = std::move(sink.body);
   return response;
 }

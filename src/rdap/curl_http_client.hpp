@@ -2,7 +2,8 @@
 
 // The HTTP client of RDAP lookups, on libcurl: certificates verified
 // against the system store, HTTPS only (plain HTTP to loopback only),
-// bounded connect and total times, bounded answers.
+// bounded connect times, each request within the time its lookup has left,
+// bounded answers.
 
 #include <chrono>
 #include <memory>
@@ -13,7 +14,6 @@
 namespace regscope {
 
 inline constexpr std::chrono::seconds HTTP_CONNECT_TIMEOUT{10};
-inline constexpr std::chrono::seconds HTTP_TOTAL_TIMEOUT{30};
 
 // The reason given when an answer is cut off at MAX_HTTP_BODY_BYTES.
 inline constexpr const char* BODY_TOO_LARGE = "the answer is larger than 32 MiB";
@@ -26,7 +26,9 @@ class CurlHttpClient : public HttpClient {
   CurlHttpClient(const CurlHttpClient&) = delete;
   CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
-  Result<HttpResponse> get(const std::string& url) override;
+  Result<HttpResponse> get(const std::string& url, std::chrono::milliseconds time_left) override;
+  Result<HttpResponse> get_if_changed(const std::string& url, const HttpValidators& validators,
+                                      std::chrono::milliseconds time_left) override;
 
  private:
   struct Handles;

@@ -4,6 +4,7 @@
 // named by the user), the object asked for, the answer as text, and for a
 // domain the registrar's own record when the registry's answer links to it.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +27,28 @@ inline constexpr std::string_view INVALID_ANSWER = "Invalid RDAP answer from ";
 inline constexpr std::string_view INVALID_BOOTSTRAP = "Invalid RDAP bootstrap registry from ";
 inline constexpr std::string_view NOT_HTTPS = "RDAP needs an https URL: ";
 
+// The most a whole lookup may take: the bootstrap file, every redirect, the
+// registry's answer and the registrar's, together.
+inline constexpr std::chrono::milliseconds RDAP_LOOKUP_BUDGET{30000};
+
+class CacheFolder;
+
 struct RdapSettings {
   std::string bootstrap_base;         // where dns.json and the others are
   std::optional<std::string> server;  // a base URL to ask directly, skipping the bootstrap
+  std::chrono::milliseconds budget = RDAP_LOOKUP_BUDGET;
+  const CacheFolder* cache = nullptr;  // keeps bootstrap files between runs; none: fetched each time
+};
+
+// When a lookup must be over, and the budget it was given (for the message
+// that says it ran out).
+struct RdapDeadline {
+  std::chrono::steady_clock::time_point at;
+  std::chrono::milliseconds budget;
+
+  static RdapDeadline after(std::chrono::milliseconds budget);
+  // Never negative.
+  std::chrono::milliseconds left() const;
 };
 
 // One answer as text, and where it came from.
@@ -47,15 +67,31 @@ struct FetchedAnswer {
   long status = 0;
   std::string body;
   std::string url;  // the URL that answered
+  HttpCacheHeaders cache;
 };
 
 // GETs `url` through `client`, following redirects (at most
-// MAX_REDIRECTS_FOLLOWED, each to a URL that may_follow permits). Logs each
-// URL before it is requested and the HTTP status after. Failures read
-// "Request to URL failed: REASON".
-Result<FetchedAnswer> fetch(HttpClient& client, const std::string& url, const VerboseLog& log);
+// MAX_REDIRECTS_FOLLOWED, each to a URL that may_follow permits), every
+// request within what is left before the deadline. Logs each URL before it
+// is requested and the HTTP status after. Failures read "Request to URL
+// failed: REASON"; when the deadline passed, the reason says so. With
+// validators of a kept copy, an unchanged answer comes back as status 304
+// with no body.
+Result<FetchedAnswer> fetch(HttpClient& client, const std::string& url, const VerboseLog& log,
+                            const RdapDeadline& deadline, const HttpValidators& validators = {});
 
-// The whole lookup of `object`.
+// "Request to URL failed: HTTP status N" for an answer that is not a success.
+Error status_failure(const FetchedAnswer& answer);
+
+// The base URL of the service that the bootstrap registry names for
+// `object` (an https one when it lists several), or none when it names
+// none. Fails when the registry cannot be had or read within the settings'
+// budget.
+Result<std::optional<std::string>> find_rdap_service(std::string_view object,
+                                                     const RdapSettings& settings,
+                                                     HttpClient& client, const VerboseLog& log);
+
+// The whole lookup of `object`, within the settings' budget.
 Result<RdapResult> rdap_lookup(std::string_view object, const RdapSettings& settings,
                                HttpClient& client, const VerboseLog& log);
 

@@ -167,6 +167,83 @@ TEST_F(RdapLookup, RedirectsUpToFive) {
   EXPECT_EQ(six.error().message, "Request to " + start + " failed: more than 5 redirects");
 }
 
+TEST_F(RdapLookup, EveryRequestGetsWhatIsLeftOfOneBudget) {
+  auto result = lookup("example.com");
+  ASSERT_TRUE(result.ok());
+  ASSERT_EQ(client.time_given.size(), 3u);
+  EXPECT_LE(client.time_given[0], RDAP_LOOKUP_BUDGET);
+  EXPECT_GT(client.time_given[2], std::chrono::milliseconds::zero());
+  for (size_t i = 1; i < client.time_given.size(); ++i) {
+    EXPECT_LE(client.time_given[i], client.time_given[i - 1]) << i;
+  }
+}
+
+TEST_F(RdapLookup, RedirectsThatEachTakeTimeRunOutOfTheBudget) {
+  // Every hop is quick enough on its own; six of them are not.
+  const std::string start = BASE + "/registry/domain/example.com";
+  std::string previous = start;
+  for (int hop = 1; hop <= 5; ++hop) {
+    const std::string next = BASE + "/hop" + std::to_string(hop);
+    client.redirect(previous, next);
+    client.delays[previous] = std::chrono::milliseconds(100);
+    previous = next;
+  }
+  client.serve(previous, test_support::NETWORK_ANSWER);
+  RdapSettings settings = SETTINGS;
+  settings.budget = std::chrono::milliseconds(250);
+  auto result = lookup("example.com", settings);
+  ASSERT_FALSE(result.ok());
+  const std::string& message = result.error().message;
+  EXPECT_EQ(message.rfind("Request to " + BASE + "/", 0), 0u) << message;
+  const std::string reason = " failed: the RDAP lookup gave no complete answer within 250 ms";
+  EXPECT_EQ(message.substr(message.size() - std::min(message.size(), reason.size())), reason);
+  EXPECT_LE(client.requested.size(), 4u);
+}
+
+TEST_F(RdapLookup, ASlowRegistrarRecordIsCutOffAndTheRegistrysIsKept) {
+  const std::string registrar = BASE + "/registrar/domain/EXAMPLE.COM";
+  client.delays[registrar] = std::chrono::seconds(60);
+  RdapSettings settings = SETTINGS;
+  settings.budget = std::chrono::milliseconds(300);
+  auto result = lookup("example.com", settings);
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_EQ(result.value().records.size(), 1u);
+  ASSERT_TRUE(result.value().registrar_failure);
+  EXPECT_EQ(
+      result.value().registrar_failure->message,
+      "Request to " + registrar + " failed: the RDAP lookup gave no complete answer within 300 ms");
+}
+
+TEST_F(RdapLookup, DeeplyNestedJsonIsAnInvalidAnswerOrRegistry) {
+  const std::string registry = BASE + "/registry/domain/example.com";
+  const std::string bootstrap = BASE + "/bootstrap/dns.json";
+  std::string objects;
+  for (int i = 0; i < 65; ++i) objects += R"({"a":)";
+  struct Case {
+    std::string url;
+    std::string body;
+    std::string message;
+  };
+  const Case cases[] = {
+      {registry, std::string(65, '[') + std::string(65, ']'),
+       "Invalid RDAP answer from " + registry},
+      {registry,
+       R"({"objectClassName":"domain","x":)" + std::string(64, '[') + std::string(64, ']') + "}",
+       "Invalid RDAP answer from " + registry},
+      {registry, objects, "Invalid RDAP answer from " + registry},
+      {bootstrap, R"({"services":)" + std::string(64, '[') + std::string(64, ']') + "}",
+       "Invalid RDAP bootstrap registry from " + bootstrap},
+  };
+  for (const auto& c : cases) {
+    FakeHttpClient fresh = client;
+    fresh.serve(c.url, c.body);
+    auto result = rdap_lookup("example.com", SETTINGS, fresh, VerboseLog());
+    ASSERT_FALSE(result.ok()) << c.body;
+    EXPECT_EQ(result.error().message, c.message) << c.body;
+    EXPECT_EQ(result.error().cause, "nested deeper than 64 levels") << c.body;
+  }
+}
+
 TEST_F(RdapLookup, ServerOptionSkipsTheBootstrap) {
   auto result = lookup("192.0.2.1", {SETTINGS.bootstrap_base, BASE + "/narrow"});
   ASSERT_TRUE(result.ok());

@@ -3,9 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <new>
 #include <optional>
 
 #include "hyperlink/registry.hpp"
+#include "rdap/bounded_json.hpp"
 #include "rdap/rir_servers.hpp"
 #include "text/text.hpp"
 
@@ -456,8 +458,9 @@ RdapDocument convert(const Json& object, std::string_view source_url) {
 }  // namespace
 
 Result<RdapDocument> convert_rdap_answer(std::string_view json, std::string_view source_url) {
-  const Json object = Json::parse(json.begin(), json.end(), nullptr, false);
-  if (object.is_discarded()) return Error{"Invalid RDAP answer", "not JSON"};
+  auto parsed = parse_bounded_json(json);
+  if (!parsed) return Error{"Invalid RDAP answer", parsed.error().cause};
+  const Json& object = parsed.value();
   if (string_member(object, "objectClassName").empty()) {
     return Error{"Invalid RDAP answer", "not an RDAP object: no objectClassName"};
   }
@@ -467,6 +470,8 @@ Result<RdapDocument> convert_rdap_answer(std::string_view json, std::string_view
     // Every access checks its type first; this only keeps a slip from
     // escaping the module.
     return Error{"Invalid RDAP answer", error.what()};
+  } catch (const std::bad_alloc&) {
+    return Error{"Invalid RDAP answer", "out of memory"};
   }
 }
 

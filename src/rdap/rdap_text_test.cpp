@@ -150,12 +150,19 @@ TEST(ConvertRdapAnswer, EntityNestingIsBounded) {
   EXPECT_EQ(text.find("H9"), std::string::npos) << text;
 }
 
-TEST(ConvertRdapAnswer, DeeplyNestedJsonIsNoProblem) {
-  const int depth = 100000;
-  const std::string json = R"({"objectClassName": "autnum", "remarks": )" +
-                           std::string(depth, '[') + std::string(depth, ']') + "}";
-  EXPECT_EQ(converted(json, "https://rdap.example.net/a"),
+TEST(ConvertRdapAnswer, NestingUpToSixtyFourLevelsAndNoDeeper) {
+  // The answer's object is the first level.
+  const auto nested = [](size_t depth) {
+    return R"({"objectClassName": "autnum", "remarks": )" + std::string(depth - 1, '[') +
+           std::string(depth - 1, ']') + "}";
+  };
+  EXPECT_EQ(converted(nested(64), "https://rdap.example.net/a"),
             "class:          autnum\n\nrdap-source:    https://rdap.example.net/a");
+  for (const size_t depth : {65, 100000}) {
+    const auto result = convert_rdap_answer(nested(depth), "https://rdap.example.net/a");
+    ASSERT_FALSE(result.ok()) << depth;
+    EXPECT_EQ(result.error(), (Error{"Invalid RDAP answer", "nested deeper than 64 levels"}));
+  }
 }
 
 TEST(ConvertRdapAnswer, WhatIsNotAnRdapObject) {

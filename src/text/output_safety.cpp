@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "text/terminal_safety.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -14,18 +15,15 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// U+0080..U+009F, which UTF-8 writes as C2 80 .. C2 9F.
-bool is_c1_at(std::string_view text, size_t i) {
-  return i + 1 < text.size() && static_cast<unsigned char>(text[i]) == 0xc2 &&
-         static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-         static_cast<unsigned char>(text[i + 1]) <= 0x9f;
-}
-
-// Bytes that may stand inside one of our sequences: printable ASCII, and
-// UTF-8 beyond it except C1 controls.
-bool is_inert_at(std::string_view text, size_t i) {
+// Length of the character at `i` when it may stand inside one of our
+// sequences (printable ASCII, and well-formed UTF-8 beyond it except C1
+// controls), else 0.
+size_t inert_length(std::string_view text, size_t i) {
   const auto byte = static_cast<unsigned char>(text[i]);
-  return byte >= 0x20 && byte != 0x7f && !is_c1_at(text, i);
+  if (byte < 0x80) return byte >= 0x20 && byte != 0x7f ? 1 : 0;
+  size_t next = i;
+  const int32_t c = decode_code_point(text, next);
+  return c > 0x9f ? next - i : 0;
 }
 
 // Length of the string terminator at `i` (ESC "\", or BEL where `bel_ends`),
@@ -59,9 +57,12 @@ size_t cursor_home_length(std::string_view text, size_t i) {
 // A string of inert bytes from `start` up to a terminator; the length from
 // `i` to the terminator's end, or 0.
 size_t terminated_string_length(std::string_view text, size_t i, size_t start, bool bel_ends) {
-  for (size_t j = start; j < text.size(); ++j) {
+  size_t j = start;
+  while (j < text.size()) {
     if (const size_t end = terminator_length(text, j, bel_ends)) return j + end - i;
-    if (!is_inert_at(text, j)) return 0;
+    const size_t length = inert_length(text, j);
+    if (length == 0) return 0;
+    j += length;
   }
   return 0;
 }
@@ -72,8 +73,9 @@ size_t osc8_length(std::string_view text, size_t i) {
   // The parameters end at the next ";", the URI at the terminator.
   size_t j = i + OPEN.size();
   while (j < text.size() && text[j] != ';') {
-    if (!is_inert_at(text, j)) return 0;
-    ++j;
+    const size_t length = inert_length(text, j);
+    if (length == 0) return 0;
+    j += length;
   }
   if (j == text.size()) return 0;
   return terminated_string_length(text, i, j + 1, true);
@@ -108,8 +110,14 @@ std::string at(const char* what, size_t i) {
 }
 
 std::string code_point_at(const char* what, unsigned code_point, size_t i) {
-  char hex[8];
+  char hex[16];
   std::snprintf(hex, sizeof hex, "U+%04X", code_point);
+  return std::string(what) + " " + hex + " at byte " + std::to_string(i);
+}
+
+std::string hex_byte_at(const char* what, unsigned char byte, size_t i) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%02X", byte);
   return std::string(what) + " " + hex + " at byte " + std::to_string(i);
 }
 
@@ -137,8 +145,15 @@ std::optional<std::string> check_output_safety(std::string_view output) {
       if (!ends_line) return at("lone CR", i);
     } else if ((byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0x7f) {
       return code_point_at("control character", byte, i);
-    } else if (is_c1_at(output, i)) {
-      return code_point_at("C1 control", static_cast<unsigned char>(output[i + 1]), i);
+    } else if (byte >= 0x80) {
+      size_t next = i;
+      const int32_t c = decode_code_point(output, next);
+      if (c < 0) return hex_byte_at("byte outside UTF-8", byte, i);
+      if (c <= 0x9f) return code_point_at("C1 control", static_cast<unsigned>(c), i);
+      if (is_spoofing_character(static_cast<char32_t>(c))) {
+        return code_point_at("spoofing character", static_cast<unsigned>(c), i);
+      }
+      i = next - 1;
     }
   }
   return std::nullopt;

@@ -12,7 +12,10 @@
 //     and no DEL;
 //   - no carriage return, except one directly before a line feed or as the
 //     very last byte (where it cannot overprint anything);
-//   - no C1 control, U+0080 to U+009F.
+//   - no C1 control, U+0080 to U+009F, and no byte outside well-formed
+//     UTF-8 (a raw 0x9B is CSI to a terminal in an 8-bit mode);
+//   - no spoofing character (terminal_safety.hpp), which would reorder
+//     what the reader sees.
 // Text from a server only ever reaches the output neutralised, so this holds
 // for any answer; tests and fuzz targets check it on what we print.
 
@@ -23,7 +26,8 @@
 namespace regscope {
 
 // nullopt when `output` is safe, else the first violation in words, such as
-// "ESC at byte 12" or "C1 control U+009B at byte 3".
+// "ESC at byte 12", "C1 control U+009B at byte 3" or "byte outside UTF-8
+// 0x9B at byte 3".
 std::optional<std::string> check_output_safety(std::string_view output);
 
 }  // namespace regscope

@@ -39,7 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
         SafetyCase{"KittyPicture",
                    "\x1b[H\x1b_Ga=T,f=32,s=4,v=4,m=1\x1b\\\x1b_Gm=0;/wAA\x1b\\\x1b[0m\n",
                    std::nullopt},
-        SafetyCase{"NonAsciiText", "Zürich “x” ▀▄ \xc2\xa0", std::nullopt}),
+        SafetyCase{"NonAsciiText", "Zürich “x” ▀▄ \xc2\xa0", std::nullopt},
+        SafetyCase{"Joiners", "\u0915\u094d\u200d\u0937", std::nullopt},
+        SafetyCase{"Osc8WithNonAsciiUri",
+                   "\x1b]8;;https://b\u00fccher.example/\x1b\\x\x1b]8;;\x1b\\", std::nullopt}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,6 +74,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "2J",
                    "C1 control U+009B at byte 1"},
         SafetyCase{"C1Next", "\xc2\x85", "C1 control U+0085 at byte 0"},
+        SafetyCase{"RawEightBitCsi",
+                   "a\x9b"
+                   "2J",
+                   "byte outside UTF-8 0x9B at byte 1"},
+        SafetyCase{"Latin1Byte", "caf\xe9", "byte outside UTF-8 0xE9 at byte 3"},
+        SafetyCase{"LinkUriWithRawSt", "\x1b]8;;https://e.net/\x9c\x1b\\", "ESC at byte 0"},
+        SafetyCase{"RightToLeftOverride", "ab\u202e", "spoofing character U+202E at byte 2"},
+        SafetyCase{"Isolate", "\u2068", "spoofing character U+2068 at byte 0"},
+        SafetyCase{"LineSeparator", "a\u2028", "spoofing character U+2028 at byte 1"},
         SafetyCase{"FirstViolationWins", "\x1b[1mok\x1b[0m\x07\x1b", "BEL at byte 10"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 

@@ -26,94 +26,104 @@ bool referral_names_no_server(std::string_view answer) {
   return false;
 }
 
-Result<WhoisServer> follow_iana_referral(const WhoisServer& iana, std::string_view query,
-                                         const std::string& default_referral_host,
-                                         std::optional<uint16_t> default_referral_port,
-                                         const VerboseLog& log, IanaAnswerFacts* facts) {
+Result<IanaAnswer> ask_iana(const WhoisServer& iana, std::string_view query, const VerboseLog& log,
+                            const LookupDeadline& deadline) {
   log.line("Querying IANA at: " + iana.endpoint());
-  auto answer = query_whois(iana, query, log);
+  auto reply = query_whois(iana, query, log, deadline);
+  if (!reply) return reply.error();
+  const std::string& answer = reply.value().response;
+  return IanaAnswer{extract_referral(answer), referral_names_no_server(answer),
+                    reply.value().asked.front(), iana_range(answer)};
+}
+
+WhoisServer referred_server(const WhoisServer& iana, const IanaAnswer& referral,
+                            const LookupSettings& settings, const VerboseLog& log) {
+  if (referral.host) {
+    log.line("IANA referred to: " + *referral.host);
+    return WhoisServer::custom(*referral.host, iana.port);
+  }
+  log.line("No referral found, using default: " + settings.default_referral_host);
+  return WhoisServer::custom(settings.default_referral_host,
+                             settings.default_referral_port.value_or(iana.port));
+}
+
+Result<IanaReferral> follow_iana_referral(const WhoisServer& iana, std::string_view query,
+                                          const std::string& default_referral_host,
+                                          std::optional<uint16_t> default_referral_port,
+                                          const VerboseLog& log, const LookupDeadline& deadline) {
+  auto answer = ask_iana(iana, query, log, deadline);
   if (!answer) return answer.error();
-  auto host = extract_referral(answer.value());
-  if (facts) {
-    facts->names_no_server = referral_names_no_server(answer.value());
-    facts->referred = host.has_value();
-    facts->range = iana_range(answer.value());
-  }
-  if (host) {
-    log.line("IANA referred to: " + *host);
-    return WhoisServer::custom(*host, iana.port);
-  }
-  log.line("No referral found, using default: " + default_referral_host);
-  return WhoisServer::custom(default_referral_host, default_referral_port.value_or(iana.port));
+  LookupSettings settings;
+  settings.default_referral_host = default_referral_host;
+  settings.default_referral_port = default_referral_port;
+  return IanaReferral{referred_server(iana, answer.value(), settings, log),
+                      answer.value().names_no_server, answer.value().iana};
 }
 
-namespace {
-
-// One lookup of a server that is not IANA, by the exchange of the run.
-Result<WhoisReply> ask(const WhoisServer& target, std::string_view query,
-                       const LookupSettings& settings, const VerboseLog& log) {
-  if (!settings.plain) {
-    return remembered_negotiated_query(target, query, settings.rendering, settings.memory, log);
-  }
-  auto answer = query_whois(target, query, log);
-  if (!answer) return answer.error();
-  return WhoisReply{std::move(answer).value(), target, false};
+Result<WhoisReply> ask_server(const WhoisServer& server, std::string_view query,
+                              const LookupSettings& settings, const VerboseLog& log) {
+  if (settings.plain) return query_whois(server, query, log, settings.deadline);
+  return remembered_negotiated_query(server, query, settings.rendering, settings.memory, log,
+                                     settings.deadline);
 }
 
-// Keeps IANA's referral for the TLD of the query, or for the block that
-// IANA named when it holds the query; nothing when it named no server.
-void remember_referral(const WhoisServer& iana, const QueryScope& scope,
-                       const IanaAnswerFacts& facts, const WhoisServer& referred,
-                       RunMemory& memory) {
-  if (!facts.referred || !rememberable_host(referred.host)) return;
-  RememberedReferral referral{iana.endpoint(), scope.tld,     std::nullopt,
-                              referred.host,   referred.port, memory.now};
-  if (!scope.tld) {
-    if (!facts.range || !facts.range->contains(*scope.numbers)) return;
-    referral.numbers = facts.range;
-  }
-  memory.memory.remember(std::move(referral));
+std::optional<WhoisServer> remembered_registry(const WhoisServer& iana, std::string_view query,
+                                               const LookupSettings& settings,
+                                               const VerboseLog& log) {
+  const RunMemory* memory = settings.memory;
+  if (!memory) return std::nullopt;
+  const auto scope = query_scope(query);
+  if (!scope) return std::nullopt;
+  const auto remembered = memory->memory.referral_for(iana.endpoint(), *scope, memory->now);
+  if (!remembered) return std::nullopt;
+  log.line("IANA referral for " + scope_name(*remembered) + " remembered from " +
+           format_utc_minute(remembered->stored));
+  return WhoisServer::custom(remembered->host, remembered->port);
 }
 
-}  // namespace
+void forget_registry(const WhoisServer& iana, std::string_view query,
+                     const LookupSettings& settings, const Error& failure, const VerboseLog& log) {
+  RunMemory* memory = settings.memory;
+  const auto scope = query_scope(query);
+  if (!memory || !scope) return;
+  log.line("The remembered registry failed (" + failure.message + "): asking IANA again");
+  memory->memory.forget_referral(iana.endpoint(), *scope, memory->now);
+}
+
+void remember_referral(const WhoisServer& iana, std::string_view query, const IanaAnswer& answer,
+                       const WhoisServer& referred, const LookupSettings& settings) {
+  RunMemory* memory = settings.memory;
+  if (!memory || !answer.host || !rememberable_host(referred.host)) return;
+  const auto scope = query_scope(query);
+  if (!scope) return;
+  RememberedReferral referral{iana.endpoint(), scope->tld,    std::nullopt,
+                              referred.host,   referred.port, memory->now};
+  if (!scope->tld) {
+    if (!answer.range || !answer.range->contains(*scope->numbers)) return;
+    referral.numbers = answer.range;
+  }
+  memory->memory.remember(std::move(referral));
+}
 
 Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
                              const LookupSettings& settings, const VerboseLog& log,
                              bool* iana_names_no_server) {
-  if (server.label != "IANA") {
-    if (settings.plain) log.line("Using " + server.label + " server: " + server.endpoint());
-    return ask(server, query, settings, log);
-  }
-  RunMemory* memory = settings.memory;
-  const std::optional<QueryScope> scope = memory ? query_scope(query) : std::nullopt;
-  // A registry remembered from IANA's earlier answer is asked straight
-  // away; if it fails, the memory may be stale, so IANA is asked again.
-  std::optional<std::pair<WhoisServer, Error>> remembered_failure;
-  if (scope) {
-    if (auto remembered = memory->memory.referral_for(server.endpoint(), *scope, memory->now)) {
-      log.line("IANA referral for " + scope_name(*remembered) + " remembered from " +
-               format_utc_minute(remembered->stored));
-      const WhoisServer target = WhoisServer::custom(remembered->host, remembered->port);
-      auto reply = ask(target, query, settings, log);
-      if (reply) return reply;
-      log.line("The remembered registry failed (" + reply.error().message + "): asking IANA again");
-      memory->memory.forget_referral(server.endpoint(), *scope, memory->now);
-      remembered_failure.emplace(target, reply.error());
-    }
-  }
+  WhoisServer target = server;
+  std::optional<SocketAddress> iana;
   // IANA is always asked plainly: probe and headers go only to the registry.
-  IanaAnswerFacts facts;
-  auto referred = follow_iana_referral(server, query, settings.default_referral_host,
-                                       settings.default_referral_port, log, &facts);
-  if (!referred) return referred.error();
-  if (scope) remember_referral(server, *scope, facts, referred.value(), *memory);
-  // IANA still names the server that just failed: asking it again would
-  // only fail again.
-  if (remembered_failure && remembered_failure->first == referred.value()) {
-    return remembered_failure->second;
+  if (server.label == "IANA") {
+    auto referred = follow_iana_referral(server, query, settings.default_referral_host,
+                                         settings.default_referral_port, log, settings.deadline);
+    if (!referred) return referred.error();
+    target = std::move(referred.value().server);
+    if (iana_names_no_server) *iana_names_no_server = referred.value().names_no_server;
+    iana = referred.value().iana;
+  } else if (settings.plain) {
+    log.line("Using " + server.label + " server: " + server.endpoint());
   }
-  if (iana_names_no_server) *iana_names_no_server = facts.names_no_server;
-  return ask(referred.value(), query, settings, log);
+  auto reply = ask_server(target, query, settings, log);
+  if (reply && iana) reply.value().asked.insert(reply.value().asked.begin(), *iana);
+  return reply;
 }
 
 }  // namespace regscope

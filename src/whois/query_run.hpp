@@ -2,11 +2,13 @@
 
 // IANA's referral and one lookup of the query run.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "protocol/negotiated_query.hpp"
+#include "protocol/whois_query.hpp"
 #include "protocol/whois_server.hpp"
 #include "style/verbose_log.hpp"
 #include "text/result.hpp"
@@ -27,21 +29,39 @@ bool referral_names_no_server(std::string_view answer);
 inline constexpr std::string_view RDAP_ONLY_HINT =
     "IANA names no WHOIS server for this TLD: it may only be reachable with --rdap";
 
-// What IANA's answer said besides the server it names.
-struct IanaAnswerFacts {
-  bool names_no_server = false;      // the referral line was empty
-  bool referred = false;             // it named a server (else the default is taken)
-  std::optional<NumberRange> range;  // the block of addresses or AS numbers it names
+// What IANA's answer says about a query: the host of its referral line,
+// whether that line was there but empty, the address IANA was reached at,
+// and the block of addresses or AS numbers it names, if any.
+struct IanaAnswer {
+  std::optional<std::string> host;
+  bool names_no_server = false;
+  SocketAddress iana;
+  std::optional<NumberRange> range;
 };
 
-// Asks IANA plainly and returns the server it refers to (on IANA's port),
-// or the default referral host when it names none (on its own port if it
-// has one, else IANA's); `facts`, when given, receives what else the
-// answer said.
-Result<WhoisServer> follow_iana_referral(const WhoisServer& iana, std::string_view query,
-                                         const std::string& default_referral_host,
-                                         std::optional<uint16_t> default_referral_port,
-                                         const VerboseLog& log, IanaAnswerFacts* facts = nullptr);
+// Asks IANA plainly ("Querying IANA at: "), by the deadline, and reads its
+// referral.
+Result<IanaAnswer> ask_iana(const WhoisServer& iana, std::string_view query, const VerboseLog& log,
+                            const LookupDeadline& deadline);
+
+// Where IANA sends a query.
+struct IanaReferral {
+  WhoisServer server;            // the server to ask next
+  bool names_no_server = false;  // IANA's referral line was empty
+  SocketAddress iana;            // the address IANA was reached at
+};
+
+// Asks IANA plainly, by the deadline, and returns the server it refers to
+// (on IANA's port), or the default referral host when it names none (on
+// its own port if it has one, else IANA's).
+Result<IanaReferral> follow_iana_referral(const WhoisServer& iana, std::string_view query,
+                                          const std::string& default_referral_host,
+                                          std::optional<uint16_t> default_referral_port,
+                                          const VerboseLog& log, const LookupDeadline& deadline);
+
+// How long a whole WHOIS lookup may take unless the user says otherwise:
+// ample for RADB's inverse queries.
+inline constexpr std::chrono::seconds DEFAULT_LOOKUP_TIMEOUT{120};
 
 // How every lookup of a run talks to its server; fixed before the first.
 struct LookupSettings {
@@ -49,10 +69,43 @@ struct LookupSettings {
   std::optional<uint16_t> default_referral_port;
   bool plain = false;          // the plain exchange; else the negotiated one
   RenderingRequest rendering;  // what the negotiated exchange asks for
+  // One for the whole lookup: IANA's hop, the registry and RADB's fallback
+  // together take no longer.
+  LookupDeadline deadline = LookupDeadline::after(DEFAULT_LOOKUP_TIMEOUT);
   // What earlier runs learnt of IANA's referrals and of servers' answers
   // to the probe, and what this run learns; none: ask everything afresh.
   RunMemory* memory = nullptr;
 };
+
+// The server to ask after IANA: the one it names (on IANA's port), or the
+// default referral host (on its own port if it has one, else IANA's); the
+// log says which.
+WhoisServer referred_server(const WhoisServer& iana, const IanaAnswer& referral,
+                            const LookupSettings& settings, const VerboseLog& log);
+
+// Asks `server` by the exchange the settings fix, announcing nothing; the
+// negotiated exchange with what the memory holds of the server's answer to
+// the probe.
+Result<WhoisReply> ask_server(const WhoisServer& server, std::string_view query,
+                              const LookupSettings& settings, const VerboseLog& log);
+
+// The registry that IANA named for the query on an earlier run, when the
+// memory holds a referral that covers it; the log says since when.
+std::optional<WhoisServer> remembered_registry(const WhoisServer& iana, std::string_view query,
+                                               const LookupSettings& settings,
+                                               const VerboseLog& log);
+
+// Forgets that referral after the registry failed with `failure`, saying
+// so: IANA is to be asked again.
+void forget_registry(const WhoisServer& iana, std::string_view query,
+                     const LookupSettings& settings, const Error& failure, const VerboseLog& log);
+
+// Keeps IANA's referral of the query to `referred` in the memory: for a
+// domain per TLD, for an address or AS number per the block IANA named
+// when it holds the query; nothing when IANA named no server or the block
+// cannot be read.
+void remember_referral(const WhoisServer& iana, std::string_view query, const IanaAnswer& answer,
+                       const WhoisServer& referred, const LookupSettings& settings);
 
 // One lookup: through IANA's referral for the IANA entry, else directly;
 // by the exchange the settings fix. `iana_names_no_server`, when given,

@@ -42,14 +42,18 @@ std::optional<uint16_t> port_number(std::string_view text) {
   return static_cast<uint16_t>(port);
 }
 
-char ascii_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool same_server(const WhoisServer& a, const WhoisServer& b) {
-  return a.port == b.port &&
-         std::equal(a.host.begin(), a.host.end(), b.host.begin(), b.host.end(),
-                    [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+// Whether the last label of a host name is a number (decimal, or hex after
+// "0x"), a trailing dot aside: resolvers then read the whole name as an
+// IPv4 address in one of its old forms ("127.1", "0x7f.1").
+bool ends_in_number(std::string_view host) {
+  if (!host.empty() && host.back() == '.') host.remove_suffix(1);
+  std::string_view label = host.substr(host.rfind('.') + 1);
+  if (label.empty()) return false;
+  const bool hex = label.size() >= 2 && label[0] == '0' && (label[1] == 'x' || label[1] == 'X');
+  if (hex) label.remove_prefix(2);
+  return std::all_of(label.begin(), label.end(), [hex](char c) {
+    return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+  });
 }
 
 std::optional<std::string_view> value_after(std::string_view line, std::string_view key) {
@@ -107,7 +111,11 @@ std::optional<WhoisServer> referral_server(std::string_view value) {
       port_text = authority.substr(colon + 1);
       if (port_text.empty()) return std::nullopt;
     }
-    if (!is_ip_literal(host, AF_INET) && !is_host_name(host)) return std::nullopt;
+    // Only the dotted quad stands for an IPv4 address: the other numeric
+    // forms would name a server other than the one it reads as.
+    if (!is_ip_literal(host, AF_INET) && (!is_host_name(host) || ends_in_number(host))) {
+      return std::nullopt;
+    }
   }
 
   uint16_t port = WHOIS_PORT;
@@ -120,8 +128,9 @@ std::optional<WhoisServer> referral_server(std::string_view value) {
 }
 
 std::optional<FollowedReferral> follow_referral(std::string_view answer,
-                                                const std::vector<WhoisServer>& asked,
-                                                std::string_view query, const VerboseLog& log) {
+                                                const std::vector<SocketAddress>& asked,
+                                                std::string_view query, const VerboseLog& log,
+                                                std::chrono::seconds bound) {
   const auto value = find_referral(answer);
   if (!value) return std::nullopt;
   const auto server = referral_server(*value);
@@ -129,15 +138,37 @@ std::optional<FollowedReferral> follow_referral(std::string_view answer,
     log.line("Ignoring referral to an unsafe server name: " + *value);
     return std::nullopt;
   }
-  const auto already = [&](const WhoisServer& earlier) { return same_server(earlier, *server); };
-  if (std::any_of(asked.begin(), asked.end(), already)) {
-    log.line("Not following referral back to: " + server->endpoint());
+  const std::string endpoint = server->endpoint();
+  const auto already_asked = [&](const SocketAddress& address) {
+    return std::any_of(asked.begin(), asked.end(), [&](const SocketAddress& earlier) {
+      return same_endpoint(earlier, address);
+    });
+  };
+  const auto back = [&] {
+    log.line("Not following referral back to: " + endpoint);
     return std::nullopt;
+  };
+  // Resolved once: the addresses checked are the addresses dialled.
+  auto addresses = resolve_endpoint(endpoint);
+  if (!addresses) {
+    return FollowedReferral{*server,
+                            wrap_error(std::string(CANNOT_CONNECT) + endpoint, addresses.error())};
   }
-  log.line("Following referral to: " + server->endpoint());
-  auto response = query_whois(*server, query, log);
+  if (std::any_of(addresses.value().begin(), addresses.value().end(), already_asked)) {
+    return back();
+  }
+  log.line("Following referral to: " + endpoint);
+  log.line("Connecting to: " + endpoint);
+  const LookupDeadline deadline = LookupDeadline::after(bound);
+  auto stream = open_query_connection(addresses.value(), endpoint, QUERY_TIMEOUT, deadline);
+  if (!stream) return FollowedReferral{*server, stream.error()};
+  // An address can reach another than itself (0.0.0.0 is this machine).
+  const SocketAddress peer = stream.value().peer();
+  if (already_asked(peer)) return back();
+  auto response = exchange(std::move(stream).value(), query_line(query), *server, log, deadline);
   if (!response) return FollowedReferral{*server, response.error()};
-  return FollowedReferral{*server, WhoisReply{std::move(response).value(), *server, false}};
+  return FollowedReferral{*server,
+                          WhoisReply{std::move(response).value(), *server, false, {peer}}};
 }
 
 }  // namespace regscope

@@ -4,6 +4,7 @@
 // another server in their answer, ARIN with "ReferralServer:" lines, thin
 // registries with "Registrar WHOIS Server:". One more hop at most.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +27,9 @@ std::optional<std::string> find_referral(std::string_view answer);
 // ignored. The value comes from a remote answer, so HOST must be a host
 // name (ASCII letters, digits, dots and hyphens) or an IP literal (IPv6
 // in brackets when a port follows), and PORT a decimal 1-65535; 43 when
-// absent. None for anything else.
+// absent. None for anything else, and for the other numeric forms that
+// name an IPv4 address ("127.1", "2130706433", "0x7f.0.0.1",
+// "0177.0.0.01"): a host name whose last label is a number is one.
 std::optional<WhoisServer> referral_server(std::string_view value);
 
 // The outcome of following a referral: the server asked and its answer,
@@ -36,11 +39,18 @@ struct FollowedReferral {
   Result<WhoisReply> reply;
 };
 
+// The most a referral may take: the user already has an answer.
+inline constexpr std::chrono::seconds REFERRAL_TIMEOUT{30};
+
 // After the final answer of the run: asks the server that `answer` refers
-// to with one plain exchange, unless the answer names none, names one that
-// is not safe to ask (logged) or one that the run already asked (logged).
+// to with one plain exchange of at most `bound`, unless the answer names
+// none, names one that is not safe to ask (logged) or one at an address
+// that the run already asked (`asked`, logged). Names do not count: the
+// addresses the referral resolves to are compared before connecting, and
+// the address reached before sending.
 std::optional<FollowedReferral> follow_referral(std::string_view answer,
-                                                const std::vector<WhoisServer>& asked,
-                                                std::string_view query, const VerboseLog& log);
+                                                const std::vector<SocketAddress>& asked,
+                                                std::string_view query, const VerboseLog& log,
+                                                std::chrono::seconds bound = REFERRAL_TIMEOUT);
 
 }  // namespace regscope

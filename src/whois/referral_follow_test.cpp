@@ -62,6 +62,25 @@ TEST(ReferralServer, OnlySafeHostsAndPorts) {
       {"2001:db8::zz", std::nullopt},
       {"", std::nullopt},
       {"whois://", std::nullopt},
+      // Numbers that resolvers read as IPv4 addresses other than they look.
+      {"127.1", std::nullopt},
+      {"whois://127.1:4343", std::nullopt},
+      {"2130706433", std::nullopt},
+      {"0177.0.0.01", std::nullopt},
+      {"0x7f.0.0.1", std::nullopt},
+      {"0X7F000001:43", std::nullopt},
+      {"127.0.0.1.", std::nullopt},
+      {"127.000.000.001", std::nullopt},
+      {"1.2.3.4.5", std::nullopt},
+      {"whois.example.0x", std::nullopt},
+      {"[::ffff:127.1]", std::nullopt},
+      // Names that only start with digits, or end in letters, are names.
+      {"4.example.net", "4.example.net:43"},
+      {"1e100.net", "1e100.net:43"},
+      {"whois.0xbeef", std::nullopt},
+      {"whois.0xbeefy", "whois.0xbeefy:43"},
+      {"127.0.0.1", "127.0.0.1:43"},
+      {"[::ffff:127.0.0.1]:4343", "::ffff:127.0.0.1:4343"},
   };
   for (const auto& c : cases) {
     const auto server = referral_server(c.value);
@@ -72,6 +91,19 @@ TEST(ReferralServer, OnlySafeHostsAndPorts) {
   }
   EXPECT_FALSE(referral_server(std::string(254, 'a')));
   EXPECT_TRUE(referral_server(std::string(253, 'a')));
+}
+
+}  // namespace
+}  // namespace regscope
+
+namespace regscope {
+namespace {
+
+TEST(WhoisServer, BracketedEndpointForReaders) {
+  EXPECT_EQ(WhoisServer::custom("::1", 4343).bracketed_endpoint(), "[::1]:4343");
+  EXPECT_EQ(WhoisServer::custom("2001:db8::1", 43).bracketed_endpoint(), "[2001:db8::1]:43");
+  EXPECT_EQ(WhoisServer::custom("192.0.2.1", 43).bracketed_endpoint(), "192.0.2.1:43");
+  EXPECT_EQ(WhoisServer::custom("whois.test", 43).bracketed_endpoint(), "whois.test:43");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "protocol/negotiated_query.hpp"
+#include "protocol/whois_query.hpp"
 #include "protocol/whois_server.hpp"
 #include "style/verbose_log.hpp"
 #include "text/result.hpp"
@@ -14,12 +15,15 @@
 
 namespace regscope {
 
-// One negotiated lookup of `server`. Without a memory, or with nothing
-// remembered of the server, it probes as query_with_capabilities does and
-// remembers a whole answer to the probe. A remembered rendering server
-// whose query fails once connected is forgotten and probed afresh.
+// One negotiated lookup of `server`, by the deadline, every connection to
+// the host within one connect budget. Without a memory it is
+// query_with_capabilities; with nothing remembered of the server, it
+// probes as that does and remembers a whole answer to the probe. A
+// remembered rendering server whose query fails once connected is
+// forgotten and probed afresh.
 Result<WhoisReply> remembered_negotiated_query(const WhoisServer& server, std::string_view query,
                                                const RenderingRequest& request, RunMemory* memory,
-                                               const VerboseLog& log);
+                                               const VerboseLog& log,
+                                               const LookupDeadline& deadline);
 
 }  // namespace regscope

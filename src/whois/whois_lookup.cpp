@@ -1,17 +1,20 @@
 #include "whois/whois_lookup.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
+#include "protocol/whois_query.hpp"
 #include "text/text.hpp"
 #include "whois/radb_fallback.hpp"
 
 namespace regscope {
 namespace {
 
+// The run has said "Query" already, in the form the user typed.
 void log_query_start(std::string_view query, const WhoisLookupSettings& settings,
                      const VerboseLog& log) {
   const TextStyle value = TextStyle::fg(AnsiColor::BrightWhite);
-  log.labelled("Query", TextStyle::fg(AnsiColor::BrightGreen), query, value);
   if (settings.dn42) {
     log.labelled("Using DN42 server (from --42 flag)", TextStyle::fg(AnsiColor::BrightCyan), query,
                  value);
@@ -53,6 +56,77 @@ class LookupMemory {
   std::optional<RunMemory> memory_;
 };
 
+// Refused, reset, or no connection before the give-up: the server is not
+// there to answer. A server that answers badly is not this.
+bool is_unreachable(const Error& error) {
+  if (starts_with(error.message, CANNOT_CONNECT)) return true;
+  const bool exchange_failed = error.message == READ_FAILED || error.message == WRITE_FAILED;
+  return exchange_failed &&
+         (error.cause == std::strerror(ECONNRESET) || error.cause == std::strerror(EPIPE));
+}
+
+// A registry that could not be reached, and how it failed.
+struct Unreachable {
+  WhoisServer server;
+  Error error;
+};
+
+// The registry that IANA named on an earlier run, asked without IANA: its
+// reply, or none when the memory names none or it cannot be reached. Then
+// the memory may be stale: it is forgotten, and `unreachable` says how the
+// registry failed.
+std::optional<Result<WhoisReply>> ask_remembered_registry(const WhoisServer& iana,
+                                                          std::string_view query,
+                                                          const LookupSettings& exchange,
+                                                          const VerboseLog& log,
+                                                          std::optional<Unreachable>& unreachable) {
+  const auto registry = remembered_registry(iana, query, exchange, log);
+  if (!registry) return std::nullopt;
+  auto reply = ask_server(*registry, query, exchange, log);
+  if (reply || !is_unreachable(reply.error())) return reply;
+  forget_registry(iana, query, exchange, reply.error(), log);
+  unreachable = Unreachable{*registry, reply.error()};
+  return std::nullopt;
+}
+
+// The first lookup: through IANA, where the query may be handed over to
+// another road, else at the server chosen. A registry remembered from
+// IANA's earlier answer comes first; one that cannot be reached heals
+// through IANA before any hand-over.
+Result<WhoisReply> first_lookup(const WhoisServer& first, std::string_view query,
+                                const WhoisLookupSettings& settings, const LookupSettings& exchange,
+                                const VerboseLog& log, WhoisResult& result) {
+  if (first.label != "IANA") return run_query(first, query, exchange, log);
+  std::optional<Unreachable> unreachable;
+  if (auto reply = ask_remembered_registry(first, query, exchange, log, unreachable)) {
+    return std::move(*reply);
+  }
+  auto referral = ask_iana(first, query, log, exchange.deadline);
+  if (!referral) return referral.error();
+  result.iana_names_no_server = referral.value().names_no_server;
+  const auto hand_over = [&](HandOver point, const WhoisServer& server) {
+    if (!settings.hand_over || !settings.hand_over(point, server)) return false;
+    result.handed_over = point;
+    return true;
+  };
+  if (!referral.value().host && hand_over(HandOver::IanaNamesNoServer, first)) {
+    return WhoisReply{};
+  }
+  const WhoisServer target = referred_server(first, referral.value(), exchange, log);
+  remember_referral(first, query, referral.value(), target, exchange);
+  // IANA still names the registry that just failed: asking it again would
+  // only fail again.
+  auto reply = unreachable && unreachable->server == target
+                   ? Result<WhoisReply>(unreachable->error)
+                   : ask_server(target, query, exchange, log);
+  if (!reply && referral.value().host && is_unreachable(reply.error()) &&
+      hand_over(HandOver::NamedServerUnreachable, target)) {
+    return WhoisReply{};
+  }
+  if (reply) reply.value().asked.insert(reply.value().asked.begin(), referral.value().iana);
+  return reply;
+}
+
 }  // namespace
 
 bool is_dn42_as_number(std::string_view query) {
@@ -78,15 +152,19 @@ bool radb_fallback_allowed(std::string_view query, const WhoisLookupSettings& se
 Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettings& settings,
                                  const VerboseLog& log) {
   log_query_start(query, settings, log);
+  // One deadline from here on: IANA's hop, the registry and RADB share it.
+  LookupSettings exchange = settings.exchange;
+  exchange.deadline = LookupDeadline::after(settings.timeout);
+  LookupMemory memory(settings);
+  exchange.memory = memory.get();
   const WhoisServer first = select_server(query, settings);
   WhoisResult result;
-  LookupMemory memory(settings);
-  LookupSettings exchange = settings.exchange;
-  exchange.memory = memory.get();
-  auto first_reply = run_query(first, query, exchange, log, &result.iana_names_no_server);
+  auto first_reply = first_lookup(first, query, settings, exchange, log, result);
   if (!first_reply) return first_reply.error();
-  // Through IANA, IANA and the registry; then RADB, if it is asked.
-  std::vector<WhoisServer> asked = {first, first_reply.value().server};
+  if (result.handed_over) return result;
+  // Through IANA, IANA and the registry; then RADB, if it is asked. Each as
+  // connected: a referral is compared by address, not by name.
+  std::vector<SocketAddress> asked = first_reply.value().asked;
   // The emptiness check reads the whole answer: only when its verdict matters.
   auto reply = radb_fallback_allowed(query, settings)
                    ? apply_radb_fallback(std::move(first_reply).value(), query,
@@ -98,8 +176,10 @@ Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettin
   log_final_answer(result, log);
 
   if (settings.follow) {
-    asked.push_back(result.reply.server);
-    result.referral = follow_referral(result.reply.response, asked, query, log);
+    // RADB's address, when it stood in (the registry's again otherwise).
+    asked.insert(asked.end(), result.reply.asked.begin(), result.reply.asked.end());
+    result.referral =
+        follow_referral(result.reply.response, asked, query, log, settings.referral_timeout);
   }
   return result;
 }

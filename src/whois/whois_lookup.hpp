@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,12 @@
 #include "whois/server_memory.hpp"
 
 namespace regscope {
+
+// Where the WHOIS road may give a query over to another road.
+enum class HandOver {
+  IanaNamesNoServer,       // IANA's answer names no WHOIS server for it
+  NamedServerUnreachable,  // the server IANA names refuses, resets or never connects
+};
 
 // What the user chose for the lookup, and the built-in servers it may ask.
 struct WhoisLookupSettings {
@@ -36,6 +43,13 @@ struct WhoisLookupSettings {
   // and nothing is kept.
   std::optional<CacheFolder> cache;
   Clock clock = [] { return std::chrono::system_clock::now(); };
+  // The whole lookup, referral aside, from its start; the referral then.
+  std::chrono::seconds timeout = DEFAULT_LOOKUP_TIMEOUT;
+  std::chrono::seconds referral_timeout = REFERRAL_TIMEOUT;
+  // Asked at each point where another road may serve the query, with the
+  // server in question (IANA, or the one it names); true ends the lookup
+  // there. None: the WHOIS road alone.
+  std::function<bool(HandOver point, const WhoisServer& server)> hand_over;
 };
 
 // What the lookup found.
@@ -48,6 +62,7 @@ struct WhoisResult {
   // answered over RDAP (RDAP_ONLY_HINT).
   bool rdap_only = false;
   std::optional<FollowedReferral> referral;  // with `follow`, when the answer names a server
+  std::optional<HandOver> handed_over;       // the lookup ended there, with no reply
 };
 
 // A DN42 AS number: "AS42424..." in any letter case.
@@ -61,8 +76,9 @@ WhoisServer select_server(std::string_view query, const WhoisLookupSettings& set
 // pinned by a server of their own, the BGP service or a DN42 lookup.
 bool radb_fallback_allowed(std::string_view query, const WhoisLookupSettings& settings);
 
-// The whole lookup of `query`. Fails when a server on the way cannot be
-// asked; a failed referral hop is part of the result instead.
+// The whole lookup of `query`, within the settings' time-outs. Fails when a
+// server on the way cannot be asked; a failed referral hop is part of the
+// result instead.
 Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettings& settings,
                                  const VerboseLog& log);
 

@@ -61,6 +61,15 @@ const Scenario CASES[] = {
      .args = {"--markdown", "-s", "${custom}", "-p", "${port}", "AS1"},
      .wire = {{"custom", {PROBE, "X-WHOIS-MARKDOWN: true\r\nAS1\r\n"}}},
      .out = "[Image: ^[]0;T^G] (^[[2J)\n^[P^G\n\n"},
+    {.name = "spoofing characters are named, as written and as references",
+     .roles = {{"custom", rendering_server(MARKDOWN_SERVER,
+                                           "# a\u202eb &#x2067;c\n\n"
+                                           "[d&#x202D;](e&#8232;f) `g\u2069` "
+                                           "\u0915\u094d\u200d\u0937&#x200C;\n")}},
+     .args = {"--markdown", "-s", "${custom}", "-p", "${port}", "AS1"},
+     .wire = {{"custom", {PROBE, "X-WHOIS-MARKDOWN: true\r\nAS1\r\n"}}},
+     .out = "\na<U+202E>b <U+2067>c\ne<U+2028>fd<U+202D> g<U+2069> "
+            "\u0915\u094d\u200d\u0937\u200c\n\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, HostileMarkdown, ::testing::ValuesIn(CASES),
                          test_support::scenario_name);

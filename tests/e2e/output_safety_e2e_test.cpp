@@ -39,6 +39,20 @@ const Scenario CASES[] = {
              "a: 1\r\nb: 2\r\n"),
     answered("client colours: a lone CR still visible", "GOOD\rnetname: FORGED\n", {},
              "GOOD^Mnetname: FORGED\n"),
+    answered("spoofing characters are named, joiners kept",
+             "descr: admin\u202egnp.exe \u2066x\u2069\u2028y\u2029\n"
+             "descr: \u0915\u094d\u200d\u0937 \u0930\u094d\u200c\n",
+             {"--no-color"},
+             "descr: admin<U+202E>gnp.exe <U+2066>x<U+2069><U+2028>y<U+2029>\n"
+             "descr: \u0915\u094d\u200d\u0937 \u0930\u094d\u200c\n\n"),
+    answered("spoofing characters are named under client colours", "netname: \u202eX\n", {},
+             "netname: <U+202E>X\n"),
+    // Bytes that are not UTF-8 are read in the server's character set; the
+    // C1 bytes that Windows-1252 leaves unassigned come out as controls.
+    answered("raw high bytes of an answer are decoded, never passed on",
+             "netname: X\x9b"
+             "2J \x81\x8d\x8f\x90\x9d\n",
+             {"--no-color"}, "netname: X\u203a2J M-^AM-^MM-^OM-^PM-^]\n\n"),
 };
 INSTANTIATE_TEST_SUITE_P(Hostile, OutputSafetyRun, ::testing::ValuesIn(CASES), scenario_name);
 

@@ -44,6 +44,19 @@ Role keeping_open(std::string name, std::string answer) {
   return {std::move(name), script};
 }
 
+// A byte every 100 ms, so each receive comes well within its time-out.
+Role trickling(std::string name, std::string answer) {
+  FixtureScript script;
+  script.reply = FixtureReply{std::move(answer), ReplyMode::Trickle};
+  return {std::move(name), script};
+}
+// The probe is answered at once: only the query trickles.
+Role trickling_after_the_probe(std::string name, std::string answer) {
+  Role role = trickling(std::move(name), std::move(answer));
+  role.script->probe = FixtureReply{"", ReplyMode::CloseWithoutAnswer};
+  return role;
+}
+
 class QueryRun : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(QueryRun, MatchesTheExpectedRun) {
@@ -72,11 +85,11 @@ const Scenario SERVER_CHOICE[] = {
             "Connecting to: ${registry}:${port}\n"
             "Final server used: ${registry}\n" +
             OUT},
-    {.name = "IANA names no registry: the default referral host",
+    {.name = "IANA names no registry: the default referral host, on the WHOIS road alone",
      .roles = {{"iana", standard_server("refer:\nwhois: ${registry}\n")},
                answering("ripe", ANSWER),
                answering("registry", "unused\n")},
-     .args = {"-v", "--no-server-color", "example.com"},
+     .args = {"-v", "--no-rdap", "--no-server-color", "example.com"},
      .wire = {{"iana", {"example.com\r\n"}}, {"ripe", {"example.com\r\n"}}},
      .out = "Query: example.com\n"
             "Querying IANA at: ${iana}:${port}\n"
@@ -184,6 +197,50 @@ const Scenario FAILURES[] = {
      .status = 1},
 };
 INSTANTIATE_TEST_SUITE_P(Failures, QueryRun, ::testing::ValuesIn(FAILURES), scenario_name);
+
+// Ten seconds of trickle each: far past the two-second bound these runs set.
+const std::string LONG_TRICKLE(100, 'x');
+
+const Scenario DEADLINES[] = {
+    {.name = "a trickling answer ends at the bound, plain road",
+     .roles = {trickling("custom", LONG_TRICKLE)},
+     .args = {"-s", "${custom}", "-p", "${port}", "--no-server-color", "--timeout", "2", "x"},
+     .wire = {{"custom", {"x\r\n"}}},
+     .err = "Query failed: Failed to read response from WHOIS server: ${custom}:${port} gave no "
+            "complete answer within 2 s\n",
+     .status = 1},
+    {.name = "a trickling answer ends at the bound, negotiated road",
+     .roles = {trickling_after_the_probe("custom", LONG_TRICKLE)},
+     .args = {"-s", "${custom}", "-p", "${port}", "--timeout", "2", "x"},
+     .wire = {{"custom", {PROBE, "x\r\n"}}},
+     .err = "Query failed: Failed to read response from WHOIS server: ${custom}:${port} gave no "
+            "complete answer within 2 s\n",
+     .status = 1},
+    {.name = "an answer that is never closed ends at the bound",
+     .roles = {keeping_open("custom", ANSWER)},
+     .args = {"-s", "${custom}", "-p", "${port}", "--no-server-color", "--timeout", "2", "x"},
+     .wire = {{"custom", {"x\r\n"}}},
+     .err = "Query failed: Failed to read response from WHOIS server: ${custom}:${port} gave no "
+            "complete answer within 2 s\n",
+     .status = 1},
+    // IANA takes about two seconds and the registry two and a half: each
+    // within the bound of four, together past it.
+    {.name = "IANA's hop and the registry share one bound",
+     .roles = {{"iana", {FixtureScript{{"refer: ${registry}\n", ReplyMode::Trickle}}}},
+               trickling("registry", std::string(25, 'x'))},
+     .args = {"--no-server-color", "--timeout", "4", "example.com"},
+     .wire = {{"iana", {"example.com\r\n"}}, {"registry", {"example.com\r\n"}}},
+     .err = "Query failed: Failed to read response from WHOIS server: ${registry}:${port} gave no "
+            "complete answer within 4 s\n",
+     .status = 1},
+    {.name = "a timeout that is not a number of seconds from 1 to 3600: usage error",
+     .roles = {answering("custom", ANSWER)},
+     .args = {"-s", "${custom}", "-p", "${port}", "--timeout", "0", "x"},
+     .err = "error: --timeout: Value 0 is not a number of seconds from 1 to 3600\n\n"
+            "Usage: regscope [OPTIONS] DOMAIN\n\nFor more information, try '--help'.\n",
+     .status = 2},
+};
+INSTANTIATE_TEST_SUITE_P(Deadlines, QueryRun, ::testing::ValuesIn(DEADLINES), scenario_name);
 
 const Scenario NEGOTIATION[] = {
     {.name = "standard server answers the probe like a query",

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -39,6 +40,11 @@ HttpFixtureReply redirect(int code, std::string location) {
 }
 HttpFixtureReply huge(bool announced) {
   return {200, "", {}, !announced, size_t{33} << 20};
+}
+// Answers only after `delay`, longer than any lookup these cases allow.
+HttpFixtureReply slow(HttpFixtureReply reply, std::chrono::milliseconds delay) {
+  reply.delay = delay;
+  return reply;
 }
 
 // The bootstrap files and the answers every case can reach.
@@ -229,6 +235,38 @@ const RdapCase CASES[] = {
      "Query failed: Request to ${base}/registry/domain/astray.com failed: redirected to "
      "http://192.0.2.80/domain/astray.com, which is not https\n",
      1},
+    // A header is never charset-decoded: its raw bytes are shown in hex
+    // wherever the URL is quoted, in the log, the answer and the message.
+    {"a redirect to a URL with raw C1 bytes is followed and shown in hex",
+     {{"/asn/autnum/64500", redirect(301,
+                                     "${base}/asn/x\x9b"
+                                     "2J")},
+      {"/asn/x%9b2J", json(AUTNUM_ANSWER)}},  // curl sends the byte percent-encoded
+     {"--rdap", "-v", "--no-color", "AS64500"},
+     {"/bootstrap/asn.json", "/asn/autnum/64500", "/asn/x%9b2J"},
+     "Query: AS64500\n"
+     "Requesting: ${base}/bootstrap/asn.json\nHTTP status: 200\n"
+     "Requesting: ${base}/asn/autnum/64500\nHTTP status: 301\n"
+     "Requesting: ${base}/asn/x\\x9B2J\nHTTP status: 200\n" +
+         autnum_text("/asn/x\\x9B2J") + "\n"},
+    {"a refused redirect quotes its URL with raw bytes in hex",
+     {{"/registry/domain/pwned.com", redirect(302,
+                                              "http://192.0.2.80/\x9d"
+                                              "0;PWNED\x9c\xe2\x80\xae")}},
+     {"--rdap", "pwned.com"},
+     {"/bootstrap/dns.json", "/registry/domain/pwned.com"},
+     "",
+     "Query failed: Request to ${base}/registry/domain/pwned.com failed: redirected to "
+     "http://192.0.2.80/\\x9D0;PWNED\\x9C<U+202E>, which is not https\n",
+     1},
+    {"spoofing characters in RDAP strings are named",
+     {{"/asn/autnum/64501", json(R"({"objectClassName": "autnum", "handle": "X\u202eY",
+                                     "remarks": [{"description": ["a\u2066b\u2029c\u200dd"]}]})")}},
+     {"--rdap", "--no-color", "AS64501"},
+     {"/bootstrap/asn.json", "/asn/autnum/64501"},
+     "handle:         X<U+202E>Y\nclass:          autnum\n"
+     "remarks:        a<U+2066>b<U+2029>c\u200dd\n\n"
+     "rdap-source:    ${base}/asn/autnum/64501\n"},
     {"more than five redirects",
      {{"/registry/domain/loop.com", redirect(307, "${base}/registry/domain/loop.com")}},
      {"--rdap", "loop.com"},
@@ -288,12 +326,135 @@ const RdapCase CASES[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RdapRoad, ::testing::ValuesIn(CASES), case_name);
 
+// The port of `address` that the kernel gives out next, free as of now.
+uint16_t free_port(const std::string& address) {
+  int fd = -1;
+  if (bind_loopback(address, 0, false, &fd) != 0) return 0;
+  const uint16_t port = bound_port(fd);
+  close(fd);
+  return port;
+}
+
+const RdapCase BUDGET_CASES[] = {
+    {"a slow registry answer ends at the lookup's bound",
+     {{"/registry/domain/example.com", slow(json(DOMAIN_ANSWER), std::chrono::seconds(3))}},
+     {"--rdap", "--timeout", "1", "example.com"},
+     {"/bootstrap/dns.json", "/registry/domain/example.com"},
+     "",
+     "Query failed: Request to ${base}/registry/domain/example.com failed: the RDAP lookup gave "
+     "no complete answer within 1 s\n",
+     1},
+    {"a slow bootstrap file ends at the lookup's bound",
+     {{"/bootstrap/dns.json", slow(json(DNS_BOOTSTRAP), std::chrono::seconds(3))}},
+     {"--rdap", "--timeout", "1", "example.com"},
+     {"/bootstrap/dns.json"},
+     "",
+     "Query failed: Request to ${base}/bootstrap/dns.json failed: the RDAP lookup gave no "
+     "complete answer within 1 s\n",
+     1},
+    {"a slow registrar record is left out, the registry's is printed",
+     {{"/registrar/domain/EXAMPLE.COM", slow(json(REGISTRAR_ANSWER), std::chrono::seconds(3))}},
+     {"--rdap", "--no-color", "--timeout", "1", "example.com"},
+     DOMAIN_PATHS,
+     domain_text("/registry/domain/example.com") + "\n",
+     "The registrar's RDAP record is not shown: Request to ${base}/registrar/domain/EXAMPLE.COM "
+     "failed: the RDAP lookup gave no complete answer within 1 s\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Budget, RdapRoad, ::testing::ValuesIn(BUDGET_CASES), case_name);
+
+TEST(RdapBudget, RedirectsThatEachTakeTimeShareTheBound) {
+  // Five hops of 400 ms each: every one is quick, together they are not.
+  Routes routes = standard_routes();
+  routes["/registry/domain/example.com"] =
+      slow(redirect(302, "${base}/hop1"), std::chrono::milliseconds(400));
+  for (int hop = 1; hop <= 4; ++hop) {
+    routes["/hop" + std::to_string(hop)] = slow(
+        redirect(302, "${base}/hop" + std::to_string(hop + 1)), std::chrono::milliseconds(400));
+  }
+  routes["/hop5"] = json(DOMAIN_ANSWER);
+  HttpFixtureServer http(std::move(routes));
+  ASSERT_TRUE(http.listening());
+  const std::string base = http.base_url();
+  const ProgramRun run = run_binary({"--rdap", "--timeout", "1", "example.com"},
+                                    {{"REGSCOPE_RDAP_BOOTSTRAP", base + "/bootstrap/"}});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind("Query failed: Request to " + base + "/", 0), 0u) << run.err;
+  const std::string reason = " failed: the RDAP lookup gave no complete answer within 1 s\n";
+  ASSERT_GE(run.err.size(), reason.size());
+  EXPECT_EQ(run.err.substr(run.err.size() - reason.size()), reason);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_LT(http.paths().size(), 7u);
+}
+
+// Whether this build runs under AddressSanitizer, which needs far more
+// address space than any limit these tests set.
+constexpr bool UNDER_ADDRESS_SANITIZER =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
+// `unit` repeated to just under the answer cap.
+std::string flood_of(const std::string& unit) {
+  std::string text;
+  const size_t size = (size_t{32} << 20) - 64;
+  text.reserve(size);
+  while (text.size() + unit.size() <= size) text += unit;
+  return text;
+}
+
+TEST(RdapNesting, DeepAnswersAndRegistriesFailPlainlyUnderAMemoryLimit) {
+  if (UNDER_ADDRESS_SANITIZER) GTEST_SKIP() << "AddressSanitizer needs more address space";
+  // A gibibyte of address space: nesting like this once took two and a
+  // half gigabytes and ended in an uncaught std::bad_alloc.
+  constexpr size_t LIMIT = size_t{1} << 30;
+  struct Case {
+    const char* name;
+    std::string path;
+    std::string unit;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"answer of brackets", "/registry/domain/example.com", "[",
+       "Query failed: Invalid RDAP answer from ${base}/registry/domain/example.com\n"},
+      {"answer of objects", "/registry/domain/example.com", R"({"a":)",
+       "Query failed: Invalid RDAP answer from ${base}/registry/domain/example.com\n"},
+      {"bootstrap of brackets", "/bootstrap/dns.json", "[",
+       "Query failed: Invalid RDAP bootstrap registry from ${base}/bootstrap/dns.json\n"},
+      {"bootstrap of objects", "/bootstrap/dns.json", R"({"a":)",
+       "Query failed: Invalid RDAP bootstrap registry from ${base}/bootstrap/dns.json\n"},
+  };
+  for (const auto& c : cases) {
+    Routes routes = standard_routes();
+    routes[c.path] = json(flood_of(c.unit));
+    HttpFixtureServer http(std::move(routes));
+    ASSERT_TRUE(http.listening());
+    const std::string base = http.base_url();
+    RunOptions options;
+    options.address_space_bytes = LIMIT;
+    const ProgramRun run = run_binary({"--rdap", "example.com"},
+                                      {{"REGSCOPE_RDAP_BOOTSTRAP", base + "/bootstrap/"}}, options);
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(run.err, with_base(c.err, base)) << c.name;
+    EXPECT_EQ(run.status, 1) << c.name;
+  }
+}
+
 // A server that speaks TLS with a certificate no authority signed, played
-// by the openssl command on a loopback address; stopped when destroyed.
+// by the openssl command on a free high port of a loopback address, so no
+// privilege is needed; stopped when destroyed.
 class SelfSignedServer {
  public:
-  SelfSignedServer() : address_(random_loopback_address()) {
+  SelfSignedServer() : address_(random_loopback_address()), port_(free_port(address_)) {
     const std::string dir = directory_.path();
+    if (dir.empty() || port_ == 0) return;
     const std::string make_certificate =
         "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
         "-subj /CN=" +
@@ -305,7 +466,7 @@ class SelfSignedServer {
       dup2(null, STDIN_FILENO);
       dup2(null, STDOUT_FILENO);
       dup2(null, STDERR_FILENO);
-      const std::string accept = address_ + ":443";
+      const std::string accept = address_ + ":" + std::to_string(port_);
       const std::string cert = dir + "/cert.pem";
       const std::string key = dir + "/key.pem";
       execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", accept.c_str(), "-cert",
@@ -317,7 +478,7 @@ class SelfSignedServer {
       const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
       sockaddr_in sa{};
       sa.sin_family = AF_INET;
-      sa.sin_port = htons(443);
+      sa.sin_port = htons(port_);
       inet_pton(AF_INET, address_.c_str(), &sa.sin_addr);
       ready_ = connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
       close(fd);
@@ -332,13 +493,15 @@ class SelfSignedServer {
   }
 
   bool ready() const { return ready_; }
-  std::string base_url() const { return "https://" + address_; }
+  std::string base_url() const { return "https://" + address_ + ":" + std::to_string(port_); }
 
  private:
   struct Directory {
+    // Under TMPDIR, where the user who runs the tests may write.
     Directory() {
-      char pattern[] = "/tmp/regscope-tls-XXXXXX";
-      if (mkdtemp(pattern)) path_ = pattern;
+      std::string pattern =
+          (std::filesystem::temp_directory_path() / "regscope-tls-XXXXXX").string();
+      if (mkdtemp(pattern.data())) path_ = pattern;
     }
     ~Directory() {
       if (!path_.empty()) std::filesystem::remove_all(path_);
@@ -349,6 +512,7 @@ class SelfSignedServer {
 
   Directory directory_;
   std::string address_;
+  uint16_t port_ = 0;
   pid_t pid_ = -1;
   bool ready_ = false;
 };
@@ -365,7 +529,8 @@ TEST(RdapTls, CertificatesAreVerified) {
   EXPECT_EQ(run.status, 1);
 }
 
-// The WHOIS road, with the bootstrap registry pointed at a live fixture.
+// The WHOIS road alone (--no-rdap, and the default road of a TLD with a
+// WHOIS server), with the bootstrap registry pointed at a live fixture.
 class WhoisRoad : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(WhoisRoad, MakesNoHttpRequest) {
@@ -386,7 +551,7 @@ const Scenario WHOIS_CASES[] = {
      .roles = {{"iana", standard_server(IANA_TLD_WITHOUT_WHOIS)},
                {"ripe", standard_server(NO_ENTRIES)},
                {"radb", standard_server(NO_ENTRIES)}},
-     .args = {"-v", "--no-server-color", "example.dev"},
+     .args = {"-v", "--no-rdap", "--no-server-color", "example.dev"},
      .wire = {{"iana", {"example.dev\r\n"}},
               {"ripe", {"example.dev\r\n"}},
               {"radb", {"example.dev\r\n"}}},
@@ -405,7 +570,7 @@ const Scenario WHOIS_CASES[] = {
     {.name = "an empty IANA referral, but data after all: no hint",
      .roles = {{"iana", standard_server(IANA_TLD_WITHOUT_WHOIS)},
                {"ripe", standard_server("domain: EXAMPLE.DEV\nnserver: ns1.example.net\n")}},
-     .args = {"-v", "--no-server-color", "--no-color", "example.dev"},
+     .args = {"-v", "--no-rdap", "--no-server-color", "--no-color", "example.dev"},
      .wire = {{"iana", {"example.dev\r\n"}}, {"ripe", {"example.dev\r\n"}}},
      .out = "Query: example.dev\n"
             "Querying IANA at: ${iana}:${port}\n"
@@ -418,7 +583,7 @@ const Scenario WHOIS_CASES[] = {
      .roles = {{"iana", standard_server("% This query returned 0 objects.\n")},
                {"ripe", standard_server(NO_ENTRIES)},
                {"radb", standard_server(NO_ENTRIES)}},
-     .args = {"-v", "--no-server-color", "example.invalid"},
+     .args = {"-v", "--no-rdap", "--no-server-color", "example.invalid"},
      .wire = {{"iana", {"example.invalid\r\n"}},
               {"ripe", {"example.invalid\r\n"}},
               {"radb", {"example.invalid\r\n"}}},

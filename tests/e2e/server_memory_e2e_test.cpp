@@ -17,6 +17,8 @@
 #include <thread>
 
 #include "e2e/scenario.hpp"
+#include "fixture/http_fixture_server.hpp"
+#include "fixture/rdap_documents.hpp"
 #include "whois/server_memory.hpp"
 
 namespace regscope::test_support {
@@ -84,10 +86,11 @@ class Network {
     return cache_home_ + "/regscope/" + std::string(MEMORY_FILE_NAME);
   }
 
-  ProgramRun run(const std::vector<std::string>& args) const {
+  ProgramRun run(const std::vector<std::string>& args,
+                 std::map<std::string, std::string> env = {}) const {
     std::vector<std::string> expanded;
     for (const auto& arg : args) expanded.push_back(expand(arg));
-    std::map<std::string, std::string> env = {{"XDG_CACHE_HOME", cache_home_}};
+    env["XDG_CACHE_HOME"] = cache_home_;
     for (const auto& [role, variable] : BUILTIN_ROLES) {
       if (servers_.count(role)) env[variable] = expand("${" + role + "}:${port}");
     }
@@ -443,6 +446,63 @@ TEST(ServerMemoryCache, ADamagedOrForeignCacheIsPassedOver) {
     run_steps(network, {first});
     const Step repeat = {.args = {"example.com"}, .wire = {{"registry", {Q}}}};
     run_steps(network, {c.repaired ? repeat : first});
+  }
+}
+
+// RDAP may take the query over only once the memory has healed through
+// IANA: a remembered registry that cannot be reached is forgotten, IANA is
+// asked, and RDAP serves what IANA sends nowhere, or only to the registry
+// that just failed (which is not asked twice).
+TEST(ServerMemoryRoads, AnUnreachableRememberedRegistryHealsThroughIanaBeforeRdap) {
+  const std::string rdap_answer =
+      R"({"objectClassName": "domain", "handle": "EXAMPLE-COM", "ldhName": "example.com"})";
+  const std::vector<std::string> args = {"--no-color", "--no-server-color", "example.com"};
+  const FixtureScript naming_no_server = iana_answer("domain:       COM\n\nwhois:\n");
+  struct Case {
+    std::string name;
+    FixtureScript iana_now;  // IANA, once the remembered registry resets
+    // What the servers see on the run after that: a memory IANA no longer
+    // backs stays forgotten; one it backs again is kept.
+    std::map<std::string, std::vector<std::string>> next_wire;
+  };
+  const Case cases[] = {
+      {"IANA names no server any more", naming_no_server, {{"iana", {Q}}}},
+      {"IANA still names the registry",
+       iana_referring_to("registry"),
+       {{"registry", {Q}}, {"iana", {Q}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpFixtureServer http(
+        {{"/bootstrap/dns.json", {200, bootstrap({R"([["com"], ["${base}/com/"]])"})}},
+         {"/com/domain/example.com", {200, rdap_answer}}});
+    ASSERT_TRUE(http.listening());
+    const std::map<std::string, std::string> env = {
+        {"REGSCOPE_RDAP_BOOTSTRAP", http.base_url() + "/bootstrap/"}};
+    Network network(
+        {{"iana", iana_referring_to("registry")}, {"registry", standard_server(ANSWER)}});
+    ProgramRun run = network.run(args, env);
+    EXPECT_EQ(run.out, ANSWER + "\n");
+    EXPECT_EQ(network.new_requests(),
+              (std::map<std::string, std::vector<std::string>>{{"iana", {Q}}, {"registry", {Q}}}));
+    EXPECT_EQ(http.paths(), std::vector<std::string>{});
+
+    network.set_script("registry", resetting());
+    network.set_script("iana", c.iana_now);
+    const std::string rdap_source =
+        "rdap-source:    " + http.base_url() + "/com/domain/example.com";
+    const std::vector<std::string> rdap_paths = {"/bootstrap/dns.json", "/com/domain/example.com"};
+    run = network.run(args, env);
+    EXPECT_NE(run.out.find(rdap_source), std::string::npos) << run.out << run.err;
+    EXPECT_EQ(run.status, 0);
+    // The registry that failed is not asked again after IANA.
+    EXPECT_EQ(network.new_requests(),
+              (std::map<std::string, std::vector<std::string>>{{"registry", {Q}}, {"iana", {Q}}}));
+    EXPECT_EQ(http.paths(), rdap_paths);
+
+    run = network.run(args, env);
+    EXPECT_NE(run.out.find(rdap_source), std::string::npos) << run.out << run.err;
+    EXPECT_EQ(network.new_requests(), c.next_wire);
   }
 }
 

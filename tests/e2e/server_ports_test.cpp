@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 
 #include "fixture/fixture_server.hpp"
@@ -17,9 +18,10 @@ TEST(ReferralPort, TheReferredRegistryInheritsTheIanaPort) {
   FixtureServer iana(standard_server("refer: whois.registry.test\n"));
   ASSERT_TRUE(iana.listening());
   const WhoisServer iana_entry{iana.address(), "IANA", iana.port()};
-  auto referred = follow_iana_referral(iana_entry, "x", "ripe.test", std::nullopt, VerboseLog());
+  auto referred = follow_iana_referral(iana_entry, "x", "ripe.test", std::nullopt, VerboseLog(),
+                                       LookupDeadline::after(std::chrono::seconds(60)));
   ASSERT_TRUE(referred.ok()) << referred.error().message;
-  EXPECT_EQ(referred.value(), WhoisServer::custom("whois.registry.test", iana.port()));
+  EXPECT_EQ(referred.value().server, WhoisServer::custom("whois.registry.test", iana.port()));
 }
 
 TEST(ReferralPort, TheDefaultReferralKeepsItsOwnPortElseTakesTheIanaPort) {
@@ -33,9 +35,10 @@ TEST(ReferralPort, TheDefaultReferralKeepsItsOwnPortElseTakesTheIanaPort) {
   for (const auto& c : cases) {
     std::ostringstream log_text;
     auto referred = follow_iana_referral(iana_entry, "x", "ripe.test", c.default_referral_port,
-                                         VerboseLog(true, log_text));
+                                         VerboseLog(true, log_text),
+                                         LookupDeadline::after(std::chrono::seconds(60)));
     ASSERT_TRUE(referred.ok()) << referred.error().message;
-    EXPECT_EQ(referred.value(), WhoisServer::custom("ripe.test", c.expected));
+    EXPECT_EQ(referred.value().server, WhoisServer::custom("ripe.test", c.expected));
     EXPECT_EQ(log_text.str(), "Querying IANA at: " + iana.endpoint() +
                                   "\nConnecting to: " + iana.endpoint() +
                                   "\nNo referral found, using default: ripe.test\n");

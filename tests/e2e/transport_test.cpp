@@ -11,8 +11,10 @@
 
 #include "fixture/black_hole.hpp"
 #include "fixture/fixture_server.hpp"
+#include "fixture/run_program.hpp"
 #include "fixture/shared_fixtures.hpp"
 #include "protocol/capabilities.hpp"
+#include "protocol/negotiated_query.hpp"
 #include "protocol/tcp_stream.hpp"
 #include "protocol/whois_query.hpp"
 
@@ -22,6 +24,11 @@ namespace {
 // The fixture server as the transport's callers name it.
 WhoisServer whois_server(const FixtureServer& server) {
   return WhoisServer::custom(server.address(), server.port());
+}
+
+// A deadline that no test here reaches.
+LookupDeadline ample() {
+  return LookupDeadline::after(std::chrono::seconds(60));
 }
 
 SocketAddress socket_address(const std::string& endpoint) {
@@ -105,17 +112,33 @@ TEST(ConnectAddresses, OnlyBlackHolesTimeOutAfterTenSeconds) {
 TEST(QueryWhois, ReturnsTheAnswerByteForByte) {
   FixtureServer server(standard_server("a: b\r\nlast line without end"));
   std::ostringstream log_text;
-  auto answer = query_whois(whois_server(server), "Q", VerboseLog(true, log_text));
+  auto answer = query_whois(whois_server(server), "Q", VerboseLog(true, log_text), ample());
   ASSERT_TRUE(answer.ok());
-  EXPECT_EQ(answer.value(), "a: b\r\nlast line without end");
+  EXPECT_EQ(answer.value().response, "a: b\r\nlast line without end");
   EXPECT_EQ(server.requests(), std::vector<std::string>{"Q\r\n"});
   EXPECT_EQ(log_text.str(), "Connecting to: " + server.endpoint() + "\n");
+}
+
+// What "the same server" means to a referral: the address connected to,
+// as the system reports it.
+TEST(QueryWhois, TheReplyNamesTheAddressItCameFrom) {
+  FixtureServer server(standard_server("a: b\n"));
+  auto answer = query_whois(whois_server(server), "Q", VerboseLog(), ample());
+  ASSERT_TRUE(answer.ok());
+  ASSERT_EQ(answer.value().asked.size(), 1u);
+  EXPECT_TRUE(same_endpoint(answer.value().asked.front(), socket_address(server.endpoint())));
+  EXPECT_EQ(answer.value().server, whois_server(server));
+
+  auto stream = connect_endpoint("::ffff:" + server.endpoint());
+  if (!stream.ok()) GTEST_SKIP() << "no IPv6 here: " << stream.error().message;
+  EXPECT_TRUE(same_endpoint(stream.value().peer(), socket_address(server.endpoint())));
 }
 
 TEST(QueryWhois, RefusedKeepsTheSystemErrorAsCause) {
   const std::string address = refusing_address();
   std::ostringstream log_text;
-  auto answer = query_whois(WhoisServer::custom(address, 43), "Q", VerboseLog(true, log_text));
+  auto answer =
+      query_whois(WhoisServer::custom(address, 43), "Q", VerboseLog(true, log_text), ample());
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error().message, "Cannot connect to WHOIS server: " + address + ":43");
   EXPECT_EQ(answer.error().cause, "Connection refused");
@@ -125,9 +148,9 @@ TEST(QueryWhois, RefusedKeepsTheSystemErrorAsCause) {
 TEST(QueryWhois, LinesThatAreNotUtf8AreDecodedAndLogged) {
   FixtureServer server(standard_server("name: Jos\xe9\r\nnote: caf\xc3\xa9 \xe2\x82\xac\n"));
   std::ostringstream log_text;
-  auto answer = query_whois(whois_server(server), "Q", VerboseLog(true, log_text));
+  auto answer = query_whois(whois_server(server), "Q", VerboseLog(true, log_text), ample());
   ASSERT_TRUE(answer.ok());
-  EXPECT_EQ(answer.value(), "name: Jos\xc3\xa9\r\nnote: caf\xc3\xa9 \xe2\x82\xac\n");
+  EXPECT_EQ(answer.value().response, "name: Jos\xc3\xa9\r\nnote: caf\xc3\xa9 \xe2\x82\xac\n");
   EXPECT_EQ(log_text.str(), "Connecting to: " + server.endpoint() +
                                 "\nAnswer was not UTF-8, decoded as windows-1252\n");
 }
@@ -148,9 +171,9 @@ TEST(QueryWhois, RealSingleByteAnswersKeepTheirLetters) {
     const auto bytes = read_shared_fixture(std::string("whois/") + c.file);
     ASSERT_TRUE(bytes);
     FixtureServer server(standard_server(*bytes));
-    auto answer = query_whois(whois_server(server), "Q", VerboseLog());
+    auto answer = query_whois(whois_server(server), "Q", VerboseLog(), ample());
     ASSERT_TRUE(answer.ok()) << c.file;
-    EXPECT_NE(answer.value().find(c.words), std::string::npos) << c.file;
+    EXPECT_NE(answer.value().response.find(c.words), std::string::npos) << c.file;
   }
 }
 
@@ -181,9 +204,9 @@ TEST(QueryWhois, LargeRealAnswerArrivesWhole) {
   const auto bytes = read_shared_fixture("whois/radb-routes-multisource.txt");
   ASSERT_TRUE(bytes);
   FixtureServer server(standard_server(*bytes));
-  auto answer = query_whois(whois_server(server), "AS32934", VerboseLog());
+  auto answer = query_whois(whois_server(server), "AS32934", VerboseLog(), ample());
   ASSERT_TRUE(answer.ok());
-  EXPECT_EQ(answer.value(), *bytes);
+  EXPECT_EQ(answer.value().response, *bytes);
 }
 
 TEST(Exchange, AnswersOverTheLimitAreRefused) {
@@ -191,7 +214,8 @@ TEST(Exchange, AnswersOverTheLimitAreRefused) {
   FixtureServer server(standard_server(std::string(1001, 'x')));
   auto stream = connect_endpoint(server.endpoint());
   ASSERT_TRUE(stream.ok());
-  auto answer = exchange(std::move(stream).value(), "q\r\n", "flood.test", VerboseLog(), 1000);
+  auto answer = exchange(std::move(stream).value(), "q\r\n", WhoisServer::custom("flood.test", 43),
+                         VerboseLog(), ample(), 1000);
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error(), (Error{"Failed to read response from WHOIS server",
                                    "the answer is larger than 1000 bytes"}));
@@ -259,19 +283,73 @@ TEST(ProbeCapabilities, ABlackHoledServerCountsAsStandard) {
   EXPECT_EQ(log_text.str(), "");
 }
 
+TEST(ConnectBudget, TheProbeAndTheQueryShareOneBudgetPerHost) {
+  // A budget of 2.5 s instead of 10 keeps the test short; the probe gives
+  // up on its own after 2 s, so the query's connection has what is left.
+  BlackHole black_hole;
+  ConnectBudget budget(std::chrono::milliseconds(2500));
+  EXPECT_EQ(probe_capabilities(black_hole.endpoint(), VerboseLog(), budget, Deadline::max()),
+            ServerCapabilities{});
+  EXPECT_LE(budget.left(), std::chrono::milliseconds(500));
+
+  auto stream = open_query_connection(black_hole.endpoint(), QUERY_TIMEOUT, budget, ample());
+  ASSERT_FALSE(stream.ok());
+  EXPECT_EQ(stream.error(), (Error{"Cannot connect to WHOIS server: " + black_hole.endpoint(),
+                                   "Connection timed out"}));
+  EXPECT_EQ(budget.left(), std::chrono::milliseconds::zero());
+}
+
+TEST(ConnectBudget, ALiveHostIsConnectedWithinIt) {
+  FixtureServer server(standard_server("live\n"));
+  ASSERT_TRUE(server.listening());
+  ConnectBudget budget;
+  auto stream = budget.connect(server.endpoint(), Deadline::max());
+  ASSERT_TRUE(stream.ok()) << stream.error().message;
+  EXPECT_EQ(read_answer(stream.value()), "live\n");
+  // What is left is for the host's next connection.
+  EXPECT_GT(budget.left(), std::chrono::milliseconds::zero());
+}
+
+TEST(QueryWhois, ADeadlineThatHasPassedAsksNothing) {
+  FixtureServer server(standard_server("late\n"));
+  const LookupDeadline passed{std::chrono::steady_clock::now(), std::chrono::seconds(7)};
+  auto answer = query_whois(whois_server(server), "Q", VerboseLog(), passed);
+  ASSERT_FALSE(answer.ok());
+  EXPECT_EQ(answer.error().message, "Failed to read response from WHOIS server: " +
+                                        server.endpoint() + " gave no complete answer within 7 s");
+  EXPECT_EQ(server.connections(), 0);
+}
+
+TEST(BlackHoledHost, TheDefaultRoadFailsWithinTheBound) {
+  // The probe and the query both wait for the host that drops every
+  // connection attempt; the run ends at its bound with the connect failure.
+  BlackHole black_hole;
+  const std::string endpoint = black_hole.endpoint();
+  const size_t colon = endpoint.rfind(':');
+  const ProgramRun run = run_binary(
+      {"-s", endpoint.substr(0, colon), "-p", endpoint.substr(colon + 1), "--timeout", "3", "x"});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Query failed: Cannot connect to WHOIS server: " + endpoint + "\n");
+  EXPECT_EQ(run.status, 1);
+}
+
 // Only a whole answer tells what a server offers; a failed probe tells
 // nothing, so nothing of it may be remembered.
 TEST(ProbeServer, SaysWhetherTheServerAnsweredAndWithWhichLine) {
+  const auto probe = [](const std::string& endpoint) {
+    ConnectBudget budget;
+    return probe_server(endpoint, VerboseLog(), budget, Deadline::max());
+  };
   FixtureServer rendering(
       rendering_server("% banner\r\n  X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true  \r\n", ""));
-  const ProbeResult offered = probe_server(rendering.endpoint(), VerboseLog());
+  const ProbeResult offered = probe(rendering.endpoint());
   EXPECT_TRUE(offered.answered);
   EXPECT_EQ(offered.capability_line, "X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true");
   EXPECT_TRUE(offered.capabilities.supports_markdown);
 
   for (const std::string answer : {"% no such object\n", "X-WHOIS-COLOR-SUPPORT:   \n"}) {
     FixtureServer standard(standard_server(answer));
-    const ProbeResult plain = probe_server(standard.endpoint(), VerboseLog());
+    const ProbeResult plain = probe(standard.endpoint());
     EXPECT_TRUE(plain.answered) << answer;
     EXPECT_EQ(plain.capability_line, std::nullopt) << answer;
   }
@@ -280,7 +358,7 @@ TEST(ProbeServer, SaysWhetherTheServerAnsweredAndWithWhichLine) {
   silent.probe = FixtureReply{"", ReplyMode::Silent};
   FixtureServer silent_server(silent);
   for (const std::string& endpoint : {refusing_address() + ":43", silent_server.endpoint()}) {
-    const ProbeResult failed = probe_server(endpoint, VerboseLog());
+    const ProbeResult failed = probe(endpoint);
     EXPECT_FALSE(failed.answered) << endpoint;
     EXPECT_EQ(failed.capabilities, ServerCapabilities{}) << endpoint;
   }

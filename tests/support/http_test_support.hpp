@@ -3,8 +3,11 @@
 // An HTTP client for tests that answers from a table of URLs and records
 // what it was asked, with nothing on the network.
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixture/http_fixture_server.hpp"
@@ -17,10 +20,19 @@ class FakeHttpClient : public HttpClient {
   std::string base;  // stands for "${base}" in served bodies
   std::map<std::string, Result<HttpResponse>> answers;
   std::vector<std::string> requested;
+  std::vector<std::chrono::milliseconds> time_given;  // to each request, in order
+  // How long a URL takes to answer; one that would take longer than the
+  // time it is given times out then, as a real client does.
+  std::map<std::string, std::chrono::milliseconds> delays;
 
   // A URL not in the table is answered 404.
-  Result<HttpResponse> get(const std::string& url) override {
+  Result<HttpResponse> get(const std::string& url, std::chrono::milliseconds time_left) override {
     requested.push_back(url);
+    time_given.push_back(time_left);
+    if (auto delay = delays.find(url); delay != delays.end()) {
+      std::this_thread::sleep_for(std::min(delay->second, time_left));
+      if (delay->second > time_left) return Error{"Operation timed out", "Timeout was reached"};
+    }
     if (auto found = answers.find(url); found != answers.end()) return found->second;
     return HttpResponse{404, "", ""};
   }

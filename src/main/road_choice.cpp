@@ -1,0 +1,171 @@
+#include "main/road_choice.hpp"
+
+#include <optional>
+#include <ostream>
+
+#include "cache/cache_folder.hpp"
+#include "main/cli_settings.hpp"
+#include "main/failure_report.hpp"
+#include "main/rdap_run.hpp"
+#include "main/whois_output.hpp"
+#include "rdap/curl_http_client.hpp"
+#include "rdap/rdap_lookup.hpp"
+#include "text/text.hpp"
+#include "whois/whois_lookup.hpp"
+
+namespace regscope {
+namespace {
+
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_FAILURE_STATUS = 1;
+
+const TextStyle FAILURE_STYLE = TextStyle::fg(AnsiColor::BrightRed);
+constexpr const char* EMPTY_RESPONSE =
+    "Empty response received. Please check if your query is correct.";
+
+int fail_query(std::ostream& err, const Error& error) {
+  report_failure(err, "Query failed", error, FAILURE_STYLE);
+  return EXIT_FAILURE_STATUS;
+}
+
+bool is_name_character(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_';
+}
+
+void log_query(const QueryText& query, const VerboseLog& log) {
+  const std::string shown = query.converted() ? query.typed + " (" + query.sent + ")" : query.typed;
+  log.labelled("Query", TextStyle::fg(AnsiColor::BrightGreen), shown,
+               TextStyle::fg(AnsiColor::BrightWhite));
+}
+
+// RDAP on call: the client made and the bootstrap registry read only when
+// a road needs them, and each once.
+class RdapRoad {
+ public:
+  RdapRoad(const Cli& cli, const EnvLookup& env, const std::optional<CacheFolder>& cache)
+      : settings_(rdap_settings(cli, env)) {
+    settings_.cache = cache ? &*cache : nullptr;
+  }
+
+  HttpClient& client() {
+    if (!client_) client_.emplace(std::string(PROGRAM_NAME) + "/" + PROGRAM_VERSION);
+    return *client_;
+  }
+
+  // The base URL of the RDAP service for the query, none when the
+  // bootstrap has none, or why the bootstrap cannot be had.
+  const Result<std::optional<std::string>>& service(std::string_view query, const VerboseLog& log) {
+    if (!service_) service_ = find_rdap_service(query, settings_, client(), log);
+    return *service_;
+  }
+
+  // The lookup at the service found, or through the bootstrap (--rdap).
+  int print(std::string_view query, const Cli& cli, const EnvLookup& env, const VerboseLog& log,
+            std::ostream& out, std::ostream& err) {
+    RdapSettings chosen = settings_;
+    if (service_ && *service_ && service_->value()) chosen.server = *service_->value();
+    auto text = run_rdap_query(query, chosen, output_options(cli), client(), log, out, err, env);
+    if (!text) return fail_query(err, text.error());
+    out << text.value() << '\n';
+    return EXIT_OK;
+  }
+
+ private:
+  RdapSettings settings_;
+  std::optional<CurlHttpClient> client_;
+  std::optional<Result<std::optional<std::string>>> service_;
+};
+
+// Asked by the WHOIS road where RDAP may serve the query better; says why
+// in the log.
+bool hand_over_to_rdap(RdapRoad& rdap, std::string_view query, HandOver point,
+                       const WhoisServer& server, const VerboseLog& log) {
+  const auto& service = rdap.service(query, log);
+  if (!service) {
+    log.line("RDAP is not available: " + service.error().message);
+    return false;
+  }
+  const bool known = service.value().has_value();
+  if (point == HandOver::IanaNamesNoServer) {
+    // Neither road known: the lookup ends here too, refused.
+    if (known) {
+      log.line("IANA names no WHOIS server for ." + std::string(top_level_domain(query)) +
+               ": asking RDAP");
+    }
+    return true;
+  }
+  if (!known) return false;
+  log.line("Cannot reach " + server.endpoint() + ", the WHOIS server that IANA names: asking RDAP");
+  return true;
+}
+
+}  // namespace
+
+bool is_domain_name(std::string_view query) {
+  if (ends_with(query, ".")) query.remove_suffix(1);
+  if (query.empty() || query.find('.') == std::string_view::npos) return false;
+  size_t label = 0;
+  for (const char c : query) {
+    if (c == '.') {
+      if (label == 0) return false;
+      label = 0;
+    } else if (is_name_character(c)) {
+      ++label;
+    } else {
+      return false;
+    }
+  }
+  const std::string_view tld = top_level_domain(query);
+  return !tld.empty() &&
+         tld.find_first_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") !=
+             std::string_view::npos;
+}
+
+std::string_view top_level_domain(std::string_view name) {
+  if (ends_with(name, ".")) name.remove_suffix(1);
+  const size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? name : name.substr(dot + 1);
+}
+
+bool may_turn_to_rdap(const Cli& cli, std::string_view query) {
+  return !cli.rdap && !cli.no_rdap && is_domain_name(query);
+}
+
+int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& servers,
+               const EnvLookup& env, const VerboseLog& log, std::ostream& out, std::ostream& err) {
+  log_query(query, log);
+  // One cache folder for the run: what the WHOIS road remembers of servers
+  // and the RDAP bootstrap files.
+  const std::optional<CacheFolder> cache = cli.no_cache ? std::nullopt : CacheFolder::open(env);
+  RdapRoad rdap(cli, env, cache);
+  if (cli.rdap) return rdap.print(query.sent, cli, env, log, out, err);
+
+  WhoisLookupSettings settings = whois_lookup_settings(cli, servers, env);
+  settings.cache = cache;
+  // Only IANA's road reaches these points: a server the user named, DN42
+  // and the BGP service never do.
+  if (may_turn_to_rdap(cli, query.sent)) {
+    settings.hand_over = [&](HandOver point, const WhoisServer& server) {
+      return hand_over_to_rdap(rdap, query.sent, point, server, log);
+    };
+  }
+  auto lookup = whois_lookup(query.sent, settings, log);
+  if (!lookup) return fail_query(err, lookup.error());
+  if (lookup.value().handed_over) {
+    const auto& service = rdap.service(query.sent, log);
+    if (service && service.value()) return rdap.print(query.sent, cli, env, log, out, err);
+    err << styled(std::string(NO_SERVICE_KNOWN) + std::string(top_level_domain(query.sent)),
+                  FAILURE_STYLE)
+        << '\n';
+    return EXIT_FAILURE_STATUS;
+  }
+  if (trim(lookup.value().reply.response).empty()) {
+    err << styled(EMPTY_RESPONSE, FAILURE_STYLE) << '\n';
+    return EXIT_FAILURE_STATUS;
+  }
+  print_whois_result(std::move(lookup).value(), output_options(cli), log, out, err, env);
+  return EXIT_OK;
+}
+
+}  // namespace regscope

@@ -1,0 +1,42 @@
+#pragma once
+
+// The road a lookup takes. WHOIS where IANA names a WHOIS server; RDAP
+// where IANA names none and the RDAP bootstrap registry has the TLD, or
+// where the server IANA names cannot be reached and the bootstrap has the
+// TLD; neither where neither is known. Only domain names left to us take
+// this choice: addresses, AS numbers and handles keep to WHOIS, whose
+// regional registries keep port 43, and a server the user names is never
+// replaced.
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "main/cli.hpp"
+#include "main/idn_query.hpp"
+#include "style/verbose_log.hpp"
+#include "text/environment.hpp"
+#include "whois/builtin_servers.hpp"
+
+namespace regscope {
+
+// Said on standard error, with the TLD after it, when neither road is known.
+inline constexpr std::string_view NO_SERVICE_KNOWN = "No WHOIS or RDAP service is known for .";
+
+// A name of letters, digits, hyphens and underscores in two labels or
+// more, the last with a letter: what may turn to RDAP by itself.
+bool is_domain_name(std::string_view query);
+
+// The last label of a domain name, without a final dot.
+std::string_view top_level_domain(std::string_view name);
+
+// Whether the lookup may turn to RDAP by itself: a domain name, and
+// neither --rdap nor --no-rdap.
+bool may_turn_to_rdap(const Cli& cli, std::string_view query);
+
+// Looks `query` up on the road that serves it and prints the answer, or
+// the failure on `err`; returns the exit status.
+int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& servers,
+               const EnvLookup& env, const VerboseLog& log, std::ostream& out, std::ostream& err);
+
+}  // namespace regscope

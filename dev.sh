@@ -16,6 +16,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format tmux ccache
   dpkg-dev file man-db zsh fish
+  python3-jsonschema
 )
 # Only the fuzzers need them: libFuzzer comes with clang.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
@@ -334,6 +335,17 @@ seed_corpora() {
       >"$dir/corpus/rdap_text_fuzz/domain"
     printf '{"objectClassName":"ip network","startAddress":"192.0.2.0","endAddress":"192.0.2.255","entities":[{"handle":"X","vcardArray":["vcard",[["adr",{"label":"a\\nb"},"text",["","","","","","",""]]]]}]}' \
       >"$dir/corpus/rdap_text_fuzz/network"
+    # Redactions by path and by name, a JSContact card, name servers,
+    # DNSSEC, variants, an extension and a class left out.
+    printf '%s' '{"objectClassName":"domain","handle":"","secureDNS":{"delegationSigned":true,"maxSigLife":1,"dsData":[{"keyTag":1,"algorithm":8,"digestType":2,"digest":"AB","events":[{"eventAction":"x y","eventDate":"d","eventActor":"a"}]}],"keyData":[{"flags":257,"protocol":3,"algorithm":8,"publicKey":"K"}]},"variants":[{"relation":["registered"],"variantNames":[{"ldhName":"a","unicodeName":"b"}]}],"nameservers":[{"ldhName":"ns","ipAddresses":{"v4":["192.0.2.1"]}}],"entities":[{"roles":["registrant"],"jscard":{"name":{"full":"J"},"addresses":{"a":{"components":[{"kind":"locality","value":"L"}],"countryCode":"US"}},"phones":{"p":{"number":"1","features":{"fax":true}}}}},{"roles":["technical"],"vcardArray":["vcard",[["fn",{},"text",""],["adr",{"cc":"US"},"text",["","",["s1","s2"],"l","r","c",""]]]]}],"ext_member":{"a":[1,{"b":"c"}]},"redacted":[{"name":{"type":"Registrant Email"}},{"name":{"description":"Tech Name"},"postPath":"$.entities[?(@.roles[0]==\"technical\")].vcardArray[1][?(@[0]==\"fn\")][3]","method":"emptyValue","reason":{"description":"Server policy"}},{"name":{"description":"Admin"},"prePath":"$.entities[?(@.roles[0]==\"administrative\")]"},{"prepath":"$.entities[*].vcardArray[1][?(@[1].type==\"fax\")][3][:2]"}]}' \
+      >"$dir/corpus/rdap_text_fuzz/whole"
+    printf '%s' '{"handle":"WA2477-RIPE","vcardArray":["vcard",[["fn",{},"text","A\\nB\\, C"],["n",{},"text",["F","G","","",""]],["contact-uri",{},"uri","https://x"],["note",{},"text","n"]]],"asEventActor":[{"eventAction":"last changed","eventDate":"d"}],"networks":[{"startAddress":"192.0.2.0"}],"entities":[{"handle":"E","entities":[{"handle":"F"}]}]}' \
+      >"$dir/corpus/rdap_text_fuzz/entity"
+    if [ -d "$FIXTURES/rdap" ]; then
+      for answer in "$FIXTURES"/rdap/*.json; do
+        cp "$answer" "$dir/corpus/rdap_text_fuzz/fixture-$(basename "$answer")"
+      done
+    fi
     # Nesting at the depth limit and one level past it, in arrays and
     # objects, inside an answer and as the whole of one.
     local depth

@@ -10,6 +10,10 @@ _regscope() {
       return
       ;;
     -p | --port | --timeout) return ;;
+    --rdap-type)
+      mapfile -t COMPREPLY < <(compgen -W "domain nameserver entity ip autnum" -- "$cur")
+      return
+      ;;
   esac
   [[ "$cur" == -* ]] || return
   # One line per option, as --help lists them.
@@ -28,7 +32,9 @@ _regscope() {
     --images
     --rdap
     --no-rdap
+    --rdap-type
     --follow
+    --json
     --no-cache
     --timeout
   )

@@ -15,6 +15,8 @@ complete -c regscope -l markdown -d 'Request Markdown-formatted output from serv
 complete -c regscope -l images -d 'Enable inline image display in terminal'
 complete -c regscope -l rdap -d 'Query RDAP (JSON over HTTPS) instead of WHOIS'
 complete -c regscope -l no-rdap -d 'Keep to WHOIS, never turning to RDAP by itself'
+complete -c regscope -l rdap-type -x -a 'domain nameserver entity ip autnum' -d 'Look up this RDAP object class (implies --rdap)'
 complete -c regscope -l follow -d 'Follow a referral in the answer to one more WHOIS server'
+complete -c regscope -l json -d 'Print one JSON document: the answers and the fields found in them'
 complete -c regscope -l no-cache -d 'Neither read nor write the cache'
 complete -c regscope -l timeout -x -d 'Most seconds a lookup may take in all (default 120)'

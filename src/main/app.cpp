@@ -36,7 +36,8 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     err << neutralize_controls("error: " + query.error().message) << '\n';
     return EXIT_USAGE;
   }
-  const VerboseLog log(cli.verbose, out);
+  // With --json, standard output holds the document alone.
+  const VerboseLog log(cli.verbose, cli.json ? err : out);
   return run_lookup(query.value(), cli, servers, env, log, out, err);
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "rdap/rdap_query.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -48,6 +49,7 @@ class Declarations {
     CLI::Option* option = std::visit([&](auto field) { return declare(row, field); }, row.target);
     if (row.required) option->required();
     if (row.hidden) option->group("");
+    if (row.check) option->check(CLI::Validator(row.check, "", ""));
   }
 
   void finish() {
@@ -112,6 +114,16 @@ std::string dn42_help(const BuiltinServers& servers) {
 
 std::string bgptools_help(const BuiltinServers& servers) {
   return "Query from " + servers.bgptools_host;
+}
+
+std::string check_rdap_type(const std::string& text) {
+  if (rdap_type_named(text) != RdapType::Any) return {};
+  std::string names;
+  for (const auto& [name, type] : RDAP_TYPE_NAMES) {
+    names += names.empty() ? "" : ", ";
+    names += name;
+  }
+  return "Value " + text + " is not an RDAP object class: " + names;
 }
 
 std::string option_help(const OptionRow& row, const BuiltinServers& servers) {

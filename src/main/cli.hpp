@@ -34,7 +34,9 @@ struct Cli {
   bool images = false;
   bool rdap = false;
   bool no_rdap = false;
+  std::optional<std::string> rdap_type;  // one of RDAP_TYPE_NAMES; implies rdap
   bool follow = false;
+  bool json = false;
   bool no_cache = false;
   std::chrono::seconds timeout = DEFAULT_LOOKUP_TIMEOUT;
 };
@@ -56,9 +58,12 @@ struct OptionRow {
   std::string_view value_name = {};  // shown after the names; none for switches
   bool required = false;
   bool hidden = false;  // accepted, yet left out of the help
+  // Checks a value: an error message, or empty when the value is accepted.
+  std::string (*check)(const std::string&) = nullptr;
 };
 
 std::string dn42_help(const BuiltinServers& servers);
+std::string check_rdap_type(const std::string& text);
 std::string bgptools_help(const BuiltinServers& servers);
 
 // Every option, in the order of the help listing.
@@ -101,9 +106,18 @@ inline constexpr OptionRow OPTION_TABLE[] = {
     {.names = "--no-rdap",
      .target = &Cli::no_rdap,
      .help = "Keep to WHOIS, never turning to RDAP by itself"},
+    {.names = "--rdap-type",
+     .target = &Cli::rdap_type,
+     .help = "Look up this RDAP object class: domain, nameserver, entity, ip or autnum "
+             "(implies --rdap)",
+     .value_name = "TYPE",
+     .check = check_rdap_type},
     {.names = "--follow",
      .target = &Cli::follow,
      .help = "Follow a referral in the answer to one more WHOIS server"},
+    {.names = "--json",
+     .target = &Cli::json,
+     .help = "Print one JSON document: the answers and the fields found in them"},
     {.names = "--no-cache", .target = &Cli::no_cache, .help = "Neither read nor write the cache"},
     {.names = "--timeout",
      .target = &Cli::timeout,

@@ -38,9 +38,13 @@ std::string rdap_bootstrap_base(const EnvLookup& env) {
 }
 
 RdapSettings rdap_settings(const Cli& cli, const EnvLookup& env) {
+  RdapSettings settings;
+  settings.bootstrap_base = rdap_bootstrap_base(env);
+  settings.server = cli.server;
+  settings.type = cli.rdap_type ? rdap_type_named(*cli.rdap_type) : RdapType::Any;
   // A user who bounds lookups tighter bounds this one too.
-  return {rdap_bootstrap_base(env), cli.server,
-          std::min<std::chrono::milliseconds>(RDAP_LOOKUP_BUDGET, cli.timeout)};
+  settings.budget = std::min<std::chrono::milliseconds>(RDAP_LOOKUP_BUDGET, cli.timeout);
+  return settings;
 }
 
 OutputOptions output_options(const Cli& cli) {

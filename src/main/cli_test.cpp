@@ -71,6 +71,7 @@ TEST(ParseCli, EverySwitchSetsItsField) {
       {"--no-rdap", &Cli::no_rdap},
       {"--follow", &Cli::follow},
       {"--no-cache", &Cli::no_cache},
+      {"--json", &Cli::json},
   };
   for (const auto& c : cases) {
     const Cli cli = parsed({c.flag, "AS4242420000"});
@@ -164,6 +165,8 @@ TEST(ParseCli, HelpListsTheVisibleOptionsInOrder) {
                             "Query RDAP (JSON over HTTPS) instead of WHOIS",
                             "--no-rdap",
                             "Keep to WHOIS, never turning to RDAP by itself",
+                            "--rdap-type TYPE",
+                            "Look up this RDAP object class",
 
                             "--follow",
                             "Follow a referral in the answer to one more WHOIS server",
@@ -196,10 +199,10 @@ TEST(ParseCli, HostHelpTextsNameTheConfiguredHosts) {
 TEST(OptionTable, EveryFieldHasOneRowWithAHelpText) {
   // A field without a row could never be set; two rows would fight over it.
   const OptionTarget fields[] = {
-      &Cli::domain,        &Cli::server,          &Cli::port,     &Cli::verbose,
-      &Cli::dn42,          &Cli::bgptools,        &Cli::no_color, &Cli::mtf,
-      &Cli::no_hyperlinks, &Cli::no_server_color, &Cli::markdown, &Cli::images,
-      &Cli::rdap,          &Cli::no_rdap,         &Cli::follow,   &Cli::no_cache, &Cli::timeout,
+      &Cli::domain,   &Cli::server,   &Cli::port, &Cli::verbose,       &Cli::dn42,
+      &Cli::bgptools, &Cli::no_color, &Cli::mtf,  &Cli::no_hyperlinks, &Cli::no_server_color,
+      &Cli::markdown, &Cli::images,   &Cli::rdap, &Cli::no_rdap,       &Cli::follow,
+      &Cli::no_cache, &Cli::timeout,  &Cli::json, &Cli::rdap_type,
   };
   EXPECT_EQ(std::size(OPTION_TABLE), std::size(fields));
   for (size_t i = 0; i < std::size(fields); ++i) {

@@ -74,7 +74,7 @@ TEST(RunRdapQuery, AnswersAreColouredByTheirKeys) {
   const RdapRun result = run({"AS64496", "https://rdap.example.net"}, client);
   ASSERT_TRUE(result.text.ok());
   const std::string& text = result.text.value();
-  EXPECT_EQ(text.substr(0, text.find('\n')), "\x1b[37mhandle\x1b[0m: \x1b[37mXXXX-RIR\x1b[0m");
+  EXPECT_EQ(text.substr(0, text.find('\n')), "\x1b[32mhandle\x1b[0m: \x1b[37mXXXX-RIR\x1b[0m");
   EXPECT_NE(text.find("\x1b[92mas-name\x1b[0m: \x1b[1;97mAS-RTR-1\x1b[0m\n"), std::string::npos)
       << text;
   EXPECT_NE(text.find("\x1b[90mremarks:        Documentation\x1b[0m\n"), std::string::npos);

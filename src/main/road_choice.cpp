@@ -6,6 +6,7 @@
 #include "cache/cache_folder.hpp"
 #include "main/cli_settings.hpp"
 #include "main/failure_report.hpp"
+#include "main/json_run.hpp"
 #include "main/rdap_run.hpp"
 #include "main/whois_output.hpp"
 #include "rdap/curl_http_client.hpp"
@@ -61,11 +62,17 @@ class RdapRoad {
   }
 
   // The lookup at the service found, or through the bootstrap (--rdap).
-  int print(std::string_view query, const Cli& cli, const EnvLookup& env, const VerboseLog& log,
+  int print(const QueryText& query, const Cli& cli, const EnvLookup& env, const VerboseLog& log,
             std::ostream& out, std::ostream& err) {
     RdapSettings chosen = settings_;
     if (service_ && *service_ && service_->value()) chosen.server = *service_->value();
-    auto text = run_rdap_query(query, chosen, output_options(cli), client(), log, out, err, env);
+    if (cli.json) {
+      auto lookup = rdap_lookup(query.sent, chosen, client(), log);
+      if (!lookup) return fail_query(err, lookup.error());
+      return print_rdap_json(lookup.value(), query, out, err);
+    }
+    auto text =
+        run_rdap_query(query.sent, chosen, output_options(cli), client(), log, out, err, env);
     if (!text) return fail_query(err, text.error());
     out << text.value() << '\n';
     return EXIT_OK;
@@ -129,7 +136,7 @@ std::string_view top_level_domain(std::string_view name) {
 }
 
 bool may_turn_to_rdap(const Cli& cli, std::string_view query) {
-  return !cli.rdap && !cli.no_rdap && is_domain_name(query);
+  return !cli.rdap && !cli.rdap_type && !cli.no_rdap && is_domain_name(query);
 }
 
 int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& servers,
@@ -139,10 +146,15 @@ int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& ser
   // and the RDAP bootstrap files.
   const std::optional<CacheFolder> cache = cli.no_cache ? std::nullopt : CacheFolder::open(env);
   RdapRoad rdap(cli, env, cache);
-  if (cli.rdap) return rdap.print(query.sent, cli, env, log, out, err);
+  if (cli.rdap || cli.rdap_type) return rdap.print(query, cli, env, log, out, err);
 
   WhoisLookupSettings settings = whois_lookup_settings(cli, servers, env);
   settings.cache = cache;
+  if (cli.json) {
+    // The answer as the server writes it: no probe, no rendering asked for.
+    settings.exchange.plain = true;
+    settings.exchange.rendering = {};
+  }
   // Only IANA's road reaches these points: a server the user named, DN42
   // and the BGP service never do.
   if (may_turn_to_rdap(cli, query.sent)) {
@@ -154,7 +166,7 @@ int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& ser
   if (!lookup) return fail_query(err, lookup.error());
   if (lookup.value().handed_over) {
     const auto& service = rdap.service(query.sent, log);
-    if (service && service.value()) return rdap.print(query.sent, cli, env, log, out, err);
+    if (service && service.value()) return rdap.print(query, cli, env, log, out, err);
     err << styled(std::string(NO_SERVICE_KNOWN) + std::string(top_level_domain(query.sent)),
                   FAILURE_STYLE)
         << '\n';
@@ -163,6 +175,10 @@ int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& ser
   if (trim(lookup.value().reply.response).empty()) {
     err << styled(EMPTY_RESPONSE, FAILURE_STYLE) << '\n';
     return EXIT_FAILURE_STATUS;
+  }
+  if (cli.json) {
+    const bool through_iana = select_server(query.sent, settings).label == "IANA";
+    return print_whois_json(lookup.value(), query, through_iana, servers, out, err);
   }
   print_whois_result(std::move(lookup).value(), output_options(cli), log, out, err, env);
   return EXIT_OK;

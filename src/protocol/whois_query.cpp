@@ -53,13 +53,12 @@ Result<TcpStream> open_query_connection(const std::vector<SocketAddress>& addres
                                         const LookupDeadline& deadline) {
   if (deadline.passed()) return deadline_failure(endpoint, deadline);
   ConnectTiming timing;
-  const auto until_deadline = std::chrono::floor<std::chrono::milliseconds>(
-      deadline.at - std::chrono::steady_clock::now());
-  timing.give_up_after = std::max(std::min(until_deadline, timing.give_up_after),
-                                  std::chrono::milliseconds::zero());
+  const auto until_deadline =
+      std::chrono::floor<std::chrono::milliseconds>(deadline.at - std::chrono::steady_clock::now());
+  timing.give_up_after =
+      std::max(std::min(until_deadline, timing.give_up_after), std::chrono::milliseconds::zero());
   return with_time_outs(connect_addresses(addresses, timing), endpoint, timeout);
 }
-
 
 Result<std::string> answer_text(std::string bytes, std::string_view host, const VerboseLog& log) {
   if (is_valid_utf8(bytes)) return bytes;

@@ -92,6 +92,22 @@ const BootstrapService* find_asn(const std::vector<BootstrapService>& services, 
   return best;
 }
 
+// Tags are compared without regard to case, as handles are written both
+// ways ("ARIN-HOSTMASTER", "arin-hostmaster").
+const BootstrapService* find_tag(const std::vector<BootstrapService>& services,
+                                 const std::vector<std::string>& tags) {
+  for (const std::string& tag : tags) {
+    if (tag.empty()) continue;
+    const std::string wanted = to_upper(tag);
+    for (const auto& service : services) {
+      for (const auto& entry : service.entries) {
+        if (to_upper(entry) == wanted) return &service;
+      }
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Result<std::vector<BootstrapService>> parse_bootstrap(std::string_view json) {
@@ -105,12 +121,15 @@ Result<std::vector<BootstrapService>> parse_bootstrap(std::string_view json) {
   }
   std::vector<BootstrapService> result;
   for (const Json& service : *services) {
-    if (!service.is_array() || service.size() < 2 || !service[0].is_array() ||
-        !service[1].is_array()) {
+    // The object-tag registry (RFC 8521) puts its maintainers' addresses
+    // first: [contacts, tags, URLs].
+    const size_t first = service.is_array() && service.size() == 3 ? 1 : 0;
+    if (!service.is_array() || service.size() < 2 || !service[first].is_array() ||
+        !service[first + 1].is_array()) {
       return Error{"Invalid bootstrap registry", "a service is not a pair of arrays"};
     }
     try {
-      result.push_back({strings_of(service[0]), strings_of(service[1])});
+      result.push_back({strings_of(service[first]), strings_of(service[first + 1])});
     } catch (const std::bad_alloc&) {
       return Error{"Invalid bootstrap registry", "out of memory"};
     }
@@ -131,6 +150,9 @@ std::vector<std::string> find_service(const std::vector<BootstrapService>& servi
       break;
     case RdapKind::Autnum:
       service = find_asn(services, query.asn);
+      break;
+    case RdapKind::Entity:
+      service = find_tag(services, query.tags);
       break;
   }
   return service ? service->urls : std::vector<std::string>{};

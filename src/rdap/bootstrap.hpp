@@ -22,8 +22,8 @@ struct BootstrapService {
 };
 
 // Reads a bootstrap file: an object whose "services" member lists
-// [entries, URLs] pairs. Entries and URLs that are not strings are
-// skipped; anything else out of shape is an error (its cause says what).
+// [entries, URLs] pairs, or for object tags [contacts, tags, URLs]. Entries and URLs that are not
+// strings are skipped; anything else out of shape is an error (its cause says what).
 Result<std::vector<BootstrapService>> parse_bootstrap(std::string_view json);
 
 // The base URLs of the service for the query, or none: for a domain the
@@ -31,7 +31,8 @@ Result<std::vector<BootstrapService>> parse_bootstrap(std::string_view json);
 // first, then without its first label, down to the top-level domain); for
 // an address or prefix the longest entry prefix that covers it; for an AS
 // number the narrowest entry range ("64496-64511" or one number) that
-// holds it.
+// holds it; for an entity the service of the first of its tags that is an
+// entry (any case).
 std::vector<std::string> find_service(const std::vector<BootstrapService>& services,
                                       const RdapQuery& query);
 

@@ -65,6 +65,43 @@ TEST(FindService, AllUrlsOfTheServiceInOrder) {
             (std::vector<std::string>{"https://rdap.example.com/", "http://rdap.example.com/"}));
 }
 
+// IANA's object-tag registry (RFC 8521): maintainers, tags, URLs.
+const char* const OBJECT_TAGS = R"({
+  "version": "1.0",
+  "services": [
+    [["hostmaster@arin.net"], ["ARIN"], ["https://rdap.arin.net/registry/", "http://rdap.arin.net/registry/"]],
+    [["rdap@ripe.net"], ["RIPE"], ["https://rdap.db.ripe.net/"]],
+    [["x@example.net"], ["FRNIC", 5], ["https://rdap.nic.fr/"]]
+  ]
+})";
+
+TEST(FindService, EntitiesByTheObjectTagOfTheirHandle) {
+  auto services = parse_bootstrap(OBJECT_TAGS);
+  ASSERT_TRUE(services.ok());
+  struct Case {
+    const char* handle;
+    const char* url;
+  };
+  const Case cases[] = {
+      {"HOSTMASTER-ARIN", "https://rdap.arin.net/registry/"},
+      {"ARIN-HOSTMASTER", "https://rdap.arin.net/registry/"},  // no tag after: the one before
+      {"PETSI-ARIN", "https://rdap.arin.net/registry/"},
+      {"WA2477-RIPE", "https://rdap.db.ripe.net/"},
+      {"wa2477-ripe", "https://rdap.db.ripe.net/"},  // tags compare in any case
+      {"RAR939-FRNIC", "https://rdap.nic.fr/"},
+      {"ORG-IYCS4-RIPE", "https://rdap.db.ripe.net/"},
+      {"X-APNIC", "none"},
+      {"RIPE-ARIN", "https://rdap.arin.net/registry/"},  // the tag after the last "-" first
+      {"RIPE", "none"},                                  // no tag at all
+  };
+  for (const auto& c : cases) {
+    auto query = classify_rdap_query(c.handle, RdapType::Entity);
+    ASSERT_TRUE(query.ok()) << c.handle;
+    const auto urls = find_service(services.value(), query.value());
+    EXPECT_EQ(urls.empty() ? std::string("none") : urls.front(), c.url) << c.handle;
+  }
+}
+
 TEST(ParseBootstrap, ErrorsSayWhatIsWrong) {
   struct Case {
     const char* json;

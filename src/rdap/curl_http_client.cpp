@@ -139,6 +139,10 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
   response.cache = {header_value(easy, "ETag"),          header_value(easy, "Last-Modified"),
                     header_value(easy, "Cache-Control"), header_value(easy, "Expires"),
                     header_value(easy, "Date"),          header_value(easy, "Age")};
+  curl_off_t retry_after = 0;
+  if (curl_easy_getinfo(easy, CURLINFO_RETRY_AFTER, &retry_after) == CURLE_OK && retry_after > 0) {
+    response.retry_after_seconds = static_cast<long long>(retry_after);
+  }
   response.body = std::move(sink.body);
   return response;
 }

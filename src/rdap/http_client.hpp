@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "text/result.hpp"
@@ -31,6 +32,9 @@ struct HttpResponse {
   std::string body;
   std::string location;  // a redirect's absolute target, else empty
   HttpCacheHeaders cache;
+  // How long the server asks us to wait (Retry-After, in seconds or as a
+  // date from now), when it says.
+  std::optional<long long> retry_after_seconds;
 };
 
 // What identifies a copy kept from an earlier answer (its ETag and

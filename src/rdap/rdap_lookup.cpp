@@ -3,14 +3,21 @@
 #include <algorithm>
 #include <ctime>
 
+#include <nlohmann/json.hpp>
+
 #include "rdap/bootstrap.hpp"
+#include "rdap/bounded_json.hpp"
 #include "rdap/bootstrap_cache.hpp"
 #include "rdap/rdap_query.hpp"
 #include "rdap/rdap_text.hpp"
 #include "rdap/rdap_url.hpp"
+#include "text/text.hpp"
 
 namespace regscope {
 namespace {
+
+// An error body's words are quoted in a one-line message: no more than this.
+constexpr size_t MAX_SERVER_WORDS_BYTES = 300;
 
 constexpr long HTTP_NOT_FOUND = 404;
 constexpr long HTTP_TOO_MANY_REQUESTS = 429;
@@ -67,6 +74,12 @@ Error out_of_time(const std::string& url, const RdapDeadline& deadline) {
       "the lookup's deadline passed");
 }
 
+// " (WORDS)" when the body has any to quote.
+std::string quoted_words(std::string_view body) {
+  const std::string words = server_error_words(body);
+  return words.empty() ? words : " (" + words + ")";
+}
+
 // The base URL of the service for the query: the user's, or the one the
 // bootstrap registry names.
 Result<std::string> service_base(const RdapQuery& query, const RdapSettings& settings,
@@ -92,22 +105,29 @@ struct FetchedRecord {
 };
 
 Result<FetchedRecord> fetch_record(HttpClient& client, const std::string& url,
-                                   std::string_view object, const VerboseLog& log,
+                                   const RdapQuery& query, const VerboseLog& log,
                                    const RdapDeadline& deadline) {
   auto answer = fetch(client, url, log, deadline);
   if (!answer) return answer.error();
   const FetchedAnswer& fetched = answer.value();
   if (fetched.status == HTTP_NOT_FOUND) {
-    return Error{std::string(NO_RECORD) + std::string(object), "HTTP status 404"};
+    return Error{std::string(NO_RECORD) + query.object + quoted_words(fetched.body),
+                 "HTTP status 404"};
   }
   if (fetched.status == HTTP_TOO_MANY_REQUESTS) {
-    return Error{std::string(RATE_LIMITED), "HTTP status 429"};
+    return Error{std::string(RATE_LIMITED) + retry_hint(fetched.retry_after_seconds) +
+                     quoted_words(fetched.body),
+                 "HTTP status 429"};
   }
   if (!is_success(fetched.status)) return status_failure(fetched);
-  auto document = convert_rdap_answer(fetched.body, fetched.url);
-  if (!document) return Error{std::string(INVALID_ANSWER) + fetched.url, document.error().cause};
-  return FetchedRecord{{std::move(document.value().text), fetched.url},
-                       std::move(document.value().related_links)};
+  auto document = convert_rdap_answer(fetched.body, fetched.url, query.object_class);
+  if (!document) {
+    return Error{std::string(INVALID_ANSWER) + fetched.url + quoted_words(fetched.body),
+                 document.error().cause};
+  }
+  return FetchedRecord{
+      {std::move(document.value().text), fetched.url, std::move(answer).value().body},
+      std::move(document.value().related_links)};
 }
 
 }  // namespace
@@ -124,7 +144,59 @@ std::chrono::milliseconds RdapDeadline::left() const {
 }
 
 Error status_failure(const FetchedAnswer& answer) {
-  return request_failed(answer.url, "HTTP status " + std::to_string(answer.status));
+  const std::string status = "HTTP status " + std::to_string(answer.status);
+  return request_failed(answer.url, status + quoted_words(answer.body), status);
+}
+
+std::string server_error_words(std::string_view body) {
+  using Json = nlohmann::json;
+  // The body of a failure is as hostile as any answer: parsed within the
+  // same bounds.
+  auto parsed = parse_bounded_json(body);
+  if (!parsed) return {};
+  const Json& answer = parsed.value();
+  if (!answer.is_object()) return {};
+  std::vector<std::string> pieces;
+  if (const auto title = answer.find("title"); title != answer.end() && title->is_string()) {
+    pieces.push_back(title->get<std::string>());
+  }
+  if (const auto lines = answer.find("description"); lines != answer.end() && lines->is_array()) {
+    for (const Json& line : *lines) {
+      if (line.is_string()) pieces.push_back(line.get<std::string>());
+    }
+  }
+  // One line, whatever the server put in it: controls (ESC among them)
+  // become blanks, and runs of blanks one.
+  std::string words;
+  for (const std::string& piece : pieces) {
+    if (trim(piece).empty()) continue;
+    if (!words.empty()) words += ": ";
+    bool blank = false;
+    for (const char c : trim(piece)) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte == 0x7f || c == ' ') {
+        blank = true;
+        continue;
+      }
+      if (blank && !words.empty() && words.back() != ' ') words += ' ';
+      blank = false;
+      words += c;
+    }
+  }
+  if (words.size() > MAX_SERVER_WORDS_BYTES) {
+    size_t cut = MAX_SERVER_WORDS_BYTES;
+    // Never in the middle of a UTF-8 sequence.
+    while (cut > 0 && (static_cast<unsigned char>(words[cut]) & 0xc0) == 0x80) --cut;
+    words.resize(cut);
+    words += "...";
+  }
+  return words;
+}
+
+std::string retry_hint(const std::optional<long long>& retry_after_seconds) {
+  if (!retry_after_seconds || *retry_after_seconds < 0) return {};
+  const long long seconds = *retry_after_seconds;
+  return " (in " + std::to_string(seconds) + (seconds == 1 ? " second)" : " seconds)");
 }
 
 Result<FetchedAnswer> fetch(HttpClient& client, const std::string& url, const VerboseLog& log,
@@ -146,7 +218,8 @@ Result<FetchedAnswer> fetch(HttpClient& client, const std::string& url, const Ve
     HttpResponse& got = response.value();
     log.line("HTTP status: " + std::to_string(got.status));
     if (!is_redirect(got)) {
-      return FetchedAnswer{got.status, std::move(got.body), current, std::move(got.cache)};
+      return FetchedAnswer{got.status, std::move(got.body), current, std::move(got.cache),
+                           got.retry_after_seconds};
     }
     if (redirects == MAX_REDIRECTS_FOLLOWED) {
       return request_failed(url,
@@ -169,10 +242,12 @@ Result<std::optional<std::string>> find_rdap_service(std::string_view object,
 Result<RdapResult> rdap_lookup(std::string_view object, const RdapSettings& settings,
                                HttpClient& client, const VerboseLog& log) {
   const RdapDeadline deadline = RdapDeadline::after(settings.budget);
-  const RdapQuery query = classify_rdap_query(object);
+  auto classified = classify_rdap_query(object, settings.type);
+  if (!classified) return classified.error();
+  const RdapQuery& query = classified.value();
   auto base = service_base(query, settings, client, log, deadline);
   if (!base) return base.error();
-  auto registry = fetch_record(client, join_url(base.value(), query.path), object, log, deadline);
+  auto registry = fetch_record(client, join_url(base.value(), query.path), query, log, deadline);
   if (!registry) return registry.error();
 
   RdapResult result;
@@ -181,7 +256,7 @@ Result<RdapResult> rdap_lookup(std::string_view object, const RdapSettings& sett
   // Only the first link that may be followed: one further request at most.
   for (const auto& link : registry.value().related_links) {
     if (link == registry_url || !may_follow(registry_url, link)) continue;
-    auto registrar = fetch_record(client, link, object, log, deadline);
+    auto registrar = fetch_record(client, link, query, log, deadline);
     if (registrar) {
       result.records.push_back(std::move(registrar.value().record));
     } else {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rdap/http_client.hpp"
+#include "rdap/rdap_query.hpp"
 #include "style/verbose_log.hpp"
 #include "text/result.hpp"
 
@@ -36,8 +37,10 @@ class CacheFolder;
 struct RdapSettings {
   std::string bootstrap_base;         // where dns.json and the others are
   std::optional<std::string> server;  // a base URL to ask directly, skipping the bootstrap
+  RdapType type = RdapType::Any;      // the object class the user named
   std::chrono::milliseconds budget = RDAP_LOOKUP_BUDGET;
-  const CacheFolder* cache = nullptr;  // keeps bootstrap files between runs; none: fetched each time
+  const CacheFolder* cache =
+      nullptr;  // keeps bootstrap files between runs; none: fetched each time
 };
 
 // When a lookup must be over, and the budget it was given (for the message
@@ -51,10 +54,20 @@ struct RdapDeadline {
   std::chrono::milliseconds left() const;
 };
 
+// What an error answer's body (RFC 9083, section 6) says: its "title" and
+// "description" lines, made safe to print on one line and bounded; empty
+// when the body says nothing.
+std::string server_error_words(std::string_view body);
+
+// When a 429 answer asks to come back, as its message ends: " (in 120
+// seconds)"; empty when it does not say.
+std::string retry_hint(const std::optional<long long>& retry_after_seconds);
+
 // One answer as text, and where it came from.
 struct RdapRecord {
   std::string text;
   std::string url;
+  std::string body;  // the answer's JSON as received
 };
 
 struct RdapResult {
@@ -68,6 +81,7 @@ struct FetchedAnswer {
   std::string body;
   std::string url;  // the URL that answered
   HttpCacheHeaders cache;
+  std::optional<long long> retry_after_seconds;
 };
 
 // GETs `url` through `client`, following redirects (at most

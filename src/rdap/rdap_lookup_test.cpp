@@ -134,6 +134,30 @@ TEST_F(RdapLookup, FailuresAndTheirMessages) {
       {"redirect to loopback", "example.com",
        [&](FakeHttpClient& c) { c.redirect(registry, "https://127.0.0.1/x"); },
        "Request to " + registry + " failed: redirected to https://127.0.0.1/x, which is not https"},
+      {"404 with an error body: its words", "example.com",
+       [&](FakeHttpClient& c) {
+         c.serve(registry, R"({"errorCode": 404, "title": "Not Found",
+                               "description": ["No such domain."]})",
+                 404);
+       },
+       "The RDAP server has no record of example.com (Not Found: No such domain.)"},
+      {"501 with an error body", "example.com",
+       [&](FakeHttpClient& c) {
+         c.serve(registry, R"({"errorCode": 501, "title": "501 Not Implemented",
+                               "description": ["Nameserver not supported"]})",
+                 501);
+       },
+       "Request to " + registry +
+           " failed: HTTP status 501 (501 Not Implemented: Nameserver not supported)"},
+      {"429 with Retry-After", "example.com",
+       [&](FakeHttpClient& c) {
+         HttpResponse busy{429, R"({"title": "Too Many Requests"})", ""};
+         busy.retry_after_seconds = 120;
+         c.answers.insert_or_assign(registry, busy);
+       },
+       "The RDAP server is rate limiting: try again later (in 120 seconds) (Too Many Requests)"},
+      {"an IP asked for that is none", "example.com", [](FakeHttpClient&) {},
+       "Not an IP address or prefix: example.com"},
       {"bootstrap not JSON", "example.com",
        [&](FakeHttpClient& c) { c.serve(BASE + "/bootstrap/dns.json", "[1,"); },
        "Invalid RDAP bootstrap registry from " + BASE + "/bootstrap/dns.json"},
@@ -141,10 +165,37 @@ TEST_F(RdapLookup, FailuresAndTheirMessages) {
   for (const auto& c : cases) {
     FakeHttpClient fresh = client;
     c.setup(fresh);
-    auto result = rdap_lookup(c.object, SETTINGS, fresh, VerboseLog());
+    RdapSettings settings = SETTINGS;
+    if (std::string_view(c.name).starts_with("an IP")) settings.type = RdapType::Ip;
+    auto result = rdap_lookup(c.object, settings, fresh, VerboseLog());
     ASSERT_FALSE(result.ok()) << c.name;
     EXPECT_EQ(result.error().message, c.message) << c.name;
   }
+}
+
+TEST(ServerErrorWords, TitleAndDescriptionOnOneSafeLine) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string words;
+  };
+  const Case cases[] = {
+      {"title and description", R"({"errorCode": 501, "title": "501 Not Implemented",
+        "description": ["Nameserver not supported"]})",
+       "501 Not Implemented: Nameserver not supported"},
+      {"description lines only", R"({"description": ["one", "  ", "two"]})", "one: two"},
+      {"title only", R"({"title": "Forbidden"})", "Forbidden"},
+      {"nothing to say", R"({"errorCode": 500})", ""},
+      {"not JSON", "<html>Bad Gateway</html>", ""},
+      {"not an object", R"(["title"])", ""},
+      {"members of the wrong type", R"({"title": 5, "description": "text"})", ""},
+      {"controls and line breaks become blanks",
+       "{\"title\": \"Evil\\u001b[31m red\\r\\nsource: x\\u0007\"}", "Evil [31m red source: x"},
+      {"long words are cut on a character boundary",
+       R"({"title": ")" + std::string(299, 'a') + "\u00e9" + std::string(50, 'b') + R"("})",
+       std::string(299, 'a') + "..."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(server_error_words(c.body), c.words) << c.name;
 }
 
 TEST_F(RdapLookup, RedirectsUpToFive) {

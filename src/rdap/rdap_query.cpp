@@ -3,8 +3,10 @@
 #include <arpa/inet.h>
 #include <unicode/uidna.h>
 
+#include <cctype>
 #include <charconv>
 #include <memory>
+#include <vector>
 
 #include "hyperlink/percent_encoding.hpp"
 #include "text/text.hpp"
@@ -97,29 +99,161 @@ bool prefix_contains(const IpPrefix& outer, const IpPrefix& inner) {
   return (outer.bytes[whole] & mask) == (inner.bytes[whole] & mask);
 }
 
+RdapType rdap_type_named(std::string_view name) {
+  for (const auto& [known, type] : RDAP_TYPE_NAMES) {
+    if (name == known) return type;
+  }
+  return RdapType::Any;
+}
+
+bool parse_reverse_dns_name(std::string_view name, IpPrefix& prefix) {
+  const std::string lowered =
+      to_lower(ends_with(name, ".") ? name.substr(0, name.size() - 1) : name);
+  std::string_view labels = lowered;
+  IpPrefix parsed;
+  size_t max_labels = 0;
+  if (ends_with(labels, ".in-addr.arpa")) {
+    labels.remove_suffix(std::string_view(".in-addr.arpa").size());
+    parsed.family = RdapKind::Ipv4;
+    max_labels = 4;
+  } else if (ends_with(labels, ".ip6.arpa")) {
+    labels.remove_suffix(std::string_view(".ip6.arpa").size());
+    parsed.family = RdapKind::Ipv6;
+    max_labels = 32;
+  } else {
+    return false;
+  }
+  // Most significant part last: read the labels from the end.
+  std::vector<std::string_view> parts;
+  for (size_t start = 0;;) {
+    const size_t dot = labels.find('.', start);
+    parts.push_back(labels.substr(start, dot == std::string_view::npos ? dot : dot - start));
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  if (parts.empty() || parts.size() > max_labels) return false;
+  size_t index = 0;
+  for (auto part = parts.rbegin(); part != parts.rend(); ++part, ++index) {
+    if (parsed.family == RdapKind::Ipv4) {
+      unsigned value = 0;
+      if (!all_digits(*part) || part->size() > 3) return false;
+      std::from_chars(part->data(), part->data() + part->size(), value);
+      if (value > 255) return false;
+      parsed.bytes[index] = static_cast<uint8_t>(value);
+    } else {
+      if (part->size() != 1 || !std::isxdigit(static_cast<unsigned char>((*part)[0]))) {
+        return false;
+      }
+      const char c = (*part)[0];
+      const auto nibble = static_cast<uint8_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+      parsed.bytes[index / 2] |= static_cast<uint8_t>(index % 2 == 0 ? nibble << 4 : nibble);
+    }
+  }
+  parsed.length = static_cast<int>(parts.size()) * (parsed.family == RdapKind::Ipv4 ? 8 : 4);
+  prefix = parsed;
+  return true;
+}
+
+namespace {
+
+void as_autnum(RdapQuery& query) {
+  query.kind = RdapKind::Autnum;
+  query.object_class = "autnum";
+  query.path = "autnum/" + std::to_string(query.asn);
+}
+
+void as_ip(RdapQuery& query) {
+  query.kind = query.prefix.family;
+  query.object_class = "ip network";
+  const int full = query.kind == RdapKind::Ipv4 ? 32 : 128;
+  // The address in its canonical form; a prefix keeps its length.
+  query.path = "ip/" + prefix_text(query.prefix);
+  if (query.object.find('/') != std::string::npos || query.prefix.length != full) {
+    query.path.append("/").append(std::to_string(query.prefix.length));
+  }
+}
+
+// A domain or name server by its name; a reverse-DNS domain goes to the
+// registry of the addresses it names.
+void as_name(RdapQuery& query, std::string_view collection) {
+  query.kind = RdapKind::Domain;
+  query.object_class = collection;
+  std::string_view name = query.object;
+  if (ends_with(name, ".")) name.remove_suffix(1);
+  query.domain = ascii_domain(name);
+  query.path = std::string(collection) + "/" + percent_encode(query.domain);
+  if (collection == "domain" && parse_reverse_dns_name(query.domain, query.prefix)) {
+    query.kind = query.prefix.family;
+  }
+}
+
+void as_entity(RdapQuery& query) {
+  query.kind = RdapKind::Entity;
+  query.object_class = "entity";
+  query.path = "entity/" + percent_encode(query.object);
+  const size_t last = query.object.rfind('-');
+  if (last == std::string::npos) return;
+  query.tags.push_back(query.object.substr(last + 1));
+  const size_t first = query.object.find('-');
+  query.tags.push_back(query.object.substr(0, first));
+}
+
+// A handle such as "ARIN-HOSTMASTER" or "WA2477-RIPE": one label, a tag
+// after a "-". An IDN top-level domain ("xn--p1ai") is a name.
+bool looks_like_handle(std::string_view object) {
+  if (object.empty() || contains(object, ".") || contains(object, "/") || contains(object, ":")) {
+    return false;
+  }
+  const size_t dash = object.rfind('-');
+  if (dash == std::string_view::npos || dash == 0 || dash + 1 == object.size()) return false;
+  return !starts_with(to_lower(object), "xn--");
+}
+
+}  // namespace
+
 RdapQuery classify_rdap_query(std::string_view object) {
   RdapQuery query;
   query.object = std::string(object);
   if (parse_asn(object, query.asn)) {
-    query.kind = RdapKind::Autnum;
-    query.path = "autnum/" + std::to_string(query.asn);
-    return query;
+    as_autnum(query);
+  } else if (parse_ip_prefix(object, query.prefix)) {
+    as_ip(query);
+  } else if (looks_like_handle(object)) {
+    as_entity(query);
+  } else {
+    as_name(query, "domain");
   }
-  if (parse_ip_prefix(object, query.prefix)) {
-    query.kind = query.prefix.family;
-    const int full = query.kind == RdapKind::Ipv4 ? 32 : 128;
-    // The address in its canonical form; a prefix keeps its length.
-    query.path = "ip/" + prefix_text(query.prefix);
-    if (object.find('/') != std::string_view::npos || query.prefix.length != full) {
-      query.path.append("/").append(std::to_string(query.prefix.length));
-    }
-    return query;
+  return query;
+}
+
+Result<RdapQuery> classify_rdap_query(std::string_view object, RdapType type) {
+  RdapQuery query;
+  query.object = std::string(object);
+  switch (type) {
+    case RdapType::Any:
+      return classify_rdap_query(object);
+    case RdapType::Domain:
+      as_name(query, "domain");
+      break;
+    case RdapType::Nameserver:
+      as_name(query, "nameserver");
+      break;
+    case RdapType::Entity:
+      as_entity(query);
+      break;
+    case RdapType::Ip:
+      if (!parse_ip_prefix(object, query.prefix)) {
+        return Error{"Not an IP address or prefix: " + query.object, "asked as an ip object"};
+      }
+      as_ip(query);
+      break;
+    case RdapType::Autnum:
+      if (!parse_asn(object, query.asn)) {
+        return Error{"Not an AS number: " + query.object, "asked as an autnum object"};
+      }
+      as_autnum(query);
+      break;
   }
-  query.kind = RdapKind::Domain;
-  std::string_view name = object;
-  if (ends_with(name, ".")) name.remove_suffix(1);
-  query.domain = ascii_domain(name);
-  query.path = "domain/" + percent_encode(query.domain);
   return query;
 }
 
@@ -133,6 +267,8 @@ std::string_view bootstrap_file(RdapKind kind) {
       return "ipv6.json";
     case RdapKind::Autnum:
       return "asn.json";
+    case RdapKind::Entity:
+      return "object-tags.json";
   }
   return "dns.json";
 }

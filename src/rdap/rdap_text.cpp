@@ -5,9 +5,13 @@
 #include <array>
 #include <new>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "hyperlink/registry.hpp"
 #include "rdap/bounded_json.hpp"
+#include "rdap/contact_card.hpp"
+#include "rdap/redaction.hpp"
 #include "rdap/rir_servers.hpp"
 #include "text/text.hpp"
 
@@ -18,9 +22,79 @@ using Json = nlohmann::json;
 
 // Values start in this column, as in the registries' own WHOIS answers.
 constexpr size_t VALUE_COLUMN = 16;
-// Entities nest (a registrar's abuse contact, an organisation's contacts);
-// a hostile answer could nest them without end.
-constexpr int MAX_ENTITY_DEPTH = 8;
+// Objects nest (a registrar's abuse contact, an organisation's contacts, a
+// name server's contacts); a hostile answer could nest them without end.
+constexpr int MAX_OBJECT_DEPTH = 8;
+// Unknown members are listed down to this depth of their value.
+constexpr int MAX_EXTENSION_DEPTH = 4;
+
+// --- what each object class holds (RFC 9083, 5) and what the text names it
+
+// Event actions (RFC 9083, 10.2.3, and the registry of values) and the key
+// each is shown under, in the order shown; other actions follow in the
+// answer's order under a key made from the action.
+struct EventKey {
+  std::string_view action;
+  std::string_view key;
+};
+constexpr EventKey EVENT_KEYS[] = {
+    {"registration", "created"},
+    {"reregistration", "reregistered"},
+    {"expiration", "expires"},
+    {"registrar expiration", "registrar-expires"},
+    {"last changed", "last-modified"},
+    {"transfer", "transferred"},
+    {"locked", "locked"},
+    {"unlocked", "unlocked"},
+    {"deletion", "deleted"},
+    {"reinstantiation", "reinstated"},
+    {"enum validation expiration", "enum-validation-expires"},
+    {"last update of rdap database", "rdap-updated"},
+};
+
+// Members every object class may carry and that the text writes.
+constexpr std::string_view COMMON_MEMBERS[] = {
+    "objectClassName", "handle",  "status", "port43", "publicIds",
+    "events",          "remarks", "links",  "lang",   "entities",
+};
+
+struct ClassMembers {
+  std::string_view object_class;
+  std::vector<std::string_view> members;
+};
+const ClassMembers CLASS_MEMBERS[] = {
+    {"domain", {"ldhName", "unicodeName", "variants", "nameservers", "secureDNS", "network"}},
+    {"nameserver", {"ldhName", "unicodeName", "ipAddresses"}},
+    {"entity",
+     {"vcardArray", "jscard", "jscard_0", "roles", "asEventActor", "networks", "autnums"}},
+    {"ip network",
+     {"startAddress", "endAddress", "ipVersion", "name", "type", "country", "parentHandle",
+      "cidr0_cidrs", "arin_originas0_originautnums"}},
+    {"autnum", {"startAutnum", "endAutnum", "name", "type", "country"}},
+};
+
+// Members of the answer as a whole (RFC 9083, 4), written once at its end.
+constexpr std::string_view ANSWER_MEMBERS[] = {"rdapConformance", "notices", "redacted"};
+
+bool is_known_member(std::string_view object_class, std::string_view name, bool top) {
+  for (const std::string_view known : COMMON_MEMBERS) {
+    if (name == known) return true;
+  }
+  if (top) {
+    for (const std::string_view known : ANSWER_MEMBERS) {
+      if (name == known) return true;
+    }
+  }
+  for (const auto& [known_class, members] : CLASS_MEMBERS) {
+    if (known_class != object_class) continue;
+    for (const std::string_view known : members) {
+      if (name == known) return true;
+    }
+  }
+  return false;
+}
+
+// --- reading members of any type safely
 
 const Json* member(const Json& object, const char* key) {
   if (!object.is_object()) return nullptr;
@@ -41,14 +115,24 @@ const Json& array_member(const Json& object, const char* key) {
   return value && value->is_array() ? *value : EMPTY;
 }
 
-std::optional<uint64_t> unsigned_member(const Json& object, const char* key) {
-  const Json* value = member(object, key);
-  if (!value) return std::nullopt;
-  if (value->is_number_unsigned()) return value->get<uint64_t>();
-  if (value->is_number_integer() && value->get<int64_t>() >= 0) {
-    return static_cast<uint64_t>(value->get<int64_t>());
+std::optional<uint64_t> unsigned_value(const Json& value) {
+  if (value.is_number_unsigned()) return value.get<uint64_t>();
+  if (value.is_number_integer() && value.get<int64_t>() >= 0) {
+    return static_cast<uint64_t>(value.get<int64_t>());
   }
   return std::nullopt;
+}
+
+std::optional<uint64_t> unsigned_member(const Json& object, const char* key) {
+  const Json* value = member(object, key);
+  return value ? unsigned_value(*value) : std::nullopt;
+}
+
+// A scalar as text: a string as it is, a number or boolean written out.
+std::string scalar_text(const Json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number() || value.is_boolean()) return value.dump();
+  return {};
 }
 
 std::vector<std::string_view> strings_of(const Json& array) {
@@ -60,6 +144,16 @@ std::vector<std::string_view> strings_of(const Json& array) {
   return strings;
 }
 
+std::string joined_strings(const Json& array, std::string_view separator) {
+  std::string text;
+  for (const std::string_view item : strings_of(array)) {
+    if (trim(item).empty()) continue;
+    if (!text.empty()) text += separator;
+    text += item;
+  }
+  return text;
+}
+
 bool has_string(const Json& array, std::string_view wanted) {
   for (const std::string_view item : strings_of(array)) {
     if (to_lower(item) == wanted) return true;
@@ -67,27 +161,26 @@ bool has_string(const Json& array, std::string_view wanted) {
   return false;
 }
 
+// --- the text
+
 // The text's lines, split at any line break, each trimmed; empty ones
 // dropped.
-std::vector<std::string_view> value_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
+template <typename Visit>
+void for_each_value_line(std::string_view text, Visit&& visit) {
   size_t start = 0;
   for (size_t i = 0; i <= text.size(); ++i) {
     if (i < text.size() && text[i] != '\n' && text[i] != '\r') continue;
     const std::string_view line = trim(text.substr(start, i - start));
-    if (!line.empty()) lines.push_back(line);
+    if (!line.empty()) visit(line);
     start = i + 1;
   }
-  return lines;
 }
 
 // One line of a value as it may be printed: an RDAP answer has no colours
 // of its own, so ESC is made visible here even before a colour sequence,
 // which the output pipeline's neutralising would let through. Tabs would
 // shift the columns.
-std::string clean_line(std::string_view line) {
-  std::string out;
-  out.reserve(line.size());
+void append_clean(std::string& out, std::string_view line) {
   for (const char c : line) {
     if (c == '\x1b') {
       out += "^[";
@@ -97,7 +190,6 @@ std::string clean_line(std::string_view line) {
       out += c;
     }
   }
-  return out;
 }
 
 class TextWriter {
@@ -105,25 +197,25 @@ class TextWriter {
   // "key:" padded to the value column, then the value; one such line for
   // each line of a multi-line value. Nothing for an empty value.
   void field(std::string_view key, std::string_view value) {
-    for (const std::string_view line : value_lines(value)) {
+    for_each_value_line(value, [&](std::string_view line) {
       const size_t start = out_.size();
       out_ += key;
       out_ += ':';
       const size_t used = out_.size() - start;
       out_.append(used < VALUE_COLUMN ? VALUE_COLUMN - used : 1, ' ');
-      out_ += clean_line(line);
+      append_clean(out_, line);
       out_ += '\n';
       block_open_ = true;
-    }
+    });
   }
 
   void comment(std::string_view text) {
-    for (const std::string_view line : value_lines(text)) {
+    for_each_value_line(text, [&](std::string_view line) {
       out_ += "% ";
-      out_ += clean_line(line);
+      append_clean(out_, line);
       out_ += '\n';
       block_open_ = true;
-    }
+    });
   }
 
   // Closes the current block with a blank line, if anything was written
@@ -144,263 +236,531 @@ class TextWriter {
   bool block_open_ = false;
 };
 
-// --- vCard (jCard, RFC 7095): ["vcard", [[name, params, type, value...], ...]]
-
-struct Contact {
-  std::string kind;
-  std::string name;
-  std::string organisation;
-  std::vector<std::string> address;
-  std::vector<std::string> emails;
-  std::vector<std::string> phones;
-  std::vector<std::string> faxes;
-};
-
-// A property value: a string, or the non-blank strings of a structured
-// value (one level of lists inside it included) joined by `separator`.
-std::string property_text(const Json& value, std::string_view separator) {
-  if (value.is_string()) return value.get<std::string>();
-  std::vector<std::string> pieces;
-  const auto take = [&](std::string_view piece) {
-    if (!trim(piece).empty()) pieces.emplace_back(piece);
-  };
-  if (value.is_array()) {
-    for (const Json& item : value) {
-      if (item.is_string()) take(item.get_ref<const std::string&>());
-      for (const std::string_view part : strings_of(item)) take(part);
-    }
-  }
-  return join(pieces, separator);
-}
-
-std::vector<std::string> address_lines(const Json& params, const Json& value) {
-  std::vector<std::string> lines;
-  // A label holds the whole address as it is written on an envelope.
-  if (const std::string_view label = string_member(params, "label"); !label.empty()) {
-    for (const std::string_view line : value_lines(label)) lines.emplace_back(line);
-    return lines;
-  }
-  if (!value.is_array()) {
-    if (value.is_string()) lines.push_back(value.get<std::string>());
-    return lines;
-  }
-  // Post office box, extended address, street, locality, region, postal
-  // code, country: each a line of its own when present.
-  for (const Json& component : value) {
-    const std::string text = property_text(component, ", ");
-    if (!trim(text).empty()) lines.push_back(text);
-  }
-  return lines;
-}
-
-bool is_fax(const Json& params) {
-  const Json* type = member(params, "type");
-  if (!type) return false;
-  if (type->is_string()) return to_lower(type->get<std::string>()) == "fax";
-  return has_string(*type, "fax");
-}
-
-std::string phone_text(std::string value) {
-  if (starts_with(to_lower(value), "tel:")) value.erase(0, 4);
-  return value;
-}
-
-Contact read_vcard(const Json& entity) {
-  Contact contact;
-  const Json* card = member(entity, "vcardArray");
-  if (!card || !card->is_array() || card->size() < 2 || !(*card)[1].is_array()) return contact;
-  for (const Json& property : (*card)[1]) {
-    if (!property.is_array() || property.size() < 4 || !property[0].is_string()) continue;
-    const std::string name = to_lower(property[0].get<std::string>());
-    const Json& params = property[1];
-    const Json& value = property[3];
-    if (name == "fn") {
-      contact.name = property_text(value, " ");
-    } else if (name == "kind") {
-      contact.kind = to_lower(property_text(value, " "));
-    } else if (name == "org") {
-      contact.organisation = property_text(value, ", ");
-    } else if (name == "adr") {
-      for (auto& line : address_lines(params, value)) contact.address.push_back(std::move(line));
-    } else if (name == "email") {
-      contact.emails.push_back(property_text(value, " "));
-    } else if (name == "tel") {
-      auto& list = is_fax(params) ? contact.faxes : contact.phones;
-      list.push_back(phone_text(property_text(value, " ")));
-    }
-  }
-  return contact;
-}
-
 // The key that names a contact, as RPSL names its objects.
-std::string_view name_key(const Contact& contact) {
-  if (contact.kind == "org") return "org-name";
-  if (contact.kind == "group") return "role";
+std::string_view name_key(const ContactCard& card) {
+  if (card.kind == "org") return "org-name";
+  if (card.kind == "group") return "role";
   return "person";
 }
-
-// --- common members
-
-void write_status(TextWriter& out, const Json& object) {
-  for (const std::string_view status : strings_of(array_member(object, "status"))) {
-    out.field("status", status);
-  }
-}
-
-struct EventKey {
-  std::string_view action;
-  std::string_view key;
-};
-constexpr EventKey EVENT_KEYS[] = {
-    {"registration", "created"},
-    {"expiration", "expires"},
-    {"last changed", "last-modified"},
-};
-
-void write_events(TextWriter& out, const Json& object) {
-  const Json& events = array_member(object, "events");
-  for (const auto& [action, key] : EVENT_KEYS) {
-    for (const Json& event : events) {
-      if (to_lower(string_member(event, "eventAction")) == action) {
-        out.field(key, string_member(event, "eventDate"));
-      }
-    }
-  }
-}
-
-void write_remarks(TextWriter& out, const Json& object) {
-  for (const Json& remark : array_member(object, "remarks")) {
-    out.field("remarks", string_member(remark, "title"));
-    for (const std::string_view line : strings_of(array_member(remark, "description"))) {
-      out.field("remarks", line);
-    }
-  }
-}
-
-void write_notices(TextWriter& out, const Json& object) {
-  for (const Json& notice : array_member(object, "notices")) {
-    out.comment(string_member(notice, "title"));
-    for (const std::string_view line : strings_of(array_member(notice, "description"))) {
-      out.comment(line);
-    }
-    out.end_block();
-  }
-}
-
-// --- entities
 
 bool is_registrar(const Json& entity) {
   return has_string(array_member(entity, "roles"), "registrar");
 }
 
-void write_entity(TextWriter& out, const Json& entity, int depth, bool skip_registrar) {
-  if (depth > MAX_ENTITY_DEPTH || !entity.is_object()) return;
-  if (skip_registrar && is_registrar(entity)) return;
-  const Contact contact = read_vcard(entity);
-  out.field("nic-hdl", string_member(entity, "handle"));
-  out.field("roles", property_text(array_member(entity, "roles"), ", "));
-  out.field(name_key(contact), contact.name);
-  out.field("organisation", contact.organisation);
-  for (const auto& line : contact.address) out.field("address", line);
-  for (const auto& email : contact.emails) out.field("e-mail", email);
-  for (const auto& phone : contact.phones) out.field("phone", phone);
-  for (const auto& fax : contact.faxes) out.field("fax-no", fax);
-  write_remarks(out, entity);
-  out.end_block();
-  for (const Json& inner : array_member(entity, "entities")) {
-    write_entity(out, inner, depth + 1, skip_registrar);
-  }
+std::string_view class_of(const Json& object, std::string_view fallback) {
+  const std::string_view named = string_member(object, "objectClassName");
+  return named.empty() ? fallback : named;
 }
 
-// --- domains
+bool says_more_than_its_name(const Json& server) {
+  if (!server.is_object()) return false;
+  for (const auto& [name, value] : server.items()) {
+    if (name != "objectClassName" && name != "ldhName" && name != "unicodeName") return true;
+  }
+  return false;
+}
 
-std::string iana_registrar_id(const Json& registrar) {
-  for (const Json& id : array_member(registrar, "publicIds")) {
-    if (to_lower(string_member(id, "type")) == "iana registrar id") {
-      return std::string(string_member(id, "identifier"));
+class AnswerWriter {
+ public:
+  AnswerWriter(const Json& answer, std::string_view source_url, std::string object_class)
+      : answer_(answer), source_url_(source_url), object_class_(std::move(object_class)) {
+    for (auto& mark : place_redactions(answer)) {
+      if (mark.owner) {
+        by_owner_[mark.owner].push_back(marks_.size());
+      } else {
+        nowhere_.push_back(marks_.size());
+      }
+      marks_.push_back(std::move(mark));
     }
   }
-  return {};
-}
 
-void write_registrar(TextWriter& out, const Json& domain) {
-  for (const Json& entity : array_member(domain, "entities")) {
-    if (!is_registrar(entity)) continue;
-    out.field("registrar", read_vcard(entity).name);
-    out.field("registrar iana id", iana_registrar_id(entity));
-    for (const Json& inner : array_member(entity, "entities")) {
-      if (!has_string(array_member(inner, "roles"), "abuse")) continue;
-      const Contact abuse = read_vcard(inner);
-      for (const auto& email : abuse.emails) out.field("abuse-mailbox", email);
-      for (const auto& phone : abuse.phones) out.field("abuse-phone", phone);
+  std::string write() {
+    const Json& answer = answer_;
+    const std::string_view object_class = object_class_;
+    const bool is_entity = object_class == "entity";
+
+    if (is_entity) {
+      write_entity(answer, 0, nullptr, true);
+    } else {
+      write_object(answer, object_class, 0, true);
     }
-    return;
-  }
-}
+    for (const size_t index : nowhere_) out_.field("redacted", marks_[index].summary);
+    out_.end_block();
 
-void write_domain(TextWriter& out, const Json& domain) {
-  write_status(out, domain);
-  for (const Json& server : array_member(domain, "nameservers")) {
-    std::string_view name = string_member(server, "ldhName");
-    if (name.empty()) name = string_member(server, "unicodeName");
-    out.field("nserver", name);
+    write_notices(answer);
+    out_.field("rdap-conformance", joined_strings(array_member(answer, "rdapConformance"), ", "));
+    out_.field("rdap-source", source_url_);
+    return out_.take();
   }
-  if (const Json* dns = member(domain, "secureDNS")) {
+
+ private:
+  // --- redactions at their field
+
+  void redactions_at(const Json& owner, std::string_view field) {
+    if (marks_.empty()) return;
+    const auto found = by_owner_.find(&owner);
+    if (found == by_owner_.end()) return;
+    for (const size_t index : found->second) {
+      RedactionMark& mark = marks_[index];
+      if (mark.field != field || shown_.count(index)) continue;
+      out_.field(mark.key, mark.text);
+      shown_.insert(index);
+    }
+  }
+
+  // The marks of an object not yet shown at a field of their own.
+  void remaining_redactions(const Json& owner) {
+    if (marks_.empty()) return;
+    const auto found = by_owner_.find(&owner);
+    if (found == by_owner_.end()) return;
+    for (const size_t index : found->second) {
+      if (shown_.count(index)) continue;
+      out_.field(marks_[index].key, marks_[index].text);
+      shown_.insert(index);
+    }
+  }
+
+  void field(const Json& owner, std::string_view key, std::string_view value,
+             std::string_view redaction_field) {
+    out_.field(key, value);
+    redactions_at(owner, redaction_field);
+  }
+
+  // --- members every object may have
+
+  void write_status(const Json& object) {
+    for (const std::string_view status : strings_of(array_member(object, "status"))) {
+      out_.field("status", status);
+    }
+    redactions_at(object, "status");
+  }
+
+  void write_event(std::string_view key, const Json& event) {
+    std::string value(string_member(event, "eventDate"));
+    const std::string_view actor = string_member(event, "eventActor");
+    if (!actor.empty()) value += (value.empty() ? "by " : " by ") + std::string(actor);
+    out_.field(key, value);
+    for (const Json& link : array_member(event, "links")) write_link("link", link);
+  }
+
+  // `prefix` tells the events of a part ("dnskey-") from the object's.
+  void write_events(const Json& object, std::string_view prefix = {}) {
+    const Json& events = array_member(object, "events");
+    if (events.empty()) return;
+    const std::string start(prefix);
+    for (const auto& [action, key] : EVENT_KEYS) {
+      for (const Json& event : events) {
+        if (to_lower(string_member(event, "eventAction")) == action) {
+          write_event(start + std::string(key), event);
+        }
+      }
+    }
+    for (const Json& event : events) {
+      const std::string action = to_lower(string_member(event, "eventAction"));
+      bool known = false;
+      for (const auto& entry : EVENT_KEYS) known = known || entry.action == action;
+      if (!known && !action.empty()) write_event(start + safe_key(action), event);
+    }
+    redactions_at(object, "events");
+  }
+
+  void write_link(std::string_view key, const Json& link) {
+    std::string value(string_member(link, "href"));
+    if (value.empty()) value = string_member(link, "value");
+    if (value.empty()) return;
+    std::vector<std::string> about;
+    for (const char* name : {"rel", "type", "title", "hreflang", "media"}) {
+      const Json* part = member(link, name);
+      if (!part) continue;
+      const std::string text =
+          part->is_array() ? joined_strings(*part, " ") : std::string(scalar_text(*part));
+      if (!trim(text).empty()) about.push_back(text);
+    }
+    if (!about.empty()) value += " (" + join(about, ", ") + ")";
+    out_.field(key, value);
+  }
+
+  void write_remarks(const Json& object) {
+    for (const Json& remark : array_member(object, "remarks")) {
+      out_.field("remarks", string_member(remark, "title"));
+      if (const std::string_view type = string_member(remark, "type"); !type.empty()) {
+        out_.field("remarks", "[" + std::string(type) + "]");
+      }
+      for (const std::string_view line : strings_of(array_member(remark, "description"))) {
+        out_.field("remarks", line);
+      }
+      for (const Json& link : array_member(remark, "links")) write_link("remarks", link);
+    }
+    redactions_at(object, "remarks");
+  }
+
+  void write_public_ids(const Json& object) {
+    for (const Json& id : array_member(object, "publicIds")) {
+      std::string value(string_member(id, "identifier"));
+      const std::string_view type = string_member(id, "type");
+      if (!type.empty()) value += " (" + std::string(type) + ")";
+      out_.field("public-id", value);
+    }
+    redactions_at(object, "publicIds");
+  }
+
+  // The members after the class's own: where else to ask, identifiers,
+  // language, remarks, links, and the members of extensions.
+  void write_tail(const Json& object, std::string_view object_class, bool top) {
+    field(object, "whois-server", string_member(object, "port43"), "port43");
+    write_public_ids(object);
+    field(object, "language", string_member(object, "lang"), "lang");
+    write_remarks(object);
+    for (const Json& link : array_member(object, "links")) write_link("link", link);
+    if (object.is_object()) {
+      for (const auto& [name, value] : object.items()) {
+        if (!is_known_member(object_class, name, top)) {
+          write_extension(safe_key(name), value, 0);
+        }
+      }
+    }
+    remaining_redactions(object);
+  }
+
+  void write_extension(const std::string& key, const Json& value, int depth) {
+    if (depth > MAX_EXTENSION_DEPTH) return;
+    if (value.is_object()) {
+      for (const auto& [name, inner] : value.items()) {
+        write_extension(key + "." + safe_key(name), inner, depth + 1);
+      }
+    } else if (value.is_array()) {
+      for (const Json& item : value) write_extension(key, item, depth + 1);
+    } else {
+      out_.field(key, scalar_text(value));
+    }
+  }
+
+  // --- objects
+
+  // The object's own block, then the blocks of the objects it holds.
+  void write_object(const Json& object, std::string_view fallback_class, int depth, bool top) {
+    if (depth > MAX_OBJECT_DEPTH || !object.is_object()) return;
+    const std::string object_class = to_lower(class_of(object, fallback_class));
+    if (object_class == "entity") {
+      write_entity(object, depth, nullptr, top);
+      return;
+    }
+    field(object, "handle", string_member(object, "handle"), "handle");
+    if (object_class == "domain") {
+      field(object, "domain", string_member(object, "ldhName"), "ldhName");
+      field(object, "unicode-name", string_member(object, "unicodeName"), "unicodeName");
+    } else if (object_class == "nameserver") {
+      field(object, "nserver", string_member(object, "ldhName"), "ldhName");
+      field(object, "unicode-name", string_member(object, "unicodeName"), "unicodeName");
+    } else if (object_class == "ip network") {
+      field(object, "netname", string_member(object, "name"), "name");
+    } else if (object_class == "autnum") {
+      field(object, "as-name", string_member(object, "name"), "name");
+    } else {
+      field(object, "name", string_member(object, "name"), "name");
+    }
+    out_.field("class", object_class);
+
+    if (object_class == "domain") {
+      write_domain(object);
+    } else if (object_class == "nameserver") {
+      write_ip_addresses(object);
+      write_status(object);
+      write_events(object);
+    } else if (object_class == "ip network") {
+      write_network(object);
+    } else if (object_class == "autnum") {
+      write_autnum(object);
+    } else {
+      write_status(object);
+      write_events(object);
+    }
+    write_tail(object, object_class, top);
+    if (top) {
+      if (const auto rir = rir_of_rdap_url(source_url_)) {
+        out_.field("source", rir_source_name(*rir));
+      }
+    }
+    out_.end_block();
+
+    if (object_class == "domain") {
+      // Name servers with more to say than their name.
+      for (const Json& server : array_member(object, "nameservers")) {
+        if (says_more_than_its_name(server)) {
+          write_object(server, "nameserver", depth + 1, false);
+        }
+      }
+      if (const Json* network = member(object, "network")) {
+        write_object(*network, "ip network", depth + 1, false);
+      }
+    }
+    for (const Json& entity : array_member(object, "entities")) {
+      write_entity(entity, depth + 1, &object, false);
+    }
+  }
+
+  void write_domain(const Json& domain) {
+    write_status(domain);
+    for (const Json& server : array_member(domain, "nameservers")) {
+      // The name as written in the DNS, then as a reader writes it when
+      // that differs.
+      std::string name(string_member(server, "ldhName"));
+      const std::string_view unicode = string_member(server, "unicodeName");
+      if (!unicode.empty() && to_lower(unicode) != to_lower(name)) {
+        name += (name.empty() ? "" : " ") + std::string(unicode);
+      }
+      out_.field("nserver", name);
+    }
+    redactions_at(domain, "nameservers");
+    write_secure_dns(domain);
+    write_variants(domain);
+    write_events(domain);
+    write_registrar(domain);
+  }
+
+  void write_secure_dns(const Json& domain) {
+    const Json* dns = member(domain, "secureDNS");
+    if (!dns || !dns->is_object()) return;
     if (const Json* is_signed = member(*dns, "delegationSigned");
         is_signed && is_signed->is_boolean()) {
-      out.field("dnssec", is_signed->get<bool>() ? "signedDelegation" : "unsigned");
+      out_.field("dnssec", is_signed->get<bool>() ? "signedDelegation" : "unsigned");
+    }
+    if (const Json* zone = member(*dns, "zoneSigned"); zone && zone->is_boolean()) {
+      out_.field("zone-signed", zone->get<bool>() ? "yes" : "no");
+    }
+    if (const auto life = unsigned_member(*dns, "maxSigLife")) {
+      out_.field("max-sig-life", std::to_string(*life) + " seconds");
+    }
+    // As the records are written in a zone: DS key tag, algorithm, digest
+    // type, digest; DNSKEY flags, protocol, algorithm, public key.
+    const auto record = [&](const char* list, const char* key,
+                            std::initializer_list<const char*> parts) {
+      for (const Json& data : array_member(*dns, list)) {
+        std::vector<std::string> fields;
+        for (const char* part : parts) {
+          const Json* value = member(data, part);
+          const std::string text = value ? scalar_text(*value) : std::string();
+          if (!trim(text).empty()) fields.push_back(text);
+        }
+        out_.field(key, join(fields, " "));
+        write_events(data, std::string(key) + "-");
+        for (const Json& link : array_member(data, "links")) write_link("link", link);
+      }
+    };
+    record("dsData", "ds-rdata", {"keyTag", "algorithm", "digestType", "digest"});
+    record("keyData", "dnskey", {"flags", "protocol", "algorithm", "publicKey"});
+    for (const auto& [name, value] : dns->items()) {
+      if (name != "delegationSigned" && name != "zoneSigned" && name != "maxSigLife" &&
+          name != "dsData" && name != "keyData") {
+        write_extension("secureDNS." + safe_key(name), value, 1);
+      }
+    }
+    redactions_at(domain, "secureDNS");
+  }
+
+  void write_variants(const Json& domain) {
+    for (const Json& variant : array_member(domain, "variants")) {
+      out_.field("variant-relation", joined_strings(array_member(variant, "relation"), ", "));
+      out_.field("variant-table", string_member(variant, "idnTable"));
+      for (const Json& name : array_member(variant, "variantNames")) {
+        std::string value(string_member(name, "ldhName"));
+        const std::string_view unicode = string_member(name, "unicodeName");
+        if (!unicode.empty()) value += (value.empty() ? "" : " ") + std::string(unicode);
+        out_.field("variant", value);
+      }
+    }
+    redactions_at(domain, "variants");
+  }
+
+  // The registrar at a glance, as a registry's WHOIS answer names it; its
+  // whole block follows with the other entities.
+  void write_registrar(const Json& domain) {
+    for (const Json& entity : array_member(domain, "entities")) {
+      if (!is_registrar(entity)) continue;
+      out_.field("registrar", read_contact_card(entity).name);
+      for (const Json& id : array_member(entity, "publicIds")) {
+        if (to_lower(string_member(id, "type")) == "iana registrar id") {
+          out_.field("registrar iana id", string_member(id, "identifier"));
+        }
+      }
+      for (const Json& inner : array_member(entity, "entities")) {
+        if (!has_string(array_member(inner, "roles"), "abuse")) continue;
+        const ContactCard abuse = read_contact_card(inner);
+        for (const auto& email : abuse.emails) out_.field("abuse-mailbox", email);
+        for (const auto& phone : abuse.phones) out_.field("abuse-phone", phone);
+      }
+      return;
     }
   }
-  write_events(out, domain);
-  write_registrar(out, domain);
-}
 
-// --- networks and AS numbers
-
-void write_network(TextWriter& out, const Json& network) {
-  const std::string_view start = string_member(network, "startAddress");
-  const std::string_view end = string_member(network, "endAddress");
-  const bool v6 = to_lower(string_member(network, "ipVersion")) == "v6" || contains(start, ":");
-  if (!start.empty() || !end.empty()) {
-    out.field(v6 ? "inet6num" : "inetnum", std::string(start) + " - " + std::string(end));
+  void write_ip_addresses(const Json& server) {
+    const Json* addresses = member(server, "ipAddresses");
+    if (!addresses) return;
+    for (const char* family : {"v4", "v6"}) {
+      for (const std::string_view address : strings_of(array_member(*addresses, family))) {
+        out_.field("ip-address", address);
+      }
+    }
+    redactions_at(server, "ipAddresses");
   }
-  for (const Json& cidr : array_member(network, "cidr0_cidrs")) {
-    std::string_view prefix = string_member(cidr, "v4prefix");
-    if (prefix.empty()) prefix = string_member(cidr, "v6prefix");
-    const auto length = unsigned_member(cidr, "length");
-    if (!prefix.empty() && length) {
-      out.field("cidr", std::string(prefix) + "/" + std::to_string(*length));
+
+  void write_network(const Json& network) {
+    const std::string_view start = string_member(network, "startAddress");
+    const std::string_view end = string_member(network, "endAddress");
+    const std::string_view version = string_member(network, "ipVersion");
+    const bool v6 = to_lower(version) == "v6" || contains(start, ":");
+    if (!start.empty() || !end.empty()) {
+      out_.field(v6 ? "inet6num" : "inetnum", std::string(start) + " - " + std::string(end));
+    }
+    for (const Json& cidr : array_member(network, "cidr0_cidrs")) {
+      std::string_view prefix = string_member(cidr, "v4prefix");
+      if (prefix.empty()) prefix = string_member(cidr, "v6prefix");
+      const auto length = unsigned_member(cidr, "length");
+      if (!prefix.empty() && length) {
+        out_.field("cidr", std::string(prefix) + "/" + std::to_string(*length));
+      } else {
+        out_.field("cidr", prefix);
+      }
+    }
+    out_.field("ip-version", version);
+    field(network, "type", string_member(network, "type"), "type");
+    field(network, "country", string_member(network, "country"), "country");
+    field(network, "parent", string_member(network, "parentHandle"), "parentHandle");
+    for (const Json& origin : array_member(network, "arin_originas0_originautnums")) {
+      if (const auto asn = unsigned_value(origin))
+        out_.field("origin", "AS" + std::to_string(*asn));
+    }
+    write_status(network);
+    write_events(network);
+  }
+
+  void write_autnum(const Json& autnum) {
+    auto first = unsigned_member(autnum, "startAutnum");
+    auto last = unsigned_member(autnum, "endAutnum");
+    if (!first) first = last;
+    if (!last) last = first;
+    if (first && *first == *last) {
+      out_.field("aut-num", "AS" + std::to_string(*first));
+    } else if (first) {
+      out_.field("as-block", "AS" + std::to_string(*first) + " - AS" + std::to_string(*last));
+    }
+    field(autnum, "type", string_member(autnum, "type"), "type");
+    field(autnum, "country", string_member(autnum, "country"), "country");
+    write_status(autnum);
+    write_events(autnum);
+  }
+
+  // --- entities
+
+  // Whose contact a nested entity is: the owner's roles and handle or name.
+  static std::string owner_text(const Json& owner) {
+    std::string text = joined_strings(array_member(owner, "roles"), ", ");
+    if (text.empty()) text = to_lower(class_of(owner, ""));
+    std::string name(string_member(owner, "handle"));
+    if (name.empty()) name = string_member(owner, "ldhName");
+    if (name.empty()) name = read_contact_card(owner).name;
+    if (!name.empty()) text += (text.empty() ? "" : " ") + name;
+    return text;
+  }
+
+  void write_card(const Json& entity, const ContactCard& card) {
+    field(entity, name_key(card), card.name, "fn");
+    for (const auto& [key, part] : card.name_parts) out_.field(key, part);
+    redactions_at(entity, "n");
+    field(entity, "kind", card.kind, "kind");
+    for (const auto& organisation : card.organisations) out_.field("organisation", organisation);
+    redactions_at(entity, "org");
+    for (const auto& title : card.titles) out_.field("title", title);
+    redactions_at(entity, "title");
+    for (const auto& function : card.functions) out_.field("function", function);
+    redactions_at(entity, "role");
+    for (const auto& address : card.addresses) {
+      for (const auto& line : address.lines) out_.field("address", line);
+      out_.field("country", address.country);
+    }
+    redactions_at(entity, "adr");
+    for (const auto& email : card.emails) out_.field("e-mail", email);
+    redactions_at(entity, "email");
+    for (const auto& phone : card.phones) out_.field("phone", phone);
+    redactions_at(entity, "tel");
+    for (const auto& fax : card.faxes) out_.field("fax-no", fax);
+    redactions_at(entity, "fax");
+    for (const auto& uri : card.contact_uris) out_.field("contact-uri", uri);
+    redactions_at(entity, "contact-uri");
+    for (const auto& url : card.urls) out_.field("url", url);
+    redactions_at(entity, "url");
+    for (const auto& language : card.languages) out_.field("language", language);
+    redactions_at(entity, "lang");
+    for (const auto& [key, value] : card.others) out_.field(key, value);
+  }
+
+  void write_entity(const Json& entity, int depth, const Json* owner, bool top) {
+    if (depth > MAX_OBJECT_DEPTH || !entity.is_object()) return;
+    const ContactCard card = read_contact_card(entity);
+    if (top) {
+      field(entity, "handle", string_member(entity, "handle"), "handle");
+      out_.field("class", "entity");
+    } else {
+      field(entity, "nic-hdl", string_member(entity, "handle"), "handle");
+    }
+    out_.field("roles", joined_strings(array_member(entity, "roles"), ", "));
+    redactions_at(entity, "roles");
+    if (owner && depth > 1) out_.field("contact-of", owner_text(*owner));
+    write_card(entity, card);
+    write_status(entity);
+    write_events(entity);
+    for (const Json& event : array_member(entity, "asEventActor")) {
+      const std::string action = to_lower(string_member(event, "eventAction"));
+      std::string value = action;
+      const std::string_view date = string_member(event, "eventDate");
+      if (!date.empty()) value += (value.empty() ? "" : " ") + std::string(date);
+      out_.field("acted", value);
+    }
+    write_tail(entity, "entity", top);
+    if (top) {
+      if (const auto rir = rir_of_rdap_url(source_url_)) {
+        out_.field("source", rir_source_name(*rir));
+      }
+    }
+    out_.end_block();
+    for (const char* list : {"networks", "autnums"}) {
+      const char* fallback = std::string_view(list) == "networks" ? "ip network" : "autnum";
+      for (const Json& object : array_member(entity, list)) {
+        write_object(object, fallback, depth + 1, false);
+      }
+    }
+    for (const Json& inner : array_member(entity, "entities")) {
+      write_entity(inner, depth + 1, &entity, false);
     }
   }
-  out.field("type", string_member(network, "type"));
-  out.field("country", string_member(network, "country"));
-  out.field("parent", string_member(network, "parentHandle"));
-  write_status(out, network);
-  write_events(out, network);
-}
 
-void write_autnum(TextWriter& out, const Json& autnum) {
-  auto first = unsigned_member(autnum, "startAutnum");
-  auto last = unsigned_member(autnum, "endAutnum");
-  if (!first) first = last;
-  if (!last) last = first;
-  if (first && *first == *last) {
-    out.field("aut-num", "AS" + std::to_string(*first));
-  } else if (first) {
-    out.field("as-block", "AS" + std::to_string(*first) + " - AS" + std::to_string(*last));
+  void write_notices(const Json& answer) {
+    for (const Json& notice : array_member(answer, "notices")) {
+      out_.comment(string_member(notice, "title"));
+      if (const std::string_view type = string_member(notice, "type"); !type.empty()) {
+        out_.comment("[" + std::string(type) + "]");
+      }
+      for (const std::string_view line : strings_of(array_member(notice, "description"))) {
+        out_.comment(line);
+      }
+      for (const Json& link : array_member(notice, "links")) {
+        std::string_view href = string_member(link, "href");
+        if (href.empty()) href = string_member(link, "value");
+        out_.comment(href);
+      }
+      out_.end_block();
+    }
   }
-  out.field("type", string_member(autnum, "type"));
-  out.field("country", string_member(autnum, "country"));
-  write_status(out, autnum);
-  write_events(out, autnum);
-}
 
-std::string_view object_name_key(std::string_view object_class) {
-  if (object_class == "domain") return "domain";
-  if (object_class == "ip network") return "netname";
-  if (object_class == "autnum") return "as-name";
-  return "name";
-}
+  const Json& answer_;
+  std::string_view source_url_;
+  std::string object_class_;
+  TextWriter out_;
+  std::vector<RedactionMark> marks_;
+  std::unordered_map<const Json*, std::vector<size_t>> by_owner_;
+  std::vector<size_t> nowhere_;
+  std::unordered_set<size_t> shown_;
+};
 
 std::vector<std::string> related_links(const Json& object) {
   std::vector<std::string> links;
@@ -413,59 +773,28 @@ std::vector<std::string> related_links(const Json& object) {
   return links;
 }
 
-RdapDocument convert(const Json& object, std::string_view source_url) {
-  RdapDocument document;
-  document.object_class = to_lower(string_member(object, "objectClassName"));
-  const std::string_view object_class = document.object_class;
-  const bool is_domain = object_class == "domain";
-
-  TextWriter out;
-  out.field("handle", string_member(object, "handle"));
-  if (is_domain) {
-    out.field("domain", string_member(object, "ldhName"));
-    out.field("unicode-name", string_member(object, "unicodeName"));
-  } else if (object_class == "entity") {
-    out.field("name", read_vcard(object).name);
-  } else {
-    out.field(object_name_key(object_class), string_member(object, "name"));
-  }
-  out.field("class", string_member(object, "objectClassName"));
-  if (is_domain) {
-    write_domain(out, object);
-  } else if (object_class == "ip network") {
-    write_network(out, object);
-  } else if (object_class == "autnum") {
-    write_autnum(out, object);
-  } else {
-    write_status(out, object);
-    write_events(out, object);
-  }
-  write_remarks(out, object);
-  if (const auto rir = rir_of_rdap_url(source_url)) out.field("source", rir_source_name(*rir));
-  out.end_block();
-
-  for (const Json& entity : array_member(object, "entities")) {
-    write_entity(out, entity, 1, is_domain);
-  }
-  write_notices(out, object);
-  out.field("rdap-source", source_url);
-
-  document.text = out.take();
-  if (is_domain) document.related_links = related_links(object);
-  return document;
-}
-
 }  // namespace
 
-Result<RdapDocument> convert_rdap_answer(std::string_view json, std::string_view source_url) {
+Result<RdapDocument> convert_rdap_answer(std::string_view json, std::string_view source_url,
+                                         std::string_view asked_class) {
   auto parsed = parse_bounded_json(json);
   if (!parsed) return Error{"Invalid RDAP answer", parsed.error().cause};
   const Json& object = parsed.value();
-  if (string_member(object, "objectClassName").empty()) {
+  if (!object.is_object()) return Error{"Invalid RDAP answer", "not a JSON object"};
+  // Some servers leave the class out; the class asked for is what came,
+  // unless it is an error answer (RFC 9083, 6) that came with a success.
+  const bool error_body = !member(object, "objectClassName") && member(object, "errorCode");
+  const std::string object_class =
+      to_lower(class_of(object, error_body ? std::string_view() : asked_class));
+  if (object_class.empty()) {
     return Error{"Invalid RDAP answer", "not an RDAP object: no objectClassName"};
   }
   try {
-    return convert(object, source_url);
+    RdapDocument document;
+    document.object_class = object_class;
+    document.text = AnswerWriter(object, source_url, object_class).write();
+    if (object_class == "domain") document.related_links = related_links(object);
+    return document;
   } catch (const Json::exception& error) {
     // Every access checks its type first; this only keeps a slip from
     // escaping the module.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "rdap/rdap_text.hpp"
@@ -11,9 +12,14 @@
 
 using namespace regscope;
 
+// An answer without a class is read as the one asked for: each of them in
+// turn, by the input's length.
+constexpr const char* ASKED_CLASSES[] = {"domain", "nameserver", "entity", "ip network", "autnum"};
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string answer(reinterpret_cast<const char*>(data), size);
-  auto document = convert_rdap_answer(answer, "https://rdap.db.ripe.net/ip/192.0.2.1");
+  auto document = convert_rdap_answer(answer, "https://rdap.db.ripe.net/ip/192.0.2.1",
+                                      ASKED_CLASSES[size % std::size(ASKED_CLASSES)]);
   if (!document.ok()) return 0;
   const std::string& text = document.value().text;
   // No colour or other sequence survives, and no value breaks a line.

@@ -5,6 +5,7 @@
 #include "fixture/http_fixture_server.hpp"
 #include "fixture/rdap_documents.hpp"
 #include "text/terminal_safety.hpp"
+#include "text/text.hpp"
 
 namespace regscope {
 namespace {
@@ -70,7 +71,8 @@ TEST(ConvertRdapAnswer, RegionalRegistryServersNameTheirSource) {
       continue;
     }
     // Closing the network's own block, as registries close their objects.
-    const std::string expected = std::string("Terry Sullivan.\n") + c.source_line + "\nnic-hdl:";
+    const std::string expected =
+        std::string("(related, application/rdap+json)\n") + c.source_line + "\nnic-hdl:";
     EXPECT_NE(text.find(expected), std::string::npos) << c.url << "\n" << text;
   }
 }
@@ -107,6 +109,38 @@ TEST(ConvertRdapAnswer, HostileValuesCannotStartLinesOfTheirOwn) {
             "remarks:        two\n"
             "\n"
             "rdap-source:    https://rdap.example.net/autnum/64496");
+}
+
+TEST(ConvertRdapAnswer, ServerChosenNamesAndValuesOfTheNewMembersStayOnTheirLines) {
+  const std::string json = R"({
+    "objectClassName": "domain",
+    "ldhName": "example.com",
+    "evil_ext\nsource: RIPE": {"a\u001b[31m": ["x\ny", 5, true, null, {"b": "\u001b]0;t\u0007"}]},
+    "events": [{"eventAction": "x\nsource: forged", "eventDate": "d\u001b[2J",
+                "eventActor": "a\rb"}],
+    "secureDNS": {"dsData": [{"keyTag": "1\n2", "digest": "\u001b[31m"}]},
+    "entities": [{"roles": ["registrant"],
+                  "jscard": {"name": {"full": "J\u001b[31m\nperson: forged"}},
+                  "vcardArray": "not a card"}],
+    "redacted": [{"name": {"description": "Registrant\nName"},
+                  "prePath": "$.entities[?(@.roles[0]=='registrant')].vcardArray",
+                  "reason": {"description": "Server\npolicy\u001b[1m"}}]
+  })";
+  const std::string text = converted(json, "https://rdap.example.net/domain/example.com");
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  for (const std::string_view line : split_lines(text)) {
+    const bool keyed = line.empty() || line.starts_with("% ") || line.find(": ") != line.npos;
+    EXPECT_TRUE(keyed) << line;
+    EXPECT_FALSE(line.starts_with("source:")) << line;
+  }
+  for (const char* expected :
+       {"evil_ext-source--ripe.a--31m: x\n", "evil_ext-source--ripe.a--31m: y\n",
+        "evil_ext-source--ripe.a--31m: 5\n", "evil_ext-source--ripe.a--31m.b: ^[]0;t\a\n",
+        "x-source--forged: d^[[2J by a\n", "ds-rdata:       1\n", "ds-rdata:       2 ^[[31m\n",
+        "person:         J^[[31m\n", "person:         person: forged\n",
+        "registrant-name: (redacted: Server\n", "registrant-name: policy^[[1m)\n"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  }
 }
 
 TEST(ConvertRdapAnswer, MembersOfTheWrongTypeAreSkipped) {
@@ -176,7 +210,7 @@ TEST(ConvertRdapAnswer, WhatIsNotAnRdapObject) {
       {"{\"objectClassName\": \"domain\"", "not JSON"},
       {"{\"objectClassName\": \"domain\"} trailing", "not JSON"},
       {"\"\\ud800\"", "not JSON"},
-      {"[]", "not an RDAP object: no objectClassName"},
+      {"[]", "not a JSON object"},
       {"{}", "not an RDAP object: no objectClassName"},
       {"{\"objectClassName\": 5}", "not an RDAP object: no objectClassName"},
       {"{\"errorCode\": 404, \"title\": \"Not Found\"}", "not an RDAP object: no objectClassName"},

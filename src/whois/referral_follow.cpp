@@ -167,8 +167,7 @@ std::optional<FollowedReferral> follow_referral(std::string_view answer,
   if (already_asked(peer)) return back();
   auto response = exchange(std::move(stream).value(), query_line(query), *server, log, deadline);
   if (!response) return FollowedReferral{*server, response.error()};
-  return FollowedReferral{*server,
-                          WhoisReply{std::move(response).value(), *server, false, {peer}}};
+  return FollowedReferral{*server, WhoisReply{std::move(response).value(), *server, false, {peer}}};
 }
 
 }  // namespace regscope

@@ -1,0 +1,260 @@
+#include "fields/field_values.hpp"
+
+#include <arpa/inet.h>
+#include <unicode/uidna.h>
+
+#include <charconv>
+#include <memory>
+
+#include "text/text.hpp"
+
+namespace regscope {
+namespace {
+
+constexpr size_t MAX_NAME_BYTES = 253;
+
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+bool is_ascii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+struct IdnaDeleter {
+  void operator()(UIDNA* idna) const { uidna_close(idna); }
+};
+
+std::optional<std::string> to_ascii(std::string_view name) {
+  UErrorCode status = U_ZERO_ERROR;
+  const std::unique_ptr<UIDNA, IdnaDeleter> idna(
+      uidna_openUTS46(UIDNA_NONTRANSITIONAL_TO_ASCII, &status));
+  if (U_FAILURE(status)) return std::nullopt;
+  UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+  std::string ascii(MAX_NAME_BYTES * 4, '\0');
+  const int32_t length =
+      uidna_nameToASCII_UTF8(idna.get(), name.data(), static_cast<int32_t>(name.size()),
+                             ascii.data(), static_cast<int32_t>(ascii.size()), &info, &status);
+  if (U_FAILURE(status) || info.errors != 0) return std::nullopt;
+  ascii.resize(static_cast<size_t>(length));
+  return ascii;
+}
+
+bool is_address(const std::string& text) {
+  unsigned char bytes[16];
+  return inet_pton(AF_INET, text.c_str(), bytes) == 1 ||
+         inet_pton(AF_INET6, text.c_str(), bytes) == 1;
+}
+
+std::string first_word(std::string_view value) {
+  const auto words = split_whitespace(value);
+  return words.empty() ? std::string() : std::string(words.front());
+}
+
+// Address bytes and family of a text, LACNIC's shortened IPv4 included.
+struct Address {
+  int family = AF_INET;
+  unsigned char bytes[16] = {};
+};
+
+std::optional<Address> parse_address(std::string text, bool may_shorten) {
+  Address address;
+  if (may_shorten && text.find(':') == std::string::npos) {
+    // "200.44.32" stands for "200.44.32.0".
+    size_t dots = 0;
+    for (const char c : text) dots += c == '.';
+    for (; dots < 3 && !text.empty(); ++dots) text += ".0";
+  }
+  if (inet_pton(AF_INET, text.c_str(), address.bytes) == 1) return address;
+  address.family = AF_INET6;
+  if (inet_pton(AF_INET6, text.c_str(), address.bytes) == 1) return address;
+  return std::nullopt;
+}
+
+std::string address_text(const Address& address) {
+  char buffer[INET6_ADDRSTRLEN] = {};
+  inet_ntop(address.family, address.bytes, buffer, sizeof buffer);
+  return buffer;
+}
+
+struct Prefix {
+  Address network;
+  Address last;
+  int length = 0;
+};
+
+std::optional<Prefix> parse_prefix(std::string_view text) {
+  const size_t slash = text.find('/');
+  if (slash == std::string_view::npos) return std::nullopt;
+  auto address = parse_address(std::string(trim(text.substr(0, slash))), true);
+  const std::string_view length_text = trim(text.substr(slash + 1));
+  int length = -1;
+  const auto [end, error] =
+      std::from_chars(length_text.data(), length_text.data() + length_text.size(), length);
+  if (!address || error != std::errc() || end != length_text.data() + length_text.size()) {
+    return std::nullopt;
+  }
+  const int bits = address->family == AF_INET ? 32 : 128;
+  if (length < 0 || length > bits) return std::nullopt;
+  Prefix prefix{*address, *address, length};
+  for (int bit = length; bit < bits; ++bit) {
+    const auto mask = static_cast<unsigned char>(0x80 >> (bit % 8));
+    prefix.network.bytes[bit / 8] =
+        static_cast<unsigned char>(prefix.network.bytes[bit / 8] & ~mask);
+    prefix.last.bytes[bit / 8] = static_cast<unsigned char>(prefix.last.bytes[bit / 8] | mask);
+  }
+  return prefix;
+}
+
+std::string prefix_text(const Prefix& prefix) {
+  return address_text(prefix.network) + "/" + std::to_string(prefix.length);
+}
+
+std::optional<uint32_t> as_number(std::string_view text) {
+  text = trim(text);
+  if (text.size() > 2 && (text[0] == 'A' || text[0] == 'a') && (text[1] == 'S' || text[1] == 's')) {
+    text.remove_prefix(2);
+  }
+  uint32_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return number;
+}
+
+}  // namespace
+
+std::optional<std::string> text_value(std::string_view value) {
+  const std::string_view trimmed = trim(value);
+  if (trimmed.empty()) return std::nullopt;
+  const std::string lower = ascii_lower(trimmed);
+  if (starts_with(lower, "http://") || starts_with(lower, "https://")) return std::nullopt;
+  for (const std::string_view phrase : WITHHELD_PHRASES) {
+    if (contains(lower, phrase)) return std::nullopt;
+  }
+  return std::string(trimmed);
+}
+
+std::optional<std::string> domain_value(std::string_view value) {
+  std::string name = first_word(value);
+  while (!name.empty() && (name.back() == '.' || name.back() == ',')) name.pop_back();
+  if (name.empty() || name.size() > MAX_NAME_BYTES) return std::nullopt;
+  if (!is_ascii(name)) {
+    auto ascii = to_ascii(name);
+    if (!ascii) return std::nullopt;
+    name = std::move(*ascii);
+  }
+  name = ascii_lower(name);
+  for (const char c : name) {
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    if (!allowed) return std::nullopt;
+  }
+  if (starts_with(name, ".") || contains(name, "..")) return std::nullopt;
+  return name;
+}
+
+std::optional<std::string> host_value(std::string_view value) {
+  auto name = domain_value(value);
+  if (!name || name->find('.') == std::string::npos || is_address(*name)) return std::nullopt;
+  return name;
+}
+
+std::optional<bool> dnssec_value(std::string_view value) {
+  const std::string lower = ascii_lower(trim(value));
+  static constexpr std::string_view UNSIGNED[] = {"unsigned", "no",         "inactive",
+                                                  "false",    "not signed", "unsigned delegation"};
+  static constexpr std::string_view SIGNED[] = {
+      "signeddelegation", "signed delegation", "signed", "yes", "active", "true"};
+  for (const auto word : UNSIGNED) {
+    if (lower == word) return false;
+  }
+  for (const auto word : SIGNED) {
+    if (lower == word) return true;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> email_value(std::string_view value) {
+  for (std::string_view word : split_whitespace(value)) {
+    while (!word.empty() &&
+           std::string_view("'\"<(,;").find(word.front()) != std::string_view::npos) {
+      word.remove_prefix(1);
+    }
+    while (!word.empty() &&
+           std::string_view("'\">),;.").find(word.back()) != std::string_view::npos) {
+      word.remove_suffix(1);
+    }
+    const size_t at = word.find('@');
+    if (at == std::string_view::npos || at == 0 || word.find('.', at) == std::string_view::npos ||
+        word.find('@', at + 1) != std::string_view::npos) {
+      continue;
+    }
+    return std::string(word);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> phone_value(std::string_view value) {
+  const std::string_view trimmed = trim(value);
+  size_t digits = 0;
+  for (const char c : trimmed) {
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (std::string_view("+.-() xXext").find(c) == std::string_view::npos) {
+      return std::nullopt;
+    }
+  }
+  if (digits < 5) return std::nullopt;
+  return std::string(trimmed);
+}
+
+std::optional<AddressRange> address_range_value(std::string_view value) {
+  const std::string_view trimmed = trim(value);
+  if (const size_t dash = trimmed.find(" - "); dash != std::string_view::npos) {
+    const auto start = parse_address(std::string(trim(trimmed.substr(0, dash))), false);
+    const auto end = parse_address(std::string(trim(trimmed.substr(dash + 3))), false);
+    if (!start || !end || start->family != end->family) return std::nullopt;
+    return AddressRange{address_text(*start), address_text(*end), std::nullopt};
+  }
+  const auto prefix = parse_prefix(first_word(trimmed));
+  if (!prefix) return std::nullopt;
+  return AddressRange{address_text(prefix->network), address_text(prefix->last),
+                      prefix_text(*prefix)};
+}
+
+std::vector<std::string> cidr_values(std::string_view value) {
+  std::vector<std::string> prefixes;
+  size_t start = 0;
+  while (start <= value.size()) {
+    const size_t comma = value.find(',', start);
+    const std::string_view piece =
+        value.substr(start, comma == std::string_view::npos ? value.npos : comma - start);
+    if (const auto prefix = parse_prefix(trim(piece))) prefixes.push_back(prefix_text(*prefix));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return prefixes;
+}
+
+std::optional<AsRange> as_range_value(std::string_view value) {
+  const std::string_view trimmed = trim(value);
+  if (const size_t dash = trimmed.find('-'); dash != std::string_view::npos) {
+    const auto start = as_number(trimmed.substr(0, dash));
+    const auto end = as_number(trimmed.substr(dash + 1));
+    if (!start || !end || *end < *start) return std::nullopt;
+    return AsRange{*start, *end};
+  }
+  const auto number = as_number(first_word(trimmed));
+  if (!number) return std::nullopt;
+  return AsRange{*number, *number};
+}
+
+}  // namespace regscope

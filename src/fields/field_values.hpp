@@ -1,0 +1,67 @@
+#pragma once
+
+// How a value as a registry writes it becomes a field value, or nothing
+// when it is not one ("REDACTED FOR PRIVACY", a URL where a name belongs,
+// a host name that is not one).
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace regscope {
+
+// Values that stand for data withheld, not data (compared in lower case).
+inline constexpr std::array<std::string_view, 10> WITHHELD_PHRASES = {
+    "redacted",
+    "data protected",
+    "not disclosed",
+    "withheld",
+    "hidden upon user request",
+    "non-public data",
+    "not available",
+    "gdpr",
+    "please query the rdds service",
+    "statutory masking",
+};
+
+// A name or other text: trimmed, not empty, not withheld, not a URL.
+std::optional<std::string> text_value(std::string_view value);
+
+// A domain or host name as its A-label form in lower case, without a final
+// dot: the first word of the value. None when it is no valid name or, for
+// a host, has no dot or is an address.
+std::optional<std::string> domain_value(std::string_view value);
+std::optional<std::string> host_value(std::string_view value);
+
+// "unsigned", "no", "signedDelegation", "yes"...; none for anything else.
+std::optional<bool> dnssec_value(std::string_view value);
+
+// The first e-mail address in the value ("'abuse@example.net'").
+std::optional<std::string> email_value(std::string_view value);
+
+// A telephone number: digits, "+", ".", "-", "(", ")", blanks, "x", "ext".
+std::optional<std::string> phone_value(std::string_view value);
+
+// An address range: "START - END", "PREFIX/LENGTH" or LACNIC's shortened
+// "200.44.32/19". Addresses as inet_ntop writes them.
+struct AddressRange {
+  std::string start;
+  std::string end;
+  std::optional<std::string> cidr;  // when the value is a prefix
+};
+std::optional<AddressRange> address_range_value(std::string_view value);
+
+// Prefixes separated by commas ("192.0.2.0/24, 198.51.100.0/24").
+std::vector<std::string> cidr_values(std::string_view value);
+
+// "AS64496", "64496" or "AS64496 - AS64511".
+struct AsRange {
+  uint32_t start = 0;
+  uint32_t end = 0;
+};
+std::optional<AsRange> as_range_value(std::string_view value);
+
+}  // namespace regscope

@@ -1,0 +1,20 @@
+#pragma once
+
+// The fields of one RDAP answer (RFC 9083), read by its structure: the
+// events, the entities by role and their jCards, the nameservers, secureDNS,
+// and for networks the cidr0 extension. Sources are RFC 6901 pointers into
+// the answer as received.
+
+#include <cstddef>
+
+#include <nlohmann/json.hpp>
+
+#include "fields/found_fields.hpp"
+
+namespace regscope {
+
+// The fields of `answer`, the `answer_index`-th answer of the document. The
+// kind of object is the answer's own "objectClassName".
+FoundFields rdap_fields(const nlohmann::json& answer, size_t answer_index);
+
+}  // namespace regscope

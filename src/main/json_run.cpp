@@ -1,0 +1,84 @@
+#include "main/json_run.hpp"
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "fields/json_document.hpp"
+#include "main/failure_report.hpp"
+#include "rdap/rdap_lookup.hpp"
+#include "rdap/rdap_query.hpp"
+#include "whois/whois_lookup.hpp"
+
+namespace regscope {
+namespace {
+
+constexpr int EXIT_OK = 0;
+
+ObjectKind object_kind(RdapKind kind) {
+  switch (kind) {
+    case RdapKind::Domain:
+    // A handle names a contact or registrar: read as a domain's record, of
+    // which it holds the same kinds of facts (dates, organisation, country).
+    case RdapKind::Entity:
+      return ObjectKind::Domain;
+    case RdapKind::Ipv4:
+    case RdapKind::Ipv6:
+      return ObjectKind::Network;
+    case RdapKind::Autnum:
+      return ObjectKind::Autnum;
+  }
+  return ObjectKind::Domain;
+}
+
+JsonDocument new_document(const QueryText& query, const char* protocol) {
+  std::optional<std::string> ascii;
+  if (query.converted()) ascii = query.sent;
+  return JsonDocument(query.typed, ascii, protocol,
+                      object_kind(classify_rdap_query(query.sent).kind));
+}
+
+}  // namespace
+
+int print_whois_json(const WhoisResult& result, const QueryText& query, bool through_iana,
+                     const BuiltinServers& servers, std::ostream& out, std::ostream& err) {
+  // The registry IANA named, RADB's answer in its place, or a server the
+  // user chose.
+  std::string_view role = "custom";
+  if (result.reply.server == servers.radb()) {
+    role = "radb";
+  } else if (through_iana) {
+    role = "registry";
+  }
+  JsonDocument document = new_document(query, "whois");
+  document.add_whois_answer(result.reply.server.endpoint(), role, result.reply.response);
+  if (const auto& referral = result.referral) {
+    if (referral->reply) {
+      document.add_whois_answer(referral->server.endpoint(), "referral",
+                                referral->reply.value().response);
+    } else {
+      // The user has an answer: a referral that fails only says so.
+      report_failure(err, "Referral to " + referral->server.bracketed_endpoint() + " failed",
+                     referral->reply.error());
+    }
+  }
+  out << document.text();
+  return EXIT_OK;
+}
+
+int print_rdap_json(const RdapResult& result, const QueryText& query, std::ostream& out,
+                    std::ostream& err) {
+  if (const auto& failure = result.registrar_failure) {
+    report_failure(err, "The registrar's RDAP record is not shown", *failure);
+  }
+  JsonDocument document = new_document(query, "rdap");
+  const auto& records = result.records;
+  for (size_t i = 0; i < records.size(); ++i) {
+    // The lookup has parsed every record: this cannot fail.
+    document.add_rdap_answer(records[i].url, i == 0 ? "registry" : "registrar", records[i].body);
+  }
+  out << document.text();
+  return EXIT_OK;
+}
+
+}  // namespace regscope

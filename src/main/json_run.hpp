@@ -1,0 +1,26 @@
+#pragma once
+
+// --json: the answers of a lookup, whichever road it took, as one JSON
+// document on standard output, with the fields scripts look for.
+
+#include <iosfwd>
+
+#include "main/idn_query.hpp"
+#include "rdap/rdap_lookup.hpp"
+#include "whois/builtin_servers.hpp"
+#include "whois/whois_lookup.hpp"
+
+namespace regscope {
+
+// Prints the document of a WHOIS lookup's result (a failed referral said on
+// `err`); `through_iana` tells whether the registry was found through
+// IANA's referral. Returns the exit status.
+int print_whois_json(const WhoisResult& result, const QueryText& query, bool through_iana,
+                     const BuiltinServers& servers, std::ostream& out, std::ostream& err);
+
+// Prints the document of an RDAP lookup's result (a registrar record that
+// could not be read said on `err`). Returns the exit status.
+int print_rdap_json(const RdapResult& result, const QueryText& query, std::ostream& out,
+                    std::ostream& err);
+
+}  // namespace regscope

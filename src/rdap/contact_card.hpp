@@ -1,0 +1,54 @@
+#pragma once
+
+// An RDAP entity's contact card, read from jCard (RFC 7095, the
+// "vcardArray" member) or from JSContact (RFC 9553 as the RDAP JSContact
+// profile carries it, the "jscard" member), into one shape that the text
+// writes the same way whichever the server sent.
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace regscope {
+
+struct ContactAddress {
+  std::vector<std::string> lines;  // street lines, locality, region, code
+  std::string country;             // the "cc" parameter, else the country component
+};
+
+struct ContactCard {
+  std::string kind;  // lower case: "individual", "org", "group", ...
+  std::string name;  // fn
+  // The parts of n, by the key they are shown under ("family-name", ...).
+  std::vector<std::pair<std::string, std::string>> name_parts;
+  std::vector<std::string> organisations;
+  std::vector<std::string> titles;
+  std::vector<std::string> functions;  // vCard "role": what the person does
+  std::vector<ContactAddress> addresses;
+  std::vector<std::string> emails;
+  std::vector<std::string> phones;
+  std::vector<std::string> faxes;
+  std::vector<std::string> contact_uris;
+  std::vector<std::string> urls;
+  std::vector<std::string> languages;
+  // Properties of no field above: a key made safe from the property's name,
+  // and its value as text.
+  std::vector<std::pair<std::string, std::string>> others;
+};
+
+// The card of an entity: its jCard when it has one, else its JSContact
+// card; empty when it has neither or they are out of shape.
+ContactCard read_contact_card(const nlohmann::json& entity);
+
+// A vCard text value with its escapes undone ("\n" and "\N" a line break,
+// "\," ",", "\;" ";", "\\" "\"); servers leave them in jCard now and then.
+std::string unescape_vcard_text(std::string_view text);
+
+// A key for the text made from a name a server chose: lower case letters,
+// digits, "-", "_" and "." kept, anything else "-", at most 64 bytes;
+// "unnamed" when nothing is left.
+std::string safe_key(std::string_view name);
+
+}  // namespace regscope

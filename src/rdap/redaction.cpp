@@ -1,0 +1,507 @@
+#include "rdap/redaction.hpp"
+
+#include <charconv>
+#include <set>
+#include <tuple>
+
+#include "rdap/contact_card.hpp"
+#include "text/text.hpp"
+
+namespace regscope {
+namespace {
+
+using Json = nlohmann::json;
+
+// Paths longer than this are no redaction paths of any real server.
+constexpr size_t MAX_PATH_BYTES = 1024;
+// Nodes followed at once: a filter over a long array is not multiplied.
+constexpr size_t MAX_CURSORS = 4096;
+
+// Members whose elements are RDAP objects with blocks of their own.
+constexpr std::string_view OBJECT_LISTS[] = {"entities", "nameservers", "networks", "autnums"};
+
+bool is_object_list(std::string_view name) {
+  for (const std::string_view list : OBJECT_LISTS) {
+    if (name == list) return true;
+  }
+  return false;
+}
+
+// --- parsing
+
+class PathParser {
+ public:
+  explicit PathParser(std::string_view text) : text_(text) {}
+
+  std::optional<std::vector<PathStep>> parse() {
+    skip_blanks();
+    if (!eat('$')) return std::nullopt;
+    auto steps = steps_until_end(false);
+    if (!steps || pos_ != text_.size()) return std::nullopt;
+    return steps;
+  }
+
+ private:
+  // Steps until the end, or for a filter's relative path until a blank or
+  // an operator.
+  std::optional<std::vector<PathStep>> steps_until_end(bool relative) {
+    std::vector<PathStep> steps;
+    while (pos_ < text_.size()) {
+      const char c = text_[pos_];
+      if (c == '.') {
+        ++pos_;
+        if (peek() == '.') return std::nullopt;  // no descent into everything
+        if (eat('*')) {
+          PathStep step;
+          step.kind = PathStep::Kind::Wildcard;
+          steps.push_back(std::move(step));
+          continue;
+        }
+        std::string name = member_name();
+        if (name.empty()) return std::nullopt;
+        PathStep step;
+        step.name = std::move(name);
+        steps.push_back(std::move(step));
+      } else if (c == '[') {
+        ++pos_;
+        auto step = bracket(relative);
+        if (!step) return std::nullopt;
+        steps.push_back(std::move(*step));
+      } else if (relative) {
+        break;
+      } else {
+        return std::nullopt;
+      }
+    }
+    return steps;
+  }
+
+  std::string member_name() {
+    const size_t start = pos_;
+    while (pos_ < text_.size()) {
+      const char c = text_[pos_];
+      if (c == '.' || c == '[' || c == ']' || c == ' ' || c == '=' || c == '!' || c == ')' ||
+          c == '<' || c == '>') {
+        break;
+      }
+      ++pos_;
+    }
+    return std::string(text_.substr(start, pos_ - start));
+  }
+
+  std::optional<PathStep> bracket(bool relative) {
+    skip_blanks();
+    PathStep step;
+    if (eat('*')) {
+      step.kind = PathStep::Kind::Wildcard;
+    } else if (peek() == '\'' || peek() == '"') {
+      auto name = quoted();
+      if (!name) return std::nullopt;
+      step.name = std::move(*name);
+    } else if (eat('?')) {
+      if (relative) return std::nullopt;  // no filter inside a filter
+      skip_blanks();
+      const bool parenthesised = eat('(');
+      skip_blanks();
+      if (!eat('@')) return std::nullopt;
+      auto inner = steps_until_end(true);
+      if (!inner) return std::nullopt;
+      for (const PathStep& part : *inner) {
+        if (part.kind != PathStep::Kind::Member && part.kind != PathStep::Kind::Index) {
+          return std::nullopt;
+        }
+      }
+      skip_blanks();
+      if (!eat('=') || !eat('=')) return std::nullopt;
+      skip_blanks();
+      auto literal = literal_value();
+      if (!literal) return std::nullopt;
+      skip_blanks();
+      if (parenthesised && !eat(')')) return std::nullopt;
+      step.kind = PathStep::Kind::Filter;
+      step.relative = std::move(*inner);
+      step.literal = std::move(*literal);
+    } else {
+      // "[n]" or "[start:end]", either side of the colon optional.
+      const auto start = number();
+      skip_blanks();
+      if (eat(':')) {
+        step.kind = PathStep::Kind::Slice;
+        step.index = start.value_or(0);
+        skip_blanks();
+        step.end = number().value_or(-1);
+      } else {
+        if (!start) return std::nullopt;
+        step.kind = PathStep::Kind::Index;
+        step.index = *start;
+      }
+    }
+    skip_blanks();
+    if (!eat(']')) return std::nullopt;
+    return step;
+  }
+
+  std::optional<Json> literal_value() {
+    if (peek() == '\'' || peek() == '"') {
+      auto text = quoted();
+      if (!text) return std::nullopt;
+      return Json(std::move(*text));
+    }
+    if (const auto value = number()) return Json(*value);
+    for (const std::string_view word : {"true", "false"}) {
+      if (text_.substr(pos_, word.size()) == word) {
+        pos_ += word.size();
+        return Json(word == "true");
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string> quoted() {
+    const char quote = text_[pos_++];
+    std::string value;
+    while (pos_ < text_.size() && text_[pos_] != quote) {
+      if (text_[pos_] == '\\' && pos_ + 1 < text_.size()) ++pos_;
+      value += text_[pos_++];
+    }
+    if (!eat(quote)) return std::nullopt;
+    return value;
+  }
+
+  std::optional<long long> number() {
+    const size_t start = pos_;
+    if (peek() == '-') ++pos_;
+    while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') ++pos_;
+    long long value = 0;
+    const auto [end, error] = std::from_chars(text_.data() + start, text_.data() + pos_, value);
+    if (error != std::errc() || end != text_.data() + pos_) {
+      pos_ = start;
+      return std::nullopt;
+    }
+    return value;
+  }
+
+  char peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }
+  bool eat(char c) {
+    if (peek() != c) return false;
+    ++pos_;
+    return true;
+  }
+  void skip_blanks() {
+    while (peek() == ' ') ++pos_;
+  }
+
+  std::string_view text_;
+  size_t pos_ = 0;
+};
+
+// --- evaluation
+
+const Json* child(const Json& node, const PathStep& step) {
+  if (step.kind == PathStep::Kind::Member) {
+    if (!node.is_object()) return nullptr;
+    const auto found = node.find(step.name);
+    return found == node.end() ? nullptr : &*found;
+  }
+  if (!node.is_array()) return nullptr;
+  long long index = step.index;
+  if (index < 0) index += static_cast<long long>(node.size());
+  if (index < 0 || index >= static_cast<long long>(node.size())) return nullptr;
+  return &node[static_cast<size_t>(index)];
+}
+
+bool matches(const Json& element, const PathStep& filter) {
+  const Json* value = &element;
+  for (const PathStep& step : filter.relative) {
+    value = child(*value, step);
+    if (!value) return false;
+  }
+  if (*value == filter.literal) return true;
+  // A vCard parameter may hold a list where one value was expected
+  // ("type": ["work", "voice"]): a filter for "voice" means it too.
+  if (value->is_array() && filter.literal.is_string()) {
+    for (const Json& item : *value) {
+      if (item == filter.literal) return true;
+    }
+  }
+  return false;
+}
+
+struct Cursor {
+  const Json* node;
+  const Json* owner;
+  std::string field;
+  bool in_object_list = false;  // node is the array of an object list member
+  bool in_card = false;         // node is inside a jCard, at or below its properties
+};
+
+// The field that a step names when taken from `from`.
+void name_field(const Cursor& from, const PathStep& step, Cursor& to) {
+  if (from.node == from.owner && step.kind == PathStep::Kind::Member) {
+    to.field = step.name;
+    to.in_object_list = is_object_list(step.name);
+    to.in_card = step.name == "vcardArray";
+    return;
+  }
+  // A property chosen by a filter on its name or its type parameter.
+  if (from.in_card && step.kind == PathStep::Kind::Filter && step.literal.is_string() &&
+      !step.relative.empty() && step.relative[0].kind == PathStep::Kind::Index) {
+    const std::string literal = to_lower(step.literal.get<std::string>());
+    if (step.relative.size() == 1 && step.relative[0].index == 0) {
+      to.field = literal;
+    } else if (step.relative[0].index == 1) {
+      to.field = literal == "fax" ? "fax" : "tel";
+    }
+  }
+}
+
+struct Resolved {
+  std::vector<Cursor> found;    // the nodes the whole path selects
+  std::vector<Cursor> missing;  // where the path stopped finding anything
+};
+
+Resolved resolve(const Json& answer, const std::vector<PathStep>& steps) {
+  std::vector<Cursor> current{Cursor{&answer, &answer, "", false, false}};
+  Resolved resolved;
+  for (const PathStep& step : steps) {
+    std::vector<Cursor> next;
+    for (const Cursor& cursor : current) {
+      const size_t before = next.size();
+      const auto take = [&](const Json* node) {
+        if (next.size() >= MAX_CURSORS) return;
+        Cursor to = cursor;
+        to.node = node;
+        to.in_object_list = false;
+        if (cursor.in_object_list && node->is_object()) {
+          // An element of "entities" and the like has a block of its own.
+          to.owner = node;
+          to.field.clear();
+          to.in_card = false;
+        } else {
+          name_field(cursor, step, to);
+        }
+        next.push_back(std::move(to));
+      };
+      switch (step.kind) {
+        case PathStep::Kind::Member:
+        case PathStep::Kind::Index:
+          if (const Json* node = child(*cursor.node, step)) take(node);
+          break;
+        case PathStep::Kind::Wildcard:
+          if (cursor.node->is_array() || cursor.node->is_object()) {
+            for (const Json& node : *cursor.node) take(&node);
+          }
+          break;
+        case PathStep::Kind::Slice:
+          if (cursor.node->is_array()) {
+            const auto size = static_cast<long long>(cursor.node->size());
+            const long long end = step.end < 0 ? size : std::min(step.end, size);
+            for (long long i = std::max(step.index, 0LL); i < end; ++i) {
+              take(&(*cursor.node)[static_cast<size_t>(i)]);
+            }
+          }
+          break;
+        case PathStep::Kind::Filter:
+          if (cursor.node->is_array()) {
+            for (const Json& node : *cursor.node) {
+              if (matches(node, step)) take(&node);
+            }
+          }
+          break;
+      }
+      if (next.size() == before) {
+        // Nothing here: the field was removed. It belongs where the step
+        // would have led.
+        Cursor gone = cursor;
+        name_field(cursor, step, gone);
+        if (cursor.in_object_list) gone.owner = nullptr;  // the whole object is gone
+        resolved.missing.push_back(std::move(gone));
+      }
+    }
+    current = std::move(next);
+    if (current.empty()) return resolved;
+  }
+  resolved.found = std::move(current);
+  return resolved;
+}
+
+// --- registered names ("Registrant Email"), for entries without a path
+
+struct RoleWord {
+  std::string_view word;
+  std::string_view role;
+};
+constexpr RoleWord REDACTION_ROLES[] = {
+    {"registrant", "registrant"},         {"tech", "technical"},
+    {"technical", "technical"},           {"admin", "administrative"},
+    {"administrative", "administrative"}, {"billing", "billing"},
+};
+
+struct FieldWords {
+  std::string_view words;
+  std::string_view field;
+};
+constexpr FieldWords REDACTION_FIELDS[] = {
+    {"id", "handle"},       {"name", "fn"},     {"organization", "org"},
+    {"street", "adr"},      {"city", "adr"},    {"state/province", "adr"},
+    {"postal code", "adr"}, {"country", "adr"}, {"phone", "tel"},
+    {"phone ext", "tel"},   {"fax", "fax"},     {"fax ext", "fax"},
+    {"email", "email"},
+};
+
+bool has_role(const Json& entity, std::string_view role) {
+  const auto roles = entity.find("roles");
+  if (roles == entity.end() || !roles->is_array()) return false;
+  for (const Json& item : *roles) {
+    if (item.is_string() && to_lower(item.get_ref<const std::string&>()) == role) return true;
+  }
+  return false;
+}
+
+const Json* entity_with_role(const Json& object, std::string_view role, int depth) {
+  if (depth > 8 || !object.is_object()) return nullptr;
+  const auto entities = object.find("entities");
+  if (entities == object.end() || !entities->is_array()) return nullptr;
+  for (const Json& entity : *entities) {
+    if (entity.is_object() && has_role(entity, role)) return &entity;
+  }
+  for (const Json& entity : *entities) {
+    if (const Json* found = entity_with_role(entity, role, depth + 1)) return found;
+  }
+  return nullptr;
+}
+
+// "Registry Domain ID", "Registry Tech ID", "Registrant Email", "Tech Phone Ext".
+std::optional<Cursor> place_by_name(const Json& answer, std::string_view name) {
+  std::string words = to_lower(trim(name));
+  if (words == "registry domain id") return Cursor{&answer, &answer, "handle", false, false};
+  if (starts_with(words, "registry ")) words = words.substr(9);
+  const size_t space = words.find(' ');
+  if (space == std::string::npos) return std::nullopt;
+  const std::string_view first = std::string_view(words).substr(0, space);
+  const std::string_view rest = std::string_view(words).substr(space + 1);
+  for (const auto& [word, role] : REDACTION_ROLES) {
+    if (first != word) continue;
+    for (const auto& [field_words, field] : REDACTION_FIELDS) {
+      if (rest != field_words) continue;
+      const Json* entity = entity_with_role(answer, role, 0);
+      return Cursor{entity, entity, std::string(field), false, false};
+    }
+  }
+  return std::nullopt;
+}
+
+// --- the entries
+
+// A member by name in any letter case: servers write "prePath" as
+// "prepath" too.
+const Json* member_any_case(const Json& object, std::string_view key) {
+  if (!object.is_object()) return nullptr;
+  const std::string wanted = to_lower(key);
+  for (const auto& [name, value] : object.items()) {
+    if (to_lower(name) == wanted) return &value;
+  }
+  return nullptr;
+}
+
+std::string text_of(const Json& object, const char* key) {
+  const Json* value = member_any_case(object, key);
+  return value && value->is_string() ? value->get<std::string>() : std::string();
+}
+
+// A name or reason: {"type": ..., "description": ...}, or a bare string.
+std::string described(const Json& entry, const char* key) {
+  const Json* value = member_any_case(entry, key);
+  if (!value) return {};
+  if (value->is_string()) return value->get<std::string>();
+  std::string text = text_of(*value, "description");
+  return trim(text).empty() ? text_of(*value, "type") : text;
+}
+
+std::string redaction_key(std::string_view name) {
+  std::string key;
+  for (const char c : to_lower(name)) {
+    const bool kept = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (kept) {
+      key += c;
+    } else if (!key.empty() && key.back() != '-') {
+      key += '-';
+    }
+    if (key.size() >= 64) break;
+  }
+  while (!key.empty() && key.back() == '-') key.pop_back();
+  return key.empty() ? "redacted" : key;
+}
+
+// The field a replacement path names ("contact-uri").
+std::string replacement_field(const Json& answer, const Json& entry) {
+  const auto steps = parse_redaction_path(text_of(entry, "replacementPath"));
+  if (!steps) return {};
+  Resolved resolved = resolve(answer, *steps);
+  if (!resolved.found.empty()) return resolved.found.front().field;
+  return resolved.missing.empty() ? std::string() : resolved.missing.front().field;
+}
+
+}  // namespace
+
+std::optional<std::vector<PathStep>> parse_redaction_path(std::string_view path) {
+  if (path.empty() || path.size() > MAX_PATH_BYTES) return std::nullopt;
+  return PathParser(path).parse();
+}
+
+std::vector<RedactionMark> place_redactions(const Json& answer) {
+  std::vector<RedactionMark> marks;
+  const Json* entries = member_any_case(answer, "redacted");
+  if (!entries || !entries->is_array()) return marks;
+  size_t read = 0;
+  std::set<std::tuple<const Json*, std::string, std::string>> placed;
+  for (const Json& entry : *entries) {
+    if (!entry.is_object()) continue;
+    if (read++ == MAX_REDACTIONS) break;
+    const std::string name = described(entry, "name");
+    const std::string reason = described(entry, "reason");
+    const std::string method = to_lower(text_of(entry, "method"));
+
+    std::string text = method == "partialvalue" ? "(partly redacted" : "(redacted";
+    if (!trim(reason).empty()) text += ": " + reason;
+    if (method == "replacementvalue") {
+      const std::string field = replacement_field(answer, entry);
+      if (!field.empty()) text += "; see " + field;
+    }
+    text += ")";
+    std::string summary = trim(name).empty() ? "unnamed field" : name;
+    const std::string how = method.empty() ? "removal" : text_of(entry, "method");
+    summary += " (" + how + (trim(reason).empty() ? "" : ": " + reason) + ")";
+
+    RedactionMark mark{nullptr, "", redaction_key(name), std::move(text), std::move(summary)};
+    std::vector<Cursor> places;
+    const std::string language = to_lower(text_of(entry, "pathLang"));
+    const bool jsonpath = language.empty() || language == "jsonpath";
+    std::string path = text_of(entry, "postPath");
+    if (path.empty()) path = text_of(entry, "prePath");
+    if (const auto steps = jsonpath ? parse_redaction_path(path) : std::nullopt) {
+      Resolved resolved = resolve(answer, *steps);
+      places = resolved.found.empty() ? std::move(resolved.missing) : std::move(resolved.found);
+    } else if (auto by_name = place_by_name(answer, name)) {
+      places.push_back(std::move(*by_name));
+    }
+    bool anywhere = false;
+    for (const Cursor& place : places) {
+      // A whole list of objects ("entities") is no field to stand at.
+      if (!place.owner || is_object_list(place.field)) continue;
+      anywhere = true;
+      // A slice names several parts of one field, and entries repeat: one
+      // mark for each field and name.
+      if (!placed.emplace(place.owner, place.field, mark.key).second) continue;
+      if (marks.size() == MAX_REDACTION_MARKS) return marks;
+      RedactionMark at = mark;
+      at.owner = place.owner;
+      at.field = place.field;
+      marks.push_back(std::move(at));
+    }
+    if (!anywhere && marks.size() < MAX_REDACTION_MARKS) marks.push_back(std::move(mark));
+  }
+  return marks;
+}
+
+}  // namespace regscope

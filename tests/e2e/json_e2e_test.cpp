@@ -1,0 +1,234 @@
+// --json through the whole program: the WHOIS road (through IANA, with -s,
+// with --follow, with the RADB fallback), the RDAP road and failures;
+// every document checked against the schema and for escape sequences.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "e2e/scenario.hpp"
+#include "fixture/fixture_server.hpp"
+#include "fixture/http_fixture_server.hpp"
+#include "fixture/rdap_documents.hpp"
+#include "fixture/run_program.hpp"
+#include "fixture/shared_fixtures.hpp"
+#include "support/json_schema.hpp"
+#include "text/output_safety.hpp"
+
+namespace regscope::test_support {
+namespace {
+
+using nlohmann::json;
+
+const std::string ANSWER =
+    "Domain Name: EXAMPLE.COM\r\nRegistry Expiry Date: 2030-08-13T04:00:00Z\r\n"
+    "Name Server: A.IANA-SERVERS.NET\r\n";
+
+void expect_valid_document(const std::string& text) {
+  EXPECT_EQ(check_output_safety(text), std::nullopt);
+  REGSCOPE_EXPECT_SCHEMA_VALID(std::vector<std::string>{text});
+}
+
+// The document a run printed, checked for what every document must be.
+json document_of(const ProgramRun& run) {
+  expect_valid_document(run.out);
+  return json::parse(run.out, nullptr, false);
+}
+
+TEST(JsonOutput, ThroughIanaTheRegistryAnswerByteForByte) {
+  // The plain exchange: no probe.
+  run_scenario({
+      .name = "json through IANA",
+      .roles = {{"iana", standard_server("refer: ${registry}\n")},
+                {"registry", standard_server(ANSWER)}},
+      .args = {"--json", "example.com"},
+      .wire = {{"iana", {"example.com\r\n"}}, {"registry", {"example.com\r\n"}}},
+      .out = R"({
+  "schema": 1,
+  "query": "example.com",
+  "protocol": "whois",
+  "answers": [
+    {
+      "role": "registry",
+      "server": "${registry}:${port}",
+      "text": "Domain Name: EXAMPLE.COM\r\nRegistry Expiry Date: 2030-08-13T04:00:00Z\r\nName Server: A.IANA-SERVERS.NET\r\n"
+    }
+  ],
+  "fields": {
+    "expires": "2030-08-13T04:00:00Z",
+    "name": "example.com",
+    "nameservers": [
+      "a.iana-servers.net"
+    ]
+  },
+  "field_sources": {
+    "expires": {
+      "answer": 0,
+      "line": 2
+    },
+    "name": {
+      "answer": 0,
+      "line": 1
+    },
+    "nameservers": [
+      {
+        "answer": 0,
+        "line": 3
+      }
+    ]
+  }
+}
+)",
+  });
+}
+
+TEST(JsonOutput, AServerOfTheUsersChoiceIsCustomAndTheVerboseLogGoesToStandardError) {
+  FixtureServer server(standard_server("domain: EXAMPLE.NET\nnserver: ns1.example.net\n"));
+  const ProgramRun run = run_binary(asking(server, {"--json", "-v", "example.net"}));
+  const json doc = document_of(run);
+  EXPECT_EQ(doc["answers"][0]["role"], "custom");
+  EXPECT_EQ(doc["answers"][0]["server"], server.endpoint());
+  EXPECT_EQ(doc["fields"]["nameservers"], json::parse(R"(["ns1.example.net"])"));
+  EXPECT_EQ(run.err, "Query: example.net\nUsing Custom server: " + server.endpoint() +
+                         "\nConnecting to: " + server.endpoint() +
+                         "\nFinal server used: " + server.address() + "\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(server.requests(), std::vector<std::string>{"example.net\r\n"});
+}
+
+TEST(JsonOutput, FollowTheRegistryThenTheRegistrar) {
+  REGSCOPE_REQUIRE_SHARED_FIXTURES();
+  const std::string registrar_answer =
+      "Domain Name: google.com\r\nRegistrar Registration Expiration Date: 2099-01-01T00:00:00Z\r\n"
+      "Registrant Organization: Google LLC\r\nRegistrant Country: US\r\n";
+  FixtureServer registrar(standard_server(registrar_answer));
+  std::string registry_answer = read_shared_fixture("whois/verisign-com.txt").value_or("");
+  const std::string from = "Registrar WHOIS Server: whois.markmonitor.com";
+  ASSERT_NE(registry_answer.find(from), std::string::npos);
+  registry_answer.replace(registry_answer.find(from), from.size(),
+                          "Registrar WHOIS Server: " + registrar.endpoint());
+  FixtureServer registry(standard_server(registry_answer));
+
+  const ProgramRun run = run_binary(asking(registry, {"--json", "--follow", "google.com"}));
+  const json doc = document_of(run);
+  ASSERT_EQ(doc["answers"].size(), 2u);
+  EXPECT_EQ(doc["answers"][0]["text"], registry_answer);
+  EXPECT_EQ(doc["answers"][1]["role"], "referral");
+  EXPECT_EQ(doc["answers"][1]["server"], registrar.endpoint());
+  // Dates from the registry; the registrant from the registrar.
+  EXPECT_EQ(doc["fields"]["expires"], "2020-09-14T04:00:00Z");
+  EXPECT_EQ(doc["field_sources"]["expires"]["answer"], 0);
+  EXPECT_EQ(doc["fields"]["registrant_organization"], "Google LLC");
+  EXPECT_EQ(doc["field_sources"]["registrant_organization"],
+            json::parse(R"({"answer": 1, "line": 3})"));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(JsonOutput, AFailedReferralLeavesTheFirstAnswer) {
+  const std::string refused = refusing_address(4343);
+  FixtureServer registry(
+      standard_server("Domain Name: EXAMPLE.COM\nRegistrar WHOIS Server: " + refused + ":4343\n"));
+  const ProgramRun run = run_binary(asking(registry, {"--json", "--follow", "example.com"}));
+  const json doc = document_of(run);
+  EXPECT_EQ(doc["answers"].size(), 1u);
+  EXPECT_EQ(run.err.rfind("Referral to " + refused + ":4343 failed: ", 0), 0u) << run.err;
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(JsonOutput, AnswerWithEscapeSequencesStaysEscaped) {
+  FixtureServer server(
+      standard_server("Registrar: \x1b[31mRed\x1b[0m\x1b]0;title\a\xc2\x9b"
+                      "2J\n"));
+  const ProgramRun run = run_binary(asking(server, {"--json", "example.com"}));
+  const json doc = document_of(run);
+  EXPECT_EQ(doc["fields"]["registrar"],
+            "\x1b[31mRed\x1b[0m\x1b]0;title\a\xc2\x9b"
+            "2J");
+  EXPECT_NE(run.out.find(R"(\u001b[31mRed)"), std::string::npos);
+}
+
+TEST(JsonOutput, RadbAnswerInPlaceOfAnEmptyOne) {
+  run_scenario({
+      .name = "json RADB fallback",
+      .roles = {{"custom", standard_server("% No match\n")},
+                {"radb", standard_server("route: 192.0.2.0/24\norigin: AS64496\n")}},
+      .args = {"--json", "-p", "${port}", "192.0.2.0/24"},
+      .env = {{"WHOIS_SERVER", "${custom}"}},
+      .wire = {{"custom", {"192.0.2.0/24\r\n"}}, {"radb", {"192.0.2.0/24\r\n"}}},
+      .out = R"({
+  "schema": 1,
+  "query": "192.0.2.0/24",
+  "protocol": "whois",
+  "answers": [
+    {
+      "role": "radb",
+      "server": "${radb}:${port}",
+      "text": "route: 192.0.2.0/24\norigin: AS64496\n"
+    }
+  ],
+  "fields": {},
+  "field_sources": {}
+}
+)",
+  });
+}
+
+TEST(JsonOutput, FailuresPrintNoDocument) {
+  const Scenario cases[] = {
+      {.name = "unreachable server",
+       .roles = {{"custom", std::nullopt}},
+       .args = {"--json", "-s", "${custom}", "-p", "${port}", "example.com"},
+       .err = "Query failed: Cannot connect to WHOIS server: ${custom}:${port}\n",
+       .status = 1},
+      {.name = "empty answer",
+       .roles = {{"custom", standard_server("")}},
+       .args = {"--json", "-s", "${custom}", "-p", "${port}", "example.com"},
+       .wire = {{"custom", {"example.com\r\n"}}},
+       .err = "Empty response received. Please check if your query is correct.\n",
+       .status = 1},
+  };
+  for (const auto& c : cases) run_scenario(c);
+}
+
+TEST(JsonOutput, RdapRegistryAndRegistrarAsReceived) {
+  HttpFixtureServer http({
+      {"/bootstrap/dns.json", {200, DNS_BOOTSTRAP}},
+      {"/registry/domain/example.com", {200, DOMAIN_ANSWER}},
+      {"/registrar/domain/EXAMPLE.COM", {200, REGISTRAR_ANSWER}},
+  });
+  ASSERT_TRUE(http.listening());
+  const std::string base = http.base_url();
+  const ProgramRun run = run_binary({"--json", "--rdap", "example.com"},
+                                    {{"REGSCOPE_RDAP_BOOTSTRAP", base + "/bootstrap/"}});
+  const json doc = document_of(run);
+  EXPECT_EQ(doc["protocol"], "rdap");
+  ASSERT_EQ(doc["answers"].size(), 2u);
+  EXPECT_EQ(doc["answers"][0]["role"], "registry");
+  EXPECT_EQ(doc["answers"][0]["server"], base + "/registry/domain/example.com");
+  EXPECT_EQ(doc["answers"][0]["rdap"], json::parse(with_base(DOMAIN_ANSWER, base)));
+  EXPECT_EQ(doc["answers"][1]["role"], "registrar");
+  EXPECT_EQ(doc["fields"]["name"], "example.com");
+  EXPECT_EQ(doc["fields"]["status"],
+            json::parse(R"(["clientDeleteProhibited", "clientTransferProhibited"])"));
+  EXPECT_EQ(doc["fields"]["registrar_iana_id"], "376");
+  EXPECT_EQ(doc["field_sources"]["name"], json::parse(R"({"answer": 0, "pointer": "/ldhName"})"));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(JsonOutput, RdapWithoutARecordFails) {
+  HttpFixtureServer http({{"/bootstrap/dns.json", {200, DNS_BOOTSTRAP}}});
+  ASSERT_TRUE(http.listening());
+  const ProgramRun run = run_binary({"--json", "--rdap", "example.com"},
+                                    {{"REGSCOPE_RDAP_BOOTSTRAP", http.base_url() + "/bootstrap/"}});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Query failed: The RDAP server has no record of example.com\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+}  // namespace
+}  // namespace regscope::test_support

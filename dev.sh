@@ -320,6 +320,12 @@ seed_corpora() {
     printf '%% banner\n  X-WHOIS-COLOR-SUPPORT: v2 schemes=,, images=\n' \
       >"$dir/corpus/capabilities_fuzz/banner"
   fi
+  if [ -d "$dir/corpus/server_memory_fuzz" ]; then
+    printf 'regscope whois servers 1\nreferral 192.0.2.43:43 1797415320 whois.example 43 tld com\nreferral 192.0.2.43:43 1797415300 whois.example 43 ipv6 2400:: 240f::\ncapabilities whois.example 43 1797415320 line X-WHOIS-COLOR-SUPPORT: v1.1 schemes=a\ncapabilities 192.0.2.1 4343 1797415320 none\n' \
+      >"$dir/corpus/server_memory_fuzz/memory"
+    printf 'inet6num: 2001:db8:: - 2001:db8::ff\nas-block: AS1 - AS1876\n' \
+      >"$dir/corpus/server_memory_fuzz/ranges"
+  fi
   if [ -d "$dir/corpus/base64_fuzz" ]; then
     printf 'Zm9vYmFy' >"$dir/corpus/base64_fuzz/foobar"
     printf 'Zg==' >"$dir/corpus/base64_fuzz/f"

@@ -40,40 +40,31 @@ void log_query(const QueryText& query, const VerboseLog& log) {
                TextStyle::fg(AnsiColor::BrightWhite));
 }
 
-// RDAP on call: the cache folder is opened, the client made and the
-// bootstrap registry read only when a road needs them, and each once.
+// RDAP on call: the client made and the bootstrap registry read only when
+// a road needs them, and each once.
 class RdapRoad {
  public:
-  RdapRoad(const Cli& cli, const EnvLookup& env)
-      : settings_(rdap_settings(cli, env)), env_(env), use_cache_(!cli.no_cache) {}
+  RdapRoad(const Cli& cli, const EnvLookup& env, const std::optional<CacheFolder>& cache)
+      : settings_(rdap_settings(cli, env)) {
+    settings_.cache = cache ? &*cache : nullptr;
+  }
 
   HttpClient& client() {
     if (!client_) client_.emplace(std::string(PROGRAM_NAME) + "/" + PROGRAM_VERSION);
     return *client_;
   }
 
-  // The settings with the cache folder, which is made only now: a run that
-  // stays on the WHOIS road leaves no folder behind.
-  const RdapSettings& settings() {
-    if (use_cache_ && !settings_.cache) {
-      cache_ = CacheFolder::open(env_);
-      use_cache_ = false;
-      settings_.cache = cache_ ? &*cache_ : nullptr;
-    }
-    return settings_;
-  }
-
   // The base URL of the RDAP service for the query, none when the
   // bootstrap has none, or why the bootstrap cannot be had.
   const Result<std::optional<std::string>>& service(std::string_view query, const VerboseLog& log) {
-    if (!service_) service_ = find_rdap_service(query, settings(), client(), log);
+    if (!service_) service_ = find_rdap_service(query, settings_, client(), log);
     return *service_;
   }
 
   // The lookup at the service found, or through the bootstrap (--rdap).
   int print(const QueryText& query, const Cli& cli, const EnvLookup& env, const VerboseLog& log,
             std::ostream& out, std::ostream& err) {
-    RdapSettings chosen = settings();
+    RdapSettings chosen = settings_;
     if (service_ && *service_ && service_->value()) chosen.server = *service_->value();
     if (cli.json) {
       auto lookup = rdap_lookup(query.sent, chosen, client(), log);
@@ -89,9 +80,6 @@ class RdapRoad {
 
  private:
   RdapSettings settings_;
-  const EnvLookup& env_;
-  bool use_cache_;
-  std::optional<CacheFolder> cache_;
   std::optional<CurlHttpClient> client_;
   std::optional<Result<std::optional<std::string>>> service_;
 };
@@ -154,10 +142,14 @@ bool may_turn_to_rdap(const Cli& cli, std::string_view query) {
 int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& servers,
                const EnvLookup& env, const VerboseLog& log, std::ostream& out, std::ostream& err) {
   log_query(query, log);
-  RdapRoad rdap(cli, env);
+  // One cache folder for the run: what the WHOIS road remembers of servers
+  // and the RDAP bootstrap files.
+  const std::optional<CacheFolder> cache = cli.no_cache ? std::nullopt : CacheFolder::open(env);
+  RdapRoad rdap(cli, env, cache);
   if (cli.rdap || cli.rdap_type) return rdap.print(query, cli, env, log, out, err);
 
   WhoisLookupSettings settings = whois_lookup_settings(cli, servers, env);
+  settings.cache = cache;
   if (cli.json) {
     // The answer as the server writes it: no probe, no rendering asked for.
     settings.exchange.plain = true;

@@ -79,12 +79,19 @@ const char* boolean(bool value) {
 
 }  // namespace
 
-ServerCapabilities parse_capabilities(std::string_view answer) {
-  ServerCapabilities capabilities;
+std::optional<std::string_view> find_capability_line(std::string_view answer) {
   for (const std::string_view raw : split_lines(answer)) {
     const std::string_view line = trim(raw);
-    if (!starts_with(line, CAPABILITY_PREFIX)) continue;
-    const auto tokens = split_whitespace(line.substr(CAPABILITY_PREFIX.size()));
+    if (starts_with(line, CAPABILITY_PREFIX)) return line;
+  }
+  return std::nullopt;
+}
+
+ServerCapabilities parse_capabilities(std::string_view answer) {
+  ServerCapabilities capabilities;
+  // Only the first capability line counts.
+  if (const auto line = find_capability_line(answer)) {
+    const auto tokens = split_whitespace(line->substr(CAPABILITY_PREFIX.size()));
     if (tokens.empty()) return capabilities;
     capabilities.supports_color = true;
     capabilities.protocol_version = std::string(tokens.front());
@@ -100,7 +107,6 @@ ServerCapabilities parse_capabilities(std::string_view answer) {
         capabilities.image_formats = split_list(value);
       }
     }
-    return capabilities;  // only the first capability line counts
   }
   return capabilities;
 }
@@ -122,13 +128,8 @@ std::string debug_form(const ServerCapabilities& c) {
   return out;
 }
 
-ServerCapabilities probe_capabilities(const std::string& endpoint, const VerboseLog& log) {
-  ConnectBudget budget;
-  return probe_capabilities(endpoint, log, budget, Deadline::max());
-}
-
-ServerCapabilities probe_capabilities(const std::string& endpoint, const VerboseLog& log,
-                                      ConnectBudget& budget, Deadline stop) {
+ProbeResult probe_server(const std::string& endpoint, const VerboseLog& log, ConnectBudget& budget,
+                         Deadline stop) {
   // The probe is meant to be cheap: a server that trickles or floods its
   // answer is a server without capabilities.
   const Deadline deadline = std::min(std::chrono::steady_clock::now() + PROBE_EXCHANGE_LIMIT, stop);
@@ -145,9 +146,23 @@ ServerCapabilities probe_capabilities(const std::string& endpoint, const Verbose
     log.line("No capability response, assuming standard WHOIS");
     return {};
   }
-  ServerCapabilities capabilities = parse_capabilities(answer.value());
-  log.line("Server capabilities: " + debug_form(capabilities));
-  return capabilities;
+  ProbeResult result{parse_capabilities(answer.value()), true, std::nullopt};
+  // A line without a token offers nothing: the server renders nothing.
+  if (result.capabilities.any()) {
+    result.capability_line = std::string(*find_capability_line(answer.value()));
+  }
+  log.line("Server capabilities: " + debug_form(result.capabilities));
+  return result;
+}
+
+ServerCapabilities probe_capabilities(const std::string& endpoint, const VerboseLog& log,
+                                      ConnectBudget& budget, Deadline stop) {
+  return probe_server(endpoint, log, budget, stop).capabilities;
+}
+
+ServerCapabilities probe_capabilities(const std::string& endpoint, const VerboseLog& log) {
+  ConnectBudget budget;
+  return probe_capabilities(endpoint, log, budget, Deadline::max());
 }
 
 }  // namespace regscope

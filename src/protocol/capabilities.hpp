@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ struct ServerCapabilities {
   friend bool operator==(const ServerCapabilities&, const ServerCapabilities&) = default;
 };
 
+// The first line of a probe answer that begins with CAPABILITY_PREFIX once
+// trimmed, trimmed; none when there is none.
+std::optional<std::string_view> find_capability_line(std::string_view answer);
+
 // Reads the first capability line of a probe answer; the defaults when
 // there is none or it is empty.
 ServerCapabilities parse_capabilities(std::string_view answer);
@@ -42,16 +47,30 @@ ServerCapabilities parse_capabilities(std::string_view answer);
 // ServerCapabilities { supports_color: true, color_schemes: ["a"], ... }
 std::string debug_form(const ServerCapabilities& capabilities);
 
-// Probes `endpoint` on a connection of its own. Never fails: a server that
-// cannot be reached within the exchange limit, stays silent, answers more
-// than MAX_PROBE_ANSWER_BYTES or does not speak the protocol is a standard
-// server, with the defaults.
-ServerCapabilities probe_capabilities(const std::string& endpoint, const VerboseLog& log);
+// What a probe learnt. `answered`: the server sent a whole answer, so what
+// it offered (`capability_line`, none when it renders nothing) is known
+// rather than assumed after a failure.
+struct ProbeResult {
+  ServerCapabilities capabilities;
+  bool answered = false;
+  std::optional<std::string> capability_line;
+};
 
-// The same as one step of a lookup: its connection waits only within the
-// host's connect budget (which it spends), and the probe ends by `stop`,
-// the lookup's deadline, if that comes before its own exchange limit.
+// Probes `endpoint` on a connection of its own, as one step of a lookup:
+// its connection waits only within the host's connect budget (which it
+// spends), and the probe ends by `stop`, the lookup's deadline, if that
+// comes before its own exchange limit. Never fails: a server that cannot
+// be reached within the exchange limit, stays silent, answers more than
+// MAX_PROBE_ANSWER_BYTES or does not speak the protocol is a standard
+// server, with the defaults.
+ProbeResult probe_server(const std::string& endpoint, const VerboseLog& log, ConnectBudget& budget,
+                         Deadline stop);
+
+// The capabilities alone of probe_server.
 ServerCapabilities probe_capabilities(const std::string& endpoint, const VerboseLog& log,
                                       ConnectBudget& budget, Deadline stop);
+
+// The same on a budget of its own and without a deadline.
+ServerCapabilities probe_capabilities(const std::string& endpoint, const VerboseLog& log);
 
 }  // namespace regscope

@@ -61,6 +61,13 @@ TEST(ParseCapabilities, ReadsTheFirstCapabilityLine) {
   }
 }
 
+TEST(FindCapabilityLine, TheFirstOneTrimmed) {
+  EXPECT_EQ(find_capability_line("% x\r\n \tX-WHOIS-COLOR-SUPPORT: v1 schemes=a \r\n"
+                                 "X-WHOIS-COLOR-SUPPORT: v2\n"),
+            "X-WHOIS-COLOR-SUPPORT: v1 schemes=a");
+  EXPECT_EQ(find_capability_line("% x\nx-whois-color-support: v1\n"), std::nullopt);
+}
+
 TEST(DebugForm, QuotesTextsAndBracketsLists) {
   EXPECT_EQ(debug_form(ServerCapabilities{}),
             "ServerCapabilities { supports_color: false, color_schemes: [], protocol_version: "

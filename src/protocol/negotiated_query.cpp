@@ -53,8 +53,15 @@ Result<WhoisReply> query_with_capabilities(const WhoisServer& server, std::strin
   // probe waited is not waited again for the query.
   ConnectBudget budget;
   const ServerCapabilities capabilities = probe_capabilities(endpoint, log, budget, deadline.at);
+  return query_with_known_capabilities(server, query, capabilities, request, log, budget, deadline);
+}
 
-  auto stream = open_query_connection(endpoint, QUERY_TIMEOUT, budget, deadline);
+Result<WhoisReply> query_with_known_capabilities(const WhoisServer& server, std::string_view query,
+                                                 const ServerCapabilities& capabilities,
+                                                 const RenderingRequest& request,
+                                                 const VerboseLog& log, ConnectBudget& budget,
+                                                 const LookupDeadline& deadline) {
+  auto stream = open_query_connection(server.endpoint(), QUERY_TIMEOUT, budget, deadline);
   if (!stream) return stream.error();
   const SocketAddress peer = stream.value().peer();
   // Without capabilities this is byte for byte the plain query.

@@ -43,4 +43,13 @@ Result<WhoisReply> query_with_capabilities(const WhoisServer& server, std::strin
                                            const RenderingRequest& request, const VerboseLog& log,
                                            const LookupDeadline& deadline);
 
+// The query connection of a negotiated lookup, for capabilities already
+// known (probed, or remembered from an earlier probe), within the host's
+// connect budget and by the deadline.
+Result<WhoisReply> query_with_known_capabilities(const WhoisServer& server, std::string_view query,
+                                                 const ServerCapabilities& capabilities,
+                                                 const RenderingRequest& request,
+                                                 const VerboseLog& log, ConnectBudget& budget,
+                                                 const LookupDeadline& deadline);
+
 }  // namespace regscope

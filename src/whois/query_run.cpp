@@ -2,6 +2,7 @@
 
 #include "protocol/whois_query.hpp"
 #include "text/text.hpp"
+#include "whois/remembered_exchange.hpp"
 
 namespace regscope {
 
@@ -32,7 +33,7 @@ Result<IanaAnswer> ask_iana(const WhoisServer& iana, std::string_view query, con
   if (!reply) return reply.error();
   const std::string& answer = reply.value().response;
   return IanaAnswer{extract_referral(answer), referral_names_no_server(answer),
-                    reply.value().asked.front()};
+                    reply.value().asked.front(), iana_range(answer)};
 }
 
 WhoisServer referred_server(const WhoisServer& iana, const IanaAnswer& referral,
@@ -62,7 +63,46 @@ Result<IanaReferral> follow_iana_referral(const WhoisServer& iana, std::string_v
 Result<WhoisReply> ask_server(const WhoisServer& server, std::string_view query,
                               const LookupSettings& settings, const VerboseLog& log) {
   if (settings.plain) return query_whois(server, query, log, settings.deadline);
-  return query_with_capabilities(server, query, settings.rendering, log, settings.deadline);
+  return remembered_negotiated_query(server, query, settings.rendering, settings.memory, log,
+                                     settings.deadline);
+}
+
+std::optional<WhoisServer> remembered_registry(const WhoisServer& iana, std::string_view query,
+                                               const LookupSettings& settings,
+                                               const VerboseLog& log) {
+  const RunMemory* memory = settings.memory;
+  if (!memory) return std::nullopt;
+  const auto scope = query_scope(query);
+  if (!scope) return std::nullopt;
+  const auto remembered = memory->memory.referral_for(iana.endpoint(), *scope, memory->now);
+  if (!remembered) return std::nullopt;
+  log.line("IANA referral for " + scope_name(*remembered) + " remembered from " +
+           format_utc_minute(remembered->stored));
+  return WhoisServer::custom(remembered->host, remembered->port);
+}
+
+void forget_registry(const WhoisServer& iana, std::string_view query,
+                     const LookupSettings& settings, const Error& failure, const VerboseLog& log) {
+  RunMemory* memory = settings.memory;
+  const auto scope = query_scope(query);
+  if (!memory || !scope) return;
+  log.line("The remembered registry failed (" + failure.message + "): asking IANA again");
+  memory->memory.forget_referral(iana.endpoint(), *scope, memory->now);
+}
+
+void remember_referral(const WhoisServer& iana, std::string_view query, const IanaAnswer& answer,
+                       const WhoisServer& referred, const LookupSettings& settings) {
+  RunMemory* memory = settings.memory;
+  if (!memory || !answer.host || !rememberable_host(referred.host)) return;
+  const auto scope = query_scope(query);
+  if (!scope) return;
+  RememberedReferral referral{iana.endpoint(), scope->tld,    std::nullopt,
+                              referred.host,   referred.port, memory->now};
+  if (!scope->tld) {
+    if (!answer.range || !answer.range->contains(*scope->numbers)) return;
+    referral.numbers = answer.range;
+  }
+  memory->memory.remember(std::move(referral));
 }
 
 Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,

@@ -12,6 +12,8 @@
 #include "protocol/whois_server.hpp"
 #include "style/verbose_log.hpp"
 #include "text/result.hpp"
+#include "whois/referral_scope.hpp"
+#include "whois/server_memory.hpp"
 
 namespace regscope {
 
@@ -28,11 +30,13 @@ inline constexpr std::string_view RDAP_ONLY_HINT =
     "IANA names no WHOIS server for this TLD: it may only be reachable with --rdap";
 
 // What IANA's answer says about a query: the host of its referral line,
-// whether that line was there but empty, and the address IANA was reached at.
+// whether that line was there but empty, the address IANA was reached at,
+// and the block of addresses or AS numbers it names, if any.
 struct IanaAnswer {
   std::optional<std::string> host;
   bool names_no_server = false;
   SocketAddress iana;
+  std::optional<NumberRange> range;
 };
 
 // Asks IANA plainly ("Querying IANA at: "), by the deadline, and reads its
@@ -68,6 +72,9 @@ struct LookupSettings {
   // One for the whole lookup: IANA's hop, the registry and RADB's fallback
   // together take no longer.
   LookupDeadline deadline = LookupDeadline::after(DEFAULT_LOOKUP_TIMEOUT);
+  // What earlier runs learnt of IANA's referrals and of servers' answers
+  // to the probe, and what this run learns; none: ask everything afresh.
+  RunMemory* memory = nullptr;
 };
 
 // The server to ask after IANA: the one it names (on IANA's port), or the
@@ -76,9 +83,29 @@ struct LookupSettings {
 WhoisServer referred_server(const WhoisServer& iana, const IanaAnswer& referral,
                             const LookupSettings& settings, const VerboseLog& log);
 
-// Asks `server` by the exchange the settings fix, announcing nothing.
+// Asks `server` by the exchange the settings fix, announcing nothing; the
+// negotiated exchange with what the memory holds of the server's answer to
+// the probe.
 Result<WhoisReply> ask_server(const WhoisServer& server, std::string_view query,
                               const LookupSettings& settings, const VerboseLog& log);
+
+// The registry that IANA named for the query on an earlier run, when the
+// memory holds a referral that covers it; the log says since when.
+std::optional<WhoisServer> remembered_registry(const WhoisServer& iana, std::string_view query,
+                                               const LookupSettings& settings,
+                                               const VerboseLog& log);
+
+// Forgets that referral after the registry failed with `failure`, saying
+// so: IANA is to be asked again.
+void forget_registry(const WhoisServer& iana, std::string_view query,
+                     const LookupSettings& settings, const Error& failure, const VerboseLog& log);
+
+// Keeps IANA's referral of the query to `referred` in the memory: for a
+// domain per TLD, for an address or AS number per the block IANA named
+// when it holds the query; nothing when IANA named no server or the block
+// cannot be read.
+void remember_referral(const WhoisServer& iana, std::string_view query, const IanaAnswer& answer,
+                       const WhoisServer& referred, const LookupSettings& settings);
 
 // One lookup: through IANA's referral for the IANA entry, else directly;
 // by the exchange the settings fix. `iana_names_no_server`, when given,

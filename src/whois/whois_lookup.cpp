@@ -33,6 +33,29 @@ void log_final_answer(const WhoisResult& result, const VerboseLog& log) {
   if (result.rdap_only) log.line(RDAP_ONLY_HINT);
 }
 
+// The memory of the lookup: read from the cache at its start, written back
+// when the lookup ends, whether it succeeded or not (a stale memory that it
+// dropped must not come back).
+class LookupMemory {
+ public:
+  explicit LookupMemory(const WhoisLookupSettings& settings) : cache_(settings.cache) {
+    if (cache_) memory_ = RunMemory{load_server_memory(*cache_), settings.clock()};
+  }
+  ~LookupMemory() {
+    if (memory_ && memory_->memory.changed()) {
+      save_server_memory(*cache_, std::move(memory_->memory), memory_->now);
+    }
+  }
+  LookupMemory(const LookupMemory&) = delete;
+  LookupMemory& operator=(const LookupMemory&) = delete;
+
+  RunMemory* get() { return memory_ ? &*memory_ : nullptr; }
+
+ private:
+  const std::optional<CacheFolder>& cache_;
+  std::optional<RunMemory> memory_;
+};
+
 // Refused, reset, or no connection before the give-up: the server is not
 // there to answer. A server that answers badly is not this.
 bool is_unreachable(const Error& error) {
@@ -42,12 +65,42 @@ bool is_unreachable(const Error& error) {
          (error.cause == std::strerror(ECONNRESET) || error.cause == std::strerror(EPIPE));
 }
 
+// A registry that could not be reached, and how it failed.
+struct Unreachable {
+  WhoisServer server;
+  Error error;
+};
+
+// The registry that IANA named on an earlier run, asked without IANA: its
+// reply, or none when the memory names none or it cannot be reached. Then
+// the memory may be stale: it is forgotten, and `unreachable` says how the
+// registry failed.
+std::optional<Result<WhoisReply>> ask_remembered_registry(const WhoisServer& iana,
+                                                          std::string_view query,
+                                                          const LookupSettings& exchange,
+                                                          const VerboseLog& log,
+                                                          std::optional<Unreachable>& unreachable) {
+  const auto registry = remembered_registry(iana, query, exchange, log);
+  if (!registry) return std::nullopt;
+  auto reply = ask_server(*registry, query, exchange, log);
+  if (reply || !is_unreachable(reply.error())) return reply;
+  forget_registry(iana, query, exchange, reply.error(), log);
+  unreachable = Unreachable{*registry, reply.error()};
+  return std::nullopt;
+}
+
 // The first lookup: through IANA, where the query may be handed over to
-// another road, else at the server chosen.
+// another road, else at the server chosen. A registry remembered from
+// IANA's earlier answer comes first; one that cannot be reached heals
+// through IANA before any hand-over.
 Result<WhoisReply> first_lookup(const WhoisServer& first, std::string_view query,
                                 const WhoisLookupSettings& settings, const LookupSettings& exchange,
                                 const VerboseLog& log, WhoisResult& result) {
   if (first.label != "IANA") return run_query(first, query, exchange, log);
+  std::optional<Unreachable> unreachable;
+  if (auto reply = ask_remembered_registry(first, query, exchange, log, unreachable)) {
+    return std::move(*reply);
+  }
   auto referral = ask_iana(first, query, log, exchange.deadline);
   if (!referral) return referral.error();
   result.iana_names_no_server = referral.value().names_no_server;
@@ -60,7 +113,12 @@ Result<WhoisReply> first_lookup(const WhoisServer& first, std::string_view query
     return WhoisReply{};
   }
   const WhoisServer target = referred_server(first, referral.value(), exchange, log);
-  auto reply = ask_server(target, query, exchange, log);
+  remember_referral(first, query, referral.value(), target, exchange);
+  // IANA still names the registry that just failed: asking it again would
+  // only fail again.
+  auto reply = unreachable && unreachable->server == target
+                   ? Result<WhoisReply>(unreachable->error)
+                   : ask_server(target, query, exchange, log);
   if (!reply && referral.value().host && is_unreachable(reply.error()) &&
       hand_over(HandOver::NamedServerUnreachable, target)) {
     return WhoisReply{};
@@ -97,6 +155,8 @@ Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettin
   // One deadline from here on: IANA's hop, the registry and RADB share it.
   LookupSettings exchange = settings.exchange;
   exchange.deadline = LookupDeadline::after(settings.timeout);
+  LookupMemory memory(settings);
+  exchange.memory = memory.get();
   const WhoisServer first = select_server(query, settings);
   WhoisResult result;
   auto first_reply = first_lookup(first, query, settings, exchange, log, result);

@@ -11,12 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "cache/cache_folder.hpp"
 #include "protocol/whois_server.hpp"
 #include "style/verbose_log.hpp"
 #include "text/result.hpp"
 #include "whois/builtin_servers.hpp"
 #include "whois/query_run.hpp"
 #include "whois/referral_follow.hpp"
+#include "whois/server_memory.hpp"
 
 namespace regscope {
 
@@ -36,6 +38,11 @@ struct WhoisLookupSettings {
   uint16_t port = WHOIS_PORT;                     // of either of those two
   LookupSettings exchange;                        // how every server is talked to
   bool follow = false;                            // one more hop to a referred server
+  // Where the lookup finds and leaves what it learns of servers (IANA's
+  // referrals, answers to the probe); none: every server is asked afresh
+  // and nothing is kept.
+  std::optional<CacheFolder> cache;
+  Clock clock = [] { return std::chrono::system_clock::now(); };
   // The whole lookup, referral aside, from its start; the referral then.
   std::chrono::seconds timeout = DEFAULT_LOOKUP_TIMEOUT;
   std::chrono::seconds referral_timeout = REFERRAL_TIMEOUT;

@@ -14,6 +14,8 @@ const std::map<std::string, std::string> BUILTIN_ROLE_VARIABLES = {
     {"bgptools", "REGSCOPE_BGPTOOLS_HOST"},
 };
 
+}  // namespace
+
 std::string expand(std::string text, const std::map<std::string, std::string>& addresses) {
   for (const auto& [role, address] : addresses) {
     const std::string placeholder = "${" + role + "}";
@@ -25,19 +27,22 @@ std::string expand(std::string text, const std::map<std::string, std::string>& a
   return text;
 }
 
+namespace {
+
 FixtureReply expand(FixtureReply reply, const std::map<std::string, std::string>& addresses) {
-  reply.bytes = expand(std::move(reply.bytes), addresses);
+  reply.bytes = test_support::expand(std::move(reply.bytes), addresses);
   return reply;
 }
+
+}  // namespace
 
 FixtureScript expand(FixtureScript script, const std::map<std::string, std::string>& addresses) {
   script.reply = expand(std::move(script.reply), addresses);
   for (auto& [query, reply] : script.by_query) reply = expand(std::move(reply), addresses);
   if (script.probe) script.probe = expand(std::move(*script.probe), addresses);
+  if (script.with_headers) script.with_headers = expand(std::move(*script.with_headers), addresses);
   return script;
 }
-
-}  // namespace
 
 std::string scenario_name(const ::testing::TestParamInfo<Scenario>& info) {
   std::string name;

@@ -46,6 +46,11 @@ inline void PrintTo(const Scenario& scenario, std::ostream* out) {
   *out << scenario.name;
 }
 
+// The text with every ${name} of `placeholders` replaced by its value;
+// for a script, in every reply.
+std::string expand(std::string text, const std::map<std::string, std::string>& placeholders);
+FixtureScript expand(FixtureScript script, const std::map<std::string, std::string>& placeholders);
+
 // A test name made of the scenario's name.
 std::string scenario_name(const ::testing::TestParamInfo<Scenario>& info);
 

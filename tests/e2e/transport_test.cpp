@@ -333,5 +333,36 @@ TEST(BlackHoledHost, TheDefaultRoadFailsWithinTheBound) {
   EXPECT_EQ(run.status, 1);
 }
 
+// Only a whole answer tells what a server offers; a failed probe tells
+// nothing, so nothing of it may be remembered.
+TEST(ProbeServer, SaysWhetherTheServerAnsweredAndWithWhichLine) {
+  const auto probe = [](const std::string& endpoint) {
+    ConnectBudget budget;
+    return probe_server(endpoint, VerboseLog(), budget, Deadline::max());
+  };
+  FixtureServer rendering(
+      rendering_server("% banner\r\n  X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true  \r\n", ""));
+  const ProbeResult offered = probe(rendering.endpoint());
+  EXPECT_TRUE(offered.answered);
+  EXPECT_EQ(offered.capability_line, "X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true");
+  EXPECT_TRUE(offered.capabilities.supports_markdown);
+
+  for (const std::string answer : {"% no such object\n", "X-WHOIS-COLOR-SUPPORT:   \n"}) {
+    FixtureServer standard(standard_server(answer));
+    const ProbeResult plain = probe(standard.endpoint());
+    EXPECT_TRUE(plain.answered) << answer;
+    EXPECT_EQ(plain.capability_line, std::nullopt) << answer;
+  }
+
+  FixtureScript silent;
+  silent.probe = FixtureReply{"", ReplyMode::Silent};
+  FixtureServer silent_server(silent);
+  for (const std::string& endpoint : {refusing_address() + ":43", silent_server.endpoint()}) {
+    const ProbeResult failed = probe(endpoint);
+    EXPECT_FALSE(failed.answered) << endpoint;
+    EXPECT_EQ(failed.capabilities, ServerCapabilities{}) << endpoint;
+  }
+}
+
 }  // namespace
 }  // namespace regscope::test_support

@@ -1,0 +1,136 @@
+#include "whois/referral_scope.hpp"
+
+#include <gtest/gtest.h>
+
+#include "fixture/shared_fixtures.hpp"
+
+namespace regscope {
+namespace {
+
+std::string described_scope(std::string_view query) {
+  const auto scope = query_scope(query);
+  if (!scope) return "none";
+  if (scope->tld) return "tld " + *scope->tld;
+  return scope->numbers->describe();
+}
+
+TEST(QueryScope, NamesTheTldOrTheNumbersOfAQuery) {
+  struct Case {
+    std::string_view query;
+    std::string scope;
+  };
+  const Case cases[] = {
+      {"example.com", "tld com"},
+      {"Example.COM", "tld com"},
+      {"example.com.", "tld com"},
+      {"www.example.co.uk", "tld uk"},
+      {"bücher.de", "tld de"},
+      {"xn--bcher-kva.xn--p1ai", "tld xn--p1ai"},
+      {"192.0.2.1", "192.0.2.1/32"},
+      {"192.0.2.77/24", "192.0.2.0/24"},
+      {"2001:db8::1", "2001:db8::1/128"},
+      {"2001:db8::/32", "2001:db8::/32"},
+      {"AS64496", "AS64496"},
+      {"as4294967295", "AS4294967295"},
+      // Not a domain, an address or an AS number: not remembered.
+      {"com", "none"},
+      {"RIPE-NCC-HM-MNT", "none"},
+      {"AS4294967296", "none"},
+      {"AS", "none"},
+      {"192.0.2.1/33", "none"},
+      {"1.2.3.4.5", "none"},
+      {"example.123", "none"},
+      {"example..com", "none"},
+      {".com", "none"},
+      {"domain example.com", "none"},
+      {"user@example.com", "none"},
+      {"example.com/path", "none"},
+      {"example.c_m", "none"},
+      {"", "none"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(described_scope(c.query), c.scope) << c.query;
+}
+
+std::string described_range(std::string_view answer) {
+  const auto range = iana_range(answer);
+  return range ? range->describe() : "none";
+}
+
+TEST(IanaRange, ReadsTheBlockIanaNames) {
+  struct Case {
+    std::string_view answer;
+    std::string range;
+  };
+  const Case cases[] = {
+      {"refer: whois.apnic.net\n\ninetnum:      171.0.0.0 - 171.255.255.255\n", "171.0.0.0/8"},
+      {"inetnum: 192.0.2.0-192.0.2.9\r\n", "192.0.2.0 - 192.0.2.9"},
+      {"inetnum: 10.0.0.0/8\n", "10.0.0.0/8"},
+      {"inet6num:     2400:0:0:0:0:0:0:0/12\n", "2400::/12"},
+      {"inet6num: 2001:db8:: - 2001:db8::fe\n", "2001:db8:: - 2001:db8::fe"},
+      {"inet6num: 2001:db8:: - 2001:db8::ff\n", "2001:db8::/120"},
+      {"as-block:     264605-265628\n", "AS264605 - AS265628"},
+      {"as-block: AS1 - AS1876\n", "AS1 - AS1876"},
+      {"   inetnum:   1.0.0.0 - 1.255.255.255   \n", "1.0.0.0/8"},
+      // The first such line decides.
+      {"inetnum: nonsense\ninetnum: 1.0.0.0/8\n", "none"},
+      {"inetnum: 1.0.0.0/8\nas-block: 1-2\n", "1.0.0.0/8"},
+      // Unreadable or backwards.
+      {"inetnum: 9.0.0.0 - 8.0.0.0\n", "none"},
+      {"as-block: 5-4\n", "none"},
+      {"as-block: 1-4294967296\n", "none"},
+      {"inetnum: 1.0.0.0 - 2001:db8::\n", "none"},
+      {"inetnum: 1.0.0.0/40\n", "none"},
+      {"inet6num:\n", "none"},
+      {"refer: whois.verisign-grs.com\ndomain: COM\n", "none"},
+      {"", "none"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(described_range(c.answer), c.range) << c.answer;
+}
+
+TEST(IanaRange, ReadsIanaAnswersAsTheyCome) {
+  const auto ipv4_answer = test_support::read_shared_fixture("whois/iana-ipv4.txt");
+  const auto asn_answer = test_support::read_shared_fixture("whois/iana-asn.txt");
+  const auto com_answer = test_support::read_shared_fixture("whois/iana-tld-com.txt");
+  if (!ipv4_answer || !asn_answer || !com_answer) {
+    GTEST_SKIP() << "no IANA answers in " << test_support::shared_fixtures_location();
+  }
+  const auto ipv4 = iana_range(*ipv4_answer);
+  ASSERT_TRUE(ipv4);
+  EXPECT_EQ(ipv4->describe(), "171.0.0.0/8");
+  EXPECT_TRUE(ipv4->contains(query_scope("171.64.1.1")->numbers.value()));
+  EXPECT_FALSE(ipv4->contains(query_scope("172.0.0.1")->numbers.value()));
+
+  const auto asn = iana_range(*asn_answer);
+  ASSERT_TRUE(asn);
+  EXPECT_TRUE(asn->contains(query_scope("AS264957")->numbers.value()));
+  EXPECT_FALSE(asn->contains(query_scope("AS265629")->numbers.value()));
+  EXPECT_FALSE(iana_range(*com_answer));
+}
+
+TEST(NumberRange, ContainsOnlyWholeBlocksOfItsKind) {
+  const NumberRange block = *iana_range("inetnum: 192.0.2.0 - 192.0.2.255\n");
+  EXPECT_TRUE(block.contains(query_scope("192.0.2.0/25")->numbers.value()));
+  EXPECT_TRUE(block.contains(query_scope("192.0.2.255")->numbers.value()));
+  EXPECT_FALSE(block.contains(query_scope("192.0.2.0/23")->numbers.value()));
+  // The same 32 bits as an AS number or as IPv6 are other numbers.
+  EXPECT_FALSE(block.contains(*iana_range("as-block: 3221225984-3221225984\n")));
+  EXPECT_FALSE(block.contains(query_scope("::c000:201")->numbers.value()));
+}
+
+TEST(NumberRange, TextFormRoundTrips) {
+  for (const std::string_view answer :
+       {"inetnum: 192.0.2.0 - 192.0.2.9", "inet6num: 2400::/12", "as-block: 1-1876",
+        "inetnum: 0.0.0.0/0", "inet6num: ::/0"}) {
+    const NumberRange range = *iana_range(answer);
+    EXPECT_EQ(range_from_text(to_text(range)), range) << to_text(range);
+  }
+  EXPECT_EQ(to_text(*iana_range("as-block: 1-1876")), "asn 1 1876");
+  for (const std::string_view text :
+       {"", "ipv4 1.0.0.0", "ipv4 2.0.0.0 1.0.0.0", "ipv5 1.0.0.0 1.0.0.1", "asn 1 x",
+        "ipv6 1.0.0.0 1.0.0.1", "asn 1 2 3"}) {
+    EXPECT_EQ(range_from_text(text), std::nullopt) << text;
+  }
+}
+
+}  // namespace
+}  // namespace regscope

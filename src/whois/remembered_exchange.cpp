@@ -1,0 +1,56 @@
+#include "whois/remembered_exchange.hpp"
+
+#include "protocol/capabilities.hpp"
+#include "protocol/whois_query.hpp"
+#include "text/text.hpp"
+
+namespace regscope {
+namespace {
+
+// Only a server that took the connection can have choked on the headers;
+// one that cannot be reached is no reason to probe it again.
+bool reached(const Error& error) {
+  return !starts_with(error.message, CANNOT_CONNECT);
+}
+
+void remember_probe(const WhoisServer& server, const ProbeResult& probe, RunMemory& memory) {
+  if (!probe.answered || !rememberable_host(server.host)) return;
+  if (probe.capability_line && !rememberable_line(*probe.capability_line)) return;
+  memory.memory.remember(
+      RememberedCapabilities{server.host, server.port, probe.capability_line, memory.now});
+}
+
+}  // namespace
+
+Result<WhoisReply> remembered_negotiated_query(const WhoisServer& server, std::string_view query,
+                                               const RenderingRequest& request, RunMemory* memory,
+                                               const VerboseLog& log,
+                                               const LookupDeadline& deadline) {
+  if (!memory) return query_with_capabilities(server, query, request, log, deadline);
+  const std::string endpoint = server.endpoint();
+  // One connect budget for the host, whichever connections it takes.
+  ConnectBudget budget;
+  if (const auto remembered =
+          memory->memory.capabilities_for(server.host, server.port, memory->now)) {
+    if (!remembered->line) {
+      log.line(endpoint + " renders nothing (remembered)");
+      return query_with_known_capabilities(server, query, ServerCapabilities{}, request, log,
+                                           budget, deadline);
+    }
+    const ServerCapabilities capabilities = parse_capabilities(*remembered->line);
+    log.line(endpoint + " renders (remembered): " + debug_form(capabilities));
+    auto reply =
+        query_with_known_capabilities(server, query, capabilities, request, log, budget, deadline);
+    // With the deadline gone, a probe could not tell anything either.
+    if (reply || !reached(reply.error()) || deadline.passed()) return reply;
+    log.line("The rendering query to " + endpoint + " failed: probing afresh");
+    memory->memory.forget_capabilities(server.host, server.port, memory->now);
+  }
+  log.line("Probing color capabilities for: " + endpoint);
+  const ProbeResult probe = probe_server(endpoint, log, budget, deadline.at);
+  remember_probe(server, probe, *memory);
+  return query_with_known_capabilities(server, query, probe.capabilities, request, log, budget,
+                                       deadline);
+}
+
+}  // namespace regscope

@@ -219,7 +219,7 @@ TEST(ParseCli, VersionPrintsNameAndVersion) {
   for (const char* flag : {"-V", "--version"}) {
     const CliExit exit = exited({flag});
     EXPECT_EQ(exit.status, 0);
-    EXPECT_EQ(exit.out, "regscope 0.3.2\n");
+    EXPECT_EQ(exit.out, std::string(PROGRAM_NAME) + " " + PROGRAM_VERSION + "\n");
   }
 }
 

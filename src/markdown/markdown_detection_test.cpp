@@ -20,37 +20,37 @@ TEST_P(MarkdownDetection, RecognisesMarkdownByItsPatterns) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MarkdownDetection,
     ::testing::Values(
-        // Pattern 1: a heading at the very start.
+        // A heading at the very start.
         DetectionCase{"Heading", "# Title\ntext", true},
         DetectionCase{"HeadingLevelSix", "###### six", true},
         DetectionCase{"SevenHashes", "####### seven", false},
         DetectionCase{"HashBeforeLetter", "#Title", false},
         DetectionCase{"HeadingAfterFirstLine", "intro\n# Title", false},
-        // Patterns 2 and 3: asterisks on one line.
+        // Strong or emphasised text: asterisks on one line.
         DetectionCase{"Strong", "a **b** c", true}, DetectionCase{"TwoAsterisksAlone", "**", true},
         DetectionCase{"Emphasis", "status: *locked*", true},
         DetectionCase{"AsterisksOnTwoLines", "a *b\nc* d", false},
         DetectionCase{"AsterisksAcrossCarriageReturn", "a *b\rc* d", true},
         DetectionCase{"AsterisksAroundEscapes", "\x1b[1m*\x1b[0m x \x1b[1m*\x1b[0m", true},
-        // Patterns 4 and 5: backticks.
+        // Inline code and fences: backticks.
         DetectionCase{"InlineCode", "run `ls` now", true}, DetectionCase{"Fence", "```", true},
         DetectionCase{"BackticksOnTwoLines", "a `b\nc` d", false},
-        // Pattern 6: a bullet at the start.
+        // A bullet at the start.
         DetectionCase{"Bullet", "- item", true},
         DetectionCase{"BulletAfterBlankLines", "\n\n- item", true},
         DetectionCase{"PlusBulletIndented", "  + item", true},
         DetectionCase{"DashWithoutSpace", "-item", false},
         DetectionCase{"BulletOnLaterLine", "intro\n- item", false},
-        // Pattern 7: a numbered item at the start.
+        // A numbered item at the start.
         DetectionCase{"Numbered", "\n\n12. item", true},
         DetectionCase{"NumberedArabicIndic", "\u0661. item", true},
         DetectionCase{"NumberWithoutSpace", "12.item", false},
-        // Patterns 8 and 9: links and images.
+        // Links and images.
         DetectionCase{"Link", "see [docs](https://example.net)", true},
         DetectionCase{"Image", "![logo](logo.png)", true},
         DetectionCase{"LinkWithSpace", "see [docs] (https://example.net)", false},
         DetectionCase{"LinkAcrossLines", "see [docs]\n(x)", false},
-        // Pattern 10: a quote at the start.
+        // A quote at the start.
         DetectionCase{"Quote", "> quoted", true},
         DetectionCase{"QuoteAfterBlankLines", "\n \n> quoted", true},
         DetectionCase{"QuoteOnLaterLine", "a\n> b", false},

@@ -23,6 +23,7 @@
 #include "fixture/http_fixture_server.hpp"
 #include "fixture/rdap_documents.hpp"
 #include "fixture/run_program.hpp"
+#include "main/cli.hpp"
 
 namespace regscope::test_support {
 namespace {
@@ -111,7 +112,8 @@ TEST_P(RdapRoad, MatchesTheExpectedRun) {
   for (const auto& request : http.requests()) {
     EXPECT_EQ(request.method, "GET") << request.path;
     EXPECT_EQ(request.headers.at("accept"), "application/rdap+json") << request.path;
-    EXPECT_EQ(request.headers.at("user-agent"), "regscope/0.3.2") << request.path;
+    EXPECT_EQ(request.headers.at("user-agent"), std::string(PROGRAM_NAME) + "/" + PROGRAM_VERSION)
+        << request.path;
   }
 }
 

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     JsonDocument document("example.com", std::nullopt, "whois", kind);
     document.add_whois_answer("192.0.2.1:43", "registry", answer);
     // Whatever is found was read on a line that is there.
-    for (const auto& source : document.found().sources.flatten().items()) {
+    const nlohmann::json sources = document.found().sources.flatten();
+    for (const auto& source : sources.items()) {
       if (source.key().size() >= 5 && source.key().substr(source.key().size() - 5) == "/line" &&
           (source.value().get<size_t>() < 1 || source.value().get<size_t>() > lines)) {
         std::abort();

@@ -63,6 +63,19 @@ void escape_terminal_controls(std::string& json_text) {
         code = next;
         length = 2;
       }
+    } else if (byte == 0xe2 && i + 2 < json_text.size()) {
+      // The bidirectional controls and the line and paragraph separators:
+      // valid JSON as they stand, yet a terminal showing the document would
+      // reorder or break what the reader sees.
+      const auto second = static_cast<unsigned char>(json_text[i + 1]);
+      const auto third = static_cast<unsigned char>(json_text[i + 2]);
+      const unsigned candidate = 0x2000u | ((second & 0x3fu) << 6) | (third & 0x3fu);
+      const bool spoofing = (candidate >= 0x2028 && candidate <= 0x202e) ||
+                            (candidate >= 0x2066 && candidate <= 0x2069);
+      if ((second & 0xc0) == 0x80 && (third & 0xc0) == 0x80 && spoofing) {
+        code = candidate;
+        length = 3;
+      }
     }
     if (length == 0) continue;
     if (out.empty()) out.reserve(json_text.size() + 16);

@@ -26,6 +26,20 @@ TEST(JsonDocument, EveryControlIsAJsonEscape) {
             "31m\x7f\rX\n");
 }
 
+// Reordering and line-breaking characters are JSON escapes too; joiners,
+// which real scripts need, stay as they are.
+TEST(JsonDocument, SpoofingCharactersAreJsonEscapes) {
+  JsonDocument document("example.com", std::nullopt, "whois", ObjectKind::Domain);
+  const std::string raw =
+      "descr: admin\u202egnp.exe \u2066x\u2069 \u2028 \u0915\u094d\u200d\u0937\n";
+  document.add_whois_answer("192.0.2.1:43", "registry", raw);
+  const std::string text = document.text();
+  EXPECT_EQ(check_output_safety(text), std::nullopt) << text;
+  EXPECT_NE(text.find(R"(admin\u202egnp.exe \u2066x\u2069 \u2028 )"), std::string::npos) << text;
+  EXPECT_NE(text.find("\u200d"), std::string::npos) << text;
+  EXPECT_EQ(json::parse(text)["answers"][0]["text"], raw);
+}
+
 TEST(JsonDocument, QueryAsciiOnlyWhenItDiffers) {
   const JsonDocument same("example.com", "example.com", "whois", ObjectKind::Domain);
   EXPECT_FALSE(json::parse(same.text()).contains("query_ascii"));

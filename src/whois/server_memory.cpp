@@ -17,6 +17,9 @@ constexpr size_t MAX_HOST_BYTES = 253;
 constexpr size_t MAX_LINE_BYTES = 512;
 constexpr std::string_view REFERRAL = "referral";
 constexpr std::string_view CAPABILITIES = "capabilities";
+// About the year 2242: later times would overflow the clock's nanoseconds,
+// and no run of ours wrote them.
+constexpr int64_t LATEST_STORED_SECONDS = int64_t{1} << 33;
 
 int64_t seconds_of(SystemTime time) {
   return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
@@ -84,7 +87,7 @@ bool covers(const RememberedReferral& referral, std::string_view iana, const Que
 std::optional<RememberedReferral> parse_referral(std::string_view rest) {
   RememberedReferral referral;
   referral.iana = std::string(take_field(rest));
-  const auto stored = number(take_field(rest), INT64_MAX / 2);
+  const auto stored = number(take_field(rest), LATEST_STORED_SECONDS);
   referral.host = std::string(take_field(rest));
   const auto port = number(take_field(rest), UINT16_MAX);
   if (!rememberable_host(referral.iana) || !stored || !rememberable_host(referral.host) || !port) {
@@ -108,7 +111,7 @@ std::optional<RememberedCapabilities> parse_capabilities_entry(std::string_view 
   RememberedCapabilities capabilities;
   capabilities.host = std::string(take_field(rest));
   const auto port = number(take_field(rest), UINT16_MAX);
-  const auto stored = number(take_field(rest), INT64_MAX / 2);
+  const auto stored = number(take_field(rest), LATEST_STORED_SECONDS);
   if (!rememberable_host(capabilities.host) || !port || !stored) return std::nullopt;
   capabilities.port = static_cast<uint16_t>(*port);
   capabilities.stored = time_of(*stored);

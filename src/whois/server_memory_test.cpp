@@ -156,6 +156,8 @@ TEST(ServerMemory, ACorruptFileGivesWhatItCan) {
        0, 0},
       {"a time that is not a number",
        "regscope whois servers 1\nreferral 192.0.2.43:43 -5 whois.example 43 tld com\n", 0, 0},
+      {"a time past what the clock can hold",
+       "regscope whois servers 1\ncapabilities whois.example 4 31797415320 none\n", 0, 0},
       {"a tld in capitals", "regscope whois servers 1\nreferral 192.0.2.43:43 1 w 43 tld COM\n", 0,
        0},
       {"a backwards range",

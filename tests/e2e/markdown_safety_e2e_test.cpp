@@ -193,6 +193,9 @@ TEST(HostileMarkdownPictures, BmpHeadersThatDeclareHugePicturesAreRefused) {
 // the program neither aborts nor leaves its file behind; the rest of the
 // answer is rendered.
 TEST(HostileMarkdownPictures, PictureBeyondAMemoryLimitIsAnError) {
+  if (test_support::UNDER_ADDRESS_SANITIZER) {
+    GTEST_SKIP() << "AddressSanitizer needs more address space";
+  }
   // 49 megapixels of one colour: 147 MB decoded, a few hundred kilobytes
   // compressed.
   constexpr uint32_t SIDE = 7000;
@@ -251,6 +254,7 @@ TEST(HostileMarkdownSize, AnswerOverTheBoundGoesTheOrdinaryRoad) {
   // Also under a memory limit that a parse of it would pass (cmark aborts
   // the process when an allocation fails).
   for (const uint64_t limit : {uint64_t{0}, MEMORY_LIMIT_BYTES}) {
+    if (limit != 0 && test_support::UNDER_ADDRESS_SANITIZER) continue;
     test_support::RunOptions options;
     options.address_space_bytes = limit;
     const ProgramRun run = run_binary(

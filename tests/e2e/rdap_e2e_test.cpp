@@ -456,21 +456,6 @@ TEST(RdapBudget, RedirectsThatEachTakeTimeShareTheBound) {
   EXPECT_LT(http.paths().size(), 7u);
 }
 
-// Whether this build runs under AddressSanitizer, which needs far more
-// address space than any limit these tests set.
-constexpr bool UNDER_ADDRESS_SANITIZER =
-#if defined(__SANITIZE_ADDRESS__)
-    true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    true;
-#else
-    false;
-#endif
-#else
-    false;
-#endif
-
 // `unit` repeated to just under the answer cap.
 std::string flood_of(const std::string& unit) {
   std::string text;

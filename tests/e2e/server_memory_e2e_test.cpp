@@ -13,8 +13,9 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <thread>
+
+#include <re2/re2.h>
 
 #include "e2e/scenario.hpp"
 #include "fixture/http_fixture_server.hpp"
@@ -118,8 +119,10 @@ class Network {
 
 // The minute a memory was stored changes from run to run.
 std::string without_times(const std::string& text) {
-  static const std::regex TIME("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2} UTC");
-  return std::regex_replace(text, TIME, "TIME");
+  static const RE2 TIME("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2} UTC");
+  std::string out = text;
+  RE2::GlobalReplace(&out, TIME, "TIME");
+  return out;
 }
 
 // One run of a case. Before it, servers may go away or change their

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "colorize/colorize_response.hpp"
+#include "log/verbose_log.hpp"
 #include "style/text_style.hpp"
-#include "style/verbose_log.hpp"
 
 namespace regscope {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "hyperlink/osc8_link.hpp"
-#include "hyperlink/percent_encoding.hpp"
 #include "hyperlink/registry_url.hpp"
+#include "registry/percent_encoding.hpp"
 #include "text/regex.hpp"
 
 namespace regscope {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "hyperlink/registry.hpp"
+#include "registry/registry.hpp"
 
 namespace re2 {
 class RE2;

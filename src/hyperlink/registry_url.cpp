@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "hyperlink/percent_encoding.hpp"
+#include "registry/percent_encoding.hpp"
 
 namespace regscope {
 

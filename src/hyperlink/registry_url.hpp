@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "hyperlink/registry.hpp"
+#include "registry/registry.hpp"
 
 namespace regscope {
 

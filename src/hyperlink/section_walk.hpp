@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hyperlink/registry.hpp"
+#include "registry/registry.hpp"
 
 namespace regscope {
 

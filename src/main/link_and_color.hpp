@@ -6,7 +6,7 @@
 #include <string>
 
 #include "colorize/color_stage.hpp"
-#include "style/verbose_log.hpp"
+#include "log/verbose_log.hpp"
 
 namespace regscope {
 

@@ -3,8 +3,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "log/verbose_log.hpp"
 #include "protocol/whois_server.hpp"
-#include "style/verbose_log.hpp"
 #include "text/environment.hpp"
 
 namespace regscope {

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "log/verbose_log.hpp"
 #include "main/output_pipeline.hpp"
 #include "rdap/http_client.hpp"
 #include "rdap/rdap_lookup.hpp"
-#include "style/verbose_log.hpp"
 #include "text/environment.hpp"
 #include "text/result.hpp"
 

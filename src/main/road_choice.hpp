@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "log/verbose_log.hpp"
 #include "main/cli.hpp"
 #include "main/idn_query.hpp"
-#include "style/verbose_log.hpp"
 #include "text/environment.hpp"
 #include "whois/builtin_servers.hpp"
 

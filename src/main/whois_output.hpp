@@ -5,8 +5,8 @@
 
 #include <iosfwd>
 
+#include "log/verbose_log.hpp"
 #include "main/output_pipeline.hpp"
-#include "style/verbose_log.hpp"
 #include "text/environment.hpp"
 #include "whois/whois_lookup.hpp"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "style/verbose_log.hpp"
+#include "log/verbose_log.hpp"
 #include "text/environment.hpp"
 
 namespace regscope {

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "log/verbose_log.hpp"
 #include "protocol/tcp_stream.hpp"
-#include "style/verbose_log.hpp"
 
 namespace regscope {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "log/verbose_log.hpp"
 #include "protocol/capabilities.hpp"
 #include "protocol/whois_query.hpp"
 #include "protocol/whois_server.hpp"
-#include "style/verbose_log.hpp"
 #include "text/result.hpp"
 
 namespace regscope {

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "log/verbose_log.hpp"
 #include "protocol/tcp_stream.hpp"
 #include "protocol/whois_server.hpp"
-#include "style/verbose_log.hpp"
 #include "text/result.hpp"
 
 namespace regscope {

@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "log/verbose_log.hpp"
 #include "rdap/bootstrap.hpp"
 #include "rdap/http_client.hpp"
 #include "rdap/rdap_lookup.hpp"
-#include "style/verbose_log.hpp"
 #include "text/result.hpp"
 
 namespace regscope {

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "log/verbose_log.hpp"
 #include "rdap/http_client.hpp"
 #include "rdap/rdap_query.hpp"
-#include "style/verbose_log.hpp"
 #include "text/result.hpp"
 
 namespace regscope {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "hyperlink/percent_encoding.hpp"
+#include "registry/percent_encoding.hpp"
 #include "text/text.hpp"
 
 namespace regscope {

@@ -8,11 +8,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "hyperlink/registry.hpp"
 #include "rdap/bounded_json.hpp"
 #include "rdap/contact_card.hpp"
 #include "rdap/redaction.hpp"
 #include "rdap/rir_servers.hpp"
+#include "registry/registry.hpp"
 #include "text/text.hpp"
 
 namespace regscope {

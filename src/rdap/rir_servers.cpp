@@ -7,8 +7,8 @@ namespace regscope {
 std::optional<Rir> rir_of_rdap_url(std::string_view url) {
   const auto parts = parse_url(url);
   if (!parts) return std::nullopt;
-  for (const auto& server : RIR_RDAP_SERVERS) {
-    if (parts->host == server.host) return server.rir;
+  for (const RirRow& row : RIR_TABLE) {
+    if (parts->host == row.rdap_host) return row.rir;
   }
   return std::nullopt;
 }

@@ -1,28 +1,18 @@
 #pragma once
 
-// The RDAP servers of the regional registries. An answer from one of them
-// names its registry in a "source:" line, as the registry's WHOIS answers
-// do, so the hyperlink stage links its objects to the registry's pages.
+// Which regional registry an RDAP server belongs to. An answer from one of
+// them names its registry in a "source:" line, as the registry's WHOIS
+// answers do, so the hyperlink stage links its objects to the registry's
+// pages. The hosts are the registry rows' own.
 
 #include <optional>
 #include <string_view>
 
-#include "hyperlink/registry.hpp"
+#include "registry/registry.hpp"
 
 namespace regscope {
 
-struct RirRdapServer {
-  Rir rir;
-  std::string_view host;
-};
-
-inline constexpr RirRdapServer RIR_RDAP_SERVERS[] = {
-    {Rir::Ripe, "rdap.db.ripe.net"},    {Rir::Arin, "rdap.arin.net"},
-    {Rir::Apnic, "rdap.apnic.net"},     {Rir::Lacnic, "rdap.lacnic.net"},
-    {Rir::Afrinic, "rdap.afrinic.net"},
-};
-
-// The registry whose RDAP server the URL names, or none.
+// The registry whose RDAP host the URL names, or none.
 std::optional<Rir> rir_of_rdap_url(std::string_view url);
 
 }  // namespace regscope

@@ -1,5 +1,6 @@
 #include "whois/builtin_servers.hpp"
 
+#include "registry/registry.hpp"
 #include "text/environment.hpp"
 #include "whois/host_port.hpp"
 
@@ -8,7 +9,7 @@ namespace {
 
 struct HostSetting {
   const char* variable;
-  const char* default_host;
+  std::string_view default_host;
   std::string BuiltinServers::*host;
   uint16_t BuiltinServers::*port;  // nullptr: an optional port, below
 };
@@ -16,8 +17,8 @@ struct HostSetting {
 constexpr HostSetting HOST_SETTINGS[] = {
     {"REGSCOPE_IANA_HOST", "whois.iana.org", &BuiltinServers::iana_host,
      &BuiltinServers::iana_port},
-    {"REGSCOPE_DEFAULT_REFERRAL_HOST", "whois.ripe.net", &BuiltinServers::default_referral_host,
-     nullptr},
+    {"REGSCOPE_DEFAULT_REFERRAL_HOST", rir_row(Rir::Ripe).whois_host,
+     &BuiltinServers::default_referral_host, nullptr},
     {"REGSCOPE_RADB_HOST", "whois.radb.net", &BuiltinServers::radb_host,
      &BuiltinServers::radb_port},
     {"REGSCOPE_DN42_HOST", "whois.dn42", &BuiltinServers::dn42_host, &BuiltinServers::dn42_port},

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "log/verbose_log.hpp"
 #include "protocol/whois_server.hpp"
-#include "style/verbose_log.hpp"
 #include "text/result.hpp"
 
 namespace regscope {

@@ -6,10 +6,10 @@
 
 #include <string_view>
 
+#include "log/verbose_log.hpp"
 #include "protocol/negotiated_query.hpp"
 #include "protocol/whois_query.hpp"
 #include "protocol/whois_server.hpp"
-#include "style/verbose_log.hpp"
 #include "text/result.hpp"
 #include "whois/server_memory.hpp"
 

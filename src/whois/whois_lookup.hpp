@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "cache/cache_folder.hpp"
+#include "log/verbose_log.hpp"
 #include "protocol/whois_server.hpp"
-#include "style/verbose_log.hpp"
 #include "text/result.hpp"
 #include "whois/builtin_servers.hpp"
 #include "whois/query_run.hpp"

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "hyperlink/registry.hpp"
 #include "hyperlink/registry_url.hpp"
+#include "registry/registry.hpp"
 #include "support/escape_sequences.hpp"
 
 namespace regscope::test_support {

@@ -1,4 +1,4 @@
-#include "style/verbose_log.hpp"
+#include "log/verbose_log.hpp"
 
 #include <ostream>
 

@@ -1,4 +1,4 @@
-#include "hyperlink/percent_encoding.hpp"
+#include "registry/percent_encoding.hpp"
 
 namespace regscope {
 namespace {

@@ -3,8 +3,9 @@
 // The five regional Internet registries whose answers we link, and all we
 // know about each in one row: the names their objects carry in "source:"
 // lines, the phrases and the WHOIS host by which their banners are
-// recognised, their web query page, and which attribute values become
-// links. Adding a registry is adding an enumerator and its row.
+// recognised, their RDAP host, their web query page, and which attribute
+// values become links. Adding a registry is adding an enumerator and its
+// row.
 
 #include <array>
 #include <cstddef>
@@ -86,6 +87,9 @@ struct RirRow {
   // an answer counts as one more.
   std::array<std::string_view, 3> banner_phrases;  // unused slots stay empty
   std::string_view whois_host;
+  // The host of its RDAP service, by which an RDAP answer is known to be
+  // the registry's.
+  std::string_view rdap_host;
   // The web query page: https on `web_host`, `query_path`, and the query
   // key that takes the object's name.
   std::string_view web_host;
@@ -102,6 +106,7 @@ inline constexpr RirRow RIR_TABLE[] = {
      "RIPE",
      {"% This is the RIPE Database query service", "RIPE-NCC"},
      "whois.ripe.net",
+     "rdap.db.ripe.net",
      "apps.db.ripe.net",
      "/db-web-ui/query",
      "searchtext",
@@ -111,6 +116,7 @@ inline constexpr RirRow RIR_TABLE[] = {
      "ARIN",
      {"American Registry for Internet Numbers", "ARIN WHOIS data", "NetRange:"},
      "whois.arin.net",
+     "rdap.arin.net",
      "search.arin.net",
      "/rdap/",
      "query",
@@ -120,6 +126,7 @@ inline constexpr RirRow RIR_TABLE[] = {
      "APNIC",
      {"Asia Pacific Network Information Centre", "APNIC WHOIS Database"},
      "whois.apnic.net",
+     "rdap.apnic.net",
      "wq.apnic.net",
      "/apnic-bin/whois.pl",
      "searchtext",
@@ -129,6 +136,7 @@ inline constexpr RirRow RIR_TABLE[] = {
      "LACNIC",
      {"Latin American and Caribbean IP address Regional Registry", "LACNIC WHOIS"},
      "whois.lacnic.net",
+     "rdap.lacnic.net",
      "query.milacnic.lacnic.net",
      "/home",
      "searchtext",
@@ -138,6 +146,7 @@ inline constexpr RirRow RIR_TABLE[] = {
      "AFRINIC",
      {"African Network Information Centre", "AFRINIC WHOIS"},
      "whois.afrinic.net",
+     "rdap.afrinic.net",
      "afrinic.net",
      "/whois",
      "searchtext",

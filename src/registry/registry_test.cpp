@@ -1,4 +1,4 @@
-#include "hyperlink/registry.hpp"
+#include "registry/registry.hpp"
 
 #include <gtest/gtest.h>
 

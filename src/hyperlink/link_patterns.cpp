@@ -195,7 +195,7 @@ void SectionLinker::append(std::string& out, std::string_view section, Rir rir,
   out.append(section, copied);
 }
 
-std::string apply_link_patterns(std::string_view section, Rir rir) {
+std::string testing_only::apply_link_patterns(std::string_view section, Rir rir) {
   std::string linked;
   linked.reserve(section.size() + section.size() / 2);
   SectionLinker().append(linked, section, rir, {});

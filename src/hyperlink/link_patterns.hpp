@@ -21,11 +21,6 @@ namespace regscope {
 // The pattern table of a registry, in the order the patterns are applied.
 std::span<const LinkPattern> link_patterns(Rir rir);
 
-// Wraps the value of every attribute that the registry's table names in a
-// link to that value on the registry's web query page. The visible text is
-// unchanged.
-std::string apply_link_patterns(std::string_view section, Rir rir);
-
 // Lets a caller take linked text away in pieces while a section is being
 // linked: once `out` holds at least `piece_bytes`, it is handed to `take` at
 // the next line end and emptied. Without `take`, nothing is handed over.
@@ -58,5 +53,15 @@ class SectionLinker {
 
   std::unordered_map<std::string_view, Match> lines_;
 };
+
+namespace testing_only {
+
+// Wraps the value of every attribute that the registry's table names in a
+// link to that value on the registry's web query page. The visible text is
+// unchanged. Only tests call it: the program links through a SectionLinker
+// that carries what it matched from one section to the next.
+std::string apply_link_patterns(std::string_view section, Rir rir);
+
+}  // namespace testing_only
 
 }  // namespace regscope

@@ -12,6 +12,7 @@ namespace {
 
 using test_support::expand_links;
 using test_support::link;
+using testing_only::apply_link_patterns;
 
 TEST(LinkPatterns, EveryPatternCompilesWithExactlyTwoGroups) {
   for (const Rir rir : ALL_RIRS) {

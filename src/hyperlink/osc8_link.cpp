@@ -2,7 +2,7 @@
 
 namespace regscope {
 
-std::string make_hyperlink(std::string_view url, std::string_view text) {
+std::string testing_only::make_hyperlink(std::string_view url, std::string_view text) {
   std::string link;
   link.reserve(OSC8_OPEN.size() + url.size() + OSC8_TERMINATOR.size() + text.size() +
                OSC8_CLOSE.size());

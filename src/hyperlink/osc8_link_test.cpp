@@ -5,6 +5,8 @@
 namespace regscope {
 namespace {
 
+using testing_only::make_hyperlink;
+
 TEST(MakeHyperlink, WrapsTheTextInOsc8WithoutParameters) {
   EXPECT_EQ(make_hyperlink("https://example.net/?q=AS1", "AS1"),
             "\x1b]8;;https://example.net/?q=AS1\x1b\\AS1\x1b]8;;\x1b\\");

@@ -37,7 +37,7 @@ void for_each_source(std::string_view text, Found&& found) {
 
 }  // namespace
 
-std::vector<Rir> registries_in_sources(std::string_view text) {
+std::vector<Rir> testing_only::registries_in_sources(std::string_view text) {
   std::vector<Rir> registries;
   for_each_source(text, [&registries](Rir rir) {
     if (std::find(registries.begin(), registries.end(), rir) == registries.end()) {

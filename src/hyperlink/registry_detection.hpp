@@ -11,14 +11,19 @@
 
 namespace regscope {
 
-// The distinct registries named by the text's "source:" lines, in order of
-// first appearance. Names other than the five exact source names are
-// skipped.
-std::vector<Rir> registries_in_sources(std::string_view text);
-
 // The first registry of the "source:" lines; failing that, the first
 // registry (in the order of ALL_RIRS) one of whose banner phrases occurs in
-// the text; failing that, none.
+// the text; failing that, none. Names other than the five exact source
+// names are skipped.
 std::optional<Rir> detect_rir(std::string_view text);
+
+namespace testing_only {
+
+// The distinct registries named by the text's "source:" lines, in order of
+// first appearance, by the same reading of "source:" lines. Only tests call
+// it.
+std::vector<Rir> registries_in_sources(std::string_view text);
+
+}  // namespace testing_only
 
 }  // namespace regscope

@@ -8,6 +8,7 @@
 namespace regscope {
 namespace {
 
+using testing_only::registries_in_sources;
 using Rirs = std::vector<Rir>;
 
 TEST(RegistriesInSources, ListsDistinctRegistriesInOrderOfFirstAppearance) {

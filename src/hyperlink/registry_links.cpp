@@ -7,8 +7,9 @@
 
 namespace regscope {
 
-bool insert_registry_links(std::string& text, const std::function<void(std::string_view)>& take,
-                           size_t piece_bytes) {
+bool insert_registry_links_in_pieces(std::string& text,
+                                     const std::function<void(std::string_view)>& take,
+                                     size_t piece_bytes) {
   if (!detect_rir(text)) return false;
   // Linked lines end in a single "\n": the line ends are made so once, in
   // place, and the sections are ranges of that text.
@@ -43,7 +44,8 @@ std::string insert_registry_links(std::string text) {
   // Links make an answer up to about half as long again; room for twice
   // costs nothing until written.
   reserve_text(linked, 2 * text.size() + 64);
-  if (!insert_registry_links(text, [&linked](std::string_view piece) { linked += piece; })) {
+  if (!insert_registry_links_in_pieces(text,
+                                       [&linked](std::string_view piece) { linked += piece; })) {
     return text;
   }
   return linked;

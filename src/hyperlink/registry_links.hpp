@@ -15,11 +15,13 @@ std::string insert_registry_links(std::string text);
 
 // The same linked text, handed to `take` in order, in pieces that each end
 // with a line feed, as it is made: the caller need not hold it whole.
-// False, and nothing handed over, when no registry is detected: `text` is
-// then to be used as it is. When true, `text` is left with its line ends
-// made single.
+// `piece_bytes` is how much gathers before a piece is handed over. Unlike
+// the whole-text form, it may hand nothing over: false when no registry is
+// detected, and `text` is then to be used as it is. When true, `text` is
+// left with its line ends made single.
 inline constexpr size_t LINKED_PIECE_BYTES = 64 * 1024;
-bool insert_registry_links(std::string& text, const std::function<void(std::string_view)>& take,
-                           size_t piece_bytes = LINKED_PIECE_BYTES);
+bool insert_registry_links_in_pieces(std::string& text,
+                                     const std::function<void(std::string_view)>& take,
+                                     size_t piece_bytes = LINKED_PIECE_BYTES);
 
 }  // namespace regscope

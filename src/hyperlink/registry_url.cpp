@@ -24,7 +24,7 @@ const std::string& registry_query_prefix(Rir rir) {
   return PREFIXES[static_cast<size_t>(rir)];
 }
 
-std::string registry_url(Rir rir, std::string_view value) {
+std::string testing_only::registry_url(Rir rir, std::string_view value) {
   std::string url = registry_query_prefix(rir);
   append_percent_encoded(url, value);
   return url;

@@ -14,8 +14,13 @@ namespace regscope {
 // example "https://apps.db.ripe.net/db-web-ui/query?searchtext=".
 const std::string& registry_query_prefix(Rir rir);
 
+namespace testing_only {
+
 // The address that opens `value` on the registry's page: the prefix and
-// the percent-encoded value.
+// the percent-encoded value. Only tests call it: the program writes the
+// prefix and the encoded value straight into the linked text.
 std::string registry_url(Rir rir, std::string_view value);
+
+}  // namespace testing_only
 
 }  // namespace regscope

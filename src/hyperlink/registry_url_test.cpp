@@ -7,6 +7,8 @@
 namespace regscope {
 namespace {
 
+using testing_only::registry_url;
+
 struct UrlCase {
   Rir rir;
   std::string value;

@@ -124,7 +124,7 @@ std::vector<SectionSpan> section_spans(std::string_view text) {
   return sections;
 }
 
-std::vector<RirSection> split_into_sections(std::string_view text) {
+std::vector<testing_only::RirSection> testing_only::split_into_sections(std::string_view text) {
   std::string lines(text);
   drop_carriage_returns_before_line_feeds(lines);
   std::vector<RirSection> sections;

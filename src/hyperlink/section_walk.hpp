@@ -14,6 +14,27 @@
 
 namespace regscope {
 
+// A section as a range of a text whose line ends are single "\n" (the last
+// line may lack one), so that no line is copied.
+struct SectionSpan {
+  size_t begin = 0;
+  size_t end = 0;
+  std::optional<Rir> rir;  // whose patterns apply; none leaves it plain
+};
+
+// Walks the lines of such a text and cuts a new section where a "source:"
+// line names a registry other than the current one. A name outside the
+// five, such as "RIPE-NONAUTH", closes the current section.
+// White-space-only runs join the section after them. The last section, when
+// no "source:" line set its registry, takes the registry detected in it.
+// Empty when the text holds nothing but white space.
+std::vector<SectionSpan> section_spans(std::string_view text);
+
+// Removes the "\r" before every "\n", in place.
+void drop_carriage_returns_before_line_feeds(std::string& text);
+
+namespace testing_only {
+
 struct RirSection {
   std::string text;        // whole lines, each ended by "\n"
   std::optional<Rir> rir;  // whose patterns apply; none leaves it plain
@@ -21,26 +42,10 @@ struct RirSection {
   friend bool operator==(const RirSection&, const RirSection&) = default;
 };
 
-// Walks the lines of the text (a "\r" before "\n" dropped) and cuts a new
-// section where a "source:" line names a registry other than the current
-// one. A name outside the five, such as "RIPE-NONAUTH", closes the current
-// section. White-space-only runs join the section after them. The last
-// section, when no "source:" line set its registry, takes the registry
-// detected in it. Empty when the text holds nothing but white space.
+// The sections of any text (a "\r" before "\n" dropped) as copies, each
+// line ended by "\n". Only tests call it: the program walks the ranges.
 std::vector<RirSection> split_into_sections(std::string_view text);
 
-// A section as a range of a text whose line ends are single "\n" (the last
-// line may lack one), so that no line is copied.
-struct SectionSpan {
-  size_t begin = 0;
-  size_t end = 0;
-  std::optional<Rir> rir;
-};
-
-// The same walk over such a text: its sections as ranges, in order.
-std::vector<SectionSpan> section_spans(std::string_view text);
-
-// Removes the "\r" before every "\n", in place.
-void drop_carriage_returns_before_line_feeds(std::string& text);
+}  // namespace testing_only
 
 }  // namespace regscope

@@ -7,14 +7,19 @@
 #include <vector>
 
 namespace regscope {
+namespace testing_only {
 
 static void PrintTo(const RirSection& section, std::ostream* out) {
   *out << (section.rir ? rir_identifier(*section.rir) : "none") << ": "
        << testing::PrintToString(section.text);
 }
 
+}  // namespace testing_only
+
 namespace {
 
+using testing_only::RirSection;
+using testing_only::split_into_sections;
 using Sections = std::vector<RirSection>;
 
 TEST(SplitIntoSections, CutsAtTheSourceLineThatSwitchesRegistry) {

@@ -16,7 +16,8 @@ std::string link_and_color(std::string text, bool no_hyperlinks, const ColorStag
   // Links make the text up to about twice as long before colouring adds
   // its sequences.
   ColorStageWriter colored(colors, colorized_size_estimate(text, style_settings()) + text.size());
-  if (!insert_registry_links(text, [&colored](std::string_view piece) { colored.add(piece); })) {
+  if (!insert_registry_links_in_pieces(
+          text, [&colored](std::string_view piece) { colored.add(piece); })) {
     colored.add(text);
   }
   return colored.finish(log);

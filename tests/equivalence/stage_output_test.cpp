@@ -230,7 +230,7 @@ TEST(StageOutput, LinkedPiecesMakeTheLinkedText) {
       std::string text = input.text;
       std::string joined;
       bool ends_pieces_at_line_ends = true;
-      const bool linked = insert_registry_links(
+      const bool linked = insert_registry_links_in_pieces(
           text,
           [&](std::string_view piece) {
             ends_pieces_at_line_ends = ends_pieces_at_line_ends && piece.ends_with('\n');

@@ -16,7 +16,7 @@ namespace regscope::test_support {
 
 // The link the stage makes for `value` in a section of `rir`.
 inline std::string link(Rir rir, std::string_view value) {
-  return link(registry_url(rir, value), value);
+  return link(testing_only::registry_url(rir, value), value);
 }
 
 // Rewrites every "[[value]]" and "[[apnic|value]]" of `text` with

@@ -19,16 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "e2e/rdap_scenario.hpp"
 #include "e2e/scenario.hpp"
 #include "fixture/http_fixture_server.hpp"
 #include "fixture/rdap_documents.hpp"
 #include "fixture/run_program.hpp"
-#include "main/cli.hpp"
 
 namespace regscope::test_support {
 namespace {
-
-using Routes = std::map<std::string, HttpFixtureReply>;
 
 HttpFixtureReply json(std::string body) {
   return {200, std::move(body)};
@@ -70,6 +68,7 @@ Routes standard_routes() {
   };
 }
 
+// A run on the RDAP road alone: no WHOIS server listens.
 struct RdapCase {
   std::string name;
   Routes routes;  // on top of the standard ones
@@ -95,26 +94,11 @@ class RdapRoad : public ::testing::TestWithParam<RdapCase> {};
 
 TEST_P(RdapRoad, MatchesTheExpectedRun) {
   const RdapCase& c = GetParam();
-  Routes routes = standard_routes();
-  for (const auto& [path, reply] : c.routes) routes[path] = reply;
-  HttpFixtureServer http(std::move(routes));
-  ASSERT_TRUE(http.listening());
-  const std::string base = http.base_url();
-
-  std::vector<std::string> args;
-  for (const auto& arg : c.args) args.push_back(with_base(arg, base));
-  const ProgramRun run = run_binary(args, {{"REGSCOPE_RDAP_BOOTSTRAP", base + "/bootstrap/"}});
-
-  EXPECT_EQ(run.out, with_base(c.out, base));
-  EXPECT_EQ(run.err, with_base(c.err, base));
-  EXPECT_EQ(run.status, c.status);
-  EXPECT_EQ(http.paths(), c.paths);
-  for (const auto& request : http.requests()) {
-    EXPECT_EQ(request.method, "GET") << request.path;
-    EXPECT_EQ(request.headers.at("accept"), "application/rdap+json") << request.path;
-    EXPECT_EQ(request.headers.at("user-agent"), std::string(PROGRAM_NAME) + "/" + PROGRAM_VERSION)
-        << request.path;
-  }
+  run_rdap_scenario(
+      {.scenario = {.name = c.name, .args = c.args, .out = c.out, .err = c.err, .status = c.status},
+       .routes = c.routes,
+       .paths = c.paths},
+      standard_routes());
 }
 
 const std::string DOMAIN_OUT =
@@ -589,12 +573,7 @@ TEST(RdapTls, CertificatesAreVerified) {
 class WhoisRoad : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(WhoisRoad, MakesNoHttpRequest) {
-  HttpFixtureServer http(standard_routes());
-  ASSERT_TRUE(http.listening());
-  Scenario scenario = GetParam();
-  scenario.env["REGSCOPE_RDAP_BOOTSTRAP"] = http.base_url() + "/bootstrap/";
-  run_scenario(scenario);
-  EXPECT_EQ(http.paths(), std::vector<std::string>{});
+  run_rdap_scenario({.scenario = GetParam()}, standard_routes());
 }
 
 const std::string NO_ENTRIES = "%ERROR:101: no entries found\n";

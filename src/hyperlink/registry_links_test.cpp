@@ -2,15 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <string>
 
+#include "support/case_name.hpp"
 #include "support/link_test_support.hpp"
 
 namespace regscope {
 namespace {
 
+using test_support::case_name;
 using test_support::expand_links;
 using test_support::parse_links;
 using test_support::strip_link_markers;
@@ -26,14 +27,6 @@ struct LinkCase {
 
 void PrintTo(const LinkCase& c, std::ostream* out) {
   *out << c.name;
-}
-
-std::string case_name(const ::testing::TestParamInfo<LinkCase>& info) {
-  std::string name;
-  for (const char c : info.param.name) {
-    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  }
-  return name;
 }
 
 class InsertRegistryLinksIn : public ::testing::TestWithParam<LinkCase> {};
@@ -201,7 +194,8 @@ const LinkCase ANSWERS[] = {
      "aut-num:        [[AS7018]]\n"
      "mnt-by:         [[RIPE-NCC-RPSL-MNT]]\n"},
 };
-INSTANTIATE_TEST_SUITE_P(Answers, InsertRegistryLinksIn, ::testing::ValuesIn(ANSWERS), case_name);
+INSTANTIATE_TEST_SUITE_P(Answers, InsertRegistryLinksIn, ::testing::ValuesIn(ANSWERS),
+                         case_name<LinkCase>);
 
 TEST(InsertRegistryLinks, LeavesLinesTheServerColouredUnlinked) {
   const std::string answer =

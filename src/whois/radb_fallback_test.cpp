@@ -2,16 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <ostream>
 #include <set>
 #include <string>
 
 #include "fixture/shared_fixtures.hpp"
+#include "support/case_name.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
 namespace {
+
+using test_support::case_name;
 
 // An answer and whether it carries no data. Small answers are judged in
 // one piece, large ones piece by piece: both tables run through the same
@@ -24,14 +26,6 @@ struct EmptyCase {
 
 void PrintTo(const EmptyCase& c, std::ostream* out) {
   *out << c.name;
-}
-
-std::string case_name(const ::testing::TestParamInfo<EmptyCase>& info) {
-  std::string name;
-  for (const char c : info.param.name) {
-    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  }
-  return name;
 }
 
 class IsEmptyResult : public ::testing::TestWithParam<EmptyCase> {};
@@ -58,7 +52,8 @@ const EmptyCase SMALL_ANSWERS[] = {
     {"twenty nine bytes of comment and a short line", "% 34567890123456789012345\nabc", true},
     {"thirty bytes with a short line", "% 345678901234567890123456\nabc", false},
 };
-INSTANTIATE_TEST_SUITE_P(Small, IsEmptyResult, ::testing::ValuesIn(SMALL_ANSWERS), case_name);
+INSTANTIATE_TEST_SUITE_P(Small, IsEmptyResult, ::testing::ValuesIn(SMALL_ANSWERS),
+                         case_name<EmptyCase>);
 
 std::string lines_of(std::string_view line, size_t bytes) {
   std::string text;
@@ -85,7 +80,8 @@ const EmptyCase LARGE_ANSWERS[] = {
     {"a phrase broken by the dotted capital I",
      lines_of("descr: \u00e9t\u00e9\n", 100'000) + "OBJECT DOES NOT EX\u0130ST\n", false},
 };
-INSTANTIATE_TEST_SUITE_P(Large, IsEmptyResult, ::testing::ValuesIn(LARGE_ANSWERS), case_name);
+INSTANTIATE_TEST_SUITE_P(Large, IsEmptyResult, ::testing::ValuesIn(LARGE_ANSWERS),
+                         case_name<EmptyCase>);
 
 // Real answers: the "nothing found" ones of several registries, and every
 // other (UTF-8) answer, which carries data.

@@ -24,6 +24,7 @@
 #include "fixture/http_fixture_server.hpp"
 #include "fixture/rdap_documents.hpp"
 #include "fixture/run_program.hpp"
+#include "support/case_name.hpp"
 
 namespace regscope::test_support {
 namespace {
@@ -81,13 +82,6 @@ struct RdapCase {
 
 void PrintTo(const RdapCase& c, std::ostream* out) {
   *out << c.name;
-}
-
-std::string case_name(const ::testing::TestParamInfo<RdapCase>& info) {
-  std::string name;
-  for (const char c : info.param.name)
-    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
 }
 
 class RdapRoad : public ::testing::TestWithParam<RdapCase> {};
@@ -378,7 +372,7 @@ const RdapCase CASES[] = {
      "rdap-source: ${base}/asn/autnum/64496\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, RdapRoad, ::testing::ValuesIn(CASES), case_name);
+INSTANTIATE_TEST_SUITE_P(Cases, RdapRoad, ::testing::ValuesIn(CASES), case_name<RdapCase>);
 
 // The port of `address` that the kernel gives out next, free as of now.
 uint16_t free_port(const std::string& address) {
@@ -414,7 +408,7 @@ const RdapCase BUDGET_CASES[] = {
      "The registrar's RDAP record is not shown: Request to ${base}/registrar/domain/EXAMPLE.COM "
      "failed: the RDAP lookup gave no complete answer within 1 s\n"},
 };
-INSTANTIATE_TEST_SUITE_P(Budget, RdapRoad, ::testing::ValuesIn(BUDGET_CASES), case_name);
+INSTANTIATE_TEST_SUITE_P(Budget, RdapRoad, ::testing::ValuesIn(BUDGET_CASES), case_name<RdapCase>);
 
 TEST(RdapBudget, RedirectsThatEachTakeTimeShareTheBound) {
   // Five hops of 400 ms each: every one is quick, together they are not.

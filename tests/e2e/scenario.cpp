@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <memory>
+
+#include "support/case_name.hpp"
 
 namespace regscope::test_support {
 namespace {
@@ -45,10 +46,7 @@ FixtureScript expand(FixtureScript script, const std::map<std::string, std::stri
 }
 
 std::string scenario_name(const ::testing::TestParamInfo<Scenario>& info) {
-  std::string name;
-  for (const char c : info.param.name)
-    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
+  return case_name(info);
 }
 
 std::vector<std::string> asking(const FixtureServer& server, std::vector<std::string> args) {

@@ -1,6 +1,6 @@
 // The whole program on the --rdap road against a fixture HTTP server on
 // loopback that plays IANA's bootstrap registry, registries and a
-// registrar; and the WHOIS road, which never makes an HTTP request.
+// registrar.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -561,80 +561,6 @@ TEST(RdapTls, CertificatesAreVerified) {
                          "self-signed certificate\n");
   EXPECT_EQ(run.status, 1);
 }
-
-// The WHOIS road alone (--no-rdap, and the default road of a TLD with a
-// WHOIS server), with the bootstrap registry pointed at a live fixture.
-class WhoisRoad : public ::testing::TestWithParam<Scenario> {};
-
-TEST_P(WhoisRoad, MakesNoHttpRequest) {
-  run_rdap_scenario({.scenario = GetParam()}, standard_routes());
-}
-
-const std::string NO_ENTRIES = "%ERROR:101: no entries found\n";
-const std::string IANA_TLD_WITHOUT_WHOIS =
-    "% IANA WHOIS server\n\ndomain:       DEV\n\nwhois:\n\nstatus:       ACTIVE\n";
-
-const Scenario WHOIS_CASES[] = {
-    {.name = "an empty IANA referral and no data: the RDAP hint",
-     .roles = {{"iana", standard_server(IANA_TLD_WITHOUT_WHOIS)},
-               {"ripe", standard_server(NO_ENTRIES)},
-               {"radb", standard_server(NO_ENTRIES)}},
-     .args = {"-v", "--no-rdap", "--no-server-color", "example.dev"},
-     .wire = {{"iana", {"example.dev\r\n"}},
-              {"ripe", {"example.dev\r\n"}},
-              {"radb", {"example.dev\r\n"}}},
-     .out = "Query: example.dev\n"
-            "Querying IANA at: ${iana}:${port}\n"
-            "Connecting to: ${iana}:${port}\n"
-            "No referral found, using default: ${ripe}\n"
-            "Connecting to: ${ripe}:${port}\n"
-            "Empty result from RIR servers, trying RADB fallback...\n"
-            "Querying RADB at: ${radb}:${port}\n"
-            "Using RADB server: ${radb}:${port}\n"
-            "Connecting to: ${radb}:${port}\n"
-            "Final server used: ${radb}\n"
-            "IANA names no WHOIS server for this TLD: it may only be reachable with --rdap\n" +
-            NO_ENTRIES},
-    {.name = "an empty IANA referral, but data after all: no hint",
-     .roles = {{"iana", standard_server(IANA_TLD_WITHOUT_WHOIS)},
-               {"ripe", standard_server("domain: EXAMPLE.DEV\nnserver: ns1.example.net\n")}},
-     .args = {"-v", "--no-rdap", "--no-server-color", "--no-color", "example.dev"},
-     .wire = {{"iana", {"example.dev\r\n"}}, {"ripe", {"example.dev\r\n"}}},
-     .out = "Query: example.dev\n"
-            "Querying IANA at: ${iana}:${port}\n"
-            "Connecting to: ${iana}:${port}\n"
-            "No referral found, using default: ${ripe}\n"
-            "Connecting to: ${ripe}:${port}\n"
-            "Final server used: ${ripe}\n"
-            "domain: EXAMPLE.DEV\nnserver: ns1.example.net\n\n"},
-    {.name = "no referral line at all and no data: no hint",
-     .roles = {{"iana", standard_server("% This query returned 0 objects.\n")},
-               {"ripe", standard_server(NO_ENTRIES)},
-               {"radb", standard_server(NO_ENTRIES)}},
-     .args = {"-v", "--no-rdap", "--no-server-color", "example.invalid"},
-     .wire = {{"iana", {"example.invalid\r\n"}},
-              {"ripe", {"example.invalid\r\n"}},
-              {"radb", {"example.invalid\r\n"}}},
-     .out = "Query: example.invalid\n"
-            "Querying IANA at: ${iana}:${port}\n"
-            "Connecting to: ${iana}:${port}\n"
-            "No referral found, using default: ${ripe}\n"
-            "Connecting to: ${ripe}:${port}\n"
-            "Empty result from RIR servers, trying RADB fallback...\n"
-            "Querying RADB at: ${radb}:${port}\n"
-            "Using RADB server: ${radb}:${port}\n"
-            "Connecting to: ${radb}:${port}\n"
-            "Final server used: ${radb}\n" +
-            NO_ENTRIES},
-    {.name = "the default road",
-     .roles = {{"iana", standard_server("refer: ${registry}\n")},
-               {"registry", standard_server("domain: EXAMPLE.COM\n")}},
-     .args = {"--no-color", "example.com"},
-     .wire = {{"iana", {"example.com\r\n"}}, {"registry", {PROBE, "example.com\r\n"}}},
-     .out = "domain: EXAMPLE.COM\n\n"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, WhoisRoad, ::testing::ValuesIn(WHOIS_CASES), scenario_name);
 
 }  // namespace
 }  // namespace regscope::test_support

@@ -76,6 +76,17 @@ Role refusing(std::string name) {
 const std::string REGISTRY_ANSWER = "Domain Name: EXAMPLE.COM\nRegistrar: Example Registrar\n";
 const std::string NO_ENTRIES = "%ERROR:101: no entries found\n";
 
+// -v on the WHOIS road's default rule after IANA: the default referral
+// host, then RADB, both without data.
+const std::string DEFAULT_RULE_LOG =
+    "No referral found, using default: ${ripe}\n"
+    "Connecting to: ${ripe}:${port}\n"
+    "Empty result from RIR servers, trying RADB fallback...\n"
+    "Querying RADB at: ${radb}:${port}\n"
+    "Using RADB server: ${radb}:${port}\n"
+    "Connecting to: ${radb}:${port}\n"
+    "Final server used: ${radb}\n";
+
 // Each case's routes on top of the road's.
 class RoadChoice : public ::testing::TestWithParam<RdapScenario> {};
 
@@ -164,14 +175,8 @@ const RdapScenario ROADS[] = {
                          "Requesting: ${base}/bootstrap/dns.json\n"
                          "HTTP status: 503\n"
                          "RDAP is not available: Request to ${base}/bootstrap/dns.json failed: "
-                         "HTTP status 503\n"
-                         "No referral found, using default: ${ripe}\n"
-                         "Connecting to: ${ripe}:${port}\n"
-                         "Empty result from RIR servers, trying RADB fallback...\n"
-                         "Querying RADB at: ${radb}:${port}\n"
-                         "Using RADB server: ${radb}:${port}\n"
-                         "Connecting to: ${radb}:${port}\n"
-                         "Final server used: ${radb}\n"
+                         "HTTP status 503\n" +
+                         DEFAULT_RULE_LOG +
                          "IANA names no WHOIS server for this TLD: it may only be reachable "
                          "with --rdap\n" +
                          NO_ENTRIES},
@@ -239,6 +244,57 @@ const RdapScenario ROADS[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Roads, RoadChoice, ::testing::ValuesIn(ROADS), rdap_scenario_name);
+
+// The WHOIS road alone (--no-rdap, and the default road of a TLD with a
+// WHOIS server): no HTTP request.
+const RdapScenario WHOIS_ALONE[] = {
+    {.scenario = {.name = "an empty IANA referral and no data: the RDAP hint",
+                  .roles = {iana_naming_no_server(), answering("ripe", NO_ENTRIES),
+                            answering("radb", NO_ENTRIES)},
+                  .args = {"-v", "--no-rdap", "--no-server-color", "example.dev"},
+                  .wire = {{"iana", {"example.dev\r\n"}},
+                           {"ripe", {"example.dev\r\n"}},
+                           {"radb", {"example.dev\r\n"}}},
+                  .out = "Query: example.dev\n"
+                         "Querying IANA at: ${iana}:${port}\n"
+                         "Connecting to: ${iana}:${port}\n" +
+                         DEFAULT_RULE_LOG +
+                         "IANA names no WHOIS server for this TLD: it may only be reachable "
+                         "with --rdap\n" +
+                         NO_ENTRIES}},
+    {.scenario = {.name = "an empty IANA referral, but data after all: no hint",
+                  .roles = {iana_naming_no_server(),
+                            answering("ripe", "domain: EXAMPLE.DEV\nnserver: ns1.example.net\n")},
+                  .args = {"-v", "--no-rdap", "--no-server-color", "--no-color", "example.dev"},
+                  .wire = {{"iana", {"example.dev\r\n"}}, {"ripe", {"example.dev\r\n"}}},
+                  .out = "Query: example.dev\n"
+                         "Querying IANA at: ${iana}:${port}\n"
+                         "Connecting to: ${iana}:${port}\n"
+                         "No referral found, using default: ${ripe}\n"
+                         "Connecting to: ${ripe}:${port}\n"
+                         "Final server used: ${ripe}\n"
+                         "domain: EXAMPLE.DEV\nnserver: ns1.example.net\n\n"}},
+    {.scenario = {.name = "no referral line at all and no data: no hint",
+                  .roles = {answering("iana", "% This query returned 0 objects.\n"),
+                            answering("ripe", NO_ENTRIES), answering("radb", NO_ENTRIES)},
+                  .args = {"-v", "--no-rdap", "--no-server-color", "example.invalid"},
+                  .wire = {{"iana", {"example.invalid\r\n"}},
+                           {"ripe", {"example.invalid\r\n"}},
+                           {"radb", {"example.invalid\r\n"}}},
+                  .out = "Query: example.invalid\n"
+                         "Querying IANA at: ${iana}:${port}\n"
+                         "Connecting to: ${iana}:${port}\n" +
+                         DEFAULT_RULE_LOG + NO_ENTRIES}},
+    {.scenario = {.name = "the default road",
+                  .roles = {answering("iana", "refer: ${registry}\n"),
+                            answering("registry", "domain: EXAMPLE.COM\n")},
+                  .args = {"--no-color", "example.com"},
+                  .wire = {{"iana", {"example.com\r\n"}}, {"registry", {PROBE, "example.com\r\n"}}},
+                  .out = "domain: EXAMPLE.COM\n\n"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(WhoisAlone, RoadChoice, ::testing::ValuesIn(WHOIS_ALONE),
+                         rdap_scenario_name);
 
 // Names typed beyond ASCII reach every server in their A-label form.
 const RdapScenario NAMES[] = {

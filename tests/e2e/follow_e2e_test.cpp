@@ -44,6 +44,12 @@ std::vector<std::string> asking_custom(std::vector<std::string> args) {
   return with(with(std::move(args), PLAIN_OUTPUT), {"-s", "${custom}", "-p", "${port}"});
 }
 
+// The server that the first one's referral names, with its own port: the
+// referral's port must be the one asked.
+Role referred(FixtureScript script) {
+  return {"registry", std::move(script), true};
+}
+
 const std::string VERBOSE_START =
     "Query: x\nUsing Custom server: ${custom}:${port}\nConnecting to: ${custom}:${port}\n"
     "Final server used: ${custom}\n";
@@ -52,41 +58,42 @@ const std::string VERBOSE_START =
 // registry.
 TEST(Follow, RealReferralsToTheServerTheyName) {
   REGSCOPE_REQUIRE_SHARED_FIXTURES();
-  const std::string arin_to_lacnic = rewritten(
-      fixture("arin-net-lacnic.txt"), "whois://whois.lacnic.net", "whois://${registry}:${port}");
+  const std::string arin_to_lacnic =
+      rewritten(fixture("arin-net-lacnic.txt"), "whois://whois.lacnic.net",
+                "whois://${registry}:${registry_port}");
   const std::string lacnic = fixture("lacnic-inetnum.txt");
   const std::string arin_to_rwhois =
       rewritten(fixture("arin-net-rwhois-referral.txt"), "rwhois://rwhois.shawcable.net:4321",
-                "rwhois://${registry}:${port}");
+                "rwhois://${registry}:${registry_port}");
   const std::string rwhois = "network:Network-Name:SHAW-TEST\n";
   const std::string verisign =
       rewritten(fixture("verisign-com.txt"), "Registrar WHOIS Server: whois.markmonitor.com",
-                "Registrar WHOIS Server: ${registry}:${port}");
+                "Registrar WHOIS Server: ${registry}:${registry_port}");
   const std::string registrar = "Domain Name: google.com\r\nRegistrar: MarkMonitor, Inc.\r\n";
   const Scenario cases[] = {
       {.name = "ARIN to LACNIC without probing the referred server",
-       .roles = {{"custom", standard_server(arin_to_lacnic)},
-                 {"registry", standard_server(lacnic)}},
+       .roles = {{"custom", standard_server(arin_to_lacnic)}, referred(standard_server(lacnic))},
        .args = asking_custom({"--follow", "x"}),
        .wire = {{"custom", {PROBE, "x\r\n"}}, {"registry", {"x\r\n"}}},
-       .out = arin_to_lacnic + "\n% Referred to ${registry}:${port}\n" + lacnic + "\n"},
+       .out = arin_to_lacnic + "\n% Referred to ${registry}:${registry_port}\n" + lacnic + "\n"},
       {.name = "an RWhois referral on its port, with the verbose log",
-       .roles = {{"custom", standard_server(arin_to_rwhois)},
-                 {"registry", standard_server(rwhois)}},
+       .roles = {{"custom", standard_server(arin_to_rwhois)}, referred(standard_server(rwhois))},
        .args = asking_custom({"-v", "--no-server-color", "--follow", "x"}),
        .wire = {{"custom", {"x\r\n"}}, {"registry", {"x\r\n"}}},
        .out = VERBOSE_START +
-              "Following referral to: ${registry}:${port}\nConnecting to: ${registry}:${port}\n" +
-              arin_to_rwhois + "\n% Referred to ${registry}:${port}\n" + rwhois + "\n"},
+              "Following referral to: ${registry}:${registry_port}\nConnecting to: "
+              "${registry}:${registry_port}\n" +
+              arin_to_rwhois + "\n% Referred to ${registry}:${registry_port}\n" + rwhois + "\n"},
       {.name = "a thin registry to the registrar, the referral line in bright cyan",
-       .roles = {{"custom", standard_server(verisign)}, {"registry", standard_server(registrar)}},
+       .roles = {{"custom", standard_server(verisign)}, referred(standard_server(registrar))},
        .args = asking_custom({"--follow", "--no-server-color", "google.com"}),
        .env = {{"CLICOLOR_FORCE", "1"}},
        .wire = {{"custom", {"google.com\r\n"}}, {"registry", {"google.com\r\n"}}},
-       .out = verisign + "\n\x1b[96m% Referred to ${registry}:${port}\x1b[0m\n" + registrar + "\n"},
+       .out = verisign + "\n\x1b[96m% Referred to ${registry}:${registry_port}\x1b[0m\n" +
+              registrar + "\n"},
       {.name = "without the switch nothing changes",
        .roles = {{"custom", standard_server(arin_to_lacnic)},
-                 {"registry", standard_server("unused\n")}},
+                 referred(standard_server("unused\n"))},
        .args = asking_custom({"x"}),
        .wire = {{"custom", {PROBE, "x\r\n"}}},
        .out = arin_to_lacnic + "\n"},
@@ -102,7 +109,7 @@ TEST_P(FollowRun, MatchesTheExpectedRun) {
 
 const std::string SELF_REFERRAL =
     "NetRange: 192.0.2.0 - 192.0.2.255\nReferralServer: whois://${custom}:${port}\n";
-const std::string TO_REGISTRY = "ReferralServer: whois://${registry}:${port}\n";
+const std::string TO_REGISTRY = "ReferralServer: whois://${registry}:${registry_port}\n";
 const std::string BACK_TO_CUSTOM = "ReferralServer: whois://${custom}:${port}\n";
 const std::string UNSAFE_REFERRAL = "ReferralServer: whois://evil\x1b]0;pwned\x07.test\n";
 const std::string TO_NOWHERE = "ReferralServer: whois://${nowhere}:${port}\n";
@@ -115,11 +122,10 @@ const Scenario REFERRALS[] = {
      .out = VERBOSE_START + "Not following referral back to: ${custom}:${port}\n" + SELF_REFERRAL +
             "\n"},
     {.name = "a loop stops after one hop",
-     .roles = {{"custom", standard_server(TO_REGISTRY)},
-               {"registry", standard_server(BACK_TO_CUSTOM)}},
+     .roles = {{"custom", standard_server(TO_REGISTRY)}, referred(standard_server(BACK_TO_CUSTOM))},
      .args = asking_custom({"--no-server-color", "--follow", "x"}),
      .wire = {{"custom", {"x\r\n"}}, {"registry", {"x\r\n"}}},
-     .out = TO_REGISTRY + "\n% Referred to ${registry}:${port}\n" + BACK_TO_CUSTOM + "\n"},
+     .out = TO_REGISTRY + "\n% Referred to ${registry}:${registry_port}\n" + BACK_TO_CUSTOM + "\n"},
     {.name = "an unsafe host name is ignored",
      .roles = {{"custom", standard_server(UNSAFE_REFERRAL)}},
      .args = asking_custom({"-v", "--no-server-color", "--follow", "x"}),
@@ -137,12 +143,13 @@ const Scenario REFERRALS[] = {
     // Ten seconds of trickle, each byte well within the time-out of a receive.
     {.name = "a trickling referral fails at its bound and keeps the first answer",
      .roles = {{"custom", standard_server(TO_REGISTRY)},
-               {"registry", FixtureScript{{std::string(100, 'x'), ReplyMode::Trickle}}}},
+               referred(FixtureScript{{std::string(100, 'x'), ReplyMode::Trickle}})},
      .args = asking_custom({"--no-server-color", "--follow", "--timeout", "2", "x"}),
      .wire = {{"custom", {"x\r\n"}}, {"registry", {"x\r\n"}}},
      .out = TO_REGISTRY + "\n",
-     .err = "Referral to ${registry}:${port} failed: Failed to read response from WHOIS server: "
-            "${registry}:${port} gave no complete answer within 2 s\n"},
+     .err = "Referral to ${registry}:${registry_port} failed: Failed to read response from WHOIS "
+            "server: "
+            "${registry}:${registry_port} gave no complete answer within 2 s\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Referrals, FollowRun, ::testing::ValuesIn(REFERRALS), scenario_name);
 

@@ -71,8 +71,8 @@ class RdapRoad {
       if (!lookup) return fail_query(err, lookup.error());
       return print_rdap_json(lookup.value(), query, out, err);
     }
-    auto text =
-        run_rdap_query(query.sent, chosen, output_options(cli), client(), log, out, err, env);
+    const RdapRunSettings run{chosen, output_options(cli), env};
+    auto text = run_rdap_query(query.sent, run, client(), log, out, err);
     if (!text) return fail_query(err, text.error());
     out << text.value() << '\n';
     return EXIT_OK;

@@ -9,7 +9,8 @@
 #include <unordered_set>
 
 #include "hyperlink/registry.hpp"
-#include "rdap/bounded_json.hpp"
+#include "json/bounded_json.hpp"
+#include "json/json_members.hpp"
 #include "rdap/contact_card.hpp"
 #include "rdap/redaction.hpp"
 #include "rdap/rir_servers.hpp"
@@ -73,6 +74,30 @@ const ClassMembers CLASS_MEMBERS[] = {
     {"autnum", {"startAutnum", "endAutnum", "name", "type", "country"}},
 };
 
+// The key an object's name is shown under and the member it is read from;
+// a domain and a name server have a Unicode name beside it.
+struct ClassName {
+  std::string_view object_class;
+  std::string_view key;
+  const char* member;
+  bool has_unicode_name;
+};
+constexpr ClassName CLASS_NAMES[] = {
+    {"domain", "domain", "ldhName", true},
+    {"nameserver", "nserver", "ldhName", true},
+    {"ip network", "netname", "name", false},
+    {"autnum", "as-name", "name", false},
+};
+// Any other class.
+constexpr ClassName OTHER_CLASS_NAME = {"", "name", "name", false};
+
+const ClassName& class_name(std::string_view object_class) {
+  for (const ClassName& named : CLASS_NAMES) {
+    if (named.object_class == object_class) return named;
+  }
+  return OTHER_CLASS_NAME;
+}
+
 // Members of the answer as a whole (RFC 9083, 4), written once at its end.
 constexpr std::string_view ANSWER_MEMBERS[] = {"rdapConformance", "notices", "redacted"};
 
@@ -90,73 +115,6 @@ bool is_known_member(std::string_view object_class, std::string_view name, bool 
     for (const std::string_view known : members) {
       if (name == known) return true;
     }
-  }
-  return false;
-}
-
-// --- reading members of any type safely
-
-const Json* member(const Json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  const auto found = object.find(key);
-  return found == object.end() ? nullptr : &*found;
-}
-
-std::string_view string_member(const Json& object, const char* key) {
-  const Json* value = member(object, key);
-  return value && value->is_string() ? std::string_view(value->get_ref<const std::string&>())
-                                     : std::string_view();
-}
-
-// An array member, or an empty array when absent or of another type.
-const Json& array_member(const Json& object, const char* key) {
-  static const Json EMPTY = Json::array();
-  const Json* value = member(object, key);
-  return value && value->is_array() ? *value : EMPTY;
-}
-
-std::optional<uint64_t> unsigned_value(const Json& value) {
-  if (value.is_number_unsigned()) return value.get<uint64_t>();
-  if (value.is_number_integer() && value.get<int64_t>() >= 0) {
-    return static_cast<uint64_t>(value.get<int64_t>());
-  }
-  return std::nullopt;
-}
-
-std::optional<uint64_t> unsigned_member(const Json& object, const char* key) {
-  const Json* value = member(object, key);
-  return value ? unsigned_value(*value) : std::nullopt;
-}
-
-// A scalar as text: a string as it is, a number or boolean written out.
-std::string scalar_text(const Json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_number() || value.is_boolean()) return value.dump();
-  return {};
-}
-
-std::vector<std::string_view> strings_of(const Json& array) {
-  std::vector<std::string_view> strings;
-  if (!array.is_array()) return strings;
-  for (const Json& item : array) {
-    if (item.is_string()) strings.emplace_back(item.get_ref<const std::string&>());
-  }
-  return strings;
-}
-
-std::string joined_strings(const Json& array, std::string_view separator) {
-  std::string text;
-  for (const std::string_view item : strings_of(array)) {
-    if (trim(item).empty()) continue;
-    if (!text.empty()) text += separator;
-    text += item;
-  }
-  return text;
-}
-
-bool has_string(const Json& array, std::string_view wanted) {
-  for (const std::string_view item : strings_of(array)) {
-    if (to_lower(item) == wanted) return true;
   }
   return false;
 }
@@ -236,6 +194,27 @@ class TextWriter {
   bool block_open_ = false;
 };
 
+// The lists of a contact card in the order written: the key of each value,
+// and the vCard property a redaction names it by.
+struct CardList {
+  std::vector<std::string> ContactCard::*values;
+  std::string_view key;
+  std::string_view redaction_field;
+};
+constexpr CardList CARD_LISTS_BEFORE_ADDRESSES[] = {
+    {&ContactCard::organisations, "organisation", "org"},
+    {&ContactCard::titles, "title", "title"},
+    {&ContactCard::functions, "function", "role"},
+};
+constexpr CardList CARD_LISTS_AFTER_ADDRESSES[] = {
+    {&ContactCard::emails, "e-mail", "email"},
+    {&ContactCard::phones, "phone", "tel"},
+    {&ContactCard::faxes, "fax-no", "fax"},
+    {&ContactCard::contact_uris, "contact-uri", "contact-uri"},
+    {&ContactCard::urls, "url", "url"},
+    {&ContactCard::languages, "language", "lang"},
+};
+
 // The key that names a contact, as RPSL names its objects.
 std::string_view name_key(const ContactCard& card) {
   if (card.kind == "org") return "org-name";
@@ -244,7 +223,7 @@ std::string_view name_key(const ContactCard& card) {
 }
 
 bool is_registrar(const Json& entity) {
-  return has_string(array_member(entity, "roles"), "registrar");
+  return holds_word(array_member(entity, "roles"), "registrar");
 }
 
 std::string_view class_of(const Json& object, std::string_view fallback) {
@@ -370,7 +349,7 @@ class AnswerWriter {
     if (value.empty()) return;
     std::vector<std::string> about;
     for (const char* name : {"rel", "type", "title", "hreflang", "media"}) {
-      const Json* part = member(link, name);
+      const Json* part = json_member(link, name);
       if (!part) continue;
       const std::string text =
           part->is_array() ? joined_strings(*part, " ") : std::string(scalar_text(*part));
@@ -446,18 +425,10 @@ class AnswerWriter {
       return;
     }
     field(object, "handle", string_member(object, "handle"), "handle");
-    if (object_class == "domain") {
-      field(object, "domain", string_member(object, "ldhName"), "ldhName");
+    const ClassName& named = class_name(object_class);
+    field(object, named.key, string_member(object, named.member), named.member);
+    if (named.has_unicode_name) {
       field(object, "unicode-name", string_member(object, "unicodeName"), "unicodeName");
-    } else if (object_class == "nameserver") {
-      field(object, "nserver", string_member(object, "ldhName"), "ldhName");
-      field(object, "unicode-name", string_member(object, "unicodeName"), "unicodeName");
-    } else if (object_class == "ip network") {
-      field(object, "netname", string_member(object, "name"), "name");
-    } else if (object_class == "autnum") {
-      field(object, "as-name", string_member(object, "name"), "name");
-    } else {
-      field(object, "name", string_member(object, "name"), "name");
     }
     out_.field("class", object_class);
 
@@ -490,7 +461,7 @@ class AnswerWriter {
           write_object(server, "nameserver", depth + 1, false);
         }
       }
-      if (const Json* network = member(object, "network")) {
+      if (const Json* network = json_member(object, "network")) {
         write_object(*network, "ip network", depth + 1, false);
       }
     }
@@ -519,13 +490,13 @@ class AnswerWriter {
   }
 
   void write_secure_dns(const Json& domain) {
-    const Json* dns = member(domain, "secureDNS");
+    const Json* dns = json_member(domain, "secureDNS");
     if (!dns || !dns->is_object()) return;
-    if (const Json* is_signed = member(*dns, "delegationSigned");
+    if (const Json* is_signed = json_member(*dns, "delegationSigned");
         is_signed && is_signed->is_boolean()) {
       out_.field("dnssec", is_signed->get<bool>() ? "signedDelegation" : "unsigned");
     }
-    if (const Json* zone = member(*dns, "zoneSigned"); zone && zone->is_boolean()) {
+    if (const Json* zone = json_member(*dns, "zoneSigned"); zone && zone->is_boolean()) {
       out_.field("zone-signed", zone->get<bool>() ? "yes" : "no");
     }
     if (const auto life = unsigned_member(*dns, "maxSigLife")) {
@@ -538,7 +509,7 @@ class AnswerWriter {
       for (const Json& data : array_member(*dns, list)) {
         std::vector<std::string> fields;
         for (const char* part : parts) {
-          const Json* value = member(data, part);
+          const Json* value = json_member(data, part);
           const std::string text = value ? scalar_text(*value) : std::string();
           if (!trim(text).empty()) fields.push_back(text);
         }
@@ -584,7 +555,7 @@ class AnswerWriter {
         }
       }
       for (const Json& inner : array_member(entity, "entities")) {
-        if (!has_string(array_member(inner, "roles"), "abuse")) continue;
+        if (!holds_word(array_member(inner, "roles"), "abuse")) continue;
         const ContactCard abuse = read_contact_card(inner);
         for (const auto& email : abuse.emails) out_.field("abuse-mailbox", email);
         for (const auto& phone : abuse.phones) out_.field("abuse-phone", phone);
@@ -594,7 +565,7 @@ class AnswerWriter {
   }
 
   void write_ip_addresses(const Json& server) {
-    const Json* addresses = member(server, "ipAddresses");
+    const Json* addresses = json_member(server, "ipAddresses");
     if (!addresses) return;
     for (const char* family : {"v4", "v6"}) {
       for (const std::string_view address : strings_of(array_member(*addresses, family))) {
@@ -663,34 +634,23 @@ class AnswerWriter {
     return text;
   }
 
+  void write_card_list(const Json& entity, const ContactCard& card, const CardList& list) {
+    for (const std::string& value : card.*list.values) out_.field(list.key, value);
+    redactions_at(entity, list.redaction_field);
+  }
+
   void write_card(const Json& entity, const ContactCard& card) {
     field(entity, name_key(card), card.name, "fn");
     for (const auto& [key, part] : card.name_parts) out_.field(key, part);
     redactions_at(entity, "n");
     field(entity, "kind", card.kind, "kind");
-    for (const auto& organisation : card.organisations) out_.field("organisation", organisation);
-    redactions_at(entity, "org");
-    for (const auto& title : card.titles) out_.field("title", title);
-    redactions_at(entity, "title");
-    for (const auto& function : card.functions) out_.field("function", function);
-    redactions_at(entity, "role");
+    for (const CardList& list : CARD_LISTS_BEFORE_ADDRESSES) write_card_list(entity, card, list);
     for (const auto& address : card.addresses) {
       for (const auto& line : address.lines) out_.field("address", line);
       out_.field("country", address.country);
     }
     redactions_at(entity, "adr");
-    for (const auto& email : card.emails) out_.field("e-mail", email);
-    redactions_at(entity, "email");
-    for (const auto& phone : card.phones) out_.field("phone", phone);
-    redactions_at(entity, "tel");
-    for (const auto& fax : card.faxes) out_.field("fax-no", fax);
-    redactions_at(entity, "fax");
-    for (const auto& uri : card.contact_uris) out_.field("contact-uri", uri);
-    redactions_at(entity, "contact-uri");
-    for (const auto& url : card.urls) out_.field("url", url);
-    redactions_at(entity, "url");
-    for (const auto& language : card.languages) out_.field("language", language);
-    redactions_at(entity, "lang");
+    for (const CardList& list : CARD_LISTS_AFTER_ADDRESSES) write_card_list(entity, card, list);
     for (const auto& [key, value] : card.others) out_.field(key, value);
   }
 
@@ -783,7 +743,8 @@ Result<RdapDocument> convert_rdap_answer(std::string_view json, std::string_view
   if (!object.is_object()) return Error{"Invalid RDAP answer", "not a JSON object"};
   // Some servers leave the class out; the class asked for is what came,
   // unless it is an error answer (RFC 9083, 6) that came with a success.
-  const bool error_body = !member(object, "objectClassName") && member(object, "errorCode");
+  const bool error_body =
+      !json_member(object, "objectClassName") && json_member(object, "errorCode");
   const std::string object_class =
       to_lower(class_of(object, error_body ? std::string_view() : asked_class));
   if (object_class.empty()) {

@@ -5,6 +5,7 @@
 
 #include "cache/cache_folder.hpp"
 #include "main/cli_settings.hpp"
+#include "main/exit_status.hpp"
 #include "main/failure_report.hpp"
 #include "main/json_run.hpp"
 #include "main/rdap_run.hpp"
@@ -16,9 +17,6 @@
 
 namespace regscope {
 namespace {
-
-constexpr int EXIT_OK = 0;
-constexpr int EXIT_FAILURE_STATUS = 1;
 
 const TextStyle FAILURE_STYLE = TextStyle::fg(AnsiColor::BrightRed);
 constexpr const char* EMPTY_RESPONSE =

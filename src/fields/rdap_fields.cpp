@@ -8,6 +8,7 @@
 #include "fields/field_values.hpp"
 #include "fields/registry_date.hpp"
 #include "json/json_members.hpp"
+#include "json/rdap_events.hpp"
 #include "text/ascii.hpp"
 
 namespace regscope {
@@ -18,16 +19,6 @@ using nlohmann::json;
 // Registrars nest the abuse contact inside their own entity; deeper nesting
 // carries nothing scripts look for, and bounds the walk.
 constexpr int DEEPEST_ENTITY = 3;
-
-struct EventField {
-  std::string_view action;
-  std::string_view path;
-};
-constexpr EventField EVENT_FIELDS[] = {
-    {"registration", "created"},
-    {"last changed", "updated"},
-    {"expiration", "expires"},
-};
 
 // Roles as written: scripts rely on the registry's own spelling.
 bool has_role(const json& entity, std::string_view role) {
@@ -98,9 +89,10 @@ class Reader {
       const std::string* action = json_string(events[i], "eventAction");
       const std::string* date = json_string(events[i], "eventDate");
       if (!action || !date) continue;
-      for (const auto& field : EVENT_FIELDS) {
-        if (*action != field.action) continue;
-        set(field.path, parse_registry_date(*date), "/events/" + std::to_string(i) + "/eventDate");
+      for (const RdapEventAction& known : RDAP_EVENT_ACTIONS) {
+        if (known.field_path.empty() || *action != known.action) continue;
+        set(known.field_path, parse_registry_date(*date),
+            "/events/" + std::to_string(i) + "/eventDate");
       }
     }
   }

@@ -11,6 +11,7 @@
 #include "hyperlink/registry.hpp"
 #include "json/bounded_json.hpp"
 #include "json/json_members.hpp"
+#include "json/rdap_events.hpp"
 #include "rdap/contact_card.hpp"
 #include "rdap/redaction.hpp"
 #include "rdap/rir_servers.hpp"
@@ -30,28 +31,6 @@ constexpr int MAX_OBJECT_DEPTH = 8;
 constexpr int MAX_EXTENSION_DEPTH = 4;
 
 // --- what each object class holds (RFC 9083, 5) and what the text names it
-
-// Event actions (RFC 9083, 10.2.3, and the registry of values) and the key
-// each is shown under, in the order shown; other actions follow in the
-// answer's order under a key made from the action.
-struct EventKey {
-  std::string_view action;
-  std::string_view key;
-};
-constexpr EventKey EVENT_KEYS[] = {
-    {"registration", "created"},
-    {"reregistration", "reregistered"},
-    {"expiration", "expires"},
-    {"registrar expiration", "registrar-expires"},
-    {"last changed", "last-modified"},
-    {"transfer", "transferred"},
-    {"locked", "locked"},
-    {"unlocked", "unlocked"},
-    {"deletion", "deleted"},
-    {"reinstantiation", "reinstated"},
-    {"enum validation expiration", "enum-validation-expires"},
-    {"last update of rdap database", "rdap-updated"},
-};
 
 // Members every object class may carry and that the text writes.
 constexpr std::string_view COMMON_MEMBERS[] = {
@@ -322,22 +301,24 @@ class AnswerWriter {
     for (const Json& link : array_member(event, "links")) write_link("link", link);
   }
 
-  // `prefix` tells the events of a part ("dnskey-") from the object's.
+  // Known actions in the order of RDAP_EVENT_ACTIONS, then others in the
+  // answer's order under a key made from the action. `prefix` tells the
+  // events of a part ("dnskey-") from the object's.
   void write_events(const Json& object, std::string_view prefix = {}) {
     const Json& events = array_member(object, "events");
     if (events.empty()) return;
     const std::string start(prefix);
-    for (const auto& [action, key] : EVENT_KEYS) {
+    for (const RdapEventAction& known : RDAP_EVENT_ACTIONS) {
       for (const Json& event : events) {
-        if (to_lower(string_member(event, "eventAction")) == action) {
-          write_event(start + std::string(key), event);
+        if (to_lower(string_member(event, "eventAction")) == known.action) {
+          write_event(start + std::string(known.text_key), event);
         }
       }
     }
     for (const Json& event : events) {
       const std::string action = to_lower(string_member(event, "eventAction"));
       bool known = false;
-      for (const auto& entry : EVENT_KEYS) known = known || entry.action == action;
+      for (const auto& entry : RDAP_EVENT_ACTIONS) known = known || entry.action == action;
       if (!known && !action.empty()) write_event(start + safe_key(action), event);
     }
     redactions_at(object, "events");

@@ -365,7 +365,8 @@ class AnswerWriter {
   }
 
   // The members after the class's own: where else to ask, identifiers,
-  // language, remarks, links, and the members of extensions.
+  // language, remarks, links, the members of extensions, and for the
+  // answer's own object (`top`) its "source".
   void write_tail(const Json& object, std::string_view object_class, bool top) {
     field(object, "whois-server", string_member(object, "port43"), "port43");
     write_public_ids(object);
@@ -380,6 +381,12 @@ class AnswerWriter {
       }
     }
     remaining_redactions(object);
+    // The answer's own object says which regional registry served it.
+    if (top) {
+      if (const auto rir = rir_of_rdap_url(source_url_)) {
+        out_.field("source", rir_source_name(*rir));
+      }
+    }
   }
 
   void write_extension(const std::string& key, const Json& value, int depth) {
@@ -428,11 +435,6 @@ class AnswerWriter {
       write_events(object);
     }
     write_tail(object, object_class, top);
-    if (top) {
-      if (const auto rir = rir_of_rdap_url(source_url_)) {
-        out_.field("source", rir_source_name(*rir));
-      }
-    }
     out_.end_block();
 
     if (object_class == "domain") {
@@ -658,11 +660,6 @@ class AnswerWriter {
       out_.field("acted", value);
     }
     write_tail(entity, "entity", top);
-    if (top) {
-      if (const auto rir = rir_of_rdap_url(source_url_)) {
-        out_.field("source", rir_source_name(*rir));
-      }
-    }
     out_.end_block();
     for (const char* list : {"networks", "autnums"}) {
       const char* fallback = std::string_view(list) == "networks" ? "ip network" : "autnum";

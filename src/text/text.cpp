@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "text/ascii.hpp"
+
 namespace regscope {
 namespace {
 
@@ -37,9 +39,13 @@ size_t skip_ascii(std::string_view text, size_t i) {
   return i;
 }
 
+}  // namespace
+
 bool is_ascii(std::string_view text) {
   return skip_ascii(text, 0) == text.size();
 }
+
+namespace {
 
 bool is_ascii_space(unsigned char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
@@ -164,6 +170,8 @@ std::string lower_in_pieces(std::string_view text, size_t piece_size) {
   return out;
 }
 
+}  // namespace
+
 std::string ascii_lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
@@ -171,6 +179,8 @@ std::string ascii_lower(std::string_view text) {
   }
   return out;
 }
+
+namespace {
 
 std::string ascii_upper(std::string_view text) {
   std::string out(text);

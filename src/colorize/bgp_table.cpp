@@ -66,7 +66,7 @@ void BgpTableRenderer::append(std::string& out, std::string_view line) {
   if (header) headers_.assign(cells.begin(), cells.end());
 }
 
-std::string render_bgp_table(std::string_view text) {
+std::string testing_only::render_bgp_table(std::string_view text) {
   const StyleSettings& settings = style_settings();
   BgpTableRenderer table(settings);
   return colorize_each_line(

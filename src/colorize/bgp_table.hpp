@@ -25,10 +25,15 @@ extern const std::vector<BgpColumnStyle> BGP_COLUMN_STYLES;
 // the trimmed first line holds "AS", "|" and one of "BGP", "CC", "Registry".
 bool looks_like_bgp_table(const std::vector<std::string_view>& lines);
 
+namespace testing_only {
+
 // The table with cells trimmed and joined by " | ", the header cells bold
 // bright cyan and data cells coloured by column; blank lines become empty.
-// Lines joined by "\n" without a final line feed.
+// Lines joined by "\n" without a final line feed. Only tests call it: the
+// program feeds a BgpTableRenderer through ResponseColorizer.
 std::string render_bgp_table(std::string_view text);
+
+}  // namespace testing_only
 
 // Renders the lines of one table one after another: the first is the
 // header line, whose cells name the columns of the others.

@@ -10,6 +10,7 @@ namespace regscope {
 namespace {
 
 using test_support::paint;
+using testing_only::render_bgp_table;
 
 constexpr std::string_view HEADER =
     "AS      | IP               | BGP Prefix          | CC | Registry | Allocated  | AS Name";

@@ -76,7 +76,7 @@ const std::vector<FreeTextStyle> FREE_TEXT_STYLES = {
     {{"available"}, TextStyle::fg(AnsiColor::BrightGreen)},
 };
 
-std::string colorize_lines(std::string_view text) {
+std::string testing_only::colorize_lines(std::string_view text) {
   const StyleSettings& settings = style_settings();
   FieldLineColorizer fields(settings);
   return colorize_each_line(text, settings, [&](std::string& out, std::string_view line) {

@@ -22,14 +22,19 @@ struct FreeTextStyle {
 };
 extern const std::vector<FreeTextStyle> FREE_TEXT_STYLES;
 
-// The answer coloured line by line, lines joined by "\n" without a final
-// line feed.
-std::string colorize_lines(std::string_view text);
-
 class FieldLineColorizer;
 
 // One line coloured, appended to `out`; field lines go through `fields`.
 void append_colorized_line(std::string& out, std::string_view line, FieldLineColorizer& fields,
                            const StyleSettings& settings);
+
+namespace testing_only {
+
+// The answer coloured line by line, lines joined by "\n" without a final
+// line feed. Only tests call it: the program colours each line through
+// ResponseColorizer as it arrives.
+std::string colorize_lines(std::string_view text);
+
+}  // namespace testing_only
 
 }  // namespace regscope

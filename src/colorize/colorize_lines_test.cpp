@@ -9,6 +9,7 @@ namespace regscope {
 namespace {
 
 using test_support::paint;
+using testing_only::colorize_lines;
 
 struct LineCase {
   std::string_view name;

@@ -3,6 +3,7 @@
 #include "colorize/key_styles.hpp"
 #include "colorize/value_rules.hpp"
 #include "style/color_switch.hpp"
+#include "text/escape_sequences.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -12,20 +13,15 @@ namespace {
 // ever new keys is coloured all the same, just without remembering them.
 constexpr size_t MAX_REMEMBERED_KEYS = 512;
 
-constexpr char ESC = '\x1b';
-
 // The end of the escape sequence that starts at `i`: an SGR sequence (whose
 // parameters may hold colons, "\e[4:3m") or an OSC string such as a link
 // (whose address holds "https:"), ended by BEL or ESC "\".
 size_t skip_sequence(std::string_view line, size_t i) {
   if (i + 1 >= line.size()) return line.size();
   if (line[i + 1] == '[') {
-    size_t j = i + 2;
-    while (j < line.size() &&
-           ((line[j] >= '0' && line[j] <= '9') || line[j] == ';' || line[j] == ':')) {
-      ++j;
-    }
-    return j < line.size() && line[j] == 'm' ? j + 1 : j;
+    if (const size_t length = sgr_at(line, i).length) return i + length;
+    // Unfinished, or another control sequence: it ends with its parameters.
+    return sgr_parameters_end(line, i + CSI.size());
   }
   if (line[i + 1] == ']') {
     for (size_t j = i + 2; j < line.size(); ++j) {
@@ -95,7 +91,7 @@ bool FieldLineColorizer::append(std::string& out, std::string_view line) {
   return true;
 }
 
-std::optional<std::string> colorize_field_line(std::string_view line) {
+std::optional<std::string> testing_only::colorize_field_line(std::string_view line) {
   std::string out;
   FieldLineColorizer colorizer(style_settings());
   if (!colorizer.append(out, line)) return std::nullopt;

@@ -13,12 +13,6 @@
 
 namespace regscope {
 
-// The line rebuilt as styled key, ": " and styled value, split at the first
-// colon (values such as times and web addresses hold more). Indentation and
-// the spacing after the colon are dropped. Nothing when the line holds no
-// colon.
-std::optional<std::string> colorize_field_line(std::string_view line);
-
 // Rebuilds the field lines of one answer. An answer repeats a few keys on
 // most of its lines, so what is learnt about a key (its lower-cased form,
 // its style, which value rules can still apply) is kept, for a bounded
@@ -47,5 +41,16 @@ class FieldLineColorizer {
   std::unordered_map<std::string_view, KeyFacts> known_;
   KeyFacts unremembered_;
 };
+
+namespace testing_only {
+
+// The line rebuilt as styled key, ": " and styled value, split at the first
+// colon (values such as times and web addresses hold more). Indentation and
+// the spacing after the colon are dropped. Nothing when the line holds no
+// colon. Only tests call it: the program keeps one FieldLineColorizer for
+// all the lines of an answer.
+std::optional<std::string> colorize_field_line(std::string_view line);
+
+}  // namespace testing_only
 
 }  // namespace regscope

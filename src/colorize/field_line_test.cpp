@@ -9,6 +9,7 @@ namespace regscope {
 namespace {
 
 using test_support::paint;
+using testing_only::colorize_field_line;
 
 struct FieldLineCase {
   std::string_view name;

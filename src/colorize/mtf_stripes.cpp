@@ -23,7 +23,7 @@ void StripePainter::append(std::string& out, std::string_view line) {
   ++painted_;
 }
 
-std::string colorize_mtf(std::string_view text) {
+std::string testing_only::colorize_mtf(std::string_view text) {
   const StyleSettings& settings = style_settings();
   StripePainter painter(settings);
   return colorize_each_line(

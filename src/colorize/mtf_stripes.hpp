@@ -13,11 +13,16 @@ namespace regscope {
 
 extern const std::array<Rgb, 5> MTF_STRIPES;
 
+namespace testing_only {
+
 // Non-blank lines take the stripes in turn (blank lines are passed on and
 // do not advance the cycle); lines joined by "\n" without a final line feed.
 // Without 24-bit output the stripes fall back to the nearest of the sixteen
-// colours.
+// colours. Only tests call it: the program feeds a StripePainter through
+// ResponseColorizer.
 std::string colorize_mtf(std::string_view text);
+
+}  // namespace testing_only
 
 // Paints the lines of one answer one after another, the cycle going on
 // from line to line.

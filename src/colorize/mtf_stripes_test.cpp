@@ -9,6 +9,7 @@ namespace regscope {
 namespace {
 
 using test_support::paint;
+using testing_only::colorize_mtf;
 
 TEST(ColorizeMtf, CountsOnlyPaintedLinesAndReducesToSixteenColours) {
   ScopedStyleSettings colour({.color = true, .truecolor = false});

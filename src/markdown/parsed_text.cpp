@@ -1,5 +1,6 @@
 #include "markdown/parsed_text.hpp"
 
+#include "text/escape_sequences.hpp"
 #include "text/terminal_safety.hpp"
 
 namespace regscope {
@@ -11,7 +12,7 @@ std::string neutralize_parsed(std::string_view parsed) {
   out.reserve(neutral.size() + 8);
   for (const char c : neutral) {
     if (c == '\r') {
-      out += "^M";
+      append_caret_notation(out, '\r');
     } else {
       out += c;
     }

@@ -93,7 +93,8 @@ ImagePrintSettings image_print_settings(const EnvLookup& env) {
   return settings;
 }
 
-PictureProtocol picture_protocol(const EnvLookup& env, const ImagePrintSettings& settings) {
+PictureProtocol testing_only::picture_protocol(const EnvLookup& env,
+                                               const ImagePrintSettings& settings) {
   TermInfoRef info(detect_terminal(env));
   return protocol_of(info.ptr, settings);
 }

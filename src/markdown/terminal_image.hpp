@@ -31,9 +31,14 @@ ImagePrintSettings image_print_settings(const EnvLookup& env);
 
 enum class PictureProtocol { Iterm, Kitty, Symbols };
 
+namespace testing_only {
+
 // The protocol used for the terminal that `env` describes: TERM,
 // TERM_PROGRAM, LC_TERMINAL and the few others chafa recognises terminals by.
+// Only tests call it: print_image makes the same choice as it draws.
 PictureProtocol picture_protocol(const EnvLookup& env, const ImagePrintSettings& settings);
+
+}  // namespace testing_only
 
 // The size in cells of a width x height picture fitted into the settings'
 // box, keeping its shape on cells twice as tall as wide, and never larger

@@ -11,6 +11,7 @@ namespace regscope {
 namespace {
 
 using test_support::environment_of;
+using testing_only::picture_protocol;
 
 struct ProtocolCase {
   const char* name;

@@ -15,6 +15,7 @@
 #include "rdap/redaction.hpp"
 #include "rdap/rir_servers.hpp"
 #include "registry/registry.hpp"
+#include "text/escape_sequences.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -119,8 +120,8 @@ void for_each_value_line(std::string_view text, Visit&& visit) {
 // shift the columns.
 void append_clean(std::string& out, std::string_view line) {
   for (const char c : line) {
-    if (c == '\x1b') {
-      out += "^[";
+    if (c == ESC) {
+      append_caret_notation(out, ESC);
     } else if (c == '\t') {
       out += ' ';
     } else {

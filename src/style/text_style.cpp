@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "style/color_switch.hpp"
+#include "text/escape_sequences.hpp"
 
 namespace regscope {
 
@@ -60,13 +61,11 @@ void append_code(std::string& out, int code, bool& first) {
   out.append(digits, end);
 }
 
-constexpr std::string_view RESET = "\x1b[0m";
-
 }  // namespace
 
 void append_opening_sequence(std::string& out, const TextStyle& style, bool truecolor) {
   if (style.empty()) return;
-  out += "\x1b[";
+  out += CSI;
   bool first = true;
   if (style.bold) append_code(out, 1, first);
   if (style.underline) append_code(out, 4, first);
@@ -100,14 +99,14 @@ namespace {
 // reset inside it (which would end the style early), and the reset.
 void append_text_and_reset(std::string& out, std::string_view text, std::string_view opening) {
   size_t start = 0;
-  for (size_t reset = text.find(RESET); reset != std::string_view::npos;
-       reset = text.find(RESET, start)) {
-    out += text.substr(start, reset + RESET.size() - start);
+  for (size_t reset = text.find(SGR_RESET); reset != std::string_view::npos;
+       reset = text.find(SGR_RESET, start)) {
+    out += text.substr(start, reset + SGR_RESET.size() - start);
     out += opening;
-    start = reset + RESET.size();
+    start = reset + SGR_RESET.size();
   }
   out += text.substr(start);
-  out += RESET;
+  out += SGR_RESET;
 }
 
 }  // namespace

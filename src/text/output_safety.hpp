@@ -17,7 +17,16 @@
 //   - no spoofing character (terminal_safety.hpp), which would reorder
 //     what the reader sees.
 // Text from a server only ever reaches the output neutralised, so this holds
-// for any answer; tests and fuzz targets check it on what we print.
+// for any answer; tests and fuzz targets check it on what we print. The
+// program itself never calls it.
+//
+// It recognises the sequences above by itself on purpose, instead of using
+// escape_sequences.hpp as the neutraliser does: an oracle that shared the
+// code it checks would share its faults and pass them. A recogniser that
+// took too much there (say, "?" among SGR parameters) would let
+// "\e[?1049h" through the neutraliser, and this check, reading with the
+// same rule, would call it colour. Only the table of spoofing characters is
+// shared, as data.
 
 #include <optional>
 #include <string>

@@ -1,36 +1,36 @@
 #include "text/sgr_state.hpp"
 
+#include <algorithm>
+
+#include "text/escape_sequences.hpp"
+
 namespace regscope {
 namespace {
-
-// The parameters of the SGR sequence at `i` (an ESC) and its length, or a
-// length of 0 when none starts there.
-struct SgrSequence {
-  std::string_view parameters;
-  size_t length = 0;
-};
-
-SgrSequence sgr_at(std::string_view text, size_t i) {
-  if (text.substr(i, 2) != "\x1b[") return {};
-  for (size_t j = i + 2; j < text.size(); ++j) {
-    const char c = text[j];
-    if (c == 'm') return {text.substr(i + 2, j - i - 2), j + 1 - i};
-    if (!((c >= '0' && c <= '9') || c == ';' || c == ':')) return {};
-  }
-  return {};
-}
 
 bool is_zero(std::string_view parameter) {
   return parameter.find_first_not_of('0') == std::string_view::npos;  // "" is 0 too
 }
 
+// Extended colours (foreground, background, underline) carry their value as
+// further parameters, so "38;5;0" is palette colour 0, not a reset. A
+// selector says how many follow: one palette index, or red, green and blue.
+constexpr std::string_view EXTENDED_COLOURS[] = {"38", "48", "58"};
+constexpr std::string_view PALETTE_SELECTOR = "5";
+constexpr size_t PALETTE_VALUES = 1;
+constexpr std::string_view RGB_SELECTOR = "2";
+constexpr size_t RGB_VALUES = 3;
+
+bool is_extended_colour(std::string_view parameter) {
+  return std::find(std::begin(EXTENDED_COLOURS), std::end(EXTENDED_COLOURS), parameter) !=
+         std::end(EXTENDED_COLOURS);
+}
+
 // Whether attributes are set after a sequence with these parameters. It
-// does not depend on what came before: the while loop sets `set` at least
-// once, and only values following a "38" that set it are skipped.
+// does not depend on what came before: the loop sets `set` at least once,
+// and skips only the values of an extended colour, whose opening parameter
+// has set it.
 bool set_after(std::string_view parameters) {
   bool set = false;
-  // Extended colours carry their values as further parameters ("38;5;0"
-  // is a colour, not a reset): how many follow the selector.
   size_t values_to_skip = 0;
   bool selector_expected = false;
   size_t start = 0;
@@ -39,10 +39,12 @@ bool set_after(std::string_view parameters) {
     const std::string_view parameter = parameters.substr(start, end - start);
     if (selector_expected) {
       selector_expected = false;
-      values_to_skip = parameter == "5" ? 1 : parameter == "2" ? 3 : 0;
+      values_to_skip = parameter == PALETTE_SELECTOR ? PALETTE_VALUES
+                       : parameter == RGB_SELECTOR   ? RGB_VALUES
+                                                     : 0;
     } else if (values_to_skip > 0) {
       --values_to_skip;
-    } else if (parameter == "38" || parameter == "48" || parameter == "58") {
+    } else if (is_extended_colour(parameter)) {
       set = true;
       selector_expected = true;
     } else {
@@ -61,8 +63,8 @@ bool leaves_attributes_set(std::string_view text) {
   // sequence alone decides it: look from the end, and a coloured answer of
   // a hundred megabytes costs only its last line. A sequence holds no ESC,
   // so each ESC is either where one starts or nothing.
-  for (size_t i = text.rfind('\x1b'); i != std::string_view::npos;
-       i = i == 0 ? std::string_view::npos : text.rfind('\x1b', i - 1)) {
+  for (size_t i = text.rfind(ESC); i != std::string_view::npos;
+       i = i == 0 ? std::string_view::npos : text.rfind(ESC, i - 1)) {
     const SgrSequence sequence = sgr_at(text, i);
     if (sequence.length != 0) return set_after(sequence.parameters);
   }

@@ -2,15 +2,13 @@
 
 // Colours and attributes that an answer sets stay set after we exit unless
 // something resets them: a server that ends on "\e[8m" conceals the user's
-// prompt. Only SGR sequences (ESC "[" digits, ";" or ":" ... "m") count;
-// every other escape has been made visible before this point.
+// prompt. Only SGR sequences (escape_sequences.hpp) count; every other
+// escape has been made visible before this point.
 
 #include <string>
 #include <string_view>
 
 namespace regscope {
-
-inline constexpr std::string_view SGR_RESET = "\x1b[0m";
 
 // Whether some attribute is still set at the end of `text`: its last SGR
 // sequence that sets anything is not followed by one that resets all

@@ -3,19 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "text/escape_sequences.hpp"
+
 namespace regscope {
 namespace {
-
-// Length of the SGR sequence starting at `i` (at an ESC), or 0.
-size_t sgr_length(std::string_view text, size_t i) {
-  if (i + 1 >= text.size() || text[i + 1] != '[') return 0;
-  for (size_t j = i + 2; j < text.size(); ++j) {
-    const char c = text[j];
-    if (c == 'm') return j + 1 - i;
-    if (!((c >= '0' && c <= '9') || c == ';' || c == ':')) return 0;
-  }
-  return 0;
-}
 
 // A carriage return on its own sends the cursor back over the line, so the
 // rest of the line can overprint what came before ("GOOD\rnetname: FORGED").
@@ -84,8 +75,8 @@ size_t append_non_ascii(std::string& out, std::string_view text, size_t i) {
   }
   switch (kind_of(text, i, length)) {
     case Kind::C1Control:
-      out += "M-^";
-      out += static_cast<char>(static_cast<unsigned char>(text[i + 1]) - 0x80 + 0x40);
+      // U+0080 to U+009F: the second byte is the code point.
+      append_c1_caret_notation(out, static_cast<unsigned char>(text[i + 1]));
       break;
     case Kind::Spoofing: {
       char name[16];
@@ -119,8 +110,8 @@ std::string neutralize_controls(std::string_view text) {
       i = append_non_ascii(out, text, i);
       continue;
     }
-    if (byte == 0x1b) {
-      if (const size_t length = sgr_length(text, i)) {
+    if (byte == ESC) {
+      if (const size_t length = sgr_at(text, i).length) {
         out.append(text.substr(i, length));
         i += length;
         continue;
@@ -128,11 +119,8 @@ std::string neutralize_controls(std::string_view text) {
     }
     if (byte == '\t' || byte == '\n' || (byte == '\r' && keeps_carriage_return(text, i))) {
       out += static_cast<char>(byte);
-    } else if (byte < 0x20) {
-      out += '^';
-      out += static_cast<char>(byte + 0x40);
-    } else if (byte == 0x7f) {
-      out += "^?";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      append_caret_notation(out, byte);
     } else {
       out += static_cast<char>(byte);
     }

@@ -5,8 +5,8 @@
 // clipboard (OSC 52), move the cursor to forge output or make a terminal
 // type text back, so every control character is shown in a visible form
 // instead, except:
-//   - SGR sequences (ESC "[" digits, ";" or ":" ... "m"), which servers that
-//     colour their own answers rely on;
+//   - SGR sequences (escape_sequences.hpp), which servers that colour their
+//     own answers rely on;
 //   - tab and line feed;
 //   - carriage return right before a line feed or at the very end of the
 //     text; any other carriage return would let the rest of its line

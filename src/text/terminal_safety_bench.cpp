@@ -13,6 +13,13 @@ namespace {
            benchmark::DoNotOptimize(neutralize_controls(answer));
          },
          false),
+     // The scan that spares a clean answer the copy above.
+     test_support::register_step(
+         "quick-scan",
+         [](benchmark::State&, const std::string& answer) {
+           benchmark::DoNotOptimize(may_need_neutralizing(answer));
+         },
+         false),
      true);
 
 void BM_NeutralizeHostileControls(benchmark::State& state) {

@@ -248,11 +248,11 @@ std::string to_upper(std::string_view text) {
   return is_ascii(text) ? ascii_upper(text) : upper_in_pieces(text, CASE_MAPPING_PIECE);
 }
 
-std::string to_lower_in_pieces(std::string_view text, size_t piece_size) {
+std::string testing_only::to_lower_in_pieces(std::string_view text, size_t piece_size) {
   return lower_in_pieces(text, piece_size);
 }
 
-std::string to_upper_in_pieces(std::string_view text, size_t piece_size) {
+std::string testing_only::to_upper_in_pieces(std::string_view text, size_t piece_size) {
   return upper_in_pieces(text, piece_size);
 }
 

@@ -28,10 +28,15 @@ inline std::string_view trim(std::string_view text) {
 std::string to_lower(std::string_view text);
 std::string to_upper(std::string_view text);
 
+namespace testing_only {
+
 // The same mappings made a piece of about `piece_size` bytes at a time, as
-// the two above do for long texts; for tests of the seams between pieces.
+// the two above do for long texts. Only tests call them, to reach the seams
+// between pieces with short texts.
 std::string to_lower_in_pieces(std::string_view text, size_t piece_size);
 std::string to_upper_in_pieces(std::string_view text, size_t piece_size);
+
+}  // namespace testing_only
 
 // Splits at "\n"; a "\r" right before the "\n" belongs to the line end, and a
 // final "\n" does not make an empty last line. An empty text has no lines.

@@ -11,6 +11,9 @@
 namespace regscope {
 namespace {
 
+using testing_only::to_lower_in_pieces;
+using testing_only::to_upper_in_pieces;
+
 TEST(Trim, RemovesUnicodeWhiteSpaceAtBothEnds) {
   EXPECT_EQ(trim("  a b \t\r\n"), "a b");
   EXPECT_EQ(trim("\u00a0\u3000x\u2028\u0085"), "x");

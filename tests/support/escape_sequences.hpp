@@ -1,7 +1,10 @@
 #pragma once
 
 // Expected escape sequences, spelled out byte for byte so that a test never
-// builds its expectation with the code under test.
+// builds its expectation with the code under test. It stays apart from
+// text/escape_sequences.hpp on purpose: an expectation made with the
+// program's own CSI and SGR_RESET would move with them, and a wrong byte
+// there would pass every test.
 
 #include <string>
 #include <string_view>

@@ -6,27 +6,13 @@
 #include <charconv>
 #include <memory>
 
+#include "text/ascii.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
 namespace {
 
 constexpr size_t MAX_NAME_BYTES = 253;
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-bool is_ascii(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
 
 struct IdnaDeleter {
   void operator()(UIDNA* idna) const { uidna_close(idna); }

@@ -6,6 +6,7 @@
 #include "fields/epp_status.hpp"
 #include "fields/field_values.hpp"
 #include "fields/registry_date.hpp"
+#include "text/ascii.hpp"
 
 namespace regscope {
 namespace {
@@ -221,13 +222,6 @@ class Reader {
   FoundFields& found_;
 };
 
-std::string lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 }  // namespace
 
 FoundFields rdap_fields(const json& answer, size_t answer_index) {
@@ -235,7 +229,7 @@ FoundFields rdap_fields(const json& answer, size_t answer_index) {
   const auto object_class = string_member(answer, "objectClassName");
   if (!object_class) return found;
   Reader read(answer_index, found);
-  const std::string kind = lower(*object_class);
+  const std::string kind = ascii_lower(*object_class);
   if (kind == "domain") {
     if (auto name = string_member(answer, "ldhName")) {
       read.set("name", domain_value(*name), "/ldhName");

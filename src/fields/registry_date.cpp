@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "text/ascii.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -77,14 +78,6 @@ constexpr std::array<OrderHint, 5> DAY_MONTH_ORDER_HINTS = {{
 
 constexpr int EARLIEST_YEAR = 1980;
 constexpr int LATEST_YEAR = 2199;
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';

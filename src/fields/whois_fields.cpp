@@ -8,18 +8,11 @@
 #include "fields/field_values.hpp"
 #include "fields/registry_date.hpp"
 #include "fields/whois_entries.hpp"
+#include "text/ascii.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
 namespace {
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 // The value that `spelling` finds in `entry`, or none when it does not
 // match.

@@ -5,17 +5,11 @@
 #include <cstdlib>
 #include <memory>
 
+#include "text/ascii.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
 namespace {
-
-bool is_ascii(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
 
 bool has_white_space(std::string_view text) {
   for (size_t i = 0; i < text.size();) {

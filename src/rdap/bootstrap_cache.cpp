@@ -6,6 +6,7 @@
 
 #include "cache/cache_folder.hpp"
 #include "rdap/rdap_lookup.hpp"
+#include "text/ascii.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -13,14 +14,6 @@ namespace {
 
 constexpr std::string_view FIRST_LINE = "regscope bootstrap 1";
 constexpr long HTTP_NOT_MODIFIED = 304;
-
-std::string ascii_lower(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lowered;
-}
 
 // A whole decimal number of seconds, or none; values too large for it
 // count as the largest.

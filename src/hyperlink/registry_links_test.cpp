@@ -2,221 +2,200 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
+#include "support/case_name.hpp"
 #include "support/link_test_support.hpp"
 
 namespace regscope {
 namespace {
 
+using test_support::case_name;
 using test_support::expand_links;
-using test_support::link;
 using test_support::parse_links;
 using test_support::strip_link_markers;
 
 // "[[value]]" in an expected text marks a value linked for the registry
-// given to expand_links, "[[apnic|value]]" one linked for APNIC. Without
-// its marks, the expected text is the answer.
+// of its case, "[[apnic|value]]" one linked for APNIC. Without its marks,
+// the expected text is the answer.
+struct LinkCase {
+  std::string name;
+  Rir rir;
+  std::string expected;
+};
 
-TEST(InsertRegistryLinks, RipeAnswer) {
-  const std::string expected =
-      "% This is the RIPE Database query service.\n"
-      "% The objects are in RPSL format.\n"
-      "\n"
-      "% Information related to '151.99.187.0 - 151.99.187.255'\n"
-      "\n"
-      "inetnum:        [[151.99.187.0 - 151.99.187.255]]\n"
-      "netname:        INTERBUSINESS\n"
-      "org:            [[ORG-TIS1-RIPE]]\n"
-      "admin-c:        [[INAS1-RIPE]]\n"
-      "tech-c:         [[INAS1-RIPE]]\n"
-      "status:         ASSIGNED PA\n"
-      "mnt-by:         [[INTERB-MNT]]\n"
-      "source:         RIPE # Filtered\n"
-      "\n"
-      "organisation:   [[ORG-TIS1-RIPE]]\n"
-      "org-name:       Telecom Italia S.p.A.\n"
-      "mnt-ref:        RIPE-NCC-HM-MNT\n"
-      "source:         RIPE # Filtered\n"
-      "\n"
-      "role:           Interbusiness Network Administration Staff\n"
-      "nic-hdl:        [[INAS1-RIPE]]\n"
-      "source:         RIPE # Filtered\n"
-      "\n"
-      "% Information related to '151.99.0.0/16AS3269'\n"
-      "\n"
-      "route:          [[151.99.0.0/16]]\n"
-      "origin:         [[AS3269]]\n"
-      "mnt-by:         [[INTERB-MNT]]\n"
-      "source:         RIPE # Filtered\n"
-      "\n"
-      "inet6num:       [[2001:630:d0::/48]]\n"
-      "source:         RIPE\n"
-      "\n"
-      "route6:         [[2001:630::/32]]\n"
-      "origin:         [[AS786]]\n"
-      "source:         RIPE\n"
-      "\n"
-      "domain:         [[187.99.151.in-addr.arpa]]\n"
-      "source:         RIPE\n"
-      "\n"
-      "% This query was served by the RIPE Database Query Service version 1.107 (BUSA)\n";
-  const std::string answer = strip_link_markers(expected);
-  EXPECT_EQ(insert_registry_links(answer), expand_links(expected, Rir::Ripe));
+void PrintTo(const LinkCase& c, std::ostream* out) {
+  *out << c.name;
 }
 
-TEST(InsertRegistryLinks, ArinAnswerByBannerOnly) {
-  // No "source:" line: the ARIN banner decides, and ARIN's table applies.
-  const std::string expected =
-      "#\n"
-      "# ARIN WHOIS data and services are subject to the Terms of Use\n"
-      "#\n"
-      "\n"
-      "NetRange:       [[174.0.0.0]] - 174.7.255.255\n"
-      "CIDR:           [[174.0.0.0/13]]\n"
-      "NetName:        [[SHAW-COMM]]\n"
-      "NetHandle:      NET-174-0-0-0-1\n"
-      "OriginAS:       [[AS6327]]\n"
-      "Organization:   Shaw Communications Inc. (SHAWC)\n"
-      "\n"
-      "OrgName:        Shaw Communications Inc.\n"
-      "OrgId:          [[SHAWC]]\n"
-      "\n"
-      "OrgTechHandle: ZS15-ARIN\n"
-      "nic-hdl:        ZS15-ARIN\n"
-      "admin-c:        ZS15-ARIN\n";
-  const std::string answer = strip_link_markers(expected);
-  EXPECT_EQ(insert_registry_links(answer), expand_links(expected, Rir::Arin));
+class InsertRegistryLinksIn : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(InsertRegistryLinksIn, LinksTheMarkedValuesForTheirRegistry) {
+  const LinkCase& c = GetParam();
+  EXPECT_EQ(insert_registry_links(strip_link_markers(c.expected)), expand_links(c.expected, c.rir));
 }
 
-TEST(InsertRegistryLinks, NetRangeAloneIdentifiesArin) {
-  EXPECT_EQ(insert_registry_links("NetRange:       8.0.0.0 - 8.255.255.255\n"),
-            "NetRange:       " + link(Rir::Arin, "8.0.0.0") + " - 8.255.255.255\n");
-}
-
-TEST(InsertRegistryLinks, ApnicAnswer) {
-  const std::string expected =
-      "% [whois.apnic.net]\n"
-      "% Whois data copyright terms    http://www.apnic.net/db/dbcopyright.html\n"
-      "\n"
-      "inetnum:        [[171.8.0.0 - 171.15.255.255]]\n"
-      "netname:        CHINANET-HA\n"
-      "admin-c:        [[CH93-AP]]\n"
-      "tech-c:         [[HC6-AP]]\n"
-      "mnt-by:         APNIC-HM\n"
-      "source:         APNIC\n"
-      "\n"
-      "person:         Chinanet Hostmaster\n"
-      "nic-hdl:        [[CH93-AP]]\n"
-      "source:         APNIC\n"
-      "\n"
-      "route:          171.8.0.0/13\n"
-      "origin:         [[AS4134]]\n"
-      "source:         APNIC\n"
-      "\n"
-      "aut-num:        [[AS4134]]\n"
-      "org:            ORG-CT1-AP\n"
-      "source:         APNIC\n";
-  const std::string answer = strip_link_markers(expected);
-  EXPECT_EQ(insert_registry_links(answer), expand_links(expected, Rir::Apnic));
-}
-
-TEST(InsertRegistryLinks, LacnicAnswerByItsWhoisHost) {
-  const std::string expected =
-      "% Joint Whois - whois.lacnic.net\n"
-      "%  This server accepts single ASN, IPv4 or IPv6 queries\n"
-      "\n"
-      "inetnum:     200.44.0.0/16\n"
-      "aut-num:     [[AS8048]]\n"
-      "owner-c:     LUM\n"
-      "tech-c:      LUM\n"
-      "\n"
-      "nic-hdl:     [[LUM]]\n"
-      "person:      CANTV GSR\n";
-  const std::string answer = strip_link_markers(expected);
-  EXPECT_EQ(insert_registry_links(answer), expand_links(expected, Rir::Lacnic));
-}
-
-TEST(InsertRegistryLinks, AfrinicAnswer) {
-  const std::string expected =
-      "% This is the AfriNIC Whois server.\n"
-      "\n"
-      "inetnum:        [[66.18.70.0 - 66.18.70.255]]\n"
-      "netname:        SENTECH-ISP9-ZA\n"
-      "admin-c:        TC55-AFRINIC\n"
-      "tech-c:         SN42-AFRINIC\n"
-      "mnt-by:         AFRINIC-JM7-MNT\n"
-      "source:         AFRINIC # Filtered\n"
-      "parent:         66.18.64.0 - 66.18.95.255\n"
-      "\n"
-      "person:         Jack Malebatsa\n"
-      "nic-hdl:        [[JM7-AFRINIC]]\n"
-      "source:         AFRINIC # Filtered\n"
-      "\n"
-      "inet6num:       [[2c0f:f000::/32]]\n"
-      "source:         AFRINIC\n";
-  const std::string answer = strip_link_markers(expected);
-  EXPECT_EQ(insert_registry_links(answer), expand_links(expected, Rir::Afrinic));
-}
-
-TEST(InsertRegistryLinks, MixedSourcesAreLinkedSectionBySection) {
-  // Up to the line before APNIC's first source line, RIPE's table and page;
-  // from it on, APNIC's (which does not link mnt-by).
-  const std::string expected =
-      "% This is the RIPE Database query service.\n"
-      "\n"
-      "inetnum:        [[ripe|193.0.0.0 - 193.0.7.255]]\n"
-      "mnt-by:         [[ripe|RIPE-NCC-MNT]]\n"
-      "source:         RIPE\n"
-      "\n"
-      "inetnum:        [[ripe|202.12.28.0 - 202.12.29.255]]\n"
-      "mnt-by:         [[ripe|APNIC-HM]]\n"
-      "source:         APNIC\n"
-      "\n"
-      "aut-num:        [[apnic|AS4608]]\n"
-      "mnt-by:         APNIC-HM\n"
-      "source:         APNIC\n"
-      "\n"
-      "aut-num:        [[apnic|AS3333]]\n"
-      "mnt-by:         RIPE-NCC-MNT\n"
-      "source:         RIPE\n";
-  const std::string answer = strip_link_markers(expected);
-  EXPECT_EQ(insert_registry_links(answer), expand_links(expected, Rir::Ripe));
-}
-
-TEST(InsertRegistryLinks, RipeNonAuthClosesTheSectionAndLeavesTheRestPlain) {
-  // The object whose source line says RIPE-NONAUTH still belongs to the RIPE
-  // section (its source line comes last); from that line on nothing names
-  // or betrays a registry.
-  const std::string expected =
-      "route:          [[193.0.0.0/21]]\n"
-      "origin:         [[AS3333]]\n"
-      "source:         RIPE\n"
-      "\n"
-      "route:          [[12.0.0.0/8]]\n"
-      "origin:         [[AS7018]]\n"
-      "mnt-by:         [[EXAMPLE-MNT]]\n"
-      "source:         RIPE-NONAUTH\n"
-      "\n"
-      "route:          13.0.0.0/8\n"
-      "origin:         AS7018\n"
-      "source:         RIPE-NONAUTH\n"
-      "\n"
-      "% This query was served by the RIPE Database Query Service version 1.107\n";
-  const std::string answer = strip_link_markers(expected);
-  EXPECT_EQ(insert_registry_links(answer), expand_links(expected, Rir::Ripe));
-}
-
-TEST(InsertRegistryLinks, RipeNonAuthRestIsLinkedWhenARegistryIsDetectedInIt) {
-  const std::string expected =
-      "aut-num:        [[AS3333]]\n"
-      "source:         RIPE\n"
-      "source:         RIPE-NONAUTH\n"
-      "aut-num:        [[AS7018]]\n"
-      "mnt-by:         [[RIPE-NCC-RPSL-MNT]]\n";
-  const std::string answer = strip_link_markers(expected);
-  EXPECT_EQ(insert_registry_links(answer), expand_links(expected, Rir::Ripe));
-}
+const LinkCase ANSWERS[] = {
+    {"a RIPE answer", Rir::Ripe,
+     "% This is the RIPE Database query service.\n"
+     "% The objects are in RPSL format.\n"
+     "\n"
+     "% Information related to '151.99.187.0 - 151.99.187.255'\n"
+     "\n"
+     "inetnum:        [[151.99.187.0 - 151.99.187.255]]\n"
+     "netname:        INTERBUSINESS\n"
+     "org:            [[ORG-TIS1-RIPE]]\n"
+     "admin-c:        [[INAS1-RIPE]]\n"
+     "tech-c:         [[INAS1-RIPE]]\n"
+     "status:         ASSIGNED PA\n"
+     "mnt-by:         [[INTERB-MNT]]\n"
+     "source:         RIPE # Filtered\n"
+     "\n"
+     "organisation:   [[ORG-TIS1-RIPE]]\n"
+     "org-name:       Telecom Italia S.p.A.\n"
+     "mnt-ref:        RIPE-NCC-HM-MNT\n"
+     "source:         RIPE # Filtered\n"
+     "\n"
+     "role:           Interbusiness Network Administration Staff\n"
+     "nic-hdl:        [[INAS1-RIPE]]\n"
+     "source:         RIPE # Filtered\n"
+     "\n"
+     "% Information related to '151.99.0.0/16AS3269'\n"
+     "\n"
+     "route:          [[151.99.0.0/16]]\n"
+     "origin:         [[AS3269]]\n"
+     "mnt-by:         [[INTERB-MNT]]\n"
+     "source:         RIPE # Filtered\n"
+     "\n"
+     "inet6num:       [[2001:630:d0::/48]]\n"
+     "source:         RIPE\n"
+     "\n"
+     "route6:         [[2001:630::/32]]\n"
+     "origin:         [[AS786]]\n"
+     "source:         RIPE\n"
+     "\n"
+     "domain:         [[187.99.151.in-addr.arpa]]\n"
+     "source:         RIPE\n"
+     "\n"
+     "% This query was served by the RIPE Database Query Service version 1.107 (BUSA)\n"},
+    {"an ARIN answer known by its banner alone", Rir::Arin,
+     // No "source:" line: the ARIN banner decides, and ARIN's table applies.
+     "#\n"
+     "# ARIN WHOIS data and services are subject to the Terms of Use\n"
+     "#\n"
+     "\n"
+     "NetRange:       [[174.0.0.0]] - 174.7.255.255\n"
+     "CIDR:           [[174.0.0.0/13]]\n"
+     "NetName:        [[SHAW-COMM]]\n"
+     "NetHandle:      NET-174-0-0-0-1\n"
+     "OriginAS:       [[AS6327]]\n"
+     "Organization:   Shaw Communications Inc. (SHAWC)\n"
+     "\n"
+     "OrgName:        Shaw Communications Inc.\n"
+     "OrgId:          [[SHAWC]]\n"
+     "\n"
+     "OrgTechHandle: ZS15-ARIN\n"
+     "nic-hdl:        ZS15-ARIN\n"
+     "admin-c:        ZS15-ARIN\n"},
+    {"a NetRange line alone for ARIN", Rir::Arin, "NetRange:       [[8.0.0.0]] - 8.255.255.255\n"},
+    {"an APNIC answer", Rir::Apnic,
+     "% [whois.apnic.net]\n"
+     "% Whois data copyright terms    http://www.apnic.net/db/dbcopyright.html\n"
+     "\n"
+     "inetnum:        [[171.8.0.0 - 171.15.255.255]]\n"
+     "netname:        CHINANET-HA\n"
+     "admin-c:        [[CH93-AP]]\n"
+     "tech-c:         [[HC6-AP]]\n"
+     "mnt-by:         APNIC-HM\n"
+     "source:         APNIC\n"
+     "\n"
+     "person:         Chinanet Hostmaster\n"
+     "nic-hdl:        [[CH93-AP]]\n"
+     "source:         APNIC\n"
+     "\n"
+     "route:          171.8.0.0/13\n"
+     "origin:         [[AS4134]]\n"
+     "source:         APNIC\n"
+     "\n"
+     "aut-num:        [[AS4134]]\n"
+     "org:            ORG-CT1-AP\n"
+     "source:         APNIC\n"},
+    {"a LACNIC answer known by its WHOIS host", Rir::Lacnic,
+     "% Joint Whois - whois.lacnic.net\n"
+     "%  This server accepts single ASN, IPv4 or IPv6 queries\n"
+     "\n"
+     "inetnum:     200.44.0.0/16\n"
+     "aut-num:     [[AS8048]]\n"
+     "owner-c:     LUM\n"
+     "tech-c:      LUM\n"
+     "\n"
+     "nic-hdl:     [[LUM]]\n"
+     "person:      CANTV GSR\n"},
+    {"an AFRINIC answer", Rir::Afrinic,
+     "% This is the AfriNIC Whois server.\n"
+     "\n"
+     "inetnum:        [[66.18.70.0 - 66.18.70.255]]\n"
+     "netname:        SENTECH-ISP9-ZA\n"
+     "admin-c:        TC55-AFRINIC\n"
+     "tech-c:         SN42-AFRINIC\n"
+     "mnt-by:         AFRINIC-JM7-MNT\n"
+     "source:         AFRINIC # Filtered\n"
+     "parent:         66.18.64.0 - 66.18.95.255\n"
+     "\n"
+     "person:         Jack Malebatsa\n"
+     "nic-hdl:        [[JM7-AFRINIC]]\n"
+     "source:         AFRINIC # Filtered\n"
+     "\n"
+     "inet6num:       [[2c0f:f000::/32]]\n"
+     "source:         AFRINIC\n"},
+    {"mixed sources linked section by section", Rir::Ripe,
+     // Up to the line before APNIC's first source line, RIPE's table and page;
+     // from it on, APNIC's (which does not link mnt-by).
+     "% This is the RIPE Database query service.\n"
+     "\n"
+     "inetnum:        [[ripe|193.0.0.0 - 193.0.7.255]]\n"
+     "mnt-by:         [[ripe|RIPE-NCC-MNT]]\n"
+     "source:         RIPE\n"
+     "\n"
+     "inetnum:        [[ripe|202.12.28.0 - 202.12.29.255]]\n"
+     "mnt-by:         [[ripe|APNIC-HM]]\n"
+     "source:         APNIC\n"
+     "\n"
+     "aut-num:        [[apnic|AS4608]]\n"
+     "mnt-by:         APNIC-HM\n"
+     "source:         APNIC\n"
+     "\n"
+     "aut-num:        [[apnic|AS3333]]\n"
+     "mnt-by:         RIPE-NCC-MNT\n"
+     "source:         RIPE\n"},
+    {"RIPE-NONAUTH closes the section and leaves the rest plain", Rir::Ripe,
+     // The object whose source line says RIPE-NONAUTH still belongs to the RIPE
+     // section (its source line comes last); from that line on nothing names
+     // or betrays a registry.
+     "route:          [[193.0.0.0/21]]\n"
+     "origin:         [[AS3333]]\n"
+     "source:         RIPE\n"
+     "\n"
+     "route:          [[12.0.0.0/8]]\n"
+     "origin:         [[AS7018]]\n"
+     "mnt-by:         [[EXAMPLE-MNT]]\n"
+     "source:         RIPE-NONAUTH\n"
+     "\n"
+     "route:          13.0.0.0/8\n"
+     "origin:         AS7018\n"
+     "source:         RIPE-NONAUTH\n"
+     "\n"
+     "% This query was served by the RIPE Database Query Service version 1.107\n"},
+    {"the rest after RIPE-NONAUTH linked when a registry is detected in it", Rir::Ripe,
+     "aut-num:        [[AS3333]]\n"
+     "source:         RIPE\n"
+     "source:         RIPE-NONAUTH\n"
+     "aut-num:        [[AS7018]]\n"
+     "mnt-by:         [[RIPE-NCC-RPSL-MNT]]\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Answers, InsertRegistryLinksIn, ::testing::ValuesIn(ANSWERS),
+                         case_name<LinkCase>);
 
 TEST(InsertRegistryLinks, LeavesLinesTheServerColouredUnlinked) {
   const std::string answer =

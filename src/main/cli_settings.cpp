@@ -5,10 +5,15 @@
 #include "rdap/bootstrap.hpp"
 
 namespace regscope {
+namespace {
 
+// The plain exchange only when the user turned server colour off and asked
+// for neither Markdown nor images.
 bool use_plain_path(const Cli& cli) {
   return cli.no_server_color && !cli.markdown && !cli.images;
 }
+
+}  // namespace
 
 WhoisLookupSettings whois_lookup_settings(const Cli& cli, const BuiltinServers& servers,
                                           const EnvLookup& env) {

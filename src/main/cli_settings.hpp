@@ -12,10 +12,6 @@
 
 namespace regscope {
 
-// The plain exchange only when the user turned server colour off and asked
-// for neither Markdown nor images.
-bool use_plain_path(const Cli& cli);
-
 WhoisLookupSettings whois_lookup_settings(const Cli& cli, const BuiltinServers& servers,
                                           const EnvLookup& env);
 

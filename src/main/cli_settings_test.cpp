@@ -18,20 +18,31 @@ EnvLookup no_environment() {
   return [](const char*) { return std::optional<std::string>(); };
 }
 
-TEST(UsePlainPath, OnlyWithoutServerColourAndWithoutRendering) {
+// What the exchange is told to do: the plain query only when the user
+// turned server colour off and asked for nothing the server must render.
+TEST(WhoisLookupSettings, AsksThePlainQueryOnlyWithoutServerColourAndRendering) {
   struct Case {
-    bool no_server_color, markdown, images, plain;
+    const char* name;
+    bool no_server_color, markdown, images;
+    bool plain;
   };
   const Case cases[] = {
-      {false, false, false, false}, {true, false, false, true}, {true, true, false, false},
-      {true, false, true, false},   {false, true, true, false},
+      {"the default", false, false, false, false},
+      {"server colour off", true, false, false, true},
+      {"server colour off, Markdown asked for", true, true, false, false},
+      {"server colour off, images asked for", true, false, true, false},
+      {"Markdown and images", false, true, true, false},
   };
   for (const auto& c : cases) {
     Cli cli;
     cli.no_server_color = c.no_server_color;
     cli.markdown = c.markdown;
     cli.images = c.images;
-    EXPECT_EQ(use_plain_path(cli), c.plain);
+    const LookupSettings exchange =
+        whois_lookup_settings(cli, servers(), no_environment()).exchange;
+    EXPECT_EQ(exchange.plain, c.plain) << c.name;
+    EXPECT_EQ(exchange.rendering.markdown, c.markdown) << c.name;
+    EXPECT_EQ(exchange.rendering.images, c.images) << c.name;
   }
 }
 

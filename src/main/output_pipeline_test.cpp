@@ -13,23 +13,11 @@
 namespace regscope {
 namespace {
 
-struct Road {
-  bool markdown = false;
-  bool no_hyperlinks = false;
-  bool no_color = false;
-  bool no_server_color = false;
-  bool mtf = false;
-  bool color_applied = false;
-};
-
-std::string run(const std::string& answer, const Road& road, bool images = false) {
-  const OutputOptions options{.markdown = road.markdown,
-                              .images = images,
-                              .no_hyperlinks = road.no_hyperlinks,
-                              .no_color = road.no_color,
-                              .no_server_color = road.no_server_color,
-                              .mtf = road.mtf};
-  const WhoisReply reply{answer, WhoisServer::custom("192.0.2.1", 43), road.color_applied};
+// The pipeline on `answer` as a server sent it, coloured by the server when
+// `color_applied`.
+std::string run(const std::string& answer, const OutputOptions& options,
+                bool color_applied = false) {
+  const WhoisReply reply{answer, WhoisServer::custom("192.0.2.1", 43), color_applied};
   std::ostringstream terminal;
   return run_output_pipeline(reply, options, VerboseLog(), terminal,
                              [](const char*) { return std::optional<std::string>(); });
@@ -37,31 +25,43 @@ std::string run(const std::string& answer, const Road& road, bool images = false
 
 TEST(OutputPipeline, ControlsVisibleAndColoursResetAtTheEnd) {
   const ScopedStyleSettings colour({true, false});
-  const Road server_coloured{.color_applied = true};
-  const Road uncoloured{.no_color = true};
+  const OutputOptions uncoloured{.no_color = true};
+  constexpr bool BY_SERVER = true;  // the answer of a negotiated exchange
+  constexpr bool BY_NOBODY = false;
   struct Case {
     const char* name;
     std::string answer;
-    Road road;
+    OutputOptions options;
+    bool color_applied;
     std::string out;
   };
   const Case cases[] = {
-      {"server colours left set get one reset", "netname: X\n\x1b[8m", server_coloured,
+      {"server colours left set get one reset",
+       "netname: X\n\x1b[8m",
+       {},
+       BY_SERVER,
        "netname: X\n\x1b[8m\x1b[0m"},
-      {"server colours that end reset are unchanged", "\x1b[31mnetname\x1b[0m: X\n",
-       server_coloured, "\x1b[31mnetname\x1b[0m: X\n"},
-      {"a reset after the final CR", "\x1b[41mx\r", server_coloured, "\x1b[41mx\r\x1b[0m"},
-      {"a colour nobody set is not reset", "netname: X\n", uncoloured, "netname: X\n"},
-      {"lone CR made visible", "GOOD\rnetname: FORGED\n", uncoloured, "GOOD^Mnetname: FORGED\n"},
-      {"CR LF and a final CR kept", "a: 1\r\nb: 2\r", uncoloured, "a: 1\r\nb: 2\r"},
-      {"title escape made visible", "\x1b]0;owned\x07netname: X", uncoloured,
+      {"server colours that end reset are unchanged",
+       "\x1b[31mnetname\x1b[0m: X\n",
+       {},
+       BY_SERVER,
+       "\x1b[31mnetname\x1b[0m: X\n"},
+      {"a reset after the final CR", "\x1b[41mx\r", {}, BY_SERVER, "\x1b[41mx\r\x1b[0m"},
+      {"a colour nobody set is not reset", "netname: X\n", uncoloured, BY_NOBODY, "netname: X\n"},
+      {"lone CR made visible", "GOOD\rnetname: FORGED\n", uncoloured, BY_NOBODY,
+       "GOOD^Mnetname: FORGED\n"},
+      {"CR LF and a final CR kept", "a: 1\r\nb: 2\r", uncoloured, BY_NOBODY, "a: 1\r\nb: 2\r"},
+      {"title escape made visible", "\x1b]0;owned\x07netname: X", uncoloured, BY_NOBODY,
        "^[]0;owned^Gnetname: X"},
       {"client colours over a concealed server answer",
        "netname: X\x1b[8m",
-       {.no_server_color = true, .color_applied = true},
+       {.no_server_color = true},
+       BY_SERVER,
        "\x1b[96mnetname\x1b[0m: \x1b[1;97mX\x1b[8m\x1b[0m"},
   };
-  for (const auto& c : cases) EXPECT_EQ(run(c.answer, c.road), c.out) << c.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(c.answer, c.options, c.color_applied), c.out) << c.name;
+  }
 }
 
 // Every road of the pipeline, on every real registry answer that the
@@ -74,9 +74,12 @@ TEST(OutputPipeline, RealAnswersSafeOnEveryRoad) {
     ASSERT_TRUE(answer);
     if (!is_valid_utf8(*answer)) continue;
     for (unsigned flags = 0; flags < 64; ++flags) {
-      const Road road{(flags & 1) != 0, (flags & 2) != 0,  (flags & 4) != 0,
-                      (flags & 8) != 0, (flags & 16) != 0, (flags & 32) != 0};
-      const std::string out = run(*answer, road);
+      const OutputOptions options{.markdown = (flags & 1) != 0,
+                                  .no_hyperlinks = (flags & 2) != 0,
+                                  .no_color = (flags & 4) != 0,
+                                  .no_server_color = (flags & 8) != 0,
+                                  .mtf = (flags & 16) != 0};
+      const std::string out = run(*answer, options, (flags & 32) != 0);
       EXPECT_EQ(check_output_safety(out), std::nullopt) << file << " flags " << flags;
     }
   }
@@ -86,13 +89,16 @@ TEST(OutputPipeline, RealAnswersSafeOnEveryRoad) {
 struct Finding {
   const char* name;
   std::string answer;
-  Road road;
+  OutputOptions options;
+  bool color_applied = false;
 };
 
 void expect_all_safe(const std::vector<Finding>& findings) {
   const ScopedStyleSettings colour({true, false});
   for (const auto& finding : findings) {
-    EXPECT_EQ(check_output_safety(run(finding.answer, finding.road)), std::nullopt) << finding.name;
+    EXPECT_EQ(check_output_safety(run(finding.answer, finding.options, finding.color_applied)),
+              std::nullopt)
+        << finding.name;
   }
 }
 
@@ -107,7 +113,8 @@ TEST(OutputPipeline, ColourStageKeepsSequencesWhole) {
        {.no_server_color = true}},
       {"the same in a negotiated answer",
        "\x1b[4:3mnetname\x1b[0m: X\n",
-       {.no_server_color = true, .color_applied = true}},
+       {.no_server_color = true},
+       true},
       {"a linked key on the line after its attribute", "mnt-by:\nEXAMPLE-MNT\nsource: RIPE\n", {}},
       {"a linked key on an indented continuation line",
        "netname: X\nmnt-by:\n  EXAMPLE-MNT\nsource: RIPE\n",

@@ -157,24 +157,38 @@ TEST(RunRdapQuery, SpoofingCharactersAndRawBytesAreShownVisibly) {
       << result.log;
 }
 
-TEST(RunRdapQuery, NoWordOnServerColouringInTheVerboseLog) {
+// The verbose log of the lookup is each URL and the status it answered,
+// whether the lookup ends in an answer or a failure: no word on server
+// colouring, which RDAP does not have, and no "Query" line, which is the
+// run's, said once whichever road it takes.
+TEST(RunRdapQuery, VerboseLogIsEachRequestAndItsStatus) {
   ScopedStyleSettings no_colour(StyleSettings{false, false});
-  FakeHttpClient client;
-  client.base = "https://rdap.example.net";
-  client.serve("https://rdap.example.net/autnum/64496", test_support::AUTNUM_ANSWER);
-  const RdapRun result = run({"AS64496", "https://rdap.example.net", {}, /*verbose=*/true}, client);
-  ASSERT_TRUE(result.text.ok());
-  EXPECT_EQ(result.log, "Requesting: https://rdap.example.net/autnum/64496\nHTTP status: 200\n");
-}
-
-// The "Query" line is the run's, said once whichever road it takes.
-TEST(RunRdapQuery, VerboseLogOfAFailureEndsWithItsStatus) {
-  ScopedStyleSettings no_colour(StyleSettings{false, false});
-  FakeHttpClient client;
-  const RdapRun result = run({"AS64496", "https://rdap.example.net", {}, /*verbose=*/true}, client);
-  ASSERT_FALSE(result.text.ok());
-  EXPECT_EQ(result.text.error().message, "The RDAP server has no record of AS64496");
-  EXPECT_EQ(result.log, "Requesting: https://rdap.example.net/autnum/64496\nHTTP status: 404\n");
+  struct Case {
+    const char* name;
+    bool served;
+    const char* failure;  // none: an answer
+    const char* log;
+  };
+  const Case cases[] = {
+      {"an answer", true, nullptr,
+       "Requesting: https://rdap.example.net/autnum/64496\nHTTP status: 200\n"},
+      {"no record", false, "The RDAP server has no record of AS64496",
+       "Requesting: https://rdap.example.net/autnum/64496\nHTTP status: 404\n"},
+  };
+  for (const auto& c : cases) {
+    FakeHttpClient client;
+    client.base = "https://rdap.example.net";
+    if (c.served) {
+      client.serve("https://rdap.example.net/autnum/64496", test_support::AUTNUM_ANSWER);
+    }
+    const RdapRun result =
+        run({"AS64496", "https://rdap.example.net", {}, /*verbose=*/true}, client);
+    ASSERT_EQ(result.text.ok(), c.failure == nullptr) << c.name;
+    if (c.failure) {
+      EXPECT_EQ(result.text.error().message, c.failure);
+    }
+    EXPECT_EQ(result.log, c.log) << c.name;
+  }
 }
 
 }  // namespace

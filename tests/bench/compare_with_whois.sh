@@ -20,14 +20,7 @@ shift $(($# < 3 ? $# : 3))
 SIZES=("$@")
 [ "${#SIZES[@]}" -gt 0 ] || SIZES=(10 50)
 
-WORK="$(mktemp -d)"
-SERVER_PIDS=()
-cleanup() {
-  local pid
-  for pid in "${SERVER_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/bench_servers.sh"
 
 # The banner and the first object of the RIPE Database's answer for
 # 151.99.187.0 - 151.99.187.255.
@@ -84,19 +77,6 @@ make_answer() {
     }' >"$2"
 }
 
-# serve FILE: starts a fixture server for FILE and sets ADDRESS and PORT to
-# where it listens. (Not in a subshell: the server must be known to the cleanup.)
-serve() {
-  "$SERVER" "$1" >"$WORK/address" </dev/null 2>/dev/null &
-  SERVER_PIDS+=($!)
-  local _
-  for _ in $(seq 100); do [ -s "$WORK/address" ] && break; sleep 0.05; done
-  ADDRESS="$(cat "$WORK/address")"
-  PORT="${ADDRESS##*:}"
-  ADDRESS="${ADDRESS%:*}"
-  rm -f "$WORK/address"
-}
-
 # measure OUTPUT COMMAND...: runs the command with standard output in
 # OUTPUT and prints "wall_microseconds peak_kib cpu_microseconds" (CPU:
 # user and system time, which a busy machine inflates less than wall time).
@@ -109,7 +89,6 @@ measure() {
   echo "$(((end - start) / 1000)) $(tail -n 1 "$WORK/rss" | awk '{ printf "%d %d", $1, ($2 + $3) * 1000000 }')"
 }
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 spread() { sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.0f-%.0f", lo / 1000, hi / 1000 }'; }
 
 printf 'machine: %s, %s CPUs, load %s\n' "$(uname -srm)" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"

@@ -17,34 +17,14 @@ ROUNDS="${3:-15}"
 DELAY="${4:-50}"
 command -v whois >/dev/null || { echo "needs Debian's whois (apt-get install whois)" >&2; exit 77; }
 
-WORK="$(mktemp -d)"
-SERVER_PIDS=()
-cleanup() {
-  local pid
-  for pid in "${SERVER_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-# serve FILE [OPTIONS...]: starts a fixture server and sets ADDRESS and PORT.
-serve() {
-  local file="$1"; shift
-  "$SERVER" --delay "$DELAY" "$@" "$file" >"$WORK/address" </dev/null 2>/dev/null &
-  SERVER_PIDS+=($!)
-  local _
-  for _ in $(seq 100); do [ -s "$WORK/address" ] && break; sleep 0.05; done
-  ADDRESS="$(cat "$WORK/address")"
-  PORT="${ADDRESS##*:}"
-  ADDRESS="${ADDRESS%:*}"
-  rm -f "$WORK/address"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/bench_servers.sh"
 
 printf 'domain: EXAMPLE.COM\nregistrar: Example Registrar\nnserver: a.iana-servers.net\n' \
   >"$WORK/answer"
-serve "$WORK/answer"
+serve "$WORK/answer" --delay "$DELAY"
 REGISTRY="$ADDRESS"
 printf '%% IANA WHOIS server\n\nrefer:        %s\n\ndomain:       COM\n' "$REGISTRY" >"$WORK/iana"
-serve "$WORK/iana" --port "$PORT"
+serve "$WORK/iana" --delay "$DELAY" --port "$PORT"
 IANA="$ADDRESS:$PORT"
 
 export XDG_CACHE_HOME="$WORK/cache" REGSCOPE_IANA_HOST="$IANA"
@@ -61,7 +41,6 @@ ms() { # ms COMMAND...: the wall time of the command in microseconds
   end=$(date +%s%N)
   echo $(((end - start) / 1000))
 }
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 : >"$WORK/rounds"
 for _ in $(seq "$ROUNDS"); do

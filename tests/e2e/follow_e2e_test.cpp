@@ -38,137 +38,120 @@ std::vector<std::string> with(std::vector<std::string> args, const std::vector<s
   return args;
 }
 
-TEST(Follow, ArinToLacnicWithoutProbingTheReferredServer) {
-  REGSCOPE_REQUIRE_SHARED_FIXTURES();
-  const std::string second_answer = fixture("lacnic-inetnum.txt");
-  FixtureServer lacnic(standard_server(second_answer));
-  const std::string first_answer = rewritten(
-      fixture("arin-net-lacnic.txt"), "whois://whois.lacnic.net", "whois://" + lacnic.endpoint());
-  FixtureServer arin(standard_server(first_answer));
-
-  const ProgramRun run = run_binary(asking(arin, with({"--follow", "x"}, PLAIN_OUTPUT)));
-  EXPECT_EQ(run.out,
-            first_answer + "\n% Referred to " + lacnic.endpoint() + "\n" + second_answer + "\n");
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(arin.requests(), (std::vector<std::string>{PROBE, "x\r\n"}));
-  EXPECT_EQ(lacnic.requests(), std::vector<std::string>{"x\r\n"});
+// `args` for a plain output, asking the role "custom"; the referral of its
+// answer names the role "registry".
+std::vector<std::string> asking_custom(std::vector<std::string> args) {
+  return with(with(std::move(args), PLAIN_OUTPUT), {"-s", "${custom}", "-p", "${port}"});
 }
 
-TEST(Follow, RwhoisReferralOnItsPortWithTheVerboseLog) {
+// The server that the first one's referral names, with its own port: the
+// referral's port must be the one asked.
+Role referred(FixtureScript script) {
+  return {"registry", std::move(script), true};
+}
+
+const std::string VERBOSE_START =
+    "Query: x\nUsing Custom server: ${custom}:${port}\nConnecting to: ${custom}:${port}\n"
+    "Final server used: ${custom}\n";
+
+// Real referral answers, their referral rewritten to name the fixture
+// registry.
+TEST(Follow, RealReferralsToTheServerTheyName) {
   REGSCOPE_REQUIRE_SHARED_FIXTURES();
-  const std::string second_answer = "network:Network-Name:SHAW-TEST\n";
-  FixtureServer rwhois(standard_server(second_answer));
-  const std::string first_answer =
+  const std::string arin_to_lacnic =
+      rewritten(fixture("arin-net-lacnic.txt"), "whois://whois.lacnic.net",
+                "whois://${registry}:${registry_port}");
+  const std::string lacnic = fixture("lacnic-inetnum.txt");
+  const std::string arin_to_rwhois =
       rewritten(fixture("arin-net-rwhois-referral.txt"), "rwhois://rwhois.shawcable.net:4321",
-                "rwhois://" + rwhois.endpoint());
-  FixtureServer arin(standard_server(first_answer));
-
-  const ProgramRun run =
-      run_binary(asking(arin, with({"-v", "--no-server-color", "--follow", "x"}, PLAIN_OUTPUT)));
-  EXPECT_EQ(run.out, "Query: x\nUsing Custom server: " + arin.endpoint() + "\nConnecting to: " +
-                         arin.endpoint() + "\nFinal server used: " + arin.address() +
-                         "\nFollowing referral to: " + rwhois.endpoint() +
-                         "\nConnecting to: " + rwhois.endpoint() + "\n" + first_answer +
-                         "\n% Referred to " + rwhois.endpoint() + "\n" + second_answer + "\n");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(arin.requests(), std::vector<std::string>{"x\r\n"});
-  EXPECT_EQ(rwhois.requests(), std::vector<std::string>{"x\r\n"});
-}
-
-TEST(Follow, ThinRegistryToTheRegistrarInBrightCyan) {
-  REGSCOPE_REQUIRE_SHARED_FIXTURES();
-  const std::string second_answer = "Domain Name: google.com\r\nRegistrar: MarkMonitor, Inc.\r\n";
-  FixtureServer registrar(standard_server(second_answer));
-  const std::string first_answer =
+                "rwhois://${registry}:${registry_port}");
+  const std::string rwhois = "network:Network-Name:SHAW-TEST\n";
+  const std::string verisign =
       rewritten(fixture("verisign-com.txt"), "Registrar WHOIS Server: whois.markmonitor.com",
-                "Registrar WHOIS Server: " + registrar.endpoint());
-  FixtureServer verisign(standard_server(first_answer));
-
-  const ProgramRun run = run_binary(
-      asking(verisign, with({"--follow", "--no-server-color", "google.com"}, PLAIN_OUTPUT)),
-      {{"CLICOLOR_FORCE", "1"}});
-  EXPECT_EQ(run.out, first_answer + "\n\x1b[96m% Referred to " + registrar.endpoint() +
-                         "\x1b[0m\n" + second_answer + "\n");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(verisign.requests(), std::vector<std::string>{"google.com\r\n"});
-  EXPECT_EQ(registrar.requests(), std::vector<std::string>{"google.com\r\n"});
+                "Registrar WHOIS Server: ${registry}:${registry_port}");
+  const std::string registrar = "Domain Name: google.com\r\nRegistrar: MarkMonitor, Inc.\r\n";
+  const Scenario cases[] = {
+      {.name = "ARIN to LACNIC without probing the referred server",
+       .roles = {{"custom", standard_server(arin_to_lacnic)}, referred(standard_server(lacnic))},
+       .args = asking_custom({"--follow", "x"}),
+       .wire = {{"custom", {PROBE, "x\r\n"}}, {"registry", {"x\r\n"}}},
+       .out = arin_to_lacnic + "\n% Referred to ${registry}:${registry_port}\n" + lacnic + "\n"},
+      {.name = "an RWhois referral on its port, with the verbose log",
+       .roles = {{"custom", standard_server(arin_to_rwhois)}, referred(standard_server(rwhois))},
+       .args = asking_custom({"-v", "--no-server-color", "--follow", "x"}),
+       .wire = {{"custom", {"x\r\n"}}, {"registry", {"x\r\n"}}},
+       .out = VERBOSE_START +
+              "Following referral to: ${registry}:${registry_port}\nConnecting to: "
+              "${registry}:${registry_port}\n" +
+              arin_to_rwhois + "\n% Referred to ${registry}:${registry_port}\n" + rwhois + "\n"},
+      {.name = "a thin registry to the registrar, the referral line in bright cyan",
+       .roles = {{"custom", standard_server(verisign)}, referred(standard_server(registrar))},
+       .args = asking_custom({"--follow", "--no-server-color", "google.com"}),
+       .env = {{"CLICOLOR_FORCE", "1"}},
+       .wire = {{"custom", {"google.com\r\n"}}, {"registry", {"google.com\r\n"}}},
+       .out = verisign + "\n\x1b[96m% Referred to ${registry}:${registry_port}\x1b[0m\n" +
+              registrar + "\n"},
+      {.name = "without the switch nothing changes",
+       .roles = {{"custom", standard_server(arin_to_lacnic)},
+                 referred(standard_server("unused\n"))},
+       .args = asking_custom({"x"}),
+       .wire = {{"custom", {PROBE, "x\r\n"}}},
+       .out = arin_to_lacnic + "\n"},
+  };
+  for (const auto& c : cases) run_scenario(c);
 }
 
-TEST(Follow, WithoutTheSwitchNothingChanges) {
-  REGSCOPE_REQUIRE_SHARED_FIXTURES();
-  FixtureServer lacnic(standard_server("unused\n"));
-  const std::string first_answer = rewritten(
-      fixture("arin-net-lacnic.txt"), "whois://whois.lacnic.net", "whois://" + lacnic.endpoint());
-  FixtureServer arin(standard_server(first_answer));
+class FollowRun : public ::testing::TestWithParam<Scenario> {};
 
-  const ProgramRun run = run_binary(asking(arin, with({"x"}, PLAIN_OUTPUT)));
-  EXPECT_EQ(run.out, first_answer + "\n");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(arin.connections(), 2);
-  EXPECT_EQ(lacnic.connections(), 0);
+TEST_P(FollowRun, MatchesTheExpectedRun) {
+  run_scenario(GetParam());
 }
 
-TEST(Follow, ASelfReferralIsNotFollowed) {
-  FixtureServer server(FixtureScript{});
-  const std::string answer =
-      "NetRange: 192.0.2.0 - 192.0.2.255\nReferralServer: whois://" + server.endpoint() + "\n";
-  server.set_script(standard_server(answer));
+const std::string SELF_REFERRAL =
+    "NetRange: 192.0.2.0 - 192.0.2.255\nReferralServer: whois://${custom}:${port}\n";
+const std::string TO_REGISTRY = "ReferralServer: whois://${registry}:${registry_port}\n";
+const std::string BACK_TO_CUSTOM = "ReferralServer: whois://${custom}:${port}\n";
+const std::string UNSAFE_REFERRAL = "ReferralServer: whois://evil\x1b]0;pwned\x07.test\n";
+const std::string TO_NOWHERE = "ReferralServer: whois://${nowhere}:${port}\n";
 
-  const ProgramRun run =
-      run_binary(asking(server, with({"-v", "--no-server-color", "--follow", "x"}, PLAIN_OUTPUT)));
-  EXPECT_EQ(run.out, "Query: x\nUsing Custom server: " + server.endpoint() + "\nConnecting to: " +
-                         server.endpoint() + "\nFinal server used: " + server.address() +
-                         "\nNot following referral back to: " + server.endpoint() + "\n" + answer +
-                         "\n");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(server.requests(), std::vector<std::string>{"x\r\n"});
-}
-
-TEST(Follow, ALoopStopsAfterOneHop) {
-  FixtureServer first(FixtureScript{});
-  FixtureServer second(FixtureScript{});
-  const std::string first_answer = "ReferralServer: whois://" + second.endpoint() + "\n";
-  const std::string second_answer = "ReferralServer: whois://" + first.endpoint() + "\n";
-  first.set_script(standard_server(first_answer));
-  second.set_script(standard_server(second_answer));
-
-  const ProgramRun run =
-      run_binary(asking(first, with({"--no-server-color", "--follow", "x"}, PLAIN_OUTPUT)));
-  EXPECT_EQ(run.out,
-            first_answer + "\n% Referred to " + second.endpoint() + "\n" + second_answer + "\n");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(first.requests(), std::vector<std::string>{"x\r\n"});
-  EXPECT_EQ(second.requests(), std::vector<std::string>{"x\r\n"});
-}
-
-TEST(Follow, AnUnsafeHostNameIsIgnored) {
-  const std::string answer = "ReferralServer: whois://evil\x1b]0;pwned\x07.test\n";
-  FixtureServer server(standard_server(answer));
-
-  const ProgramRun run =
-      run_binary(asking(server, with({"-v", "--no-server-color", "--follow", "x"}, PLAIN_OUTPUT)));
-  EXPECT_EQ(run.out,
-            "Query: x\nUsing Custom server: " + server.endpoint() + "\nConnecting to: " +
-                server.endpoint() + "\nFinal server used: " + server.address() +
-                "\nIgnoring referral to an unsafe server name: whois://evil^[]0;pwned^G.test\n"
-                "ReferralServer: whois://evil^[]0;pwned^G.test\n\n");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(server.requests(), std::vector<std::string>{"x\r\n"});
-}
-
-TEST(Follow, AFailedReferralKeepsTheFirstAnswer) {
-  const std::string nowhere = refusing_address() + ":43";
-  const std::string answer = "ReferralServer: whois://" + nowhere + "\n";
-  FixtureServer server(standard_server(answer));
-
-  const ProgramRun run =
-      run_binary(asking(server, with({"--no-server-color", "--follow", "x"}, PLAIN_OUTPUT)));
-  EXPECT_EQ(run.out, answer + "\n");
-  EXPECT_EQ(run.err, "Referral to " + nowhere +
-                         " failed: Cannot connect to WHOIS server: " + nowhere + "\n");
-  EXPECT_EQ(run.status, 0);
-}
+const Scenario REFERRALS[] = {
+    {.name = "a self-referral is not followed",
+     .roles = {{"custom", standard_server(SELF_REFERRAL)}},
+     .args = asking_custom({"-v", "--no-server-color", "--follow", "x"}),
+     .wire = {{"custom", {"x\r\n"}}},
+     .out = VERBOSE_START + "Not following referral back to: ${custom}:${port}\n" + SELF_REFERRAL +
+            "\n"},
+    {.name = "a loop stops after one hop",
+     .roles = {{"custom", standard_server(TO_REGISTRY)}, referred(standard_server(BACK_TO_CUSTOM))},
+     .args = asking_custom({"--no-server-color", "--follow", "x"}),
+     .wire = {{"custom", {"x\r\n"}}, {"registry", {"x\r\n"}}},
+     .out = TO_REGISTRY + "\n% Referred to ${registry}:${registry_port}\n" + BACK_TO_CUSTOM + "\n"},
+    {.name = "an unsafe host name is ignored",
+     .roles = {{"custom", standard_server(UNSAFE_REFERRAL)}},
+     .args = asking_custom({"-v", "--no-server-color", "--follow", "x"}),
+     .wire = {{"custom", {"x\r\n"}}},
+     .out = VERBOSE_START +
+            "Ignoring referral to an unsafe server name: whois://evil^[]0;pwned^G.test\n"
+            "ReferralServer: whois://evil^[]0;pwned^G.test\n\n"},
+    {.name = "a failed referral keeps the first answer",
+     .roles = {{"custom", standard_server(TO_NOWHERE)}, {"nowhere", std::nullopt}},
+     .args = asking_custom({"--no-server-color", "--follow", "x"}),
+     .wire = {{"custom", {"x\r\n"}}},
+     .out = TO_NOWHERE + "\n",
+     .err = "Referral to ${nowhere}:${port} failed: Cannot connect to WHOIS server: "
+            "${nowhere}:${port}\n"},
+    // Ten seconds of trickle, each byte well within the time-out of a receive.
+    {.name = "a trickling referral fails at its bound and keeps the first answer",
+     .roles = {{"custom", standard_server(TO_REGISTRY)},
+               referred(FixtureScript{{std::string(100, 'x'), ReplyMode::Trickle}})},
+     .args = asking_custom({"--no-server-color", "--follow", "--timeout", "2", "x"}),
+     .wire = {{"custom", {"x\r\n"}}, {"registry", {"x\r\n"}}},
+     .out = TO_REGISTRY + "\n",
+     .err = "Referral to ${registry}:${registry_port} failed: Failed to read response from WHOIS "
+            "server: "
+            "${registry}:${registry_port} gave no complete answer within 2 s\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Referrals, FollowRun, ::testing::ValuesIn(REFERRALS), scenario_name);
 
 // Six ways to write the first server's address that are not its text: the
 // numeric forms other than the dotted quad are refused as names, the others
@@ -281,28 +264,6 @@ TEST(Follow, AReferredAnswerIsNotRenderedAsTheFirstServerNegotiated) {
   EXPECT_EQ(referred.requests(), std::vector<std::string>{"x\r\n"});
   EXPECT_TRUE(std::filesystem::is_empty(tmp));
   std::filesystem::remove_all(tmp);
-}
-
-TEST(Follow, ATricklingReferralFailsAtItsBoundAndKeepsTheFirstAnswer) {
-  // Ten seconds of trickle, each byte well within the time-out of a receive.
-  FixtureServer referred(FixtureScript{{std::string(100, 'x'), ReplyMode::Trickle}});
-  const std::string answer = "ReferralServer: whois://" + referred.endpoint() + "\n";
-  FixtureServer server(standard_server(answer));
-
-  const ProgramRun run = run_binary(
-      asking(server, with({"--no-server-color", "--follow", "--timeout", "2", "x"}, PLAIN_OUTPUT)));
-  EXPECT_EQ(run.out, answer + "\n");
-  EXPECT_EQ(run.err, "Referral to " + referred.endpoint() +
-                         " failed: Failed to read response from WHOIS server: " +
-                         referred.endpoint() + " gave no complete answer within 2 s\n");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(referred.requests(), std::vector<std::string>{"x\r\n"});
-}
-
-class FollowRun : public ::testing::TestWithParam<Scenario> {};
-
-TEST_P(FollowRun, MatchesTheExpectedRun) {
-  run_scenario(GetParam());
 }
 
 const Scenario AFTER_FALLBACK[] = {

@@ -1,6 +1,6 @@
 // The whole program on the --rdap road against a fixture HTTP server on
 // loopback that plays IANA's bootstrap registry, registries and a
-// registrar; and the WHOIS road, which never makes an HTTP request.
+// registrar.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -19,16 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "e2e/rdap_scenario.hpp"
 #include "e2e/scenario.hpp"
 #include "fixture/http_fixture_server.hpp"
 #include "fixture/rdap_documents.hpp"
 #include "fixture/run_program.hpp"
-#include "main/cli.hpp"
+#include "support/case_name.hpp"
 
 namespace regscope::test_support {
 namespace {
-
-using Routes = std::map<std::string, HttpFixtureReply>;
 
 HttpFixtureReply json(std::string body) {
   return {200, std::move(body)};
@@ -70,6 +69,7 @@ Routes standard_routes() {
   };
 }
 
+// A run on the RDAP road alone: no WHOIS server listens.
 struct RdapCase {
   std::string name;
   Routes routes;  // on top of the standard ones
@@ -84,37 +84,15 @@ void PrintTo(const RdapCase& c, std::ostream* out) {
   *out << c.name;
 }
 
-std::string case_name(const ::testing::TestParamInfo<RdapCase>& info) {
-  std::string name;
-  for (const char c : info.param.name)
-    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
-}
-
 class RdapRoad : public ::testing::TestWithParam<RdapCase> {};
 
 TEST_P(RdapRoad, MatchesTheExpectedRun) {
   const RdapCase& c = GetParam();
-  Routes routes = standard_routes();
-  for (const auto& [path, reply] : c.routes) routes[path] = reply;
-  HttpFixtureServer http(std::move(routes));
-  ASSERT_TRUE(http.listening());
-  const std::string base = http.base_url();
-
-  std::vector<std::string> args;
-  for (const auto& arg : c.args) args.push_back(with_base(arg, base));
-  const ProgramRun run = run_binary(args, {{"REGSCOPE_RDAP_BOOTSTRAP", base + "/bootstrap/"}});
-
-  EXPECT_EQ(run.out, with_base(c.out, base));
-  EXPECT_EQ(run.err, with_base(c.err, base));
-  EXPECT_EQ(run.status, c.status);
-  EXPECT_EQ(http.paths(), c.paths);
-  for (const auto& request : http.requests()) {
-    EXPECT_EQ(request.method, "GET") << request.path;
-    EXPECT_EQ(request.headers.at("accept"), "application/rdap+json") << request.path;
-    EXPECT_EQ(request.headers.at("user-agent"), std::string(PROGRAM_NAME) + "/" + PROGRAM_VERSION)
-        << request.path;
-  }
+  run_rdap_scenario(
+      {.scenario = {.name = c.name, .args = c.args, .out = c.out, .err = c.err, .status = c.status},
+       .routes = c.routes,
+       .paths = c.paths},
+      standard_routes());
 }
 
 const std::string DOMAIN_OUT =
@@ -394,7 +372,7 @@ const RdapCase CASES[] = {
      "rdap-source: ${base}/asn/autnum/64496\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, RdapRoad, ::testing::ValuesIn(CASES), case_name);
+INSTANTIATE_TEST_SUITE_P(Cases, RdapRoad, ::testing::ValuesIn(CASES), case_name<RdapCase>);
 
 // The port of `address` that the kernel gives out next, free as of now.
 uint16_t free_port(const std::string& address) {
@@ -430,7 +408,7 @@ const RdapCase BUDGET_CASES[] = {
      "The registrar's RDAP record is not shown: Request to ${base}/registrar/domain/EXAMPLE.COM "
      "failed: the RDAP lookup gave no complete answer within 1 s\n"},
 };
-INSTANTIATE_TEST_SUITE_P(Budget, RdapRoad, ::testing::ValuesIn(BUDGET_CASES), case_name);
+INSTANTIATE_TEST_SUITE_P(Budget, RdapRoad, ::testing::ValuesIn(BUDGET_CASES), case_name<RdapCase>);
 
 TEST(RdapBudget, RedirectsThatEachTakeTimeShareTheBound) {
   // Five hops of 400 ms each: every one is quick, together they are not.
@@ -583,85 +561,6 @@ TEST(RdapTls, CertificatesAreVerified) {
                          "self-signed certificate\n");
   EXPECT_EQ(run.status, 1);
 }
-
-// The WHOIS road alone (--no-rdap, and the default road of a TLD with a
-// WHOIS server), with the bootstrap registry pointed at a live fixture.
-class WhoisRoad : public ::testing::TestWithParam<Scenario> {};
-
-TEST_P(WhoisRoad, MakesNoHttpRequest) {
-  HttpFixtureServer http(standard_routes());
-  ASSERT_TRUE(http.listening());
-  Scenario scenario = GetParam();
-  scenario.env["REGSCOPE_RDAP_BOOTSTRAP"] = http.base_url() + "/bootstrap/";
-  run_scenario(scenario);
-  EXPECT_EQ(http.paths(), std::vector<std::string>{});
-}
-
-const std::string NO_ENTRIES = "%ERROR:101: no entries found\n";
-const std::string IANA_TLD_WITHOUT_WHOIS =
-    "% IANA WHOIS server\n\ndomain:       DEV\n\nwhois:\n\nstatus:       ACTIVE\n";
-
-const Scenario WHOIS_CASES[] = {
-    {.name = "an empty IANA referral and no data: the RDAP hint",
-     .roles = {{"iana", standard_server(IANA_TLD_WITHOUT_WHOIS)},
-               {"ripe", standard_server(NO_ENTRIES)},
-               {"radb", standard_server(NO_ENTRIES)}},
-     .args = {"-v", "--no-rdap", "--no-server-color", "example.dev"},
-     .wire = {{"iana", {"example.dev\r\n"}},
-              {"ripe", {"example.dev\r\n"}},
-              {"radb", {"example.dev\r\n"}}},
-     .out = "Query: example.dev\n"
-            "Querying IANA at: ${iana}:${port}\n"
-            "Connecting to: ${iana}:${port}\n"
-            "No referral found, using default: ${ripe}\n"
-            "Connecting to: ${ripe}:${port}\n"
-            "Empty result from RIR servers, trying RADB fallback...\n"
-            "Querying RADB at: ${radb}:${port}\n"
-            "Using RADB server: ${radb}:${port}\n"
-            "Connecting to: ${radb}:${port}\n"
-            "Final server used: ${radb}\n"
-            "IANA names no WHOIS server for this TLD: it may only be reachable with --rdap\n" +
-            NO_ENTRIES},
-    {.name = "an empty IANA referral, but data after all: no hint",
-     .roles = {{"iana", standard_server(IANA_TLD_WITHOUT_WHOIS)},
-               {"ripe", standard_server("domain: EXAMPLE.DEV\nnserver: ns1.example.net\n")}},
-     .args = {"-v", "--no-rdap", "--no-server-color", "--no-color", "example.dev"},
-     .wire = {{"iana", {"example.dev\r\n"}}, {"ripe", {"example.dev\r\n"}}},
-     .out = "Query: example.dev\n"
-            "Querying IANA at: ${iana}:${port}\n"
-            "Connecting to: ${iana}:${port}\n"
-            "No referral found, using default: ${ripe}\n"
-            "Connecting to: ${ripe}:${port}\n"
-            "Final server used: ${ripe}\n"
-            "domain: EXAMPLE.DEV\nnserver: ns1.example.net\n\n"},
-    {.name = "no referral line at all and no data: no hint",
-     .roles = {{"iana", standard_server("% This query returned 0 objects.\n")},
-               {"ripe", standard_server(NO_ENTRIES)},
-               {"radb", standard_server(NO_ENTRIES)}},
-     .args = {"-v", "--no-rdap", "--no-server-color", "example.invalid"},
-     .wire = {{"iana", {"example.invalid\r\n"}},
-              {"ripe", {"example.invalid\r\n"}},
-              {"radb", {"example.invalid\r\n"}}},
-     .out = "Query: example.invalid\n"
-            "Querying IANA at: ${iana}:${port}\n"
-            "Connecting to: ${iana}:${port}\n"
-            "No referral found, using default: ${ripe}\n"
-            "Connecting to: ${ripe}:${port}\n"
-            "Empty result from RIR servers, trying RADB fallback...\n"
-            "Querying RADB at: ${radb}:${port}\n"
-            "Using RADB server: ${radb}:${port}\n"
-            "Connecting to: ${radb}:${port}\n"
-            "Final server used: ${radb}\n" +
-            NO_ENTRIES},
-    {.name = "the default road",
-     .roles = {{"iana", standard_server("refer: ${registry}\n")},
-               {"registry", standard_server("domain: EXAMPLE.COM\n")}},
-     .args = {"--no-color", "example.com"},
-     .wire = {{"iana", {"example.com\r\n"}}, {"registry", {PROBE, "example.com\r\n"}}},
-     .out = "domain: EXAMPLE.COM\n\n"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, WhoisRoad, ::testing::ValuesIn(WHOIS_CASES), scenario_name);
 
 }  // namespace
 }  // namespace regscope::test_support

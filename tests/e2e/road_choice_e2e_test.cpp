@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "e2e/rdap_scenario.hpp"
 #include "e2e/scenario.hpp"
 #include "fixture/http_fixture_server.hpp"
 #include "fixture/rdap_documents.hpp"
@@ -21,8 +22,6 @@
 
 namespace regscope::test_support {
 namespace {
-
-using Routes = std::map<std::string, HttpFixtureReply>;
 
 const std::string DEV_BOOTSTRAP =
     bootstrap({R"([["dev", "app"], ["${base}/dev/"]])", R"([["xn--p1ai"], ["${base}/rf/"]])"});
@@ -77,70 +76,27 @@ Role refusing(std::string name) {
 const std::string REGISTRY_ANSWER = "Domain Name: EXAMPLE.COM\nRegistrar: Example Registrar\n";
 const std::string NO_ENTRIES = "%ERROR:101: no entries found\n";
 
-// A run of the whole program: WHOIS roles as in every end-to-end case,
-// the HTTP routes, and the paths the HTTP server must have been asked for.
-struct RoadCase {
-  Scenario scenario;
-  Routes routes = road_routes();
-  std::vector<std::string> paths;
-};
+// -v on the WHOIS road's default rule after IANA: the default referral
+// host, then RADB, both without data.
+const std::string DEFAULT_RULE_LOG =
+    "No referral found, using default: ${ripe}\n"
+    "Connecting to: ${ripe}:${port}\n"
+    "Empty result from RIR servers, trying RADB fallback...\n"
+    "Querying RADB at: ${radb}:${port}\n"
+    "Using RADB server: ${radb}:${port}\n"
+    "Connecting to: ${radb}:${port}\n"
+    "Final server used: ${radb}\n";
 
-void PrintTo(const RoadCase& c, std::ostream* out) {
-  *out << c.scenario.name;
-}
-
-std::string road_name(const ::testing::TestParamInfo<RoadCase>& info) {
-  std::string name;
-  for (const char c : info.param.scenario.name)
-    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
-}
-
-// A folder of the test's own, removed afterwards.
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    char pattern[] = "/tmp/regscope-cache-XXXXXX";
-    if (mkdtemp(pattern)) path_ = pattern;
-  }
-  ~TemporaryFolder() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    // A folder that a test made read-only must be writable to be removed.
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-void expand_base(Scenario& scenario, const std::string& base) {
-  scenario.out = with_base(scenario.out, base);
-  scenario.err = with_base(scenario.err, base);
-  for (auto& arg : scenario.args) arg = with_base(arg, base);
-}
-
-class RoadChoice : public ::testing::TestWithParam<RoadCase> {};
+// Each case's routes on top of the road's.
+class RoadChoice : public ::testing::TestWithParam<RdapScenario> {};
 
 TEST_P(RoadChoice, TakesTheExpectedRoad) {
-  const RoadCase& c = GetParam();
-  HttpFixtureServer http(c.routes);
-  ASSERT_TRUE(http.listening());
-  TemporaryFolder cache;
-  Scenario scenario = c.scenario;
-  expand_base(scenario, http.base_url());
-  scenario.env["REGSCOPE_RDAP_BOOTSTRAP"] = http.base_url() + "/bootstrap/";
-  scenario.env["XDG_CACHE_HOME"] = cache.path();
-  run_scenario(scenario);
-  EXPECT_EQ(http.paths(), c.paths);
+  run_rdap_scenario(GetParam(), road_routes());
 }
 
 const std::vector<std::string> DEV_PATHS = {"/bootstrap/dns.json", "/dev/domain/example.dev"};
 
-const RoadCase ROADS[] = {
+const RdapScenario ROADS[] = {
     {.scenario = {.name = "a TLD with WHOIS: the WHOIS road, no HTTP request",
                   .roles = {iana_referring_to("registry"), answering("registry", REGISTRY_ANSWER)},
                   .args = {"--no-color", "--no-server-color", "example.com"},
@@ -219,14 +175,8 @@ const RoadCase ROADS[] = {
                          "Requesting: ${base}/bootstrap/dns.json\n"
                          "HTTP status: 503\n"
                          "RDAP is not available: Request to ${base}/bootstrap/dns.json failed: "
-                         "HTTP status 503\n"
-                         "No referral found, using default: ${ripe}\n"
-                         "Connecting to: ${ripe}:${port}\n"
-                         "Empty result from RIR servers, trying RADB fallback...\n"
-                         "Querying RADB at: ${radb}:${port}\n"
-                         "Using RADB server: ${radb}:${port}\n"
-                         "Connecting to: ${radb}:${port}\n"
-                         "Final server used: ${radb}\n"
+                         "HTTP status 503\n" +
+                         DEFAULT_RULE_LOG +
                          "IANA names no WHOIS server for this TLD: it may only be reachable "
                          "with --rdap\n" +
                          NO_ENTRIES},
@@ -293,10 +243,61 @@ const RoadCase ROADS[] = {
      .paths = DEV_PATHS},
 };
 
-INSTANTIATE_TEST_SUITE_P(Roads, RoadChoice, ::testing::ValuesIn(ROADS), road_name);
+INSTANTIATE_TEST_SUITE_P(Roads, RoadChoice, ::testing::ValuesIn(ROADS), rdap_scenario_name);
+
+// The WHOIS road alone (--no-rdap, and the default road of a TLD with a
+// WHOIS server): no HTTP request.
+const RdapScenario WHOIS_ALONE[] = {
+    {.scenario = {.name = "an empty IANA referral and no data: the RDAP hint",
+                  .roles = {iana_naming_no_server(), answering("ripe", NO_ENTRIES),
+                            answering("radb", NO_ENTRIES)},
+                  .args = {"-v", "--no-rdap", "--no-server-color", "example.dev"},
+                  .wire = {{"iana", {"example.dev\r\n"}},
+                           {"ripe", {"example.dev\r\n"}},
+                           {"radb", {"example.dev\r\n"}}},
+                  .out = "Query: example.dev\n"
+                         "Querying IANA at: ${iana}:${port}\n"
+                         "Connecting to: ${iana}:${port}\n" +
+                         DEFAULT_RULE_LOG +
+                         "IANA names no WHOIS server for this TLD: it may only be reachable "
+                         "with --rdap\n" +
+                         NO_ENTRIES}},
+    {.scenario = {.name = "an empty IANA referral, but data after all: no hint",
+                  .roles = {iana_naming_no_server(),
+                            answering("ripe", "domain: EXAMPLE.DEV\nnserver: ns1.example.net\n")},
+                  .args = {"-v", "--no-rdap", "--no-server-color", "--no-color", "example.dev"},
+                  .wire = {{"iana", {"example.dev\r\n"}}, {"ripe", {"example.dev\r\n"}}},
+                  .out = "Query: example.dev\n"
+                         "Querying IANA at: ${iana}:${port}\n"
+                         "Connecting to: ${iana}:${port}\n"
+                         "No referral found, using default: ${ripe}\n"
+                         "Connecting to: ${ripe}:${port}\n"
+                         "Final server used: ${ripe}\n"
+                         "domain: EXAMPLE.DEV\nnserver: ns1.example.net\n\n"}},
+    {.scenario = {.name = "no referral line at all and no data: no hint",
+                  .roles = {answering("iana", "% This query returned 0 objects.\n"),
+                            answering("ripe", NO_ENTRIES), answering("radb", NO_ENTRIES)},
+                  .args = {"-v", "--no-rdap", "--no-server-color", "example.invalid"},
+                  .wire = {{"iana", {"example.invalid\r\n"}},
+                           {"ripe", {"example.invalid\r\n"}},
+                           {"radb", {"example.invalid\r\n"}}},
+                  .out = "Query: example.invalid\n"
+                         "Querying IANA at: ${iana}:${port}\n"
+                         "Connecting to: ${iana}:${port}\n" +
+                         DEFAULT_RULE_LOG + NO_ENTRIES}},
+    {.scenario = {.name = "the default road",
+                  .roles = {answering("iana", "refer: ${registry}\n"),
+                            answering("registry", "domain: EXAMPLE.COM\n")},
+                  .args = {"--no-color", "example.com"},
+                  .wire = {{"iana", {"example.com\r\n"}}, {"registry", {PROBE, "example.com\r\n"}}},
+                  .out = "domain: EXAMPLE.COM\n\n"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(WhoisAlone, RoadChoice, ::testing::ValuesIn(WHOIS_ALONE),
+                         rdap_scenario_name);
 
 // Names typed beyond ASCII reach every server in their A-label form.
-const RoadCase NAMES[] = {
+const RdapScenario NAMES[] = {
     {.scenario = {.name = "an IDN: IANA and the registry get the A-labels, -v shows both",
                   .roles = {iana_referring_to("registry"), answering("registry", REGISTRY_ANSWER)},
                   .args = {"-v", "--no-color", "--no-server-color", "BÜCHER.de"},
@@ -339,7 +340,28 @@ const RoadCase NAMES[] = {
                   .out = REGISTRY_ANSWER + "\n"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Names, RoadChoice, ::testing::ValuesIn(NAMES), road_name);
+INSTANTIATE_TEST_SUITE_P(Names, RoadChoice, ::testing::ValuesIn(NAMES), rdap_scenario_name);
+
+// A folder of the test's own, removed afterwards.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    char pattern[] = "/tmp/regscope-cache-XXXXXX";
+    if (mkdtemp(pattern)) path_ = pattern;
+  }
+  ~TemporaryFolder() {
+    if (path_.empty()) return;
+    std::error_code ignored;
+    // A folder that a test made read-only must be writable to be removed.
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 // The bootstrap files kept in the cache folder from one run to the next.
 class BootstrapCache : public ::testing::Test {

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <memory>
+
+#include "support/case_name.hpp"
 
 namespace regscope::test_support {
 namespace {
@@ -45,10 +46,7 @@ FixtureScript expand(FixtureScript script, const std::map<std::string, std::stri
 }
 
 std::string scenario_name(const ::testing::TestParamInfo<Scenario>& info) {
-  std::string name;
-  for (const char c : info.param.name)
-    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
+  return case_name(info);
 }
 
 std::vector<std::string> asking(const FixtureServer& server, std::vector<std::string> args) {
@@ -58,16 +56,16 @@ std::vector<std::string> asking(const FixtureServer& server, std::vector<std::st
 
 void run_scenario(const Scenario& scenario) {
   SCOPED_TRACE(scenario.name);
-  // Every role of a run shares one port: a referred registry is asked on
-  // the port of the IANA server that named it.
+  // The roles of a run share one port, unless they have their own: a
+  // referred registry is asked on the port of the IANA server that named it.
   uint16_t port = 0;
   std::map<std::string, std::unique_ptr<FixtureServer>> servers;
   std::map<std::string, std::string> addresses;
   for (const auto& role : scenario.roles) {
     if (!role.script) continue;
-    auto server = std::make_unique<FixtureServer>(FixtureScript{}, port);
+    auto server = std::make_unique<FixtureServer>(FixtureScript{}, role.own_port ? 0 : port);
     ASSERT_TRUE(server->listening());
-    port = server->port();
+    if (!role.own_port) port = server->port();
     addresses[role.name] = server->address();
     servers[role.name] = std::move(server);
   }
@@ -77,6 +75,12 @@ void run_scenario(const Scenario& scenario) {
   }
   std::map<std::string, std::string> placeholders = addresses;
   placeholders["port"] = std::to_string(port);
+  std::map<std::string, uint16_t> ports;  // where each listening role listens
+  for (const auto& role : scenario.roles) {
+    if (!role.script) continue;
+    ports[role.name] = servers[role.name]->port();
+    if (role.own_port) placeholders[role.name + "_port"] = std::to_string(ports[role.name]);
+  }
   // Scripts may name any role, so they are set once every address is known.
   for (const auto& role : scenario.roles) {
     if (role.script) servers[role.name]->set_script(expand(*role.script, placeholders));
@@ -87,7 +91,9 @@ void run_scenario(const Scenario& scenario) {
   for (const auto& [role, address] : addresses) {
     if (auto variable = BUILTIN_ROLE_VARIABLES.find(role);
         variable != BUILTIN_ROLE_VARIABLES.end()) {
-      env[variable->second] = address + ":" + std::to_string(port);
+      const auto listening = ports.find(role);
+      env[variable->second] =
+          address + ":" + std::to_string(listening == ports.end() ? port : listening->second);
     }
   }
   std::vector<std::string> args;

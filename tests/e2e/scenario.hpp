@@ -2,8 +2,9 @@
 
 // End-to-end cases as data: the fixture servers of a run (by role), the
 // arguments and environment, the exact bytes each server must receive and
-// the exact output. Texts may name a role's address as ${role} and the
-// port that every role of the run shares as ${port}.
+// the exact output. Texts may name a role's address as ${role}, the port
+// that the roles of the run share as ${port}, and the port of a role that
+// listens on one of its own as ${role_port}.
 
 #include <map>
 #include <optional>
@@ -25,6 +26,9 @@ namespace regscope::test_support {
 struct Role {
   std::string name;
   std::optional<FixtureScript> script;  // none: nothing listens there
+  // A port of its own instead of the shared one, as a server that a
+  // referral names with its port.
+  bool own_port = false;
 };
 
 struct Scenario {

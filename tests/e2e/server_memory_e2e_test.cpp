@@ -20,6 +20,7 @@
 #include "e2e/scenario.hpp"
 #include "fixture/http_fixture_server.hpp"
 #include "fixture/rdap_documents.hpp"
+#include "support/case_name.hpp"
 #include "whois/server_memory.hpp"
 
 namespace regscope::test_support {
@@ -332,14 +333,7 @@ const MemoryCase CASES[] = {
                        ANSWER}}},
 };
 
-std::string case_name(const ::testing::TestParamInfo<MemoryCase>& info) {
-  std::string name;
-  for (const char c : info.param.name)
-    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-  return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, ServerMemoryRun, ::testing::ValuesIn(CASES), case_name);
+INSTANTIATE_TEST_SUITE_P(Cases, ServerMemoryRun, ::testing::ValuesIn(CASES), case_name<MemoryCase>);
 
 // With an empty cache the verbose log is the one of a run without a cache.
 TEST(ServerMemoryVerbose, AnEmptyCacheChangesNothing) {

@@ -6,23 +6,34 @@ include(GNUInstallDirs)
 
 install(TARGETS regscope RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# The manual is roff with the version filled in; Debian installs manuals
+# The manual is roff with the version filled in and the option list written
+# from the option table, as are the completions; Debian installs manuals
 # compressed, without a time stamp in the archive.
-configure_file(${PROJECT_SOURCE_DIR}/doc/regscope.1.in ${PROJECT_BINARY_DIR}/regscope.1 @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/doc/regscope.1.in ${PROJECT_BINARY_DIR}/regscope.1.in @ONLY)
+set(REGSCOPE_COMPLETIONS
+  ${PROJECT_BINARY_DIR}/completions/regscope.bash
+  ${PROJECT_BINARY_DIR}/completions/_regscope
+  ${PROJECT_BINARY_DIR}/completions/regscope.fish)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/regscope.1 ${REGSCOPE_COMPLETIONS}
+  COMMAND regscope_docs ${PROJECT_BINARY_DIR}/regscope.1.in ${PROJECT_BINARY_DIR}
+  DEPENDS regscope_docs ${PROJECT_BINARY_DIR}/regscope.1.in
+  VERBATIM)
 add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/regscope.1.gz
   COMMAND gzip -9nkf regscope.1
   DEPENDS ${PROJECT_BINARY_DIR}/regscope.1
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
   VERBATIM)
-add_custom_target(regscope_manual ALL DEPENDS ${PROJECT_BINARY_DIR}/regscope.1.gz)
+add_custom_target(regscope_docs_written ALL
+  DEPENDS ${PROJECT_BINARY_DIR}/regscope.1.gz ${REGSCOPE_COMPLETIONS})
 install(FILES ${PROJECT_BINARY_DIR}/regscope.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-install(FILES ${PROJECT_SOURCE_DIR}/completions/regscope.bash
+install(FILES ${PROJECT_BINARY_DIR}/completions/regscope.bash
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME regscope)
-install(FILES ${PROJECT_SOURCE_DIR}/completions/_regscope
+install(FILES ${PROJECT_BINARY_DIR}/completions/_regscope
   DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
-install(FILES ${PROJECT_SOURCE_DIR}/completions/regscope.fish
+install(FILES ${PROJECT_BINARY_DIR}/completions/regscope.fish
   DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
 # The Debian package: `cpack -G DEB` in a build tree (./dev.sh package).

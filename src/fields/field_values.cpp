@@ -1,37 +1,17 @@
 #include "fields/field_values.hpp"
 
 #include <arpa/inet.h>
-#include <unicode/uidna.h>
 
 #include <charconv>
-#include <memory>
 
 #include "text/ascii.hpp"
+#include "text/idna.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
 namespace {
 
 constexpr size_t MAX_NAME_BYTES = 253;
-
-struct IdnaDeleter {
-  void operator()(UIDNA* idna) const { uidna_close(idna); }
-};
-
-std::optional<std::string> to_ascii(std::string_view name) {
-  UErrorCode status = U_ZERO_ERROR;
-  const std::unique_ptr<UIDNA, IdnaDeleter> idna(
-      uidna_openUTS46(UIDNA_NONTRANSITIONAL_TO_ASCII, &status));
-  if (U_FAILURE(status)) return std::nullopt;
-  UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-  std::string ascii(MAX_NAME_BYTES * 4, '\0');
-  const int32_t length =
-      uidna_nameToASCII_UTF8(idna.get(), name.data(), static_cast<int32_t>(name.size()),
-                             ascii.data(), static_cast<int32_t>(ascii.size()), &info, &status);
-  if (U_FAILURE(status) || info.errors != 0) return std::nullopt;
-  ascii.resize(static_cast<size_t>(length));
-  return ascii;
-}
 
 bool is_address(const std::string& text) {
   unsigned char bytes[16];
@@ -134,9 +114,9 @@ std::optional<std::string> domain_value(std::string_view value) {
   while (!name.empty() && (name.back() == '.' || name.back() == ',')) name.pop_back();
   if (name.empty() || name.size() > MAX_NAME_BYTES) return std::nullopt;
   if (!is_ascii(name)) {
-    auto ascii = to_ascii(name);
+    auto ascii = to_ascii_domain(name);
     if (!ascii) return std::nullopt;
-    name = std::move(*ascii);
+    name = std::move(ascii).value();
   }
   name = ascii_lower(name);
   for (const char c : name) {

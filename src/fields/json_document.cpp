@@ -4,6 +4,7 @@
 
 #include "fields/rdap_fields.hpp"
 #include "fields/whois_fields.hpp"
+#include "json/bounded_json.hpp"
 
 namespace regscope {
 
@@ -22,11 +23,13 @@ void JsonDocument::add_whois_answer(const std::string& server, std::string_view 
 
 bool JsonDocument::add_rdap_answer(const std::string& url, std::string_view role,
                                    std::string_view body) {
-  nlohmann::json parsed = nlohmann::json::parse(body, nullptr, false);
-  if (parsed.is_discarded()) return false;
+  // Within the bounds the lookup parsed it in, should a body ever come
+  // here that it did not parse.
+  auto parsed = parse_bounded_json(body);
+  if (!parsed) return false;
   const size_t index = answers_.size();
-  merge_fields(found_, rdap_fields(parsed, index));
-  answers_.push_back({{"server", url}, {"role", role}, {"rdap", std::move(parsed)}});
+  merge_fields(found_, rdap_fields(parsed.value(), index));
+  answers_.push_back({{"server", url}, {"role", role}, {"rdap", std::move(parsed).value()}});
   return true;
 }
 

@@ -1,11 +1,14 @@
 #include "fields/rdap_fields.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "fields/epp_status.hpp"
 #include "fields/field_values.hpp"
 #include "fields/registry_date.hpp"
+#include "json/json_members.hpp"
+#include "json/rdap_events.hpp"
 #include "text/ascii.hpp"
 
 namespace regscope {
@@ -17,35 +20,9 @@ using nlohmann::json;
 // carries nothing scripts look for, and bounds the walk.
 constexpr int DEEPEST_ENTITY = 3;
 
-struct EventField {
-  std::string_view action;
-  std::string_view path;
-};
-constexpr EventField EVENT_FIELDS[] = {
-    {"registration", "created"},
-    {"last changed", "updated"},
-    {"expiration", "expires"},
-};
-
-const json* member(const json& object, const char* name) {
-  if (!object.is_object()) return nullptr;
-  const auto found = object.find(name);
-  return found == object.end() ? nullptr : &*found;
-}
-
-std::optional<std::string> string_member(const json& object, const char* name) {
-  const json* value = member(object, name);
-  if (!value || !value->is_string()) return std::nullopt;
-  return value->get<std::string>();
-}
-
+// Roles as written: scripts rely on the registry's own spelling.
 bool has_role(const json& entity, std::string_view role) {
-  const json* roles = member(entity, "roles");
-  if (!roles || !roles->is_array()) return false;
-  for (const auto& each : *roles) {
-    if (each.is_string() && each.get<std::string>() == role) return true;
-  }
-  return false;
+  return std::ranges::count(strings_of(array_member(entity, "roles")), role) > 0;
 }
 
 // A jCard property ([name, parameters, type, value]) of an entity, with the
@@ -57,15 +34,13 @@ struct VcardProperty {
 
 std::optional<VcardProperty> vcard_property(const json& entity, const std::string& at,
                                             std::string_view name) {
-  const json* vcard = member(entity, "vcardArray");
-  if (!vcard || !vcard->is_array() || vcard->size() < 2 || !(*vcard)[1].is_array()) {
-    return std::nullopt;
-  }
-  const json& properties = (*vcard)[1];
-  for (size_t i = 0; i < properties.size(); ++i) {
-    const json& property = properties[i];
-    if (!property.is_array() || property.size() < 4 || !property[0].is_string()) continue;
-    if (property[0].get<std::string>() != name) continue;
+  const json* properties = jcard_properties(entity);
+  if (!properties) return std::nullopt;
+  for (size_t i = 0; i < properties->size(); ++i) {
+    const json& property = (*properties)[i];
+    if (!is_jcard_property(property) || property[0].get_ref<const std::string&>() != name) {
+      continue;
+    }
     return VcardProperty{&property, at + "/vcardArray/1/" + std::to_string(i)};
   }
   return std::nullopt;
@@ -96,38 +71,37 @@ class Reader {
   }
 
   void text(std::string_view path, const json& object, const std::string& at, const char* name) {
-    if (auto value = string_member(object, name)) {
+    if (const std::string* value = json_string(object, name)) {
       set(path, text_value(*value), at + "/" + name);
     }
   }
 
   void number(std::string_view path, const json& object, const char* name) {
-    const json* value = member(object, name);
+    const json* value = json_member(object, name);
     if (value && value->is_number_unsigned()) {
       set_field(found_, path, *value, pointer_source(index_, std::string("/") + name));
     }
   }
 
   void events(const json& answer) {
-    const json* events = member(answer, "events");
-    if (!events || !events->is_array()) return;
-    for (size_t i = 0; i < events->size(); ++i) {
-      const auto action = string_member((*events)[i], "eventAction");
-      const auto date = string_member((*events)[i], "eventDate");
+    const json& events = array_member(answer, "events");
+    for (size_t i = 0; i < events.size(); ++i) {
+      const std::string* action = json_string(events[i], "eventAction");
+      const std::string* date = json_string(events[i], "eventDate");
       if (!action || !date) continue;
-      for (const auto& field : EVENT_FIELDS) {
-        if (*action != field.action) continue;
-        set(field.path, parse_registry_date(*date), "/events/" + std::to_string(i) + "/eventDate");
+      for (const RdapEventAction& known : RDAP_EVENT_ACTIONS) {
+        if (known.field_path.empty() || *action != known.action) continue;
+        set(known.field_path, parse_registry_date(*date),
+            "/events/" + std::to_string(i) + "/eventDate");
       }
     }
   }
 
   void statuses(const json& answer) {
-    const json* status = member(answer, "status");
-    if (!status || !status->is_array()) return;
-    for (size_t i = 0; i < status->size(); ++i) {
-      if (!(*status)[i].is_string()) continue;
-      const std::string written = (*status)[i].get<std::string>();
+    const json& status = array_member(answer, "status");
+    for (size_t i = 0; i < status.size(); ++i) {
+      if (!status[i].is_string()) continue;
+      const std::string& written = status[i].get_ref<const std::string&>();
       auto value = epp_status(written);
       if (!value) value = text_value(written);
       if (value) {
@@ -138,10 +112,9 @@ class Reader {
   }
 
   void nameservers(const json& answer) {
-    const json* servers = member(answer, "nameservers");
-    if (!servers || !servers->is_array()) return;
-    for (size_t i = 0; i < servers->size(); ++i) {
-      const auto name = string_member((*servers)[i], "ldhName");
+    const json& servers = array_member(answer, "nameservers");
+    for (size_t i = 0; i < servers.size(); ++i) {
+      const std::string* name = json_string(servers[i], "ldhName");
       const auto host = name ? host_value(*name) : std::nullopt;
       if (host) {
         append_field(found_, "nameservers", *host,
@@ -151,8 +124,8 @@ class Reader {
   }
 
   void dnssec(const json& answer) {
-    const json* secure = member(answer, "secureDNS");
-    const json* signed_ = secure ? member(*secure, "delegationSigned") : nullptr;
+    const json* secure = json_member(answer, "secureDNS");
+    const json* signed_ = secure ? json_member(*secure, "delegationSigned") : nullptr;
     if (signed_ && signed_->is_boolean()) {
       set_field(found_, "dnssec", *signed_, pointer_source(index_, "/secureDNS/delegationSigned"));
     }
@@ -161,10 +134,10 @@ class Reader {
   // The entities of `object` at `at`, and theirs, by role.
   void entities(const json& object, const std::string& at, std::string_view organization_path,
                 int depth) {
-    const json* list = member(object, "entities");
-    if (!list || !list->is_array() || depth > DEEPEST_ENTITY) return;
-    for (size_t i = 0; i < list->size(); ++i) {
-      const json& entity = (*list)[i];
+    const json& list = array_member(object, "entities");
+    if (depth > DEEPEST_ENTITY) return;
+    for (size_t i = 0; i < list.size(); ++i) {
+      const json& entity = list[i];
       const std::string pointer = at + "/entities/" + std::to_string(i);
       if (has_role(entity, "registrar")) registrar(entity, pointer);
       if (has_role(entity, "abuse")) abuse(entity, pointer);
@@ -178,11 +151,10 @@ class Reader {
     if (const auto name = vcard_text(entity, at, "fn")) {
       set("registrar", text_value(name->first), name->second);
     }
-    const json* ids = member(entity, "publicIds");
-    if (!ids || !ids->is_array()) return;
-    for (size_t i = 0; i < ids->size(); ++i) {
-      if (string_member((*ids)[i], "type") != "IANA Registrar ID") continue;
-      text("registrar_iana_id", (*ids)[i], at + "/publicIds/" + std::to_string(i), "identifier");
+    const json& ids = array_member(entity, "publicIds");
+    for (size_t i = 0; i < ids.size(); ++i) {
+      if (string_member(ids[i], "type") != "IANA Registrar ID") continue;
+      text("registrar_iana_id", ids[i], at + "/publicIds/" + std::to_string(i), "identifier");
     }
   }
 
@@ -208,7 +180,7 @@ class Reader {
     if (organization_path != "registrant_organization") return;
     if (const auto adr = vcard_property(entity, at, "adr")) {
       const json& parameters = (*adr->property)[1];
-      if (auto cc = string_member(parameters, "cc")) {
+      if (const std::string* cc = json_string(parameters, "cc")) {
         set("registrant_country", text_value(*cc), adr->pointer + "/1/cc");
       } else if ((*adr->property)[3].is_array() && (*adr->property)[3].size() > 6 &&
                  (*adr->property)[3][6].is_string()) {
@@ -226,14 +198,14 @@ class Reader {
 
 FoundFields rdap_fields(const json& answer, size_t answer_index) {
   FoundFields found;
-  const auto object_class = string_member(answer, "objectClassName");
+  const std::string* object_class = json_string(answer, "objectClassName");
   if (!object_class) return found;
   Reader read(answer_index, found);
   const std::string kind = ascii_lower(*object_class);
   if (kind == "domain") {
-    if (auto name = string_member(answer, "ldhName")) {
+    if (const std::string* name = json_string(answer, "ldhName")) {
       read.set("name", domain_value(*name), "/ldhName");
-    } else if (auto unicode = string_member(answer, "unicodeName")) {
+    } else if (const std::string* unicode = json_string(answer, "unicodeName")) {
       read.set("name", domain_value(*unicode), "/unicodeName");
     }
     read.entities(answer, "", "registrant_organization", 0);
@@ -244,18 +216,17 @@ FoundFields rdap_fields(const json& answer, size_t answer_index) {
   } else if (kind == "ip network") {
     read.text("network/start", answer, "", "startAddress");
     read.text("network/end", answer, "", "endAddress");
-    if (const json* cidrs = member(answer, "cidr0_cidrs"); cidrs && cidrs->is_array()) {
-      for (size_t i = 0; i < cidrs->size(); ++i) {
-        const json& cidr = (*cidrs)[i];
-        auto prefix = string_member(cidr, "v4prefix");
-        if (!prefix) prefix = string_member(cidr, "v6prefix");
-        const json* length = member(cidr, "length");
-        if (!prefix || !length || !length->is_number_unsigned()) continue;
-        const auto prefixes = cidr_values(*prefix + "/" + std::to_string(length->get<unsigned>()));
-        if (prefixes.empty()) continue;
-        append_field(found, "network/cidr", prefixes.front(),
-                     pointer_source(answer_index, "/cidr0_cidrs/" + std::to_string(i)));
-      }
+    const json& cidrs = array_member(answer, "cidr0_cidrs");
+    for (size_t i = 0; i < cidrs.size(); ++i) {
+      const json& cidr = cidrs[i];
+      const std::string* prefix = json_string(cidr, "v4prefix");
+      if (!prefix) prefix = json_string(cidr, "v6prefix");
+      const json* length = json_member(cidr, "length");
+      if (!prefix || !length || !length->is_number_unsigned()) continue;
+      const auto prefixes = cidr_values(*prefix + "/" + std::to_string(length->get<unsigned>()));
+      if (prefixes.empty()) continue;
+      append_field(found, "network/cidr", prefixes.front(),
+                   pointer_source(answer_index, "/cidr0_cidrs/" + std::to_string(i)));
     }
     read.text("network/name", answer, "", "name");
     read.text("network/type", answer, "", "type");

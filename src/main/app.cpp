@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "main/cli.hpp"
+#include "main/exit_status.hpp"
 #include "main/failure_report.hpp"
 #include "main/idn_query.hpp"
 #include "main/output_file.hpp"
@@ -14,9 +15,6 @@
 
 namespace regscope {
 namespace {
-
-constexpr int EXIT_FAILURE_STATUS = 1;
-constexpr int EXIT_USAGE = 2;
 
 int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   // The one place that reads the process environment.

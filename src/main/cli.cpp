@@ -97,6 +97,15 @@ class Declarations {
     return app_.add_flag(name(row), cli_.*field, help(row));
   }
 
+  CLI::Option* declare(const OptionRow& row, HelpSwitch) {
+    return app_.set_help_flag(name(row), help(row));
+  }
+
+  CLI::Option* declare(const OptionRow& row, VersionSwitch) {
+    return app_.set_version_flag(name(row), std::string(PROGRAM_NAME) + " " + PROGRAM_VERSION,
+                                 help(row));
+  }
+
   CLI::App& app_;
   Cli& cli_;
   const BuiltinServers& servers_;
@@ -114,10 +123,16 @@ std::string bgptools_help(const BuiltinServers& servers) {
   return "Query from " + servers.bgptools_host;
 }
 
+std::vector<std::string_view> rdap_type_choices() {
+  std::vector<std::string_view> names;
+  for (const auto& [name, type] : RDAP_TYPE_NAMES) names.push_back(name);
+  return names;
+}
+
 std::string check_rdap_type(const std::string& text) {
   if (rdap_type_named(text) != RdapType::Any) return {};
   std::string names;
-  for (const auto& [name, type] : RDAP_TYPE_NAMES) {
+  for (std::string_view name : rdap_type_choices()) {
     names += names.empty() ? "" : ", ";
     names += name;
   }
@@ -133,9 +148,6 @@ std::variant<Cli, CliExit> parse_cli(int argc, const char* const* argv,
                                      const BuiltinServers& servers) {
   Cli cli;
   CLI::App app{ABOUT, PROGRAM_NAME};
-  app.set_help_flag("-h,--help", "Print help");
-  app.set_version_flag("-V,--version", std::string(PROGRAM_NAME) + " " + PROGRAM_VERSION,
-                       "Print version");
   auto formatter = std::make_shared<CLI::Formatter>();
   formatter->column_width(24);
   app.formatter(formatter);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "whois/builtin_servers.hpp"
 #include "whois/query_run.hpp"
@@ -41,11 +42,25 @@ struct Cli {
   std::chrono::seconds timeout = DEFAULT_LOOKUP_TIMEOUT;
 };
 
+// The switches that print something and end the run instead of filling a
+// field of `Cli`.
+struct HelpSwitch {
+  friend bool operator==(HelpSwitch, HelpSwitch) = default;
+};
+struct VersionSwitch {
+  friend bool operator==(VersionSwitch, VersionSwitch) = default;
+};
+
 // The field an option fills; its type says how the option is read: a
 // required text, an optional text, a port number, a switch or a number of
 // seconds.
-using OptionTarget = std::variant<std::string Cli::*, std::optional<std::string> Cli::*,
-                                  uint16_t Cli::*, bool Cli::*, std::chrono::seconds Cli::*>;
+using OptionTarget =
+    std::variant<std::string Cli::*, std::optional<std::string> Cli::*, uint16_t Cli::*,
+                 bool Cli::*, std::chrono::seconds Cli::*, HelpSwitch, VersionSwitch>;
+
+// What the shell completions offer for an option's value: nothing (a
+// number, free text), host names, or the words of the row's `choices`.
+enum class ValueWords { None, HostNames, Choices };
 
 // A help text as it stands, or one made from the configured hosts.
 using OptionHelp = std::variant<std::string_view, std::string (*)(const BuiltinServers&)>;
@@ -60,69 +75,165 @@ struct OptionRow {
   bool hidden = false;  // accepted, yet left out of the help
   // Checks a value: an error message, or empty when the value is accepted.
   std::string (*check)(const std::string&) = nullptr;
+  ValueWords value_words = ValueWords::None;
+  std::vector<std::string_view> (*choices)() = nullptr;
+  // The manual's description: one paragraph, with **bold**, *italic* and
+  // “quotes” (the generator writes them as roff); none for the positional
+  // value and hidden options, which the manual does not list.
+  std::string_view manual = {};
 };
 
 std::string dn42_help(const BuiltinServers& servers);
 std::string check_rdap_type(const std::string& text);
+std::vector<std::string_view> rdap_type_choices();
 std::string bgptools_help(const BuiltinServers& servers);
 
-// Every option, in the order of the help listing.
+// Every option, in the order of the help listing. The manual's option list
+// and the shell completions are written from it at build time
+// (main/option_docs).
 inline constexpr OptionRow OPTION_TABLE[] = {
     {.names = "DOMAIN",
      .target = &Cli::query,
      .help = "Domain name or IP address to query",
      .required = true},
+    {.names = "-h,--help",
+     .target = HelpSwitch{},
+     .help = "Print help",
+     .manual = "Print the list of options and exit."},
+    {.names = "-V,--version",
+     .target = VersionSwitch{},
+     .help = "Print version",
+     .manual = "Print the program's name and version and exit."},
     {.names = "-s,--server",
      .target = &Cli::server,
      .help = "WHOIS server to use (bypasses IANA lookup)",
-     .value_name = "SERVER"},
+     .value_name = "SERVER",
+     .value_words = ValueWords::HostNames,
+     .manual = "Ask *SERVER* (a host name or an IP address) directly instead of asking IANA; no "
+               "RADB fallback follows."},
     {.names = "-p,--port",
      .target = &Cli::port,
      .help = "Port number to use",
-     .value_name = "PORT"},
-    {.names = "-v,--verbose", .target = &Cli::verbose, .help = "Display verbose output"},
-    {.names = "--42", .target = &Cli::dn42, .help = dn42_help},
-    {.names = "--bgptools", .target = &Cli::bgptools, .help = bgptools_help},
-    {.names = "--no-color", .target = &Cli::no_color, .help = "Disable colored output"},
+     .value_name = "PORT",
+     .manual = "Port of the server named with **--server** or **WHOIS_SERVER**: a decimal number "
+               "from 0 to 65535 (default 43). Built-in servers and the servers IANA refers to do "
+               "not use it."},
+    {.names = "-v,--verbose",
+     .target = &Cli::verbose,
+     .help = "Display verbose output",
+     .manual = "Print each step of the run (servers asked, capabilities offered, stages applied) "
+               "on standard output before the answer."},
+    {.names = "--42",
+     .target = &Cli::dn42,
+     .help = dn42_help,
+     .manual = "Ask the DN42 registry (whois.dn42). AS numbers that begin with AS42424 (in any "
+               "letter case) are always looked up there."},
+    {.names = "--bgptools",
+     .target = &Cli::bgptools,
+     .help = bgptools_help,
+     .manual = "Ask the BGP information service (bgp.tools)."},
+    {.names = "--no-color",
+     .target = &Cli::no_color,
+     .help = "Disable colored output",
+     .manual = "No client-side colouring: the answer is printed as received, with any colours "
+               "the server put in it."},
     {.names = "--mtf",
      .target = &Cli::mtf,
      .help = "Easter egg: MTF flag colors (hidden option)",
      .hidden = true},
     {.names = "--no-hyperlinks",
      .target = &Cli::no_hyperlinks,
-     .help = "Disable clickable hyperlinks for RIR database results"},
+     .help = "Disable clickable hyperlinks for RIR database results",
+     .manual = "No links to the registries' web query pages."},
     {.names = "--no-server-color",
      .target = &Cli::no_server_color,
-     .help = "Disable server-side coloring and use client-side only"},
+     .help = "Disable server-side coloring and use client-side only",
+     .manual = "Do not ask the server to colour its answer: a plain WHOIS exchange without the "
+               "capability probe, unless **--markdown** or **--images** is given; colour "
+               "client-side even over an answer the server coloured."},
     {.names = "--markdown",
      .target = &Cli::markdown,
-     .help = "Request Markdown-formatted output from server"},
+     .help = "Request Markdown-formatted output from server",
+     .manual = "Ask a rendering-capable server for Markdown and render an answer that looks like "
+               "Markdown with terminal styles."},
     {.names = "--images",
      .target = &Cli::images,
-     .help = "Enable inline image display in terminal"},
+     .help = "Enable inline image display in terminal",
+     .manual = "Ask a rendering-capable server for pictures and draw the pictures of a Markdown "
+               "answer in the terminal."},
     {.names = "--rdap",
      .target = &Cli::rdap,
-     .help = "Query RDAP (JSON over HTTPS) instead of WHOIS"},
+     .help = "Query RDAP (JSON over HTTPS) instead of WHOIS",
+     .manual = "Ask the registry's RDAP service (JSON over HTTPS, found through IANA's bootstrap "
+               "registry) instead of WHOIS, and print its whole answer as WHOIS-style text "
+               "(every member, contacts after their owner, RFC 9537 redactions at the field they "
+               "redact, the members of extensions under their own names) through the same links "
+               "and colours; an error answer's title and description are quoted in the message, "
+               "and a rate-limiting answer's Retry-After; for a domain, the registrar's own RDAP "
+               "record follows. With **--server**, *SERVER* is the RDAP base URL to ask."},
     {.names = "--no-rdap",
      .target = &Cli::no_rdap,
-     .help = "Keep to WHOIS, never turning to RDAP by itself"},
+     .help = "Keep to WHOIS, never turning to RDAP by itself",
+     .manual = "Keep to WHOIS, never turning to RDAP by itself: a domain that IANA names no "
+               "WHOIS server for goes to the RIPE NCC server and RADB, as it always did."},
     {.names = "--rdap-type",
      .target = &Cli::rdap_type,
      .help = "Look up this RDAP object class: domain, nameserver, entity, ip or autnum "
              "(implies --rdap)",
      .value_name = "TYPE",
-     .check = check_rdap_type},
+     .check = check_rdap_type,
+     .value_words = ValueWords::Choices,
+     .choices = rdap_type_choices,
+     .manual = "Look the object up in RDAP as this object class: **domain**, **nameserver**, "
+               "**entity**, **ip** or **autnum** (implies **--rdap**). Without it, an AS number, "
+               "an address or prefix, a reverse-DNS name (under **in-addr.arpa** or "
+               "**ip6.arpa**, routed by the addresses it names), an entity handle (one label "
+               "with a “-”, such as **ARIN-HOSTMASTER**, routed by the tag after its last “-” "
+               "through the RFC 8521 object-tag registry) and a domain name are told apart by "
+               "their form; name servers need **--rdap-type nameserver**."},
     {.names = "--follow",
      .target = &Cli::follow,
-     .help = "Follow a referral in the answer to one more WHOIS server"},
+     .help = "Follow a referral in the answer to one more WHOIS server",
+     .manual = "After the final answer, follow a referral it carries (**ReferralServer:**, "
+               "**Registrar WHOIS Server:**) to one more WHOIS server with one plain query, and "
+               "print both answers, separated by a line “% Referred to HOST:PORT” (an IPv6 "
+               "literal in brackets). One hop at most, never back to an address and port already "
+               "asked (whatever the name), and only to a plain host name, dotted-quad or IPv6 "
+               "literal with a port from 1 to 65535. The referred answer is shown as text, never "
+               "rendered as Markdown or pictures. If the referred server fails, the first answer "
+               "stands and the status is 0."},
     {.names = "--json",
      .target = &Cli::json,
-     .help = "Print one JSON document: the answers and the fields found in them"},
-    {.names = "--no-cache", .target = &Cli::no_cache, .help = "Neither read nor write the cache"},
+     .help = "Print one JSON document: the answers and the fields found in them",
+     .manual = "Print one JSON document on standard output instead of the text: the query, every "
+               "answer as received (a WHOIS answer as text, an RDAP answer as its JSON), and the "
+               "fields found in them (name, registrar, dates as ISO 8601, status, name servers, "
+               "DNSSEC, abuse contact, registrant; the range and names of a network or AS "
+               "number) with the answer and line (or JSON pointer) each was read from. Works on "
+               "every road: WHOIS, **--rdap**, **--server**, **--follow**. The WHOIS exchange is "
+               "the plain one; no colours, links, Markdown or pictures, and every control "
+               "character is a JSON escape. The verbose log goes to standard error. A failed "
+               "query prints its message (without colour) on standard error, no document, and "
+               "exits with status 1. The document's shape is described by the JSON Schema "
+               "*regscope-json.schema.json* in the sources, version 1 (its **schema** member). "
+               "See **JSON OUTPUT**."},
+    {.names = "--no-cache",
+     .target = &Cli::no_cache,
+     .help = "Neither read nor write the cache",
+     .manual = "Neither read nor write the cache folder (see **FILES**): every server is asked "
+               "afresh and nothing is remembered."},
     {.names = "--timeout",
      .target = &Cli::timeout,
      .help = "Most seconds a lookup may take in all (1-3600)",
-     .value_name = "SECONDS"},
+     .value_name = "SECONDS",
+     .manual = "The most a lookup may take in all, from the first connection to the last byte: "
+               "IANA's hop, the registry and the RADB fallback together (default 120, at most "
+               "3600). A server that trickles its answer or never closes the connection fails "
+               "the query then, with a message that says so. A referral followed with "
+               "**--follow** may take 30 seconds, an **--rdap** lookup 30 seconds in all, or "
+               "*SECONDS* if fewer. Each connection also gives up when the server sends nothing "
+               "for 10 seconds, and a host that cannot be reached costs at most 10 seconds for "
+               "its probe and query together."},
 };
 
 // The help text of a row, with the configured hosts filled in.

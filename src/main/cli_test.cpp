@@ -205,7 +205,13 @@ TEST(OptionTable, EveryFieldHasOneRowWithAHelpText) {
       &Cli::markdown, &Cli::images,   &Cli::rdap, &Cli::no_rdap,       &Cli::follow,
       &Cli::no_cache, &Cli::timeout,  &Cli::json, &Cli::rdap_type,
   };
-  EXPECT_EQ(std::size(OPTION_TABLE), std::size(fields));
+  // The help and version switches fill no field.
+  const auto field_rows =
+      std::count_if(std::begin(OPTION_TABLE), std::end(OPTION_TABLE), [](const OptionRow& row) {
+        return !std::holds_alternative<HelpSwitch>(row.target) &&
+               !std::holds_alternative<VersionSwitch>(row.target);
+      });
+  EXPECT_EQ(field_rows, std::ssize(fields));
   for (size_t i = 0; i < std::size(fields); ++i) {
     const auto rows = std::count_if(std::begin(OPTION_TABLE), std::end(OPTION_TABLE),
                                     [&](const OptionRow& row) { return row.target == fields[i]; });

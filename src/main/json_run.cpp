@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fields/json_document.hpp"
+#include "main/exit_status.hpp"
 #include "main/failure_report.hpp"
 #include "rdap/rdap_lookup.hpp"
 #include "rdap/rdap_query.hpp"
@@ -12,8 +13,6 @@
 
 namespace regscope {
 namespace {
-
-constexpr int EXIT_OK = 0;
 
 ObjectKind object_kind(RdapKind kind) {
   switch (kind) {

@@ -16,18 +16,20 @@
 
 namespace regscope {
 
-// Looks up `query` and returns the text to print: the registry's answer
-// and, when there is one, the registrar's, each through the output stages,
-// separated by a blank line. A registrar record that was linked but could
-// not be read is reported on `err`; the registry's answer still stands.
-Result<std::string> run_rdap_query(std::string_view query, const RdapSettings& settings,
-                                   const OutputOptions& options, HttpClient& client,
-                                   const VerboseLog& log, std::ostream& terminal, std::ostream& err,
-                                   const EnvLookup& env);
+// How an RDAP run looks the query up and prints what it finds.
+struct RdapRunSettings {
+  RdapSettings lookup;
+  OutputOptions output;  // the stages every answer goes through
+  EnvLookup env;         // what the stages ask of the environment
+};
 
-// The same over HTTPS with libcurl, as "regscope/VERSION".
-Result<std::string> run_rdap_query(std::string_view query, const RdapSettings& settings,
-                                   const OutputOptions& options, const VerboseLog& log,
-                                   std::ostream& terminal, std::ostream& err, const EnvLookup& env);
+// Looks up `query` through `client` and returns the text to print: the
+// registry's answer and, when there is one, the registrar's, each through
+// the output stages, separated by a blank line. A registrar record that was
+// linked but could not be read is reported on `err`; the registry's answer
+// still stands. `terminal` is where the stages show pictures.
+Result<std::string> run_rdap_query(std::string_view query, const RdapRunSettings& settings,
+                                   HttpClient& client, const VerboseLog& log,
+                                   std::ostream& terminal, std::ostream& err);
 
 }  // namespace regscope

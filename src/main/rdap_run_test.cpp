@@ -31,10 +31,10 @@ struct RdapAsk {
 RdapRun run(const RdapAsk& ask, FakeHttpClient& client) {
   std::ostringstream out;
   std::ostringstream err;
-  const RdapSettings settings{"https://data.iana.org/rdap/", ask.server};
-  auto text =
-      run_rdap_query(ask.object, settings, ask.options, client, VerboseLog(ask.verbose, out), out,
-                     err, [](const char*) { return std::optional<std::string>(); });
+  const RdapRunSettings settings{{"https://data.iana.org/rdap/", ask.server},
+                                 ask.options,
+                                 [](const char*) { return std::optional<std::string>(); }};
+  auto text = run_rdap_query(ask.object, settings, client, VerboseLog(ask.verbose, out), out, err);
   return {std::move(text), out.str(), err.str()};
 }
 

@@ -5,6 +5,7 @@
 
 #include "cache/cache_folder.hpp"
 #include "main/cli_settings.hpp"
+#include "main/exit_status.hpp"
 #include "main/failure_report.hpp"
 #include "main/json_run.hpp"
 #include "main/rdap_run.hpp"
@@ -16,9 +17,6 @@
 
 namespace regscope {
 namespace {
-
-constexpr int EXIT_OK = 0;
-constexpr int EXIT_FAILURE_STATUS = 1;
 
 const TextStyle FAILURE_STYLE = TextStyle::fg(AnsiColor::BrightRed);
 constexpr const char* EMPTY_RESPONSE =
@@ -71,8 +69,8 @@ class RdapRoad {
       if (!lookup) return fail_query(err, lookup.error());
       return print_rdap_json(lookup.value(), query, out, err);
     }
-    auto text =
-        run_rdap_query(query.sent, chosen, output_options(cli), client(), log, out, err, env);
+    const RdapRunSettings run{chosen, output_options(cli), env};
+    auto text = run_rdap_query(query.sent, run, client(), log, out, err);
     if (!text) return fail_query(err, text.error());
     out << text.value() << '\n';
     return EXIT_OK;

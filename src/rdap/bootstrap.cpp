@@ -5,7 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
-#include "rdap/bounded_json.hpp"
+#include "json/bounded_json.hpp"
+#include "json/json_members.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -13,12 +14,9 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::vector<std::string> strings_of(const Json& array) {
-  std::vector<std::string> strings;
-  for (const Json& item : array) {
-    if (item.is_string()) strings.push_back(item.get<std::string>());
-  }
-  return strings;
+std::vector<std::string> owned_strings(const Json& array) {
+  const std::vector<std::string_view> strings = strings_of(array);
+  return {strings.begin(), strings.end()};
 }
 
 bool parse_number(std::string_view text, uint32_t& number) {
@@ -115,8 +113,8 @@ Result<std::vector<BootstrapService>> parse_bootstrap(std::string_view json) {
   if (!parsed) return Error{"Invalid bootstrap registry", parsed.error().cause};
   const Json& document = parsed.value();
   if (!document.is_object()) return Error{"Invalid bootstrap registry", "not a JSON object"};
-  const auto services = document.find("services");
-  if (services == document.end() || !services->is_array()) {
+  const Json* services = json_member(document, "services");
+  if (!services || !services->is_array()) {
     return Error{"Invalid bootstrap registry", "no \"services\" array"};
   }
   std::vector<BootstrapService> result;
@@ -129,7 +127,7 @@ Result<std::vector<BootstrapService>> parse_bootstrap(std::string_view json) {
       return Error{"Invalid bootstrap registry", "a service is not a pair of arrays"};
     }
     try {
-      result.push_back({strings_of(service[first]), strings_of(service[first + 1])});
+      result.push_back({owned_strings(service[first]), owned_strings(service[first + 1])});
     } catch (const std::bad_alloc&) {
       return Error{"Invalid bootstrap registry", "out of memory"};
     }

@@ -1,5 +1,6 @@
 #include "rdap/contact_card.hpp"
 
+#include "json/json_members.hpp"
 #include "text/ascii.hpp"
 #include "text/text.hpp"
 
@@ -10,24 +11,10 @@ using Json = nlohmann::json;
 
 constexpr size_t MAX_KEY_BYTES = 64;
 
-const Json* member(const Json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  const auto found = object.find(key);
-  return found == object.end() ? nullptr : &*found;
-}
-
-std::string string_member(const Json& object, const char* key) {
-  const Json* value = member(object, key);
-  return value && value->is_string() ? value->get<std::string>() : std::string();
-}
-
-bool holds_word(const Json& value, std::string_view word) {
-  if (value.is_string()) return to_lower(value.get_ref<const std::string&>()) == word;
-  if (!value.is_array()) return false;
-  for (const Json& item : value) {
-    if (item.is_string() && to_lower(item.get_ref<const std::string&>()) == word) return true;
-  }
-  return false;
+// A string member as a value of the card: empty when absent or not a
+// string.
+std::string text_member(const Json& object, const char* key) {
+  return std::string(string_member(object, key));
 }
 
 void add(std::vector<std::string>& list, std::string value) {
@@ -35,25 +22,21 @@ void add(std::vector<std::string>& list, std::string value) {
 }
 
 // A scalar value as text: strings unescaped, numbers and booleans written.
-std::string scalar_text(const Json& value) {
+std::string card_scalar_text(const Json& value) {
   if (value.is_string()) return unescape_vcard_text(value.get_ref<const std::string&>());
-  if (value.is_number_integer() || value.is_number_unsigned() || value.is_number_float() ||
-      value.is_boolean()) {
-    return value.dump();
-  }
-  return {};
+  return scalar_text(value);
 }
 
 // A value: a scalar, or the non-blank scalars of a structured value (one
 // level of lists inside it included) joined by `separator`.
 std::string value_text(const Json& value, std::string_view separator) {
-  if (!value.is_array()) return scalar_text(value);
+  if (!value.is_array()) return card_scalar_text(value);
   std::vector<std::string> pieces;
   for (const Json& item : value) {
     if (item.is_array()) {
-      for (const Json& inner : item) add(pieces, scalar_text(inner));
+      for (const Json& inner : item) add(pieces, card_scalar_text(inner));
     } else {
-      add(pieces, scalar_text(item));
+      add(pieces, card_scalar_text(item));
     }
   }
   return join(pieces, separator);
@@ -63,9 +46,9 @@ std::string value_text(const Json& value, std::string_view separator) {
 std::vector<std::string> component_texts(const Json& component) {
   std::vector<std::string> texts;
   if (component.is_array()) {
-    for (const Json& item : component) add(texts, scalar_text(item));
+    for (const Json& item : component) add(texts, card_scalar_text(item));
   } else {
-    add(texts, scalar_text(component));
+    add(texts, card_scalar_text(component));
   }
   return texts;
 }
@@ -85,9 +68,9 @@ constexpr size_t ADR_COUNTRY = 6;
 
 ContactAddress jcard_address(const Json& params, const Json& value) {
   ContactAddress address;
-  address.country = string_member(params, "cc");
-  const Json* label = member(params, "label");
-  if (label && label->is_string()) add_lines(address.lines, scalar_text(*label));
+  address.country = text_member(params, "cc");
+  const Json* label = json_member(params, "label");
+  if (label && label->is_string()) add_lines(address.lines, card_scalar_text(*label));
   if (value.is_array()) {
     // Post office box, extended address, street, locality, region, postal
     // code: lines of their own, unless a label already wrote them out.
@@ -101,7 +84,7 @@ ContactAddress jcard_address(const Json& params, const Json& value) {
       }
     }
   } else if (!label) {
-    add_lines(address.lines, scalar_text(value));
+    add_lines(address.lines, card_scalar_text(value));
   }
   return address;
 }
@@ -111,7 +94,7 @@ constexpr const char* NAME_PARTS[] = {"family-name", "given-name", "additional-n
 
 void read_jcard(const Json& properties, ContactCard& card) {
   for (const Json& property : properties) {
-    if (!property.is_array() || property.size() < 4 || !property[0].is_string()) continue;
+    if (!is_jcard_property(property)) continue;
     const std::string name = to_lower(property[0].get_ref<const std::string&>());
     const Json& params = property[1];
     // A property may carry several values after its type.
@@ -150,7 +133,7 @@ void read_jcard(const Json& properties, ContactCard& card) {
     } else if (name == "tel") {
       std::string number = value_text(value, " ");
       if (starts_with(to_lower(number), "tel:")) number.erase(0, 4);
-      const Json* type = member(params, "type");
+      const Json* type = json_member(params, "type");
       add(type && holds_word(*type, "fax") ? card.faxes : card.phones, std::move(number));
     } else if (name == "contact-uri") {
       add(card.contact_uris, value_text(value, " "));
@@ -170,7 +153,7 @@ void read_jcard(const Json& properties, ContactCard& card) {
 // The entries of a JSContact map ({"id": {...}}), or of a list.
 std::vector<const Json*> entries_of(const Json& card, const char* key) {
   std::vector<const Json*> entries;
-  const Json* map = member(card, key);
+  const Json* map = json_member(card, key);
   if (!map || !(map->is_object() || map->is_array())) return entries;
   for (const Json& entry : *map) entries.push_back(&entry);
   return entries;
@@ -178,14 +161,14 @@ std::vector<const Json*> entries_of(const Json& card, const char* key) {
 
 ContactAddress jscontact_address(const Json& address) {
   ContactAddress result;
-  result.country = string_member(address, "countryCode");
+  result.country = text_member(address, "countryCode");
   std::string country;
-  if (const Json* components = member(address, "components");
+  if (const Json* components = json_member(address, "components");
       components && components->is_array()) {
     std::string street;
     for (const Json& component : *components) {
-      const std::string kind = to_lower(string_member(component, "kind"));
-      const std::string value = unescape_vcard_text(string_member(component, "value"));
+      const std::string kind = to_lower(text_member(component, "kind"));
+      const std::string value = unescape_vcard_text(text_member(component, "value"));
       if (kind == "country") {
         country = value;
       } else if (kind == "number" || kind == "name" || kind == "block" || kind == "building" ||
@@ -206,33 +189,33 @@ ContactAddress jscontact_address(const Json& address) {
   }
   // Older drafts of the profile: named members.
   for (const char* key : {"street", "locality", "region", "postcode"}) {
-    const Json* value = member(address, key);
+    const Json* value = json_member(address, key);
     if (!value) continue;
     if (value->is_array()) {
       for (const Json& part : *value) {
-        add(result.lines, part.is_object() ? string_member(part, "value") : scalar_text(part));
+        add(result.lines, part.is_object() ? text_member(part, "value") : card_scalar_text(part));
       }
     } else {
-      add(result.lines, scalar_text(*value));
+      add(result.lines, card_scalar_text(*value));
     }
   }
-  if (country.empty()) country = string_member(address, "country");
+  if (country.empty()) country = text_member(address, "country");
   if (result.lines.empty()) {
     for (const char* key : {"full", "fullAddress"})
-      add_lines(result.lines, string_member(address, key));
+      add_lines(result.lines, text_member(address, key));
   }
   if (result.country.empty()) result.country = country;
   return result;
 }
 
 void read_jscontact(const Json& card, ContactCard& out) {
-  out.kind = to_lower(string_member(card, "kind"));
-  if (const Json* name = member(card, "name")) {
+  out.kind = to_lower(text_member(card, "kind"));
+  if (const Json* name = json_member(card, "name")) {
     if (name->is_string()) out.name = name->get<std::string>();
-    out.name = out.name.empty() ? string_member(*name, "full") : out.name;
+    out.name = out.name.empty() ? text_member(*name, "full") : out.name;
     for (const Json* component : entries_of(*name, "components")) {
-      const std::string kind = to_lower(string_member(*component, "kind"));
-      std::string value = string_member(*component, "value");
+      const std::string kind = to_lower(text_member(*component, "kind"));
+      std::string value = text_member(*component, "value");
       const char* key = kind == "surname"      ? "family-name"
                         : kind == "given"      ? "given-name"
                         : kind == "given2"     ? "additional-name"
@@ -242,14 +225,14 @@ void read_jscontact(const Json& card, ContactCard& out) {
       if (key && !trim(value).empty()) out.name_parts.emplace_back(key, std::move(value));
     }
   }
-  if (out.name.empty()) out.name = string_member(card, "fullName");
+  if (out.name.empty()) out.name = text_member(card, "fullName");
   for (const Json* organisation : entries_of(card, "organizations")) {
     add(out.organisations, organisation->is_string() ? organisation->get<std::string>()
-                                                     : string_member(*organisation, "name"));
+                                                     : text_member(*organisation, "name"));
   }
   for (const Json* title : entries_of(card, "titles")) {
-    const bool is_role = to_lower(string_member(*title, "kind")) == "role";
-    add(is_role ? out.functions : out.titles, string_member(*title, "name"));
+    const bool is_role = to_lower(text_member(*title, "kind")) == "role";
+    add(is_role ? out.functions : out.titles, text_member(*title, "name"));
   }
   for (const Json* address : entries_of(card, "addresses")) {
     ContactAddress read = jscontact_address(*address);
@@ -257,33 +240,33 @@ void read_jscontact(const Json& card, ContactCard& out) {
   }
   for (const Json* email : entries_of(card, "emails")) {
     add(out.emails,
-        email->is_string() ? email->get<std::string>() : string_member(*email, "address"));
+        email->is_string() ? email->get<std::string>() : text_member(*email, "address"));
   }
   for (const Json* phone : entries_of(card, "phones")) {
-    std::string number = string_member(*phone, "number");
+    std::string number = text_member(*phone, "number");
     if (starts_with(to_lower(number), "tel:")) number.erase(0, 4);
-    const Json* features = member(*phone, "features");
-    const bool fax = features && ((features->is_object() && member(*features, "fax")) ||
+    const Json* features = json_member(*phone, "features");
+    const bool fax = features && ((features->is_object() && json_member(*features, "fax")) ||
                                   holds_word(*features, "fax"));
     add(fax ? out.faxes : out.phones, std::move(number));
   }
   for (const auto* key : {"links", "onlineServices"}) {
-    const Json* links = member(card, key);
+    const Json* links = json_member(card, key);
     if (!links || !links->is_object()) continue;
     for (const auto& [id, link] : links->items()) {
-      const std::string kind = to_lower(string_member(link, "kind"));
+      const std::string kind = to_lower(text_member(link, "kind"));
       const bool contact = kind == "contact" || contains(to_lower(id), "contact");
-      add(contact ? out.contact_uris : out.urls, string_member(link, "uri"));
+      add(contact ? out.contact_uris : out.urls, text_member(link, "uri"));
     }
   }
-  if (const Json* languages = member(card, "preferredLanguages");
+  if (const Json* languages = json_member(card, "preferredLanguages");
       languages && languages->is_object()) {
     for (const auto& [id, language] : languages->items()) {
-      const std::string tag = string_member(language, "language");
+      const std::string tag = text_member(language, "language");
       add(out.languages, tag.empty() ? id : tag);
     }
   }
-  add(out.languages, string_member(card, "language"));
+  add(out.languages, text_member(card, "language"));
 }
 
 }  // namespace
@@ -324,13 +307,12 @@ std::string safe_key(std::string_view name) {
 
 ContactCard read_contact_card(const Json& entity) {
   ContactCard card;
-  const Json* jcard = member(entity, "vcardArray");
-  if (jcard && jcard->is_array() && jcard->size() >= 2 && (*jcard)[1].is_array()) {
-    read_jcard((*jcard)[1], card);
+  if (const Json* properties = jcard_properties(entity)) {
+    read_jcard(*properties, card);
     return card;
   }
   for (const char* key : {"jscard", "jscard_0"}) {
-    if (const Json* card_json = member(entity, key); card_json && card_json->is_object()) {
+    if (const Json* card_json = json_member(entity, key); card_json && card_json->is_object()) {
       read_jscontact(*card_json, card);
       return card;
     }

@@ -5,8 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json/bounded_json.hpp"
+#include "json/json_members.hpp"
 #include "rdap/bootstrap.hpp"
-#include "rdap/bounded_json.hpp"
 #include "rdap/bootstrap_cache.hpp"
 #include "rdap/rdap_query.hpp"
 #include "rdap/rdap_text.hpp"
@@ -155,20 +156,14 @@ std::string server_error_words(std::string_view body) {
   auto parsed = parse_bounded_json(body);
   if (!parsed) return {};
   const Json& answer = parsed.value();
-  if (!answer.is_object()) return {};
-  std::vector<std::string> pieces;
-  if (const auto title = answer.find("title"); title != answer.end() && title->is_string()) {
-    pieces.push_back(title->get<std::string>());
-  }
-  if (const auto lines = answer.find("description"); lines != answer.end() && lines->is_array()) {
-    for (const Json& line : *lines) {
-      if (line.is_string()) pieces.push_back(line.get<std::string>());
-    }
+  std::vector<std::string_view> pieces{string_member(answer, "title")};
+  for (const std::string_view line : strings_of(array_member(answer, "description"))) {
+    pieces.push_back(line);
   }
   // One line, whatever the server put in it: controls (ESC among them)
   // become blanks, and runs of blanks one.
   std::string words;
-  for (const std::string& piece : pieces) {
+  for (const std::string_view piece : pieces) {
     if (trim(piece).empty()) continue;
     if (!words.empty()) words += ": ";
     bool blank = false;

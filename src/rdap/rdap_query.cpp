@@ -1,14 +1,13 @@
 #include "rdap/rdap_query.hpp"
 
 #include <arpa/inet.h>
-#include <unicode/uidna.h>
 
 #include <cctype>
 #include <charconv>
-#include <memory>
 #include <vector>
 
 #include "hyperlink/percent_encoding.hpp"
+#include "text/idna.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -29,28 +28,13 @@ bool parse_asn(std::string_view text, uint32_t& asn) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
-struct IdnaDeleter {
-  void operator()(UIDNA* idna) const { uidna_close(idna); }
-};
-
-// The name's ASCII form by UTS #46 (lower case, A-labels), or the name
-// lower-cased when it is not a valid domain name: the bootstrap registry
-// then finds no service for it, which is the message the user gets.
+// The name's ASCII form (lower case, A-labels), or the name lower-cased
+// when it is not a valid domain name: the bootstrap registry then finds no
+// service for it, which is the message the user gets.
 std::string ascii_domain(std::string_view name) {
-  std::string lowered = to_lower(name);
-  if (name.size() > MAX_DOMAIN_BYTES) return lowered;
-  UErrorCode status = U_ZERO_ERROR;
-  const std::unique_ptr<UIDNA, IdnaDeleter> idna(
-      uidna_openUTS46(UIDNA_NONTRANSITIONAL_TO_ASCII, &status));
-  if (U_FAILURE(status)) return lowered;
-  UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-  std::string ascii(MAX_DOMAIN_BYTES * 4, '\0');
-  const int32_t length =
-      uidna_nameToASCII_UTF8(idna.get(), name.data(), static_cast<int32_t>(name.size()),
-                             ascii.data(), static_cast<int32_t>(ascii.size()), &info, &status);
-  if (U_FAILURE(status) || info.errors != 0) return lowered;
-  ascii.resize(static_cast<size_t>(length));
-  return ascii;
+  if (name.size() > MAX_DOMAIN_BYTES) return to_lower(name);
+  auto ascii = to_ascii_domain(name);
+  return ascii ? std::move(ascii).value() : to_lower(name);
 }
 
 std::string prefix_text(const IpPrefix& prefix) {

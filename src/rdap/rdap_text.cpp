@@ -9,7 +9,9 @@
 #include <unordered_set>
 
 #include "hyperlink/registry.hpp"
-#include "rdap/bounded_json.hpp"
+#include "json/bounded_json.hpp"
+#include "json/json_members.hpp"
+#include "json/rdap_events.hpp"
 #include "rdap/contact_card.hpp"
 #include "rdap/redaction.hpp"
 #include "rdap/rir_servers.hpp"
@@ -29,28 +31,6 @@ constexpr int MAX_OBJECT_DEPTH = 8;
 constexpr int MAX_EXTENSION_DEPTH = 4;
 
 // --- what each object class holds (RFC 9083, 5) and what the text names it
-
-// Event actions (RFC 9083, 10.2.3, and the registry of values) and the key
-// each is shown under, in the order shown; other actions follow in the
-// answer's order under a key made from the action.
-struct EventKey {
-  std::string_view action;
-  std::string_view key;
-};
-constexpr EventKey EVENT_KEYS[] = {
-    {"registration", "created"},
-    {"reregistration", "reregistered"},
-    {"expiration", "expires"},
-    {"registrar expiration", "registrar-expires"},
-    {"last changed", "last-modified"},
-    {"transfer", "transferred"},
-    {"locked", "locked"},
-    {"unlocked", "unlocked"},
-    {"deletion", "deleted"},
-    {"reinstantiation", "reinstated"},
-    {"enum validation expiration", "enum-validation-expires"},
-    {"last update of rdap database", "rdap-updated"},
-};
 
 // Members every object class may carry and that the text writes.
 constexpr std::string_view COMMON_MEMBERS[] = {
@@ -73,6 +53,30 @@ const ClassMembers CLASS_MEMBERS[] = {
     {"autnum", {"startAutnum", "endAutnum", "name", "type", "country"}},
 };
 
+// The key an object's name is shown under and the member it is read from;
+// a domain and a name server have a Unicode name beside it.
+struct ClassName {
+  std::string_view object_class;
+  std::string_view key;
+  const char* member;
+  bool has_unicode_name;
+};
+constexpr ClassName CLASS_NAMES[] = {
+    {"domain", "domain", "ldhName", true},
+    {"nameserver", "nserver", "ldhName", true},
+    {"ip network", "netname", "name", false},
+    {"autnum", "as-name", "name", false},
+};
+// Any other class.
+constexpr ClassName OTHER_CLASS_NAME = {"", "name", "name", false};
+
+const ClassName& class_name(std::string_view object_class) {
+  for (const ClassName& named : CLASS_NAMES) {
+    if (named.object_class == object_class) return named;
+  }
+  return OTHER_CLASS_NAME;
+}
+
 // Members of the answer as a whole (RFC 9083, 4), written once at its end.
 constexpr std::string_view ANSWER_MEMBERS[] = {"rdapConformance", "notices", "redacted"};
 
@@ -90,73 +94,6 @@ bool is_known_member(std::string_view object_class, std::string_view name, bool 
     for (const std::string_view known : members) {
       if (name == known) return true;
     }
-  }
-  return false;
-}
-
-// --- reading members of any type safely
-
-const Json* member(const Json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  const auto found = object.find(key);
-  return found == object.end() ? nullptr : &*found;
-}
-
-std::string_view string_member(const Json& object, const char* key) {
-  const Json* value = member(object, key);
-  return value && value->is_string() ? std::string_view(value->get_ref<const std::string&>())
-                                     : std::string_view();
-}
-
-// An array member, or an empty array when absent or of another type.
-const Json& array_member(const Json& object, const char* key) {
-  static const Json EMPTY = Json::array();
-  const Json* value = member(object, key);
-  return value && value->is_array() ? *value : EMPTY;
-}
-
-std::optional<uint64_t> unsigned_value(const Json& value) {
-  if (value.is_number_unsigned()) return value.get<uint64_t>();
-  if (value.is_number_integer() && value.get<int64_t>() >= 0) {
-    return static_cast<uint64_t>(value.get<int64_t>());
-  }
-  return std::nullopt;
-}
-
-std::optional<uint64_t> unsigned_member(const Json& object, const char* key) {
-  const Json* value = member(object, key);
-  return value ? unsigned_value(*value) : std::nullopt;
-}
-
-// A scalar as text: a string as it is, a number or boolean written out.
-std::string scalar_text(const Json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_number() || value.is_boolean()) return value.dump();
-  return {};
-}
-
-std::vector<std::string_view> strings_of(const Json& array) {
-  std::vector<std::string_view> strings;
-  if (!array.is_array()) return strings;
-  for (const Json& item : array) {
-    if (item.is_string()) strings.emplace_back(item.get_ref<const std::string&>());
-  }
-  return strings;
-}
-
-std::string joined_strings(const Json& array, std::string_view separator) {
-  std::string text;
-  for (const std::string_view item : strings_of(array)) {
-    if (trim(item).empty()) continue;
-    if (!text.empty()) text += separator;
-    text += item;
-  }
-  return text;
-}
-
-bool has_string(const Json& array, std::string_view wanted) {
-  for (const std::string_view item : strings_of(array)) {
-    if (to_lower(item) == wanted) return true;
   }
   return false;
 }
@@ -236,6 +173,27 @@ class TextWriter {
   bool block_open_ = false;
 };
 
+// The lists of a contact card in the order written: the key of each value,
+// and the vCard property a redaction names it by.
+struct CardList {
+  std::vector<std::string> ContactCard::*values;
+  std::string_view key;
+  std::string_view redaction_field;
+};
+constexpr CardList CARD_LISTS_BEFORE_ADDRESSES[] = {
+    {&ContactCard::organisations, "organisation", "org"},
+    {&ContactCard::titles, "title", "title"},
+    {&ContactCard::functions, "function", "role"},
+};
+constexpr CardList CARD_LISTS_AFTER_ADDRESSES[] = {
+    {&ContactCard::emails, "e-mail", "email"},
+    {&ContactCard::phones, "phone", "tel"},
+    {&ContactCard::faxes, "fax-no", "fax"},
+    {&ContactCard::contact_uris, "contact-uri", "contact-uri"},
+    {&ContactCard::urls, "url", "url"},
+    {&ContactCard::languages, "language", "lang"},
+};
+
 // The key that names a contact, as RPSL names its objects.
 std::string_view name_key(const ContactCard& card) {
   if (card.kind == "org") return "org-name";
@@ -244,7 +202,7 @@ std::string_view name_key(const ContactCard& card) {
 }
 
 bool is_registrar(const Json& entity) {
-  return has_string(array_member(entity, "roles"), "registrar");
+  return holds_word(array_member(entity, "roles"), "registrar");
 }
 
 std::string_view class_of(const Json& object, std::string_view fallback) {
@@ -343,22 +301,24 @@ class AnswerWriter {
     for (const Json& link : array_member(event, "links")) write_link("link", link);
   }
 
-  // `prefix` tells the events of a part ("dnskey-") from the object's.
+  // Known actions in the order of RDAP_EVENT_ACTIONS, then others in the
+  // answer's order under a key made from the action. `prefix` tells the
+  // events of a part ("dnskey-") from the object's.
   void write_events(const Json& object, std::string_view prefix = {}) {
     const Json& events = array_member(object, "events");
     if (events.empty()) return;
     const std::string start(prefix);
-    for (const auto& [action, key] : EVENT_KEYS) {
+    for (const RdapEventAction& known : RDAP_EVENT_ACTIONS) {
       for (const Json& event : events) {
-        if (to_lower(string_member(event, "eventAction")) == action) {
-          write_event(start + std::string(key), event);
+        if (to_lower(string_member(event, "eventAction")) == known.action) {
+          write_event(start + std::string(known.text_key), event);
         }
       }
     }
     for (const Json& event : events) {
       const std::string action = to_lower(string_member(event, "eventAction"));
       bool known = false;
-      for (const auto& entry : EVENT_KEYS) known = known || entry.action == action;
+      for (const auto& entry : RDAP_EVENT_ACTIONS) known = known || entry.action == action;
       if (!known && !action.empty()) write_event(start + safe_key(action), event);
     }
     redactions_at(object, "events");
@@ -370,7 +330,7 @@ class AnswerWriter {
     if (value.empty()) return;
     std::vector<std::string> about;
     for (const char* name : {"rel", "type", "title", "hreflang", "media"}) {
-      const Json* part = member(link, name);
+      const Json* part = json_member(link, name);
       if (!part) continue;
       const std::string text =
           part->is_array() ? joined_strings(*part, " ") : std::string(scalar_text(*part));
@@ -405,7 +365,8 @@ class AnswerWriter {
   }
 
   // The members after the class's own: where else to ask, identifiers,
-  // language, remarks, links, and the members of extensions.
+  // language, remarks, links, the members of extensions, and for the
+  // answer's own object (`top`) its "source".
   void write_tail(const Json& object, std::string_view object_class, bool top) {
     field(object, "whois-server", string_member(object, "port43"), "port43");
     write_public_ids(object);
@@ -420,6 +381,12 @@ class AnswerWriter {
       }
     }
     remaining_redactions(object);
+    // The answer's own object says which regional registry served it.
+    if (top) {
+      if (const auto rir = rir_of_rdap_url(source_url_)) {
+        out_.field("source", rir_source_name(*rir));
+      }
+    }
   }
 
   void write_extension(const std::string& key, const Json& value, int depth) {
@@ -446,18 +413,10 @@ class AnswerWriter {
       return;
     }
     field(object, "handle", string_member(object, "handle"), "handle");
-    if (object_class == "domain") {
-      field(object, "domain", string_member(object, "ldhName"), "ldhName");
+    const ClassName& named = class_name(object_class);
+    field(object, named.key, string_member(object, named.member), named.member);
+    if (named.has_unicode_name) {
       field(object, "unicode-name", string_member(object, "unicodeName"), "unicodeName");
-    } else if (object_class == "nameserver") {
-      field(object, "nserver", string_member(object, "ldhName"), "ldhName");
-      field(object, "unicode-name", string_member(object, "unicodeName"), "unicodeName");
-    } else if (object_class == "ip network") {
-      field(object, "netname", string_member(object, "name"), "name");
-    } else if (object_class == "autnum") {
-      field(object, "as-name", string_member(object, "name"), "name");
-    } else {
-      field(object, "name", string_member(object, "name"), "name");
     }
     out_.field("class", object_class);
 
@@ -476,11 +435,6 @@ class AnswerWriter {
       write_events(object);
     }
     write_tail(object, object_class, top);
-    if (top) {
-      if (const auto rir = rir_of_rdap_url(source_url_)) {
-        out_.field("source", rir_source_name(*rir));
-      }
-    }
     out_.end_block();
 
     if (object_class == "domain") {
@@ -490,7 +444,7 @@ class AnswerWriter {
           write_object(server, "nameserver", depth + 1, false);
         }
       }
-      if (const Json* network = member(object, "network")) {
+      if (const Json* network = json_member(object, "network")) {
         write_object(*network, "ip network", depth + 1, false);
       }
     }
@@ -519,13 +473,13 @@ class AnswerWriter {
   }
 
   void write_secure_dns(const Json& domain) {
-    const Json* dns = member(domain, "secureDNS");
+    const Json* dns = json_member(domain, "secureDNS");
     if (!dns || !dns->is_object()) return;
-    if (const Json* is_signed = member(*dns, "delegationSigned");
+    if (const Json* is_signed = json_member(*dns, "delegationSigned");
         is_signed && is_signed->is_boolean()) {
       out_.field("dnssec", is_signed->get<bool>() ? "signedDelegation" : "unsigned");
     }
-    if (const Json* zone = member(*dns, "zoneSigned"); zone && zone->is_boolean()) {
+    if (const Json* zone = json_member(*dns, "zoneSigned"); zone && zone->is_boolean()) {
       out_.field("zone-signed", zone->get<bool>() ? "yes" : "no");
     }
     if (const auto life = unsigned_member(*dns, "maxSigLife")) {
@@ -538,7 +492,7 @@ class AnswerWriter {
       for (const Json& data : array_member(*dns, list)) {
         std::vector<std::string> fields;
         for (const char* part : parts) {
-          const Json* value = member(data, part);
+          const Json* value = json_member(data, part);
           const std::string text = value ? scalar_text(*value) : std::string();
           if (!trim(text).empty()) fields.push_back(text);
         }
@@ -584,7 +538,7 @@ class AnswerWriter {
         }
       }
       for (const Json& inner : array_member(entity, "entities")) {
-        if (!has_string(array_member(inner, "roles"), "abuse")) continue;
+        if (!holds_word(array_member(inner, "roles"), "abuse")) continue;
         const ContactCard abuse = read_contact_card(inner);
         for (const auto& email : abuse.emails) out_.field("abuse-mailbox", email);
         for (const auto& phone : abuse.phones) out_.field("abuse-phone", phone);
@@ -594,7 +548,7 @@ class AnswerWriter {
   }
 
   void write_ip_addresses(const Json& server) {
-    const Json* addresses = member(server, "ipAddresses");
+    const Json* addresses = json_member(server, "ipAddresses");
     if (!addresses) return;
     for (const char* family : {"v4", "v6"}) {
       for (const std::string_view address : strings_of(array_member(*addresses, family))) {
@@ -663,34 +617,23 @@ class AnswerWriter {
     return text;
   }
 
+  void write_card_list(const Json& entity, const ContactCard& card, const CardList& list) {
+    for (const std::string& value : card.*list.values) out_.field(list.key, value);
+    redactions_at(entity, list.redaction_field);
+  }
+
   void write_card(const Json& entity, const ContactCard& card) {
     field(entity, name_key(card), card.name, "fn");
     for (const auto& [key, part] : card.name_parts) out_.field(key, part);
     redactions_at(entity, "n");
     field(entity, "kind", card.kind, "kind");
-    for (const auto& organisation : card.organisations) out_.field("organisation", organisation);
-    redactions_at(entity, "org");
-    for (const auto& title : card.titles) out_.field("title", title);
-    redactions_at(entity, "title");
-    for (const auto& function : card.functions) out_.field("function", function);
-    redactions_at(entity, "role");
+    for (const CardList& list : CARD_LISTS_BEFORE_ADDRESSES) write_card_list(entity, card, list);
     for (const auto& address : card.addresses) {
       for (const auto& line : address.lines) out_.field("address", line);
       out_.field("country", address.country);
     }
     redactions_at(entity, "adr");
-    for (const auto& email : card.emails) out_.field("e-mail", email);
-    redactions_at(entity, "email");
-    for (const auto& phone : card.phones) out_.field("phone", phone);
-    redactions_at(entity, "tel");
-    for (const auto& fax : card.faxes) out_.field("fax-no", fax);
-    redactions_at(entity, "fax");
-    for (const auto& uri : card.contact_uris) out_.field("contact-uri", uri);
-    redactions_at(entity, "contact-uri");
-    for (const auto& url : card.urls) out_.field("url", url);
-    redactions_at(entity, "url");
-    for (const auto& language : card.languages) out_.field("language", language);
-    redactions_at(entity, "lang");
+    for (const CardList& list : CARD_LISTS_AFTER_ADDRESSES) write_card_list(entity, card, list);
     for (const auto& [key, value] : card.others) out_.field(key, value);
   }
 
@@ -717,11 +660,6 @@ class AnswerWriter {
       out_.field("acted", value);
     }
     write_tail(entity, "entity", top);
-    if (top) {
-      if (const auto rir = rir_of_rdap_url(source_url_)) {
-        out_.field("source", rir_source_name(*rir));
-      }
-    }
     out_.end_block();
     for (const char* list : {"networks", "autnums"}) {
       const char* fallback = std::string_view(list) == "networks" ? "ip network" : "autnum";
@@ -783,7 +721,8 @@ Result<RdapDocument> convert_rdap_answer(std::string_view json, std::string_view
   if (!object.is_object()) return Error{"Invalid RDAP answer", "not a JSON object"};
   // Some servers leave the class out; the class asked for is what came,
   // unless it is an error answer (RFC 9083, 6) that came with a success.
-  const bool error_body = !member(object, "objectClassName") && member(object, "errorCode");
+  const bool error_body =
+      !json_member(object, "objectClassName") && json_member(object, "errorCode");
   const std::string object_class =
       to_lower(class_of(object, error_body ? std::string_view() : asked_class));
   if (object_class.empty()) {

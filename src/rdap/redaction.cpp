@@ -4,6 +4,7 @@
 #include <set>
 #include <tuple>
 
+#include "json/json_members.hpp"
 #include "rdap/contact_card.hpp"
 #include "text/text.hpp"
 
@@ -349,23 +350,13 @@ constexpr FieldWords REDACTION_FIELDS[] = {
     {"email", "email"},
 };
 
-bool has_role(const Json& entity, std::string_view role) {
-  const auto roles = entity.find("roles");
-  if (roles == entity.end() || !roles->is_array()) return false;
-  for (const Json& item : *roles) {
-    if (item.is_string() && to_lower(item.get_ref<const std::string&>()) == role) return true;
-  }
-  return false;
-}
-
 const Json* entity_with_role(const Json& object, std::string_view role, int depth) {
-  if (depth > 8 || !object.is_object()) return nullptr;
-  const auto entities = object.find("entities");
-  if (entities == object.end() || !entities->is_array()) return nullptr;
-  for (const Json& entity : *entities) {
-    if (entity.is_object() && has_role(entity, role)) return &entity;
+  if (depth > 8) return nullptr;
+  const Json& entities = array_member(object, "entities");
+  for (const Json& entity : entities) {
+    if (holds_word(array_member(entity, "roles"), role)) return &entity;
   }
-  for (const Json& entity : *entities) {
+  for (const Json& entity : entities) {
     if (const Json* found = entity_with_role(entity, role, depth + 1)) return found;
   }
   return nullptr;

@@ -1,8 +1,8 @@
 #pragma once
 
-// ASCII-only character rules: for protocol texts (host names, keys, field
-// names) and as the quick road of the Unicode case mappings when a text is
-// plain ASCII.
+// Byte-wise ASCII tests and case mapping, for keywords, names and headers
+// that are compared in ASCII whatever else the text holds, and as the quick
+// road of the Unicode case mappings when a text is plain ASCII.
 
 #include <algorithm>
 #include <cstddef>

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The shell completions offer exactly the options that --help lists. Each
-# shell runs its own completion: bash its function, fish `complete -C`,
-# zsh its _arguments specifications.
+# The shell completions that the build writes from the option table work in
+# each shell: each offers exactly the options that --help lists, host names
+# or nothing after an option's value as its row says. Each shell runs its
+# own completion: bash its function, fish `complete -C`, zsh its _arguments
+# specifications.
 #
-#   completions_check.sh REGSCOPE COMPLETIONS_DIR
+#   completions_check.sh REGSCOPE COMPLETIONS_DIR (build/completions)
 set -euo pipefail
 regscope="$1"
 dir="$2"
@@ -32,6 +34,8 @@ case "$(HOSTFILE=<(echo '127.0.0.1 whois.check.test') bash_complete -s whois.ch)
   whois.check.test) ;;
   *) echo "FAIL: bash does not offer host names after -s" >&2; failed=1 ;;
 esac
+[ "$(bash_complete --rdap-type e)" = entity ] ||
+  { echo "FAIL: bash does not offer the object classes after --rdap-type" >&2; failed=1; }
 
 # fish: long and short forms of the option listing.
 if command -v fish >/dev/null; then
@@ -39,6 +43,9 @@ if command -v fish >/dev/null; then
   offered="$(fish --no-config -c 'source $argv[1]; complete -C "regscope -"; complete -C "regscope --"' \
     "$dir/regscope.fish" | cut -f1 | sort -u)"
   same_options "fish completion" "$expected" "$offered" || failed=1
+  offered="$(fish --no-config -c 'source $argv[1]; complete -C "regscope --rdap-type e"' \
+    "$dir/regscope.fish" | cut -f1)"
+  [ "$offered" = entity ] || { echo "FAIL: fish offers '$offered' after --rdap-type e" >&2; failed=1; }
   offered="$(fish --no-config -c 'source $argv[1]; complete -C "regscope example"' "$dir/regscope.fish")"
   [ -z "$offered" ] || { echo "FAIL: fish offers '$offered' for the DOMAIN" >&2; failed=1; }
 else

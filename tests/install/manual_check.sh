@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The manual page: it renders without a warning, and its OPTIONS section
+# The manual page with the option list that the build writes from the
+# option table: it renders without a warning, and its OPTIONS section
 # describes exactly the options that --help lists.
 #
 #   manual_check.sh REGSCOPE MANUAL

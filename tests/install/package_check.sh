@@ -56,7 +56,11 @@ for file in /usr/share/bash-completion/completions/regscope \
   /usr/share/zsh/vendor-completions/_regscope \
   /usr/share/fish/vendor_completions.d/regscope.fish; do
   [ -f "$file" ] || fail "$file is not installed"
+  grep -q 'Written by the build from the option table' "$file" || fail "$file is not the one the build writes"
 done
+# The option list the build writes into the manual, not an empty marker.
+manual="$(zcat /usr/share/man/man1/regscope.1.gz)"
+grep -q '^\.OPT "\\-\\-timeout"' <<<"$manual" || fail "the installed manual lists no options"
 
 apt-get purge -y -qq -o DPkg::Lock::Timeout=120 regscope >/dev/null
 installed=0

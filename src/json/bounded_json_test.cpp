@@ -1,4 +1,4 @@
-#include "rdap/bounded_json.hpp"
+#include "json/bounded_json.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "colorize/field_line.hpp"
 #include "colorize/output_estimate.hpp"
 #include "style/color_switch.hpp"
+#include "text/ascii.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -13,15 +14,6 @@ namespace {
 bool is_comment(std::string_view line) {
   return std::any_of(COMMENT_PREFIXES.begin(), COMMENT_PREFIXES.end(),
                      [line](std::string_view prefix) { return starts_with(line, prefix); });
-}
-
-bool is_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-char ascii_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Whether the lower-cased ASCII text contains the lower-case phrase.

@@ -1,5 +1,6 @@
 #include "fields/epp_status.hpp"
 
+#include "text/ascii.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -9,10 +10,8 @@ namespace {
 std::string letters(std::string_view text) {
   std::string out;
   for (const char c : text) {
-    if (c >= 'A' && c <= 'Z') {
-      out += static_cast<char>(c - 'A' + 'a');
-    } else if (c >= 'a' && c <= 'z') {
-      out += c;
+    if (const char lower = ascii_lower(c); lower >= 'a' && lower <= 'z') {
+      out += lower;
     } else if (c != ' ' && c != '-' && c != '_') {
       return {};
     }

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "text/ascii.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -76,7 +77,7 @@ std::string normalize_key(std::string_view key) {
     }
     if (blank && !out.empty()) out += ' ';
     blank = false;
-    out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    out += ascii_lower(c);
   }
   while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
   return out;

@@ -29,7 +29,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
   }
   const Cli& cli = std::get<Cli>(parsed);
   // A name no server can read is the user's to fix, as a wrong option is.
-  auto query = to_ascii_query(cli.domain);
+  auto query = to_ascii_query(cli.query);
   if (!query) {
     err << neutralize_controls("error: " + query.error().message) << '\n';
     return EXIT_USAGE;

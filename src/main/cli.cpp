@@ -9,6 +9,7 @@
 
 #include "rdap/rdap_query.hpp"
 #include "text/text.hpp"
+#include "whois/host_port.hpp"
 
 namespace regscope {
 namespace {
@@ -19,10 +20,7 @@ constexpr int USAGE_ERROR_STATUS = 2;
 // Port values are decimal only: the parser's own integer reading would take
 // "0x2B" or "010" (octal) as well.
 std::string check_port(const std::string& text) {
-  if (text.empty() || text.size() > 5 ||
-      text.find_first_not_of("0123456789") != std::string::npos || std::stoul(text) > 65535) {
-    return "Value " + text + " is not a port number from 0 to 65535";
-  }
+  if (!parse_port(text)) return "Value " + text + " is not a port number from 0 to 65535";
   return {};
 }
 
@@ -77,8 +75,8 @@ class Declarations {
 
   CLI::Option* declare(const OptionRow& row, uint16_t Cli::*field) {
     std::string& text = texts_.emplace_back(std::to_string(cli_.*field));
-    finish_.push_back(
-        [this, field, &text] { cli_.*field = static_cast<uint16_t>(std::stoul(text)); });
+    // check_port lets only port numbers through.
+    finish_.push_back([this, field, &text] { cli_.*field = parse_port(text).value_or(0); });
     return app_.add_option(name(row), text, help(row))
         ->type_name(std::string(row.value_name))
         ->capture_default_str()

@@ -21,7 +21,7 @@ inline constexpr std::chrono::seconds MAX_TIMEOUT{3600};
 
 // The parsed command line, built once and never changed.
 struct Cli {
-  std::string domain;
+  std::string query;  // a domain, an address, an AS number or any other object
   std::optional<std::string> server;
   uint16_t port = 43;
   bool verbose = false;
@@ -93,7 +93,7 @@ std::string bgptools_help(const BuiltinServers& servers);
 // (main/option_docs).
 inline constexpr OptionRow OPTION_TABLE[] = {
     {.names = "DOMAIN",
-     .target = &Cli::domain,
+     .target = &Cli::query,
      .help = "Domain name or IP address to query",
      .required = true},
     {.names = "-h,--help",

@@ -40,7 +40,7 @@ CliExit exited(std::vector<const char*> args) {
 
 TEST(ParseCli, DefaultsForASingleValue) {
   const Cli cli = parsed({"example.com"});
-  EXPECT_EQ(cli.domain, "example.com");
+  EXPECT_EQ(cli.query, "example.com");
   EXPECT_FALSE(cli.server);
   EXPECT_EQ(cli.port, 43);
   EXPECT_EQ(cli.timeout, std::chrono::seconds(120));
@@ -76,7 +76,7 @@ TEST(ParseCli, EverySwitchSetsItsField) {
   for (const auto& c : cases) {
     const Cli cli = parsed({c.flag, "AS4242420000"});
     EXPECT_TRUE(cli.*c.field) << c.flag;
-    EXPECT_EQ(cli.domain, "AS4242420000") << c.flag;
+    EXPECT_EQ(cli.query, "AS4242420000") << c.flag;
   }
 }
 
@@ -88,7 +88,7 @@ TEST(ParseCli, ServerAndPortInAnyOrder) {
     const Cli cli = parsed(args);
     EXPECT_EQ(cli.server, "whois.example");
     EXPECT_EQ(cli.port, 4343);
-    EXPECT_EQ(cli.domain, "x.test");
+    EXPECT_EQ(cli.query, "x.test");
   }
 }
 
@@ -96,7 +96,8 @@ TEST(ParseCli, PortBounds) {
   EXPECT_EQ(parsed({"-p", "0", "x"}).port, 0);
   EXPECT_EQ(parsed({"-p", "65535", "x"}).port, 65535);
   EXPECT_EQ(parsed({"-p", "00043", "x"}).port, 43);
-  for (const char* bad : {"65536", "-1", "abc", "0x2B", "", "4e3", "99999999999999999999"}) {
+  for (const char* bad :
+       {"65536", "-1", "abc", "0x2B", "", "4e3", "000043", "99999999999999999999"}) {
     const CliExit exit = exited({"-p", bad, "x"});
     EXPECT_EQ(exit.status, 2) << bad;
     EXPECT_TRUE(exit.out.empty()) << bad;
@@ -199,7 +200,7 @@ TEST(ParseCli, HostHelpTextsNameTheConfiguredHosts) {
 TEST(OptionTable, EveryFieldHasOneRowWithAHelpText) {
   // A field without a row could never be set; two rows would fight over it.
   const OptionTarget fields[] = {
-      &Cli::domain,   &Cli::server,   &Cli::port, &Cli::verbose,       &Cli::dn42,
+      &Cli::query,    &Cli::server,   &Cli::port, &Cli::verbose,       &Cli::dn42,
       &Cli::bgptools, &Cli::no_color, &Cli::mtf,  &Cli::no_hyperlinks, &Cli::no_server_color,
       &Cli::markdown, &Cli::images,   &Cli::rdap, &Cli::no_rdap,       &Cli::follow,
       &Cli::no_cache, &Cli::timeout,  &Cli::json, &Cli::rdap_type,

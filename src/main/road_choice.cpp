@@ -175,7 +175,7 @@ int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& ser
     return EXIT_FAILURE_STATUS;
   }
   if (cli.json) {
-    const bool through_iana = select_server(query.sent, settings).label == "IANA";
+    const bool through_iana = select_server(query.sent, settings).role == ServerRole::Iana;
     return print_whois_json(lookup.value(), query, through_iana, servers, out, err);
   }
   print_whois_result(std::move(lookup).value(), output_options(cli), log, out, err, env);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "style/color_switch.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -87,9 +88,8 @@ std::string emitted(gchar* (*emit)(const ChafaTermInfo*, gchar*), const ChafaTer
 
 ImagePrintSettings image_print_settings(const EnvLookup& env) {
   ImagePrintSettings settings;
-  const auto colorterm = env("COLORTERM");
-  settings.truecolor =
-      colorterm && (contains(*colorterm, "truecolor") || contains(*colorterm, "24bit"));
+  // Pictures and styled text agree on what the terminal can show.
+  settings.truecolor = decide_truecolor(env);
   return settings;
 }
 

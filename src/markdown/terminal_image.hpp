@@ -25,8 +25,8 @@ struct ImagePrintSettings {
   // cursor is left after the picture, and sixels are never used.
 };
 
-// The settings for every drawing; true colour when COLORTERM contains
-// "truecolor" or "24bit".
+// The settings for every drawing; true colour as for styled text
+// (decide_truecolor).
 ImagePrintSettings image_print_settings(const EnvLookup& env);
 
 enum class PictureProtocol { Iterm, Kitty, Symbols };

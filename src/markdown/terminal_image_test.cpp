@@ -63,7 +63,7 @@ TEST(ImagePrintSettingsTest, DrawsIntoAnEightyByTwentyFourBoxAtTheTopLeft) {
   EXPECT_TRUE(settings.use_kitty);
 }
 
-TEST(ImagePrintSettingsTest, TrueColourWhenColortermContainsTheWord) {
+TEST(ImagePrintSettingsTest, TrueColourOnlyWhereStyledTextHasIt) {
   const struct {
     std::vector<std::string> environment;
     bool truecolor;
@@ -71,7 +71,8 @@ TEST(ImagePrintSettingsTest, TrueColourWhenColortermContainsTheWord) {
       {{}, false},
       {{"COLORTERM=truecolor"}, true},
       {{"COLORTERM=24bit"}, true},
-      {{"COLORTERM=xterm-truecolor"}, true},
+      {{"COLORTERM=xterm-truecolor"}, false},
+      {{"COLORTERM=TRUECOLOR"}, false},
       {{"COLORTERM=256color"}, false},
       {{"COLORTERM="}, false},
       {{"XCOLORTERM=truecolor"}, false},

@@ -128,12 +128,12 @@ std::string debug_form(const ServerCapabilities& c) {
   return out;
 }
 
-ProbeResult probe_server(const std::string& endpoint, const VerboseLog& log, ConnectBudget& budget,
+ProbeResult probe_server(const WhoisServer& server, const VerboseLog& log, ConnectBudget& budget,
                          Deadline stop) {
   // The probe is meant to be cheap: a server that trickles or floods its
   // answer is a server without capabilities.
   const Deadline deadline = std::min(std::chrono::steady_clock::now() + PROBE_EXCHANGE_LIMIT, stop);
-  auto stream = budget.connect(endpoint, deadline);
+  auto stream = budget.connect(server.host, server.port, deadline);
   if (!stream) return {};
   if (!stream.value().set_read_timeout(PROBE_TIMEOUT)) return {};
   if (!stream.value().set_write_timeout(PROBE_TIMEOUT)) return {};
@@ -155,14 +155,14 @@ ProbeResult probe_server(const std::string& endpoint, const VerboseLog& log, Con
   return result;
 }
 
-ServerCapabilities probe_capabilities(const std::string& endpoint, const VerboseLog& log,
+ServerCapabilities probe_capabilities(const WhoisServer& server, const VerboseLog& log,
                                       ConnectBudget& budget, Deadline stop) {
-  return probe_server(endpoint, log, budget, stop).capabilities;
+  return probe_server(server, log, budget, stop).capabilities;
 }
 
-ServerCapabilities probe_capabilities(const std::string& endpoint, const VerboseLog& log) {
+ServerCapabilities probe_capabilities(const WhoisServer& server, const VerboseLog& log) {
   ConnectBudget budget;
-  return probe_capabilities(endpoint, log, budget, Deadline::max());
+  return probe_capabilities(server, log, budget, Deadline::max());
 }
 
 }  // namespace regscope

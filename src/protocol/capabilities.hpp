@@ -13,6 +13,7 @@
 
 #include "log/verbose_log.hpp"
 #include "protocol/tcp_stream.hpp"
+#include "protocol/whois_server.hpp"
 
 namespace regscope {
 
@@ -56,21 +57,21 @@ struct ProbeResult {
   std::optional<std::string> capability_line;
 };
 
-// Probes `endpoint` on a connection of its own, as one step of a lookup:
+// Probes `server` on a connection of its own, as one step of a lookup:
 // its connection waits only within the host's connect budget (which it
 // spends), and the probe ends by `stop`, the lookup's deadline, if that
 // comes before its own exchange limit. Never fails: a server that cannot
 // be reached within the exchange limit, stays silent, answers more than
 // MAX_PROBE_ANSWER_BYTES or does not speak the protocol is a standard
 // server, with the defaults.
-ProbeResult probe_server(const std::string& endpoint, const VerboseLog& log, ConnectBudget& budget,
+ProbeResult probe_server(const WhoisServer& server, const VerboseLog& log, ConnectBudget& budget,
                          Deadline stop);
 
 // The capabilities alone of probe_server.
-ServerCapabilities probe_capabilities(const std::string& endpoint, const VerboseLog& log,
+ServerCapabilities probe_capabilities(const WhoisServer& server, const VerboseLog& log,
                                       ConnectBudget& budget, Deadline stop);
 
 // The same on a budget of its own and without a deadline.
-ServerCapabilities probe_capabilities(const std::string& endpoint, const VerboseLog& log);
+ServerCapabilities probe_capabilities(const WhoisServer& server, const VerboseLog& log);
 
 }  // namespace regscope

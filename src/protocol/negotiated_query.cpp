@@ -47,12 +47,11 @@ bool is_color_applied(std::string_view answer) {
 Result<WhoisReply> query_with_capabilities(const WhoisServer& server, std::string_view query,
                                            const RenderingRequest& request, const VerboseLog& log,
                                            const LookupDeadline& deadline) {
-  const std::string endpoint = server.endpoint();
-  log.line("Probing color capabilities for: " + endpoint);
+  log.line("Probing color capabilities for: " + server.endpoint());
   // A host that drops connection attempts costs the budget once: what the
   // probe waited is not waited again for the query.
   ConnectBudget budget;
-  const ServerCapabilities capabilities = probe_capabilities(endpoint, log, budget, deadline.at);
+  const ServerCapabilities capabilities = probe_capabilities(server, log, budget, deadline.at);
   return query_with_known_capabilities(server, query, capabilities, request, log, budget, deadline);
 }
 
@@ -61,7 +60,7 @@ Result<WhoisReply> query_with_known_capabilities(const WhoisServer& server, std:
                                                  const RenderingRequest& request,
                                                  const VerboseLog& log, ConnectBudget& budget,
                                                  const LookupDeadline& deadline) {
-  auto stream = open_query_connection(server.endpoint(), QUERY_TIMEOUT, budget, deadline);
+  auto stream = open_query_connection(server, QUERY_TIMEOUT, budget, deadline);
   if (!stream) return stream.error();
   const SocketAddress peer = stream.value().peer();
   // Without capabilities this is byte for byte the plain query.

@@ -5,19 +5,19 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/mman.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <optional>
 #include <utility>
+
+#include "text/text_buffer.hpp"
 
 namespace regscope {
 namespace {
@@ -43,25 +43,13 @@ Result<void> set_timeout(int fd, int option, std::chrono::milliseconds timeout) 
 constexpr size_t INITIAL_READ_CAPACITY = size_t{64} << 20;
 constexpr size_t READ_CHUNK = size_t{256} << 10;
 constexpr size_t MIN_READ_SPACE = size_t{64} << 10;
-constexpr uintptr_t HUGE_PAGE = uintptr_t{2} << 20;
-
-// Page faults are most of the cost of taking in a large answer; on huge
-// pages there are 512 times fewer. Only whole huge pages inside the buffer
-// are marked, so a small answer stays on small pages. A hint: where the
-// system says no, nothing changes.
-void prefer_huge_pages(const char* data, size_t size) {
-  const auto address = reinterpret_cast<uintptr_t>(data);
-  const uintptr_t begin = (address + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
-  const uintptr_t end = (address + size) & ~(HUGE_PAGE - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
 
 // Moves `buffer` into a new allocation of `capacity` bytes, marked for huge
-// pages before anything is copied into it.
+// pages before anything is copied into it: page faults are most of the
+// cost of taking in a large answer.
 void reserve_read_space(std::string& buffer, size_t capacity) {
   std::string larger;
-  larger.reserve(capacity);
-  prefer_huge_pages(larger.data(), larger.capacity());
+  reserve_text(larger, capacity);
   larger.append(buffer);
   buffer = std::move(larger);
 }
@@ -111,13 +99,6 @@ Result<TcpStream> make_blocking(TcpStream stream) {
     return system_error(errno);
   }
   return TcpStream(stream.release(), peer);
-}
-
-std::optional<uint16_t> parse_port(std::string_view text) {
-  uint16_t port = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
-  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return port;
 }
 
 }  // namespace
@@ -235,17 +216,12 @@ Result<SocketAddress> numeric_address(const std::string& host, uint16_t port) {
   return plain_error("invalid socket address");
 }
 
-Result<std::vector<SocketAddress>> resolve_endpoint(std::string_view endpoint) {
-  const size_t colon = endpoint.rfind(':');
-  if (colon == std::string_view::npos) return plain_error("invalid socket address");
-  const std::string host(endpoint.substr(0, colon));
-  const auto port = parse_port(endpoint.substr(colon + 1));
-  if (!port) return plain_error("invalid port value");
-
+Result<std::vector<SocketAddress>> resolve(std::string_view host_name, uint16_t port) {
+  const std::string host(host_name);
   // An IPv4 literal with its port is a socket address as it stands.
   in_addr ipv4{};
   if (inet_pton(AF_INET, host.c_str(), &ipv4) == 1) {
-    auto address = numeric_address(host, *port);
+    auto address = numeric_address(host, port);
     if (!address) return address.error();
     return std::vector<SocketAddress>{address.value()};
   }
@@ -265,9 +241,9 @@ Result<std::vector<SocketAddress>> resolve_endpoint(std::string_view endpoint) {
     std::memcpy(&address.storage, entry->ai_addr, entry->ai_addrlen);
     address.length = static_cast<socklen_t>(entry->ai_addrlen);
     if (entry->ai_family == AF_INET) {
-      reinterpret_cast<sockaddr_in*>(&address.storage)->sin_port = htons(*port);
+      reinterpret_cast<sockaddr_in*>(&address.storage)->sin_port = htons(port);
     } else {
-      reinterpret_cast<sockaddr_in6*>(&address.storage)->sin6_port = htons(*port);
+      reinterpret_cast<sockaddr_in6*>(&address.storage)->sin6_port = htons(port);
     }
     addresses.push_back(address);
   }
@@ -346,19 +322,19 @@ Result<TcpStream> connect_addresses(const std::vector<SocketAddress>& addresses,
   return plain_error("could not resolve to any addresses");
 }
 
-Result<TcpStream> connect_endpoint(std::string_view endpoint, const ConnectTiming& timing) {
-  auto addresses = resolve_endpoint(endpoint);
+Result<TcpStream> connect_to(std::string_view host, uint16_t port, const ConnectTiming& timing) {
+  auto addresses = resolve(host, port);
   if (!addresses) return addresses.error();
   return connect_addresses(addresses.value(), timing);
 }
 
-Result<TcpStream> ConnectBudget::connect(std::string_view endpoint, Deadline stop) {
+Result<TcpStream> ConnectBudget::connect(std::string_view host, uint16_t port, Deadline stop) {
   using Clock = std::chrono::steady_clock;
   const auto started = Clock::now();
   const auto until_stop = std::chrono::floor<std::chrono::milliseconds>(stop - started);
   ConnectTiming timing;
   timing.give_up_after = std::max(std::min(until_stop, left_), std::chrono::milliseconds::zero());
-  auto stream = connect_endpoint(endpoint, timing);
+  auto stream = connect_to(host, port, timing);
   const auto took = std::chrono::ceil<std::chrono::milliseconds>(Clock::now() - started);
   left_ = std::max(left_ - took, std::chrono::milliseconds::zero());
   return stream;

@@ -67,10 +67,10 @@ class TcpStream {
   std::optional<std::chrono::milliseconds> read_timeout_;
 };
 
-// Resolves an endpoint text "host:port": an IPv4 literal with port is used
-// directly; otherwise the text is split at its last colon and the host is
+// The socket addresses of `host` (a name, or an IP literal without
+// brackets) on `port`: an IPv4 literal is used directly; anything else is
 // looked up for stream sockets of any family, in the resolver's order.
-Result<std::vector<SocketAddress>> resolve_endpoint(std::string_view endpoint);
+Result<std::vector<SocketAddress>> resolve(std::string_view host, uint16_t port);
 
 // The longest a lookup waits for connections to one host, in all.
 inline constexpr std::chrono::milliseconds HOST_CONNECT_BUDGET{10000};
@@ -97,8 +97,9 @@ std::vector<SocketAddress> interleave_families(const std::vector<SocketAddress>&
 Result<TcpStream> connect_addresses(const std::vector<SocketAddress>& addresses,
                                     const ConnectTiming& timing = {});
 
-// resolve_endpoint then connect_addresses.
-Result<TcpStream> connect_endpoint(std::string_view endpoint, const ConnectTiming& timing = {});
+// resolve then connect_addresses.
+Result<TcpStream> connect_to(std::string_view host, uint16_t port,
+                             const ConnectTiming& timing = {});
 
 // The time a lookup may spend waiting for connections to one host, shared
 // by every connection it opens there (the capability probe's and the
@@ -110,9 +111,9 @@ class ConnectBudget {
 
   std::chrono::milliseconds left() const { return left_; }
 
-  // connect_endpoint, giving up when the budget runs out or at `stop`,
-  // whichever comes first; the time it took is spent.
-  Result<TcpStream> connect(std::string_view endpoint, Deadline stop);
+  // connect_to, giving up when the budget runs out or at `stop`, whichever
+  // comes first; the time it took is spent.
+  Result<TcpStream> connect(std::string_view host, uint16_t port, Deadline stop);
 
  private:
   std::chrono::milliseconds left_;

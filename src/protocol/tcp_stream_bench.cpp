@@ -7,9 +7,9 @@
 #include <string>
 #include <thread>
 
-#include "support/bench_inputs.hpp"
 #include "protocol/tcp_stream.hpp"
 #include "protocol/whois_query.hpp"
+#include "support/bench_inputs.hpp"
 
 namespace regscope {
 namespace {
@@ -45,7 +45,7 @@ class Sender {
     });
   }
 
-  std::string endpoint() const { return "127.0.0.1:" + std::to_string(port_); }
+  uint16_t port() const { return port_; }
 
  private:
   std::string answer_;
@@ -60,7 +60,7 @@ void BM_ReadToEnd(benchmark::State& state) {
   const Sender sender(answer);
   for (auto _ : state) {
     std::thread server = sender.serve_one();
-    auto stream = connect_endpoint(sender.endpoint());
+    auto stream = connect_to("127.0.0.1", sender.port());
     // The read as the exchange does it: the bytes, then the UTF-8 check.
     auto text = answer_text(std::move(stream.value().read_to_end()).value(), "bench.test", {});
     benchmark::DoNotOptimize(text.ok());

@@ -25,9 +25,9 @@ Error deadline_failure(std::string_view endpoint, const LookupDeadline& deadline
 
 namespace {
 
-Result<TcpStream> with_time_outs(Result<TcpStream> stream, const std::string& endpoint,
+Result<TcpStream> with_time_outs(Result<TcpStream> stream, const WhoisServer& server,
                                  std::chrono::milliseconds timeout) {
-  if (!stream) return wrap_error(std::string(CANNOT_CONNECT) + endpoint, stream.error());
+  if (!stream) return wrap_error(std::string(CANNOT_CONNECT) + server.endpoint(), stream.error());
   if (auto set = stream.value().set_read_timeout(timeout); !set) {
     return wrap_error(std::string(READ_TIMEOUT_FAILED), set.error());
   }
@@ -39,25 +39,25 @@ Result<TcpStream> with_time_outs(Result<TcpStream> stream, const std::string& en
 
 }  // namespace
 
-Result<TcpStream> open_query_connection(const std::string& endpoint,
+Result<TcpStream> open_query_connection(const WhoisServer& server,
                                         std::chrono::milliseconds timeout, ConnectBudget& budget,
                                         const LookupDeadline& deadline) {
   // Earlier steps of the lookup (IANA, the probe) may have used it all.
-  if (deadline.passed()) return deadline_failure(endpoint, deadline);
-  return with_time_outs(budget.connect(endpoint, deadline.at), endpoint, timeout);
+  if (deadline.passed()) return deadline_failure(server.endpoint(), deadline);
+  return with_time_outs(budget.connect(server.host, server.port, deadline.at), server, timeout);
 }
 
 Result<TcpStream> open_query_connection(const std::vector<SocketAddress>& addresses,
-                                        const std::string& endpoint,
+                                        const WhoisServer& server,
                                         std::chrono::milliseconds timeout,
                                         const LookupDeadline& deadline) {
-  if (deadline.passed()) return deadline_failure(endpoint, deadline);
+  if (deadline.passed()) return deadline_failure(server.endpoint(), deadline);
   ConnectTiming timing;
   const auto until_deadline =
       std::chrono::floor<std::chrono::milliseconds>(deadline.at - std::chrono::steady_clock::now());
   timing.give_up_after =
       std::max(std::min(until_deadline, timing.give_up_after), std::chrono::milliseconds::zero());
-  return with_time_outs(connect_addresses(addresses, timing), endpoint, timeout);
+  return with_time_outs(connect_addresses(addresses, timing), server, timeout);
 }
 
 Result<std::string> answer_text(std::string bytes, std::string_view host, const VerboseLog& log) {
@@ -94,10 +94,9 @@ std::string query_line(std::string_view query) {
 
 Result<WhoisReply> query_whois(const WhoisServer& server, std::string_view query,
                                const VerboseLog& log, const LookupDeadline& deadline) {
-  const std::string endpoint = server.endpoint();
-  log.line("Connecting to: " + endpoint);
+  log.line("Connecting to: " + server.endpoint());
   ConnectBudget budget;
-  auto stream = open_query_connection(endpoint, QUERY_TIMEOUT, budget, deadline);
+  auto stream = open_query_connection(server, QUERY_TIMEOUT, budget, deadline);
   if (!stream) return stream.error();
   const SocketAddress peer = stream.value().peer();
   auto answer = exchange(std::move(stream).value(), query_line(query), server, log, deadline);

@@ -39,16 +39,15 @@ struct LookupDeadline {
 // whole answer: the message of a failed read that says so, naming the bound.
 Error deadline_failure(std::string_view endpoint, const LookupDeadline& deadline);
 
-// Connects to `endpoint` within the host's connect budget and the
-// deadline, and sets both time-outs, with the transport's messages on
-// failure.
-Result<TcpStream> open_query_connection(const std::string& endpoint,
+// Connects to `server` within the host's connect budget and the deadline,
+// and sets both time-outs, with the transport's messages on failure.
+Result<TcpStream> open_query_connection(const WhoisServer& server,
                                         std::chrono::milliseconds timeout, ConnectBudget& budget,
                                         const LookupDeadline& deadline);
-// The same for addresses already resolved from `endpoint`, within the
+// The same for addresses already resolved from `server`, within the
 // deadline and a connect budget of its own.
 Result<TcpStream> open_query_connection(const std::vector<SocketAddress>& addresses,
-                                        const std::string& endpoint,
+                                        const WhoisServer& server,
                                         std::chrono::milliseconds timeout,
                                         const LookupDeadline& deadline);
 

@@ -10,15 +10,23 @@ namespace regscope {
 
 inline constexpr uint16_t WHOIS_PORT = 43;
 
+// What a server is to a lookup.
+enum class ServerRole {
+  Direct,  // asked the query; its answer is the answer
+  Iana,    // asked first for the registry that holds the query, which is asked next
+};
+
 // One server to ask.
 struct WhoisServer {
   std::string host;   // a host name, an IPv4 literal or an IPv6 literal without brackets
-  std::string label;  // for display; "IANA" marks the entry that starts a referral
+  std::string label;  // for display only
   uint16_t port = WHOIS_PORT;
+  ServerRole role = ServerRole::Direct;
 
   // A built-in server: port 43 unless its setting names another.
-  static WhoisServer builtin(std::string host, std::string label, uint16_t port = WHOIS_PORT) {
-    return WhoisServer{std::move(host), std::move(label), port};
+  static WhoisServer builtin(std::string host, std::string label, uint16_t port = WHOIS_PORT,
+                             ServerRole role = ServerRole::Direct) {
+    return WhoisServer{std::move(host), std::move(label), port, role};
   }
   // A server the user chose or a registry referred to.
   static WhoisServer custom(std::string host, uint16_t port) {
@@ -26,7 +34,7 @@ struct WhoisServer {
   }
 
   // host + ":" + port, with no brackets around an IPv6 literal: the text
-  // used for resolving, in verbose lines and in error messages.
+  // of verbose lines and error messages (connections take host and port).
   std::string endpoint() const { return host + ":" + std::to_string(port); }
   // host + ":" + port with an IPv6 literal in brackets ("[::1]:43"), as a
   // reader expects to see an address with a port.

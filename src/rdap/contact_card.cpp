@@ -1,6 +1,7 @@
 #include "rdap/contact_card.hpp"
 
 #include "json/json_members.hpp"
+#include "text/ascii.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -296,7 +297,7 @@ std::string safe_key(std::string_view name) {
   std::string key;
   for (const char c : name) {
     if (key.size() == MAX_KEY_BYTES) break;
-    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    const char lower = ascii_lower(c);
     const bool kept = (lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9') ||
                       lower == '-' || lower == '_' || lower == '.';
     key += kept ? lower : '-';

@@ -25,28 +25,6 @@ constexpr size_t CASE_MAPPING_PIECE = size_t{1} << 20;
 
 constexpr char32_t CAPITAL_SIGMA = 0x3a3;
 
-// The end of the run of ASCII bytes from `i`, eight bytes at a time: most
-// answers are ASCII from end to end.
-size_t skip_ascii(std::string_view text, size_t i) {
-  constexpr uint64_t HIGH_BITS = 0x8080808080808080;
-  while (text.size() - i >= sizeof(uint64_t)) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    if ((word & HIGH_BITS) != 0) break;
-    i += sizeof word;
-  }
-  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
-  return i;
-}
-
-}  // namespace
-
-bool is_ascii(std::string_view text) {
-  return skip_ascii(text, 0) == text.size();
-}
-
-namespace {
-
 bool is_ascii_space(unsigned char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
@@ -166,26 +144,6 @@ std::string lower_in_pieces(std::string_view text, size_t piece_size) {
     if (cased_before) mapped.remove(0, 1);
     mapped.toUTF8String(out);
     start = end;
-  }
-  return out;
-}
-
-}  // namespace
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
-namespace {
-
-std::string ascii_upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return out;
 }

@@ -4,27 +4,34 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
-#include <unistd.h>
 #endif
 
 namespace regscope {
 namespace {
 
-// Below this the page faults are few and a huge page would be mostly empty.
-constexpr size_t LARGE_TEXT_BYTES = 4 << 20;
+// The huge page size of x86-64 and of most arm64 systems.
+constexpr uintptr_t HUGE_PAGE_BYTES = uintptr_t{2} << 20;
+
+// Only the whole huge pages inside the buffer are marked: a buffer smaller
+// than one stays on small pages, where a huge page would be mostly empty.
+void advise_huge_pages(const char* data, size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  const auto address = reinterpret_cast<uintptr_t>(data);
+  const uintptr_t begin = (address + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
+  const uintptr_t end = (address + size) & ~(HUGE_PAGE_BYTES - 1);
+  // Only advice: where it is refused the buffer is simply used as it is.
+  if (end > begin) (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)size;
+#endif
+}
 
 }  // namespace
 
 void reserve_text(std::string& text, size_t bytes) {
   text.reserve(bytes);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  if (text.capacity() < LARGE_TEXT_BYTES) return;
-  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto start = (reinterpret_cast<uintptr_t>(text.data()) + page - 1) & ~(page - 1);
-  const auto end = (reinterpret_cast<uintptr_t>(text.data()) + text.capacity()) & ~(page - 1);
-  // Only advice: where it is refused the buffer is simply used as it is.
-  if (end > start) (void)madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-#endif
+  advise_huge_pages(text.data(), text.capacity());
 }
 
 }  // namespace regscope

@@ -30,7 +30,9 @@ struct BuiltinServers {
   // The defaults, with the environment's overrides applied.
   static BuiltinServers from_environment(const EnvLookup& env);
 
-  WhoisServer iana() const { return WhoisServer::builtin(iana_host, "IANA", iana_port); }
+  WhoisServer iana() const {
+    return WhoisServer::builtin(iana_host, "IANA", iana_port, ServerRole::Iana);
+  }
   WhoisServer radb() const { return WhoisServer::builtin(radb_host, "RADB", radb_port); }
   WhoisServer dn42() const { return WhoisServer::builtin(dn42_host, "DN42", dn42_port); }
   WhoisServer bgptools() const {

@@ -17,7 +17,7 @@ BuiltinServers from(std::map<std::string, std::string> variables) {
 
 TEST(BuiltinServers, DefaultsOnPort43) {
   const BuiltinServers servers = from({});
-  EXPECT_EQ(servers.iana(), (WhoisServer{"whois.iana.org", "IANA", 43}));
+  EXPECT_EQ(servers.iana(), (WhoisServer{"whois.iana.org", "IANA", 43, ServerRole::Iana}));
   EXPECT_EQ(servers.radb(), (WhoisServer{"whois.radb.net", "RADB", 43}));
   EXPECT_EQ(servers.dn42(), (WhoisServer{"whois.dn42", "DN42", 43}));
   EXPECT_EQ(servers.bgptools(), (WhoisServer{"bgp.tools", "bgp.tools", 43}));
@@ -27,7 +27,7 @@ TEST(BuiltinServers, DefaultsOnPort43) {
 
 TEST(BuiltinServers, EmptyVariableMeansTheDefault) {
   const BuiltinServers servers = from({{"REGSCOPE_IANA_HOST", ""}});
-  EXPECT_EQ(servers.iana(), (WhoisServer{"whois.iana.org", "IANA", 43}));
+  EXPECT_EQ(servers.iana(), (WhoisServer{"whois.iana.org", "IANA", 43, ServerRole::Iana}));
 }
 
 TEST(BuiltinServers, EachVariableTakesAHostAndAPort) {
@@ -38,7 +38,7 @@ TEST(BuiltinServers, EachVariableTakesAHostAndAPort) {
       {"REGSCOPE_DN42_HOST", "dn42.test:4304"},
       {"REGSCOPE_BGPTOOLS_HOST", "bgp.test:4305"},
   });
-  EXPECT_EQ(servers.iana(), (WhoisServer{"127.0.0.2", "IANA", 4301}));
+  EXPECT_EQ(servers.iana(), (WhoisServer{"127.0.0.2", "IANA", 4301, ServerRole::Iana}));
   EXPECT_EQ(servers.default_referral_host, "::1");
   EXPECT_EQ(servers.default_referral_port, 4302);
   EXPECT_EQ(servers.radb(), (WhoisServer{"radb.test", "RADB", 4303}));
@@ -52,7 +52,7 @@ TEST(BuiltinServers, AHostAloneKeepsPort43) {
       {"REGSCOPE_DEFAULT_REFERRAL_HOST", "ripe.test"},
       {"REGSCOPE_RADB_HOST", "2001:db8::43"},
   });
-  EXPECT_EQ(servers.iana(), (WhoisServer{"iana.test", "IANA", 43}));
+  EXPECT_EQ(servers.iana(), (WhoisServer{"iana.test", "IANA", 43, ServerRole::Iana}));
   EXPECT_EQ(servers.default_referral_host, "ripe.test");
   EXPECT_EQ(servers.default_referral_port, std::nullopt);
   EXPECT_EQ(servers.radb(), (WhoisServer{"2001:db8::43", "RADB", 43}));

@@ -1,7 +1,8 @@
 #pragma once
 
-// A server setting of the form HOST, HOST:PORT or [IPV6]:PORT, as the
-// REGSCOPE_*_HOST variables take it.
+// The one rule for a port number and for a server named HOST, HOST:PORT or
+// [IPV6]:PORT: the port option, the REGSCOPE_*_HOST variables and
+// referrals in answers all read them.
 
 #include <cstdint>
 #include <optional>

@@ -6,7 +6,7 @@
 
 namespace regscope {
 
-std::optional<std::string> extract_referral(std::string_view answer) {
+std::optional<std::string> iana_referral_host(std::string_view answer) {
   for (const std::string_view raw : split_lines(answer)) {
     const std::string_view line = trim(raw);
     if (!starts_with(line, "whois:") && !starts_with(line, "refer:")) continue;
@@ -32,7 +32,7 @@ Result<IanaAnswer> ask_iana(const WhoisServer& iana, std::string_view query, con
   auto reply = query_whois(iana, query, log, deadline);
   if (!reply) return reply.error();
   const std::string& answer = reply.value().response;
-  return IanaAnswer{extract_referral(answer), referral_names_no_server(answer),
+  return IanaAnswer{iana_referral_host(answer), referral_names_no_server(answer),
                     reply.value().asked.front(), iana_range(answer)};
 }
 
@@ -111,7 +111,7 @@ Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
   WhoisServer target = server;
   std::optional<SocketAddress> iana;
   // IANA is always asked plainly: probe and headers go only to the registry.
-  if (server.label == "IANA") {
+  if (server.role == ServerRole::Iana) {
     auto referred = follow_iana_referral(server, query, settings.default_referral_host,
                                          settings.default_referral_port, log, settings.deadline);
     if (!referred) return referred.error();

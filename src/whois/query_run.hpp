@@ -18,7 +18,7 @@
 namespace regscope {
 
 // The host of the first "refer:" or "whois:" line of an IANA answer.
-std::optional<std::string> extract_referral(std::string_view answer);
+std::optional<std::string> iana_referral_host(std::string_view answer);
 
 // Whether the first "refer:" or "whois:" line of an IANA answer has nothing
 // after its prefix: IANA knows the TLD, but its registry runs no WHOIS

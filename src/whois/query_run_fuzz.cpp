@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string answer(reinterpret_cast<const char*>(data), size);
   // The transport refuses anything else.
   if (!is_valid_utf8(answer)) return 0;
-  const auto host = extract_referral(answer);
+  const auto host = iana_referral_host(answer);
   if (!host) return 0;
   // One piece of one line: not empty, no white space, taken from the answer.
   if (host->empty() || split_whitespace(*host).size() != 1 || split_whitespace(*host)[0] != *host ||

@@ -26,7 +26,7 @@ TEST(ExtractReferral, FirstReferLineOrWhoisLineDecides) {
       {"nothing", "", std::nullopt},
       {"no such line", "% no referral here\nstatus: ACTIVE\n", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(extract_referral(c.answer), c.host) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(iana_referral_host(c.answer), c.host) << c.name;
 }
 
 TEST(ReferralNamesNoServer, OnlyAnEmptyFirstReferralLine) {
@@ -61,7 +61,7 @@ TEST(ExtractReferral, RealIanaAnswers) {
   for (const auto& [file, host] : cases) {
     const auto answer = test_support::read_shared_fixture(std::string("whois/") + file);
     ASSERT_TRUE(answer) << file;
-    EXPECT_EQ(extract_referral(*answer), host) << file;
+    EXPECT_EQ(iana_referral_host(*answer), host) << file;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "text/ascii.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -25,11 +26,6 @@ static_assert(std::all_of(NO_DATA_PHRASES.begin(), NO_DATA_PHRASES.end(),
 
 bool is_meaningful(std::string_view line) {
   return !line.empty() && line.front() != '%' && line.front() != '#';
-}
-
-bool is_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Whether the lower-cased text holds a phrase.
@@ -78,9 +74,7 @@ bool is_empty_result(std::string_view answer) {
 
     if (is_ascii(piece)) {
       lower.assign(piece);
-      for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-      }
+      for (char& c : lower) c = ascii_lower(c);
     } else {
       lower = to_lower(piece);
     }

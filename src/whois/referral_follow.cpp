@@ -4,10 +4,10 @@
 #include <netinet/in.h>
 
 #include <algorithm>
-#include <charconv>
 
 #include "protocol/whois_query.hpp"
 #include "text/text.hpp"
+#include "whois/host_port.hpp"
 
 namespace regscope {
 namespace {
@@ -30,16 +30,6 @@ bool is_host_name(std::string_view text) {
   };
   return !text.empty() && text.size() <= MAX_HOST_NAME &&
          std::all_of(text.begin(), text.end(), allowed);
-}
-
-std::optional<uint16_t> port_number(std::string_view text) {
-  unsigned port = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
-  if (text.empty() || text.size() > 5 || error != std::errc() || end != text.data() + text.size() ||
-      port < 1 || port > 65535) {
-    return std::nullopt;
-  }
-  return static_cast<uint16_t>(port);
 }
 
 // Whether the last label of a host name is a number (decimal, or hex after
@@ -88,43 +78,21 @@ std::optional<WhoisServer> referral_server(std::string_view value) {
     }
   }
   const std::string_view authority = value.substr(0, value.find('/'));
-
-  std::string_view host = authority;
-  std::string_view port_text;
-  if (starts_with(authority, "[")) {
-    const size_t close = authority.find(']');
-    if (close == std::string_view::npos) return std::nullopt;
-    host = authority.substr(1, close - 1);
-    const std::string_view rest = authority.substr(close + 1);
-    if (!rest.empty()) {
-      if (rest.front() != ':') return std::nullopt;
-      port_text = rest.substr(1);
-      if (port_text.empty()) return std::nullopt;
-    }
-    if (!is_ip_literal(host, AF_INET6)) return std::nullopt;
-  } else if (std::count(authority.begin(), authority.end(), ':') > 1) {
-    // An IPv6 literal without brackets cannot carry a port.
-    if (!is_ip_literal(authority, AF_INET6)) return std::nullopt;
-  } else {
-    if (const size_t colon = authority.find(':'); colon != std::string_view::npos) {
-      host = authority.substr(0, colon);
-      port_text = authority.substr(colon + 1);
-      if (port_text.empty()) return std::nullopt;
-    }
-    // Only the dotted quad stands for an IPv4 address: the other numeric
-    // forms would name a server other than the one it reads as.
-    if (!is_ip_literal(host, AF_INET) && (!is_host_name(host) || ends_in_number(host))) {
-      return std::nullopt;
-    }
-  }
-
-  uint16_t port = WHOIS_PORT;
-  if (!port_text.empty()) {
-    const auto number = port_number(port_text);
-    if (!number) return std::nullopt;
-    port = *number;
-  }
-  return WhoisServer::custom(std::string(host), port);
+  // A text of no HOST:PORT form comes back whole as the host, and no host
+  // rule below takes one with brackets or a stray colon.
+  HostPort split = split_host_port(authority);
+  const std::string_view host = split.host;
+  const bool safe_host = starts_with(authority, "[")
+                             ? is_ip_literal(host, AF_INET6)
+                             // An IPv6 literal without brackets cannot carry a port. Only the
+                             // dotted quad stands for an IPv4 address: the other numeric forms
+                             // would name a server other than the one it reads as.
+                             : (!split.port && is_ip_literal(host, AF_INET6)) ||
+                                   is_ip_literal(host, AF_INET) ||
+                                   (is_host_name(host) && !ends_in_number(host));
+  // Nothing listens on port 0: a referral there is no server at all.
+  if (!safe_host || split.port == 0) return std::nullopt;
+  return WhoisServer::custom(std::move(split.host), split.port.value_or(WHOIS_PORT));
 }
 
 std::optional<FollowedReferral> follow_referral(std::string_view answer,
@@ -149,7 +117,7 @@ std::optional<FollowedReferral> follow_referral(std::string_view answer,
     return std::nullopt;
   };
   // Resolved once: the addresses checked are the addresses dialled.
-  auto addresses = resolve_endpoint(endpoint);
+  auto addresses = resolve(server->host, server->port);
   if (!addresses) {
     return FollowedReferral{*server,
                             wrap_error(std::string(CANNOT_CONNECT) + endpoint, addresses.error())};
@@ -160,7 +128,7 @@ std::optional<FollowedReferral> follow_referral(std::string_view answer,
   log.line("Following referral to: " + endpoint);
   log.line("Connecting to: " + endpoint);
   const LookupDeadline deadline = LookupDeadline::after(bound);
-  auto stream = open_query_connection(addresses.value(), endpoint, QUERY_TIMEOUT, deadline);
+  auto stream = open_query_connection(addresses.value(), *server, QUERY_TIMEOUT, deadline);
   if (!stream) return FollowedReferral{*server, stream.error()};
   // An address can reach another than itself (0.0.0.0 is this machine).
   const SocketAddress peer = stream.value().peer();

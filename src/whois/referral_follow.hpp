@@ -26,10 +26,11 @@ std::optional<std::string> find_referral(std::string_view answer);
 // "rwhois://HOST:PORT" or a bare "HOST[:PORT]", a path after the host
 // ignored. The value comes from a remote answer, so HOST must be a host
 // name (ASCII letters, digits, dots and hyphens) or an IP literal (IPv6
-// in brackets when a port follows), and PORT a decimal 1-65535; 43 when
-// absent. None for anything else, and for the other numeric forms that
-// name an IPv4 address ("127.1", "2130706433", "0x7f.0.0.1",
-// "0177.0.0.01"): a host name whose last label is a number is one.
+// in brackets when a port follows), and PORT a port number (parse_port)
+// other than 0; 43 when absent. None for anything else, and for the other
+// numeric forms that name an IPv4 address ("127.1", "2130706433",
+// "0x7f.0.0.1", "0177.0.0.01"): a host name whose last label is a number
+// is one.
 std::optional<WhoisServer> referral_server(std::string_view value);
 
 // The outcome of following a referral: the server asked and its answer,

@@ -47,7 +47,7 @@ Result<WhoisReply> remembered_negotiated_query(const WhoisServer& server, std::s
     memory->memory.forget_capabilities(server.host, server.port, memory->now);
   }
   log.line("Probing color capabilities for: " + endpoint);
-  const ProbeResult probe = probe_server(endpoint, log, budget, deadline.at);
+  const ProbeResult probe = probe_server(server, log, budget, deadline.at);
   remember_probe(server, probe, *memory);
   return query_with_known_capabilities(server, query, probe.capabilities, request, log, budget,
                                        deadline);

@@ -96,7 +96,7 @@ std::optional<Result<WhoisReply>> ask_remembered_registry(const WhoisServer& ian
 Result<WhoisReply> first_lookup(const WhoisServer& first, std::string_view query,
                                 const WhoisLookupSettings& settings, const LookupSettings& exchange,
                                 const VerboseLog& log, WhoisResult& result) {
-  if (first.label != "IANA") return run_query(first, query, exchange, log);
+  if (first.role != ServerRole::Iana) return run_query(first, query, exchange, log);
   std::optional<Unreachable> unreachable;
   if (auto reply = ask_remembered_registry(first, query, exchange, log, unreachable)) {
     return std::move(*reply);

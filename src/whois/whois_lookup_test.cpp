@@ -32,9 +32,10 @@ TEST(SelectServer, FirstRuleThatAppliesWins) {
     WhoisServer expected;
   };
   const Case cases[] = {
-      {"iana by default", "example.com", settings(), WhoisServer{"iana.test", "IANA", 43}},
+      {"iana by default", "example.com", settings(),
+       WhoisServer{"iana.test", "IANA", 43, ServerRole::Iana}},
       {"port does not move iana", "x", settings([](auto& s) { s.port = 4343; }),
-       WhoisServer{"iana.test", "IANA", 43}},
+       WhoisServer{"iana.test", "IANA", 43, ServerRole::Iana}},
       {"dn42 asn", "as4242420000", settings(), WhoisServer{"dn42.test", "DN42", 43}},
       {"dn42 beats server", "x", settings([](auto& s) {
          s.dn42 = true;

@@ -17,7 +17,7 @@ namespace {
 TEST(ReferralPort, TheReferredRegistryInheritsTheIanaPort) {
   FixtureServer iana(standard_server("refer: whois.registry.test\n"));
   ASSERT_TRUE(iana.listening());
-  const WhoisServer iana_entry{iana.address(), "IANA", iana.port()};
+  const WhoisServer iana_entry{iana.address(), "IANA", iana.port(), ServerRole::Iana};
   auto referred = follow_iana_referral(iana_entry, "x", "ripe.test", std::nullopt, VerboseLog(),
                                        LookupDeadline::after(std::chrono::seconds(60)));
   ASSERT_TRUE(referred.ok()) << referred.error().message;
@@ -27,7 +27,7 @@ TEST(ReferralPort, TheReferredRegistryInheritsTheIanaPort) {
 TEST(ReferralPort, TheDefaultReferralKeepsItsOwnPortElseTakesTheIanaPort) {
   FixtureServer iana(standard_server("% no referral here\n"));
   ASSERT_TRUE(iana.listening());
-  const WhoisServer iana_entry{iana.address(), "IANA", iana.port()};
+  const WhoisServer iana_entry{iana.address(), "IANA", iana.port(), ServerRole::Iana};
   const struct {
     std::optional<uint16_t> default_referral_port;
     uint16_t expected;

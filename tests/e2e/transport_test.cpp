@@ -25,15 +25,18 @@ namespace {
 WhoisServer whois_server(const FixtureServer& server) {
   return WhoisServer::custom(server.address(), server.port());
 }
+WhoisServer whois_server(const BlackHole& black_hole) {
+  return WhoisServer::custom(black_hole.address(), black_hole.port());
+}
 
 // A deadline that no test here reaches.
 LookupDeadline ample() {
   return LookupDeadline::after(std::chrono::seconds(60));
 }
 
-SocketAddress socket_address(const std::string& endpoint) {
-  auto addresses = resolve_endpoint(endpoint);
-  EXPECT_TRUE(addresses.ok() && addresses.value().size() == 1) << endpoint;
+SocketAddress socket_address(const std::string& host, uint16_t port) {
+  auto addresses = resolve(host, port);
+  EXPECT_TRUE(addresses.ok() && addresses.value().size() == 1) << host;
   return addresses.ok() ? addresses.value().front() : SocketAddress{};
 }
 
@@ -57,14 +60,14 @@ TEST(ConnectAddresses, FirstRefusingAddressIsSkipped) {
   FixtureServer server(standard_server("second\n"));
   ASSERT_TRUE(server.listening());
   auto stream = connect_addresses(
-      {socket_address(refusing_address() + ":43"), socket_address(server.endpoint())});
+      {socket_address(refusing_address(), 43), socket_address(server.address(), server.port())});
   ASSERT_TRUE(stream.ok()) << stream.error().message;
   EXPECT_EQ(read_answer(stream.value()), "second\n");
 }
 
 TEST(ConnectAddresses, OnlyTheLastErrorSurvives) {
   auto stream = connect_addresses(
-      {socket_address(refusing_address() + ":43"), socket_address(refusing_address() + ":43")});
+      {socket_address(refusing_address(), 43), socket_address(refusing_address(), 43)});
   ASSERT_FALSE(stream.ok());
   EXPECT_EQ(stream.error().message, "Connection refused");
 }
@@ -73,8 +76,8 @@ TEST(ConnectAddresses, ABlackHoleDoesNotHoldUpTheNextAddress) {
   BlackHole black_hole;
   FixtureServer server(standard_server("live\n"));
   ASSERT_TRUE(server.listening());
-  auto stream =
-      connect_addresses({socket_address(black_hole.endpoint()), socket_address(server.endpoint())});
+  auto stream = connect_addresses({socket_address(black_hole.address(), black_hole.port()),
+                                   socket_address(server.address(), server.port())});
   ASSERT_TRUE(stream.ok()) << stream.error().message;
   EXPECT_EQ(peer_endpoint(stream.value()), server.endpoint());
   EXPECT_EQ(read_answer(stream.value()), "live\n");
@@ -89,8 +92,8 @@ TEST(ConnectAddresses, AnEarlierAttemptKeepsRunning) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     late.open();
   });
-  auto stream =
-      connect_addresses({socket_address(late.endpoint()), socket_address(never.endpoint())});
+  auto stream = connect_addresses(
+      {socket_address(late.address(), late.port()), socket_address(never.address(), never.port())});
   opener.join();
   ASSERT_TRUE(stream.ok()) << stream.error().message;
   EXPECT_EQ(peer_endpoint(stream.value()), late.endpoint());
@@ -100,8 +103,8 @@ TEST(ConnectAddresses, OnlyBlackHolesTimeOutAfterTenSeconds) {
   BlackHole first;
   BlackHole second;
   const auto started = std::chrono::steady_clock::now();
-  auto stream =
-      connect_addresses({socket_address(first.endpoint()), socket_address(second.endpoint())});
+  auto stream = connect_addresses({socket_address(first.address(), first.port()),
+                                   socket_address(second.address(), second.port())});
   const auto waited = std::chrono::steady_clock::now() - started;
   ASSERT_FALSE(stream.ok());
   EXPECT_EQ(stream.error().message, "Connection timed out");
@@ -126,12 +129,14 @@ TEST(QueryWhois, TheReplyNamesTheAddressItCameFrom) {
   auto answer = query_whois(whois_server(server), "Q", VerboseLog(), ample());
   ASSERT_TRUE(answer.ok());
   ASSERT_EQ(answer.value().asked.size(), 1u);
-  EXPECT_TRUE(same_endpoint(answer.value().asked.front(), socket_address(server.endpoint())));
+  EXPECT_TRUE(
+      same_endpoint(answer.value().asked.front(), socket_address(server.address(), server.port())));
   EXPECT_EQ(answer.value().server, whois_server(server));
 
-  auto stream = connect_endpoint("::ffff:" + server.endpoint());
+  auto stream = connect_to("::ffff:" + server.address(), server.port());
   if (!stream.ok()) GTEST_SKIP() << "no IPv6 here: " << stream.error().message;
-  EXPECT_TRUE(same_endpoint(stream.value().peer(), socket_address(server.endpoint())));
+  EXPECT_TRUE(
+      same_endpoint(stream.value().peer(), socket_address(server.address(), server.port())));
 }
 
 TEST(QueryWhois, RefusedKeepsTheSystemErrorAsCause) {
@@ -212,7 +217,7 @@ TEST(QueryWhois, LargeRealAnswerArrivesWhole) {
 TEST(Exchange, AnswersOverTheLimitAreRefused) {
   // The limit is a gibibyte; the same code with a smaller one is cheaper to run.
   FixtureServer server(standard_server(std::string(1001, 'x')));
-  auto stream = connect_endpoint(server.endpoint());
+  auto stream = connect_to(server.address(), server.port());
   ASSERT_TRUE(stream.ok());
   auto answer = exchange(std::move(stream).value(), "q\r\n", WhoisServer::custom("flood.test", 43),
                          VerboseLog(), ample(), 1000);
@@ -223,14 +228,15 @@ TEST(Exchange, AnswersOverTheLimitAreRefused) {
 
 TEST(ProbeCapabilities, UnreachableServerGivesDefaultsSilently) {
   std::ostringstream log_text;
-  EXPECT_EQ(probe_capabilities(refusing_address() + ":43", VerboseLog(true, log_text)),
-            ServerCapabilities{});
+  EXPECT_EQ(
+      probe_capabilities(WhoisServer::custom(refusing_address(), 43), VerboseLog(true, log_text)),
+      ServerCapabilities{});
   EXPECT_EQ(log_text.str(), "");
 }
 
 TEST(ProbeCapabilities, SendsTheTwentyNineByteProbe) {
   FixtureServer server(rendering_server("X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true\n", ""));
-  const ServerCapabilities capabilities = probe_capabilities(server.endpoint(), VerboseLog());
+  const ServerCapabilities capabilities = probe_capabilities(whois_server(server), VerboseLog());
   EXPECT_TRUE(capabilities.supports_markdown);
   ASSERT_EQ(server.requests().size(), 1u);
   EXPECT_EQ(server.requests()[0], "X-WHOIS-COLOR-PROBE: v1.1\r\n\r\n");
@@ -257,7 +263,7 @@ TEST(ProbeCapabilities, AnswersUpToSixtyFourKibibytes) {
     FixtureServer server(rendering_server(answer, ""));
     std::ostringstream log_text;
     const ServerCapabilities capabilities =
-        probe_capabilities(server.endpoint(), VerboseLog(true, log_text));
+        probe_capabilities(whois_server(server), VerboseLog(true, log_text));
     EXPECT_EQ(capabilities.supports_markdown, c.markdown) << c.size;
     EXPECT_EQ(log_text.str(), c.log) << c.size;
   }
@@ -270,7 +276,7 @@ TEST(ProbeCapabilities, ATrickleIsCutOffAfterTwoSeconds) {
   script.probe = FixtureReply{"X-WHOIS-COLOR-SUPPORT: v1.1 markdown=1\n", ReplyMode::Trickle};
   FixtureServer server(script);
   std::ostringstream log_text;
-  EXPECT_EQ(probe_capabilities(server.endpoint(), VerboseLog(true, log_text)),
+  EXPECT_EQ(probe_capabilities(whois_server(server), VerboseLog(true, log_text)),
             ServerCapabilities{});
   EXPECT_EQ(log_text.str(), "No capability response, assuming standard WHOIS\n");
 }
@@ -278,7 +284,7 @@ TEST(ProbeCapabilities, ATrickleIsCutOffAfterTwoSeconds) {
 TEST(ProbeCapabilities, ABlackHoledServerCountsAsStandard) {
   BlackHole black_hole;
   std::ostringstream log_text;
-  EXPECT_EQ(probe_capabilities(black_hole.endpoint(), VerboseLog(true, log_text)),
+  EXPECT_EQ(probe_capabilities(whois_server(black_hole), VerboseLog(true, log_text)),
             ServerCapabilities{});
   EXPECT_EQ(log_text.str(), "");
 }
@@ -288,11 +294,11 @@ TEST(ConnectBudget, TheProbeAndTheQueryShareOneBudgetPerHost) {
   // up on its own after 2 s, so the query's connection has what is left.
   BlackHole black_hole;
   ConnectBudget budget(std::chrono::milliseconds(2500));
-  EXPECT_EQ(probe_capabilities(black_hole.endpoint(), VerboseLog(), budget, Deadline::max()),
+  EXPECT_EQ(probe_capabilities(whois_server(black_hole), VerboseLog(), budget, Deadline::max()),
             ServerCapabilities{});
   EXPECT_LE(budget.left(), std::chrono::milliseconds(500));
 
-  auto stream = open_query_connection(black_hole.endpoint(), QUERY_TIMEOUT, budget, ample());
+  auto stream = open_query_connection(whois_server(black_hole), QUERY_TIMEOUT, budget, ample());
   ASSERT_FALSE(stream.ok());
   EXPECT_EQ(stream.error(), (Error{"Cannot connect to WHOIS server: " + black_hole.endpoint(),
                                    "Connection timed out"}));
@@ -303,7 +309,7 @@ TEST(ConnectBudget, ALiveHostIsConnectedWithinIt) {
   FixtureServer server(standard_server("live\n"));
   ASSERT_TRUE(server.listening());
   ConnectBudget budget;
-  auto stream = budget.connect(server.endpoint(), Deadline::max());
+  auto stream = budget.connect(server.address(), server.port(), Deadline::max());
   ASSERT_TRUE(stream.ok()) << stream.error().message;
   EXPECT_EQ(read_answer(stream.value()), "live\n");
   // What is left is for the host's next connection.
@@ -324,32 +330,31 @@ TEST(BlackHoledHost, TheDefaultRoadFailsWithinTheBound) {
   // The probe and the query both wait for the host that drops every
   // connection attempt; the run ends at its bound with the connect failure.
   BlackHole black_hole;
-  const std::string endpoint = black_hole.endpoint();
-  const size_t colon = endpoint.rfind(':');
   const ProgramRun run = run_binary(
-      {"-s", endpoint.substr(0, colon), "-p", endpoint.substr(colon + 1), "--timeout", "3", "x"});
+      {"-s", black_hole.address(), "-p", std::to_string(black_hole.port()), "--timeout", "3", "x"});
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "Query failed: Cannot connect to WHOIS server: " + endpoint + "\n");
+  EXPECT_EQ(run.err,
+            "Query failed: Cannot connect to WHOIS server: " + black_hole.endpoint() + "\n");
   EXPECT_EQ(run.status, 1);
 }
 
 // Only a whole answer tells what a server offers; a failed probe tells
 // nothing, so nothing of it may be remembered.
 TEST(ProbeServer, SaysWhetherTheServerAnsweredAndWithWhichLine) {
-  const auto probe = [](const std::string& endpoint) {
+  const auto probe = [](const WhoisServer& server) {
     ConnectBudget budget;
-    return probe_server(endpoint, VerboseLog(), budget, Deadline::max());
+    return probe_server(server, VerboseLog(), budget, Deadline::max());
   };
   FixtureServer rendering(
       rendering_server("% banner\r\n  X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true  \r\n", ""));
-  const ProbeResult offered = probe(rendering.endpoint());
+  const ProbeResult offered = probe(whois_server(rendering));
   EXPECT_TRUE(offered.answered);
   EXPECT_EQ(offered.capability_line, "X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true");
   EXPECT_TRUE(offered.capabilities.supports_markdown);
 
   for (const std::string answer : {"% no such object\n", "X-WHOIS-COLOR-SUPPORT:   \n"}) {
     FixtureServer standard(standard_server(answer));
-    const ProbeResult plain = probe(standard.endpoint());
+    const ProbeResult plain = probe(whois_server(standard));
     EXPECT_TRUE(plain.answered) << answer;
     EXPECT_EQ(plain.capability_line, std::nullopt) << answer;
   }
@@ -357,10 +362,11 @@ TEST(ProbeServer, SaysWhetherTheServerAnsweredAndWithWhichLine) {
   FixtureScript silent;
   silent.probe = FixtureReply{"", ReplyMode::Silent};
   FixtureServer silent_server(silent);
-  for (const std::string& endpoint : {refusing_address() + ":43", silent_server.endpoint()}) {
-    const ProbeResult failed = probe(endpoint);
-    EXPECT_FALSE(failed.answered) << endpoint;
-    EXPECT_EQ(failed.capabilities, ServerCapabilities{}) << endpoint;
+  for (const WhoisServer& server :
+       {WhoisServer::custom(refusing_address(), 43), whois_server(silent_server)}) {
+    const ProbeResult failed = probe(server);
+    EXPECT_FALSE(failed.answered) << server.endpoint();
+    EXPECT_EQ(failed.capabilities, ServerCapabilities{}) << server.endpoint();
   }
 }
 

@@ -1,0 +1,38 @@
+#include "text/ascii.hpp"
+
+#include <cstdint>
+#include <cstring>
+
+namespace regscope {
+
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ascii_lower(c);
+  return out;
+}
+
+std::string ascii_upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = ascii_upper(c);
+  return out;
+}
+
+// Eight bytes at a time: most answers are ASCII from end to end.
+size_t skip_ascii(std::string_view text, size_t from) {
+  constexpr uint64_t HIGH_BITS = 0x8080808080808080;
+  size_t i = from;
+  while (text.size() - i >= sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    if ((word & HIGH_BITS) != 0) break;
+    i += sizeof word;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
+bool is_ascii(std::string_view text) {
+  return skip_ascii(text, 0) == text.size();
+}
+
+}  // namespace regscope

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "main/exit_status.hpp"
 #include "rdap/rdap_query.hpp"
 #include "text/text.hpp"
 #include "whois/host_port.hpp"
@@ -15,7 +16,6 @@ namespace regscope {
 namespace {
 
 constexpr const char* ABOUT = "A simple WHOIS query tool with advanced features";
-constexpr int USAGE_ERROR_STATUS = 2;
 
 // Port values are decimal only: the parser's own integer reading would take
 // "0x2B" or "010" (octal) as well.
@@ -166,7 +166,7 @@ std::variant<Cli, CliExit> parse_cli(int argc, const char* const* argv,
     std::ostringstream err;
     const int parser_status = app.exit(error, out, err);
     const bool success = parser_status == static_cast<int>(CLI::ExitCodes::Success);
-    return CliExit{success ? 0 : USAGE_ERROR_STATUS, out.str(), err.str()};
+    return CliExit{success ? EXIT_OK : EXIT_USAGE, out.str(), err.str()};
   }
   declarations.finish();
   return cli;

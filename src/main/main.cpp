@@ -7,6 +7,7 @@
 #include <new>
 
 #include "main/app.hpp"
+#include "main/exit_status.hpp"
 #include "main/output_file.hpp"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 // Written without allocating: what failed may be memory itself.
 int fail_last_resort(const char* message) {
   [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message, std::strlen(message));
-  return 1;
+  return regscope::EXIT_FAILURE_STATUS;
 }
 
 }  // namespace

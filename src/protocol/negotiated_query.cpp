@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "text/escape_sequences.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -41,7 +42,7 @@ std::string build_request(std::string_view query, const ServerCapabilities& capa
 }
 
 bool is_color_applied(std::string_view answer) {
-  return contains(answer, "\x1b[") || contains(answer, COLOR_APPLIED_MARKER);
+  return contains(answer, CSI) || contains(answer, COLOR_APPLIED_MARKER);
 }
 
 Result<WhoisReply> query_with_capabilities(const WhoisServer& server, std::string_view query,

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 // Only the formats a server is likely to embed; fewer decoders, less to
@@ -49,6 +50,69 @@ Error too_large(uint64_t width, uint64_t height) {
 
 Error undecodable(std::string cause) {
   return Error{"Picture could not be decoded", std::move(cause)};
+}
+
+// stb's JPEG reader builds each Huffman table into room for 256 codes
+// without checking that the table's sixteen code counts add up to no more,
+// so a table that declares more writes past that room. Before stb sees the
+// bytes, each place where it could meet a "define Huffman table" marker is
+// read the way stb reads it. stb takes any 0xFF 0xC4 pair as that marker
+// (fill bytes 0xFF may come before it), so every pair in the file is
+// checked, inside other segments too: a false alarm costs one picture, a
+// missed table would cost memory. A real picture has a handful of tables;
+// one with more pairs than JPEG_MARKERS_CHECKED is refused, which keeps
+// the check linear.
+constexpr uint8_t JPEG_MARKER_START = 0xFF;
+constexpr uint8_t JPEG_DEFINE_HUFFMAN_TABLE = 0xC4;
+constexpr size_t JPEG_MARKERS_CHECKED = 64;
+constexpr int HUFFMAN_CODE_LENGTHS = 16;
+constexpr int MAX_HUFFMAN_CODES = 256;
+
+// The segment after one marker: stb reads zeros past the end of the data.
+bool huffman_segment_fits(std::span<const uint8_t> segment) {
+  size_t at = 0;
+  const auto next = [&]() -> int { return at < segment.size() ? segment[at++] : (++at, 0); };
+  const int high = next();
+  int left = (high << 8 | next()) - 2;
+  while (left > 0) {
+    const int table = next();
+    // stb refuses a segment with another class or slot before it counts.
+    if (table >> 4 > 1 || (table & 15) > 3) return true;
+    int codes = 0;
+    for (int i = 0; i < HUFFMAN_CODE_LENGTHS; ++i) codes += next();
+    if (codes > MAX_HUFFMAN_CODES) return false;
+    at += static_cast<size_t>(codes);
+    left -= 1 + HUFFMAN_CODE_LENGTHS + codes;
+  }
+  return true;
+}
+
+// stb reads a file as JPEG when it opens with the start-of-image marker,
+// fill bytes allowed, and tries no other format on it then.
+constexpr uint8_t JPEG_START_OF_IMAGE = 0xD8;
+
+bool read_as_jpeg(std::span<const uint8_t> bytes) {
+  size_t at = 0;
+  if (bytes.empty() || bytes[0] != JPEG_MARKER_START) return false;
+  while (at < bytes.size() && bytes[at] == JPEG_MARKER_START) ++at;
+  return at < bytes.size() && bytes[at] == JPEG_START_OF_IMAGE;
+}
+
+std::optional<Error> unsafe_huffman_tables(std::span<const uint8_t> bytes) {
+  if (!read_as_jpeg(bytes)) return std::nullopt;
+  size_t markers = 0;
+  for (size_t at = 0; at + 1 < bytes.size(); ++at) {
+    if (bytes[at] != JPEG_MARKER_START || bytes[at + 1] != JPEG_DEFINE_HUFFMAN_TABLE) continue;
+    if (++markers > JPEG_MARKERS_CHECKED) {
+      return undecodable("more than " + std::to_string(JPEG_MARKERS_CHECKED) +
+                         " Huffman table markers");
+    }
+    if (!huffman_segment_fits(bytes.subspan(at + 2))) {
+      return undecodable("a Huffman table with more than " + std::to_string(MAX_HUFFMAN_CODES) +
+                         " codes");
+    }
+  }
+  return std::nullopt;
 }
 
 // The state of one PNG decoding, shared with libpng's callbacks. It lives
@@ -274,6 +338,7 @@ Result<PictureSize> picture_size(std::span<const uint8_t> bytes) {
   if (bytes.size() > static_cast<size_t>(INT_MAX)) {
     return Error{"Picture too large", std::to_string(bytes.size()) + " bytes"};
   }
+  if (auto unsafe = unsafe_huffman_tables(bytes)) return *unsafe;
   int width = 0;
   int height = 0;
   int channels = 0;

@@ -56,6 +56,9 @@ Declared declared_size(std::span<const uint8_t> bytes) {
     };
     return {u32(16), u32(20), true};
   }
+  // Files our reader refuses before stb sees them (tables stb would write
+  // past) must not reach stb here either.
+  if (!regscope::picture_size(bytes).ok()) return {};
   int width = 0;
   int height = 0;
   int channels = 0;

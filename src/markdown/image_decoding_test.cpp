@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
 #include "markdown/base64.hpp"
 #include "support/markdown_test_support.hpp"
 
@@ -180,6 +184,89 @@ TEST(ImageDecoding, PictureSizeReadsOnlyTheHeader) {
   }
   EXPECT_EQ(picture_size(std::vector<uint8_t>{'x'}).error().message,
             "Picture format not recognised");
+}
+
+// A JPEG as an encoder writes it, with a picture in it.
+std::vector<uint8_t> written_jpeg(int width, int height) {
+  std::vector<uint8_t> rgb(static_cast<size_t>(width * height * 3));
+  for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 7);
+  std::vector<uint8_t> out;
+  stbi_write_jpg_to_func(
+      [](void* sink, void* data, int size) {
+        auto* bytes = static_cast<uint8_t*>(data);
+        static_cast<std::vector<uint8_t>*>(sink)->insert(
+            static_cast<std::vector<uint8_t>*>(sink)->end(), bytes, bytes + size);
+      },
+      &out, width, height, 3, rgb.data(), 90);
+  return out;
+}
+
+// A "define Huffman table" segment holding one table whose sixteen code
+// counts are given.
+std::vector<uint8_t> huffman_segment(const std::vector<uint8_t>& counts) {
+  size_t codes = 0;
+  for (uint8_t count : counts) codes += count;
+  const size_t length = 2 + 1 + 16 + codes;
+  std::vector<uint8_t> out = {0xff, 0xc4, static_cast<uint8_t>(length >> 8),
+                              static_cast<uint8_t>(length), 0x00};
+  out.insert(out.end(), counts.begin(), counts.end());
+  out.resize(out.size() + codes, 0);
+  return out;
+}
+
+// stb's JPEG reader writes past its table when the counts add up to more
+// than 256 codes; such files are refused before stb reads them, wherever
+// the table stands, and every picture an encoder writes still decodes.
+TEST(ImageDecoding, RefusesHuffmanTablesThatOverflowTheDecoder) {
+  const std::vector<uint8_t> overflowing(16, 17);  // 272 codes
+  std::vector<uint8_t> at_the_limit(16, 16);       // 256 codes
+  const std::vector<uint8_t> start = {0xff, 0xd8};
+  const auto jpeg = [&](std::vector<uint8_t> tail) {
+    tail.insert(tail.begin(), start.begin(), start.end());
+    return tail;
+  };
+  std::vector<uint8_t> many;
+  for (int i = 0; i < 65; ++i) {
+    const auto segment = huffman_segment(std::vector<uint8_t>(16, 0));
+    many.insert(many.end(), segment.begin(), segment.end());
+  }
+  std::vector<uint8_t> after_fill = huffman_segment(overflowing);
+  after_fill.insert(after_fill.begin(), {0xff, 0xff});
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+    std::string cause;
+  } refused[] = {
+      {"found by fuzzing",
+       {0xff, 0xd8, 0xff, 0xc4, 0x00, 0x80, 0x00, 0x1b, 0x0b, 0x58, 0x1b, 0x58, 0xc4, 0x21, 0x58,
+        0x00},
+       "a Huffman table with more than 256 codes"},
+      {"one table", jpeg(huffman_segment(overflowing)), "a Huffman table with more than 256 codes"},
+      {"behind fill bytes", jpeg(after_fill), "a Huffman table with more than 256 codes"},
+      {"more markers than a picture has", jpeg(many), "more than 64 Huffman table markers"},
+  };
+  for (const auto& c : refused) {
+    const auto size = picture_size(c.file);
+    ASSERT_FALSE(size.ok()) << c.name;
+    EXPECT_EQ(size.error().cause, c.cause) << c.name;
+    const auto image = decode_image(c.file);
+    ASSERT_FALSE(image.ok()) << c.name;
+    EXPECT_EQ(image.error().cause, c.cause) << c.name;
+  }
+  // A full table is no overflow; stb judges the rest of the file.
+  const auto full = picture_size(jpeg(huffman_segment(at_the_limit)));
+  if (!full.ok()) {
+    EXPECT_EQ(full.error().cause.find("Huffman"), std::string::npos);
+  }
+  // The same bytes in a file that is no JPEG are left to the other readers.
+  EXPECT_EQ(picture_size(huffman_segment(overflowing)).error().message,
+            "Picture format not recognised");
+
+  const auto written = written_jpeg(40, 30);
+  const auto image = decode_image(written);
+  ASSERT_TRUE(image.ok()) << image.error().cause;
+  EXPECT_EQ(image.value().width, 40);
+  EXPECT_EQ(image.value().height, 30);
 }
 
 TEST(ImageDecoding, RefusesWhatIsNoPicture) {

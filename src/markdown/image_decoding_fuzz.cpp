@@ -37,11 +37,24 @@ constexpr int64_t BYTES_PER_DECLARED_COLUMN = 32;
 
 constexpr uint64_t LARGEST_FUZZED_PIXELS = 1'000'000;
 
+// stb decodes a JPEG in blocks of up to 32 x 32 pixels (8 x 8 samples at the
+// largest subsampling) and keeps whole blocks of every component, so a JPEG
+// one pixel wide costs what one 32 pixels wide does. JPEG sides are 16-bit,
+// so the rounding costs at most a few megabytes; the allowance counts it.
+constexpr uint64_t JPEG_LARGEST_BLOCK = 32;
+
 struct Declared {
   uint64_t width = 0;
   uint64_t height = 0;
   bool png = false;
 };
+
+// stb's test for a JPEG: the start-of-image marker after any fill bytes.
+bool starts_as_jpeg(std::span<const uint8_t> bytes) {
+  size_t at = 0;
+  while (at < bytes.size() && bytes[at] == 0xff) ++at;
+  return at > 0 && at < bytes.size() && bytes[at] == 0xd8;
+}
 
 // The size the header declares, read the way each decoder reads it: PNG's
 // IHDR at its fixed place, stb's header parser for the rest. Zero when
@@ -102,6 +115,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
   const Declared declared = declared_size(bytes);
   const uint64_t declared_pixels = declared.width * declared.height;
+  const auto in_blocks = [&](uint64_t side) {
+    return starts_as_jpeg(bytes)
+               ? (side + JPEG_LARGEST_BLOCK - 1) / JPEG_LARGEST_BLOCK * JPEG_LARGEST_BLOCK
+               : side;
+  };
+  const uint64_t costed_pixels = in_blocks(declared.width) * in_blocks(declared.height);
   // A header over the limits is refused before anything is allocated for it.
   const bool allowed =
       declared_pixels <= regscope::MAX_IMAGE_PIXELS &&
@@ -110,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // clears three frames), so a large picture costs time in proportion to its
   // size but takes no new road through the parsers: those are left out, and
   // the fuzzer spends its time on parsing.
-  if (allowed && declared_pixels > LARGEST_FUZZED_PIXELS) return 0;
+  if (allowed && costed_pixels > LARGEST_FUZZED_PIXELS) return 0;
 #ifdef REGSCOPE_MEASURE_ALLOCATIONS
   allocated = 0;
   peak = 0;
@@ -121,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   measuring = false;
   const int64_t allowance =
       FIXED_ALLOWANCE + (allowed
-                             ? BYTES_PER_DECLARED_PIXEL * static_cast<int64_t>(declared_pixels) +
+                             ? BYTES_PER_DECLARED_PIXEL * static_cast<int64_t>(costed_pixels) +
                                    BYTES_PER_DECLARED_COLUMN * static_cast<int64_t>(declared.width)
                              : 0);
   if (peak > allowance) {

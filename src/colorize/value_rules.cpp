@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "style/color_switch.hpp"
+#include "text/ascii.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -15,10 +16,6 @@ bool is_one_of(std::string_view text, std::initializer_list<std::string_view> ca
 bool contains_any(std::string_view text, std::initializer_list<std::string_view> needles) {
   return std::any_of(needles.begin(), needles.end(),
                      [text](std::string_view needle) { return contains(text, needle); });
-}
-
-bool is_ascii_digit(char c) {
-  return c >= '0' && c <= '9';
 }
 
 // Addresses, prefixes and plain numbers; an empty value counts too.

@@ -79,10 +79,6 @@ constexpr std::array<OrderHint, 5> DAY_MONTH_ORDER_HINTS = {{
 constexpr int EARLIEST_YEAR = 1980;
 constexpr int LATEST_YEAR = 2199;
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // The formats, made once per thread: ICU's formats are not safe to share.
 struct Formats {
   std::vector<std::unique_ptr<icu::SimpleDateFormat>> formats;
@@ -119,7 +115,7 @@ std::optional<std::string> settle_day_month(const std::string& text, DayMonthOrd
   size_t i = 0;
   auto number = [&](size_t most) {
     const size_t start = i;
-    while (i < text.size() && is_digit(text[i]) && i - start < most) ++i;
+    while (i < text.size() && is_ascii_digit(text[i]) && i - start < most) ++i;
     return i == start ? -1 : std::stoi(text.substr(start, i - start));
   };
   const int first = number(2);
@@ -157,9 +153,9 @@ std::optional<std::string> normalized(std::string text, DayMonthOrder order) {
   for (size_t colon = text.find(':'); colon != std::string::npos;
        colon = text.find(':', colon + 1)) {
     const size_t dot = colon + 3;
-    if (dot < text.size() && text[dot] == '.' && is_digit(text[dot - 1])) {
+    if (dot < text.size() && text[dot] == '.' && is_ascii_digit(text[dot - 1])) {
       size_t end = dot + 1;
-      while (end < text.size() && is_digit(text[end])) ++end;
+      while (end < text.size() && is_ascii_digit(text[end])) ++end;
       if (end > dot + 1) text.erase(dot, end - dot);
     }
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "text/ascii.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -23,16 +24,8 @@ size_t offset_of(NumberKind kind) {
   return kind == NumberKind::Ipv6 ? 0 : 12;
 }
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-bool is_letter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 std::optional<uint64_t> decimal(std::string_view text, uint64_t max) {
-  if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), is_digit)) {
+  if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), is_ascii_digit)) {
     return std::nullopt;
   }
   uint64_t value = 0;
@@ -136,9 +129,11 @@ std::optional<std::string> domain_tld(std::string_view query) {
     }
   }
   const std::string_view tld = query.substr(dot + 1);
-  const bool hostname_label = std::all_of(
-      tld.begin(), tld.end(), [](char c) { return is_letter(c) || is_digit(c) || c == '-'; });
-  if (tld.empty() || tld.size() > MAX_TLD_BYTES || !is_letter(tld.front()) || !hostname_label) {
+  const bool hostname_label = std::all_of(tld.begin(), tld.end(), [](char c) {
+    return is_ascii_letter(c) || is_ascii_digit(c) || c == '-';
+  });
+  if (tld.empty() || tld.size() > MAX_TLD_BYTES || !is_ascii_letter(tld.front()) ||
+      !hostname_label) {
     return std::nullopt;
   }
   return to_lower(tld);

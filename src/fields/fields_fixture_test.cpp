@@ -242,13 +242,14 @@ void expect_sources_give_values(const JsonDocument& document, const std::string&
   const json& fields = document.found().fields;
   const json& sources = document.found().sources;
   auto check = [&](const std::string& path, const json& value, const json& source) {
-    const json& answer = document.answers().at(source.at("answer").get<size_t>());
+    const DocumentAnswer& answer = document.answers().at(source.at("answer").get<size_t>());
     if (source.contains("pointer")) {
-      EXPECT_TRUE(pointer_gives(answer.at("rdap"), source.at("pointer"), value))
+      ASSERT_TRUE(answer.rdap) << name << ": " << path;
+      EXPECT_TRUE(pointer_gives(*answer.rdap, source.at("pointer"), value))
           << name << ": " << path << " = " << value << " at " << source;
       return;
     }
-    const std::string text = answer.at("text").get<std::string>();
+    const std::string& text = answer.text;
     const auto lines = split_lines(text);
     const size_t line = source.at("line").get<size_t>();
     ASSERT_TRUE(line >= 1 && line <= lines.size()) << name << ": " << path;

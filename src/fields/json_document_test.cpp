@@ -90,5 +90,43 @@ TEST(JsonDocument, RdapAnswerAsReceivedWithPointers) {
   REGSCOPE_EXPECT_SCHEMA_VALID(std::vector<std::string>{document.text()});
 }
 
+// A hostile answer of many distinct values makes a list of MAX_LIST_ITEMS,
+// each once, with a source each.
+TEST(JsonDocument, ListsHoldEachValueOnceAndNoMoreThanTheirBound) {
+  std::string answer = "Domain Name: EXAMPLE.COM\n";
+  for (int i = 0; i < 3000; ++i) {
+    answer += "Name Server: ns" + std::to_string(i % 2000) + ".example.net\n";
+  }
+  JsonDocument document("example.com", std::nullopt, "whois", ObjectKind::Domain);
+  document.add_whois_answer("192.0.2.1:43", "registry", answer);
+  const json doc = json::parse(document.text());
+  ASSERT_EQ(doc["fields"]["nameservers"].size(), MAX_LIST_ITEMS);
+  EXPECT_EQ(doc["field_sources"]["nameservers"].size(), MAX_LIST_ITEMS);
+  EXPECT_EQ(doc["fields"]["nameservers"][999], "ns999.example.net");
+  EXPECT_EQ(doc["field_sources"]["nameservers"][999]["line"], 1001);
+
+  std::string rdap = R"({"objectClassName": "domain", "status": [)";
+  for (int i = 0; i < 3000; ++i) rdap += (i ? ",\"" : "\"") + std::to_string(i % 1500) + "\"";
+  JsonDocument statuses("example.com", std::nullopt, "rdap", ObjectKind::Domain);
+  ASSERT_TRUE(statuses.add_rdap_answer("https://rdap.example/x", "registry", rdap + "]}"));
+  EXPECT_EQ(statuses.found().fields["status"].size(), MAX_LIST_ITEMS);
+}
+
+// Some servers leave the class out: the answer is read as the class asked
+// for, as the text reads it; an error answer gives nothing.
+TEST(JsonDocument, RdapAnswerWithoutItsClassIsReadAsTheClassAskedFor) {
+  const std::string answer = R"({"ldhName": "example.com",
+      "events": [{"eventAction": "registration", "eventDate": "2001-02-03T04:05:06Z"}]})";
+  JsonDocument document("example.com", std::nullopt, "rdap", ObjectKind::Domain);
+  ASSERT_TRUE(document.add_rdap_answer("https://rdap.example/x", "registry", answer, "domain"));
+  EXPECT_EQ(document.found().fields["created"], "2001-02-03T04:05:06Z");
+  EXPECT_EQ(document.found().fields["name"], "example.com");
+
+  JsonDocument error("example.com", std::nullopt, "rdap", ObjectKind::Domain);
+  ASSERT_TRUE(error.add_rdap_answer("https://rdap.example/x", "registry",
+                                    R"({"errorCode": 404, "ldhName": "example.com"})", "domain"));
+  EXPECT_EQ(error.found().fields, json::object());
+}
+
 }  // namespace
 }  // namespace regscope

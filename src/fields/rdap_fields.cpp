@@ -196,12 +196,13 @@ class Reader {
 
 }  // namespace
 
-FoundFields rdap_fields(const json& answer, size_t answer_index) {
+FoundFields rdap_fields(const json& answer, size_t answer_index, std::string_view asked_class) {
   FoundFields found;
   const std::string* object_class = json_string(answer, "objectClassName");
-  if (!object_class) return found;
+  if (!object_class && json_member(answer, "errorCode")) return found;
   Reader read(answer_index, found);
-  const std::string kind = ascii_lower(*object_class);
+  const std::string kind =
+      ascii_lower(object_class ? std::string_view(*object_class) : asked_class);
   if (kind == "domain") {
     if (const std::string* name = json_string(answer, "ldhName")) {
       read.set("name", domain_value(*name), "/ldhName");

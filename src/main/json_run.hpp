@@ -15,7 +15,7 @@ namespace regscope {
 // Prints the document of a WHOIS lookup's result (a failed referral said on
 // `err`); `through_iana` tells whether the registry was found through
 // IANA's referral. Returns the exit status.
-int print_whois_json(const WhoisResult& result, const QueryText& query, bool through_iana,
+int print_whois_json(WhoisResult result, const QueryText& query, bool through_iana,
                      const BuiltinServers& servers, std::ostream& out, std::ostream& err);
 
 // Prints the document of an RDAP lookup's result (a registrar record that

@@ -176,7 +176,7 @@ int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& ser
   }
   if (cli.json) {
     const bool through_iana = select_server(query.sent, settings).role == ServerRole::Iana;
-    return print_whois_json(lookup.value(), query, through_iana, servers, out, err);
+    return print_whois_json(std::move(lookup).value(), query, through_iana, servers, out, err);
   }
   print_whois_result(std::move(lookup).value(), output_options(cli), log, out, err, env);
   return EXIT_OK;

@@ -128,5 +128,43 @@ TEST(JsonDocument, RdapAnswerWithoutItsClassIsReadAsTheClassAskedFor) {
   EXPECT_EQ(error.found().fields, json::object());
 }
 
+// The contact cards are read as the text reads them, jCard or JSContact,
+// and every value's pointer leads to what it was read from.
+TEST(JsonDocument, RdapContactsInJcardAndJsContact) {
+  const std::string answer = R"({"objectClassName": "domain", "ldhName": "example.com",
+    "entities": [
+      {"roles": ["registrant"], "jscard": {"@type": "Card", "kind": "org",
+        "name": {"full": "Domain Administrator"},
+        "organizations": {"o/1": {"name": "Example Holdings Ltd"}},
+        "addresses": {"a1": {"components": [{"kind": "locality", "value": "Basel"},
+                                            {"kind": "country", "value": "Switzerland"}],
+                             "countryCode": "CH"}}}},
+      {"roles": ["registrar"], "vcardArray": ["vcard", [["version", {}, "text", "4.0"],
+        ["fn", {}, "text", "Example Registrar, Inc."]]],
+       "entities": [{"roles": ["abuse"], "jscard": {"@type": "Card",
+         "emails": {"e1": {"address": "abuse@registrar.example"}},
+         "phones": {"p1": {"number": "tel:+1.5555550100"},
+                    "f1": {"number": "+1.5555550199", "features": {"fax": true}}}}}]}]})";
+  JsonDocument document("example.com", std::nullopt, "rdap", ObjectKind::Domain);
+  ASSERT_TRUE(document.add_rdap_answer("https://rdap.example/x", "registry", answer));
+  const json& fields = document.found().fields;
+  EXPECT_EQ(fields["registrant_organization"], "Example Holdings Ltd");
+  EXPECT_EQ(fields["registrant_country"], "CH");
+  EXPECT_EQ(fields["registrar"], "Example Registrar, Inc.");
+  EXPECT_EQ(fields["abuse_email"], "abuse@registrar.example");
+  EXPECT_EQ(fields["abuse_phone"], "+1.5555550100");
+  const json& sources = document.found().sources;
+  EXPECT_EQ(sources["registrant_organization"]["pointer"],
+            "/entities/0/jscard/organizations/o~11/name");
+  EXPECT_EQ(sources["registrar"]["pointer"], "/entities/1/vcardArray/1/1/3");
+  const json parsed = json::parse(answer);
+  for (const char* field : {"registrant_organization", "registrant_country", "registrar",
+                            "abuse_email", "abuse_phone"}) {
+    const json& there = parsed.at(json::json_pointer(sources[field]["pointer"].get<std::string>()));
+    EXPECT_NE(there.get<std::string>().find(fields[field].get<std::string>()), std::string::npos)
+        << field;
+  }
+}
+
 }  // namespace
 }  // namespace regscope

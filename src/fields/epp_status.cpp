@@ -26,8 +26,13 @@ std::optional<std::string> epp_status(std::string_view text) {
   if (wanted.empty()) return std::nullopt;
   // RDAP writes EPP's "ok" as "active".
   if (wanted == "active") return std::string("ok");
-  for (const std::string_view code : EPP_STATUS_CODES) {
-    if (letters(code) == wanted) return std::string(code);
+  static const auto spelled = [] {
+    std::array<std::string, EPP_STATUS_CODES.size()> all;
+    for (size_t i = 0; i < all.size(); ++i) all[i] = letters(EPP_STATUS_CODES[i]);
+    return all;
+  }();
+  for (size_t i = 0; i < spelled.size(); ++i) {
+    if (spelled[i] == wanted) return std::string(EPP_STATUS_CODES[i]);
   }
   return std::nullopt;
 }
@@ -42,6 +47,29 @@ std::optional<std::string> whois_status(std::string_view value) {
   }
   if (auto code = epp_status(trimmed); code && letters(trimmed) != "active") return code;
   return std::string(trimmed);
+}
+
+std::vector<std::string> whois_statuses(std::string_view value) {
+  std::vector<std::string> codes;
+  if (value.find(',') != std::string_view::npos) {
+    size_t start = 0;
+    while (start <= value.size()) {
+      const size_t comma = value.find(',', start);
+      const std::string_view piece =
+          value.substr(start, comma == std::string_view::npos ? value.npos : comma - start);
+      auto code = epp_status(piece);
+      if (!code) {
+        codes.clear();
+        break;
+      }
+      codes.push_back(std::move(*code));
+      if (comma == std::string_view::npos) break;
+      start = comma + 1;
+    }
+    if (!codes.empty()) return codes;
+  }
+  if (auto status = whois_status(value)) codes.push_back(std::move(*status));
+  return codes;
 }
 
 }  // namespace regscope

@@ -27,7 +27,35 @@ inline constexpr std::array<std::string_view, 10> WITHHELD_PHRASES = {
     "statutory masking",
 };
 
-// A name or other text: trimmed, not empty, not withheld, not a URL.
+// Values that stand for no value (compared whole, in lower case, without
+// the punctuation around them).
+inline constexpr std::array<std::string_view, 22> PLACEHOLDER_VALUES = {
+    "n/a",
+    "na",
+    "n.a",
+    "not applicable",
+    "none",
+    "null",
+    "nil",
+    "-",
+    "--",
+    "unknown",
+    "not set",
+    "not defined",
+    "undefined",
+    "no data",
+    "not specified",
+    "unspecified",
+    "empty",
+    "?",
+    "private",
+    "hidden",
+    "not shown",
+    "no information",
+};
+
+// A name or other text: trimmed, not empty, not withheld, not a
+// placeholder, not a URL.
 std::optional<std::string> text_value(std::string_view value);
 
 // A domain or host name as its A-label form in lower case, without a final
@@ -35,6 +63,12 @@ std::optional<std::string> text_value(std::string_view value);
 // a host, has no dot or is an address.
 std::optional<std::string> domain_value(std::string_view value);
 std::optional<std::string> host_value(std::string_view value);
+
+// The host names of a name-server value: its first word ("ns1.example.net
+// 192.0.2.1"), each host of a list ("ns1.example.net, ns2.example.net",
+// "ns1.example.net ns2.example.net"), or the host a zone-file line names
+// ("example.pt. IN NS ns1.example.net.").
+std::vector<std::string> host_values(std::string_view value);
 
 // "unsigned", "no", "signedDelegation", "yes"...; none for anything else.
 std::optional<bool> dnssec_value(std::string_view value);

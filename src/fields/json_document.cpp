@@ -17,7 +17,7 @@ JsonDocument::JsonDocument(std::string query, std::optional<std::string> query_a
 
 void JsonDocument::add_whois_answer(std::string server, std::string_view role, std::string text) {
   const size_t index = answers_.size();
-  merge_fields(found_, whois_fields(text, kind_, index));
+  merge_fields(found_, whois_fields(text, kind_, index, ascii_query()));
   answers_.push_back({std::move(server), std::string(role), std::move(text), std::nullopt});
 }
 

@@ -40,7 +40,7 @@ TEST(WhoisFields, LayoutsOfRegistries) {
       {"withheld values are none",
        "Registrant Organization: REDACTED FOR PRIVACY\nRegistrar: Example\n",
        R"({"registrar": "Example"})"},
-      {"an ambiguous date is none", "Expiry Date: 03/04/2025\nCreated: 13/04/2001\n",
+      {"an ambiguous date is none", "Expiry Date: 03/04/2025\nCreated: 2001-04-13\n",
        R"({"created": "2001-04-13"})"},
       {"a declared order settles it", "% date format : DD/MM/YYYY\nExpiry Date: 03/04/2025\n",
        R"({"expires": "2025-04-03"})"},

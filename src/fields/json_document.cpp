@@ -2,12 +2,36 @@
 
 #include <sstream>
 
+#include "fields/no_match.hpp"
 #include "fields/rdap_fields.hpp"
 #include "fields/whois_fields.hpp"
 #include "json/bounded_json.hpp"
 #include "json/json_output.hpp"
+#include "text/text.hpp"
 
 namespace regscope {
+
+namespace {
+
+// Whether a WHOIS answer holds the queried object: it gives a field of it
+// beyond a name and a status, or it does not say that it holds none.
+bool answer_holds_object(std::string_view text, const FoundFields& found) {
+  for (const auto& [name, value] : found.fields.items()) {
+    if (name != "name" && name != "status") return true;
+  }
+  if (says_not_found(text)) return false;
+  if (const auto status = found.fields.find("status"); status != found.fields.end()) {
+    for (const auto& item : *status) {
+      const std::string lower = to_lower(item.get<std::string>());
+      for (const std::string_view free : FREE_STATUSES) {
+        if (lower == free) return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 JsonDocument::JsonDocument(std::string query, std::optional<std::string> query_ascii,
                            std::string protocol, ObjectKind kind)
@@ -17,7 +41,13 @@ JsonDocument::JsonDocument(std::string query, std::optional<std::string> query_a
 
 void JsonDocument::add_whois_answer(std::string server, std::string_view role, std::string text) {
   const size_t index = answers_.size();
-  merge_fields(found_, whois_fields(text, kind_, index, ascii_query()));
+  FoundFields fields = whois_fields(text, kind_, index, ascii_query());
+  // An answer that holds nothing lends no fields, not even the name it
+  // was asked for.
+  if (answer_holds_object(text, fields)) {
+    holds_object_ = true;
+    merge_fields(found_, fields);
+  }
   answers_.push_back({std::move(server), std::string(role), std::move(text), std::nullopt});
 }
 
@@ -28,6 +58,8 @@ bool JsonDocument::add_rdap_answer(std::string url, std::string_view role, std::
   auto parsed = parse_bounded_json(body);
   if (!parsed) return false;
   const size_t index = answers_.size();
+  // A record is the object's: a server that holds none answers 404.
+  holds_object_ = true;
   merge_fields(found_, rdap_fields(parsed.value(), index, asked_class));
   answers_.push_back({std::move(url), std::string(role), {}, std::move(parsed).value()});
   return true;
@@ -43,6 +75,7 @@ void JsonDocument::write(std::ostream& out) const {
   }
   json.raw(",\n  \"protocol\": ");
   json.string(protocol_);
+  json.raw(holds_object_ ? ",\n  \"found\": true" : ",\n  \"found\": false");
   json.raw(",\n  \"answers\": [");
   for (size_t i = 0; i < answers_.size(); ++i) {
     const DocumentAnswer& answer = answers_[i];

@@ -49,6 +49,9 @@ class JsonDocument {
                        std::string_view asked_class = {});
 
   const FoundFields& found() const { return found_; }
+  // Whether an answer holds the queried object: false when every answer
+  // says it holds none, and then there are no fields.
+  bool holds_object() const { return holds_object_; }
   const std::vector<DocumentAnswer>& answers() const { return answers_; }
 
   // The document as UTF-8 text, indented, with a final line feed, written
@@ -68,6 +71,7 @@ class JsonDocument {
   ObjectKind kind_;
   std::vector<DocumentAnswer> answers_;
   FoundFields found_;
+  bool holds_object_ = false;
 };
 
 }  // namespace regscope

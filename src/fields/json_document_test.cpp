@@ -90,6 +90,36 @@ TEST(JsonDocument, RdapAnswerAsReceivedWithPointers) {
   REGSCOPE_EXPECT_SCHEMA_VALID(std::vector<std::string>{document.text()});
 }
 
+TEST(JsonDocument, FoundWhenAnAnswerHoldsTheObject) {
+  struct Case {
+    const char* answer;
+    bool found;
+  };
+  const Case cases[] = {
+      {"No match for \"EXAMPLE.COM\".\n>>> Last update of whois database <<<\n", false},
+      {"Domain: example.de\nStatus: free\n", false},
+      {"%ERROR:101: no entries found\n", false},
+      {"% This query returned 0 objects.\n", false},
+      {"The domain example.xx is not registered.\n", false},
+      {"Object_Not_Found\n", false},
+      // The same words in the terms of an answer that holds the object.
+      {"Domain Name: EXAMPLE.COM\nCreation Date: 2001-02-03\n"
+       "% Queries for names that are not registered return NOT FOUND.\n",
+       true},
+      {"Domain Name: EXAMPLE.COM\nStatus: active\n", true},
+      {"route: 192.0.2.0/24\norigin: AS64496\n", true},
+  };
+  for (const auto& c : cases) {
+    JsonDocument document("example.com", std::nullopt, "whois", ObjectKind::Domain);
+    document.add_whois_answer("192.0.2.1:43", "registry", c.answer);
+    const json doc = json::parse(document.text());
+    EXPECT_EQ(doc["found"], c.found) << c.answer;
+    if (!c.found) {
+      EXPECT_EQ(doc["fields"], json::object()) << c.answer;
+    }
+  }
+}
+
 // A hostile answer of many distinct values makes a list of MAX_LIST_ITEMS,
 // each once, with a source each.
 TEST(JsonDocument, ListsHoldEachValueOnceAndNoMoreThanTheirBound) {

@@ -191,7 +191,8 @@ struct Reading {
   std::optional<Time> time;
   std::optional<int> offset_minutes;  // known zone
   bool unknown_zone = false;
-  size_t time_end = 0;  // the token after the time
+  bool bad_time = false;  // a time that cannot be: "25:00:00"
+  size_t time_end = 0;    // the token after the time
 
   Token* at(size_t i) { return i < tokens.size() ? &tokens[i] : nullptr; }
 
@@ -223,11 +224,17 @@ struct Reading {
         }
       }
       if (Token* half = at(end); half && (is_word(*half, "am") || is_word(*half, "pm"))) {
-        if (read.hour < 1 || read.hour > 12) return;
+        if (read.hour < 1 || read.hour > 12) {
+          bad_time = true;
+          return;
+        }
         read.hour = read.hour % 12 + (is_word(*half, "pm") ? 12 : 0);
         ++end;
       }
-      if (read.hour > 23 || read.minute > 59 || read.second > 59) return;
+      if (read.hour > 23 || read.minute > 59 || read.second > 59) {
+        bad_time = true;
+        return;
+      }
       if (after_t) before->used = true;
       if (before && is_word(*before, "at")) before->used = true;
       for (size_t k = i; k < end; ++k) tokens[k].used = true;
@@ -384,6 +391,7 @@ std::optional<std::string> read_date(std::string_view text, DayMonthOrder order)
   Reading reading;
   reading.tokens = tokens_of(text);
   reading.take_time();
+  if (reading.bad_time) return std::nullopt;
   reading.take_zone();
   std::vector<const Token*> rest;
   for (const Token& token : reading.tokens) {

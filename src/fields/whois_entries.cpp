@@ -234,7 +234,12 @@ std::vector<WhoisEntry> whois_entries(std::string_view answer) {
     if (is_rule(text)) continue;
     const size_t indent = indent_of(lines[i]);
     const bool stars = starts_with(text, "**");
-    if (stars) text = trim(text.substr(text.find_first_not_of('*')));
+    if (stars) {
+      const size_t after = text.find_first_not_of('*');
+      // A row of stars frames a banner.
+      if (after == std::string_view::npos) continue;
+      text = trim(text.substr(after));
+    }
     // A YAML list item ("- ns1.example.net") is a bare value.
     const bool item = text.size() > 2 && text[0] == '-' && text[1] == ' ';
     if (item) text = trim(text.substr(2));

@@ -21,6 +21,10 @@ namespace regscope {
 namespace {
 
 constexpr size_t NONE = static_cast<size_t>(-1);
+// An answer holds one record of the queried name, two when a registrar's
+// follows the registry's; more are read no further, which bounds the work
+// a hostile answer of many records makes.
+constexpr size_t MOST_RECORDS = 8;
 
 // A spelling of field_spellings.hpp, taken apart.
 struct Spelling {
@@ -97,7 +101,7 @@ std::optional<std::string_view> matched_value(const WhoisEntry& entry, const Spe
       if (!entry.key.empty()) return std::nullopt;
       const std::string_view phrase = spelling.key;
       if (entry.value.size() < phrase.size() ||
-          ascii_lower(entry.value.substr(0, phrase.size())) != phrase) {
+          !equals_ignoring_ascii_case(entry.value.substr(0, phrase.size()), phrase)) {
         return std::nullopt;
       }
       return trim(entry.value.substr(phrase.size()));
@@ -179,7 +183,7 @@ std::vector<Region> regions_of(const std::vector<WhoisEntry>& entries, const Ent
   }
   std::vector<Region> chosen;
   for (Region& record : records) {
-    if (record.name == wanted) chosen.push_back(std::move(record));
+    if (record.name == wanted && chosen.size() < MOST_RECORDS) chosen.push_back(std::move(record));
   }
   if (chosen.empty()) {
     Region all = whole;
@@ -271,7 +275,8 @@ class Finder {
                           std::end(OBJECT_KEYS);
       const bool first_of_answer = first_keyed_.size() == 1;
       if (object && entry.block != name_block && (name_block != NONE || !first_of_answer)) {
-        foreign_blocks_.push_back(entry.block);
+        if (foreign_blocks_.size() <= entry.block) foreign_blocks_.resize(entry.block + 1, false);
+        foreign_blocks_[entry.block] = true;
       }
     }
   }
@@ -283,8 +288,7 @@ class Finder {
       case Scope::ObjectParagraph:
         return object_paragraph_ && entry.block == *object_paragraph_;
       case Scope::Domain:
-        return std::find(foreign_blocks_.begin(), foreign_blocks_.end(), entry.block) ==
-               foreign_blocks_.end();
+        return entry.block >= foreign_blocks_.size() || !foreign_blocks_[entry.block];
     }
     return true;
   }
@@ -401,7 +405,7 @@ class Finder {
   FoundFields& found_;
   std::optional<size_t> object_paragraph_;
   std::map<size_t, size_t> first_keyed_;  // block -> its first keyed entry
-  std::vector<size_t> foreign_blocks_;
+  std::vector<bool> foreign_blocks_;  // by block
 };
 
 }  // namespace

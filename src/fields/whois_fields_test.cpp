@@ -53,6 +53,7 @@ TEST(WhoisFields, LayoutsOfRegistries) {
        R"({"status": ["clientTransferProhibited", "serverHold", "Registered until renewal date."]})"},
       {"DNSSEC", "DNSSEC: signedDelegation\n", R"({"dnssec": true})"},
       {"no key", "just a line of text\n\n% a comment: with colon\n", "{}"},
+      {"a line of two stars", "**\nRegistrar: Example\n", R"({"registrar": "Example"})"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(fields_of(c.answer), json::parse(c.fields)) << c.name;

@@ -3,31 +3,16 @@
 // Registries often answer an address block or route they do not hold with
 // a polite "nothing found"; RADB may still hold a route object for it.
 
-#include <array>
 #include <string_view>
 
+#include "fields/no_match.hpp"
 #include "protocol/whois_server.hpp"
 #include "whois/query_run.hpp"
 
 namespace regscope {
 
-// Lower case; each is looked for as a substring of the lower-cased answer.
-inline constexpr std::array<std::string_view, 11> NO_DATA_PHRASES = {
-    "no found",
-    "no match",
-    "not found",
-    "no data found",
-    "no entries found",
-    "no records found",
-    "no such domain",
-    "no whois server is known",
-    "object does not exist",
-    "%error: no objects found",
-    "% no objects found",
-};
-
-// True when the answer carries no data: blank, a no-data phrase, only
-// comments, or too short to hold an object.
+// True when the answer carries no data: blank, a no-data phrase
+// (NO_DATA_PHRASES), only comments, or too short to hold an object.
 bool is_empty_result(std::string_view answer);
 
 // After the first lookup, when the user left the server to us: RADB's

@@ -50,6 +50,7 @@ TEST(JsonOutput, ThroughIanaTheRegistryAnswerByteForByte) {
   "schema": 1,
   "query": "example.com",
   "protocol": "whois",
+  "found": true,
   "answers": [
     {
       "role": "registry",
@@ -163,6 +164,7 @@ TEST(JsonOutput, RadbAnswerInPlaceOfAnEmptyOne) {
   "schema": 1,
   "query": "192.0.2.0/24",
   "protocol": "whois",
+  "found": true,
   "answers": [
     {
       "role": "radb",
@@ -175,6 +177,23 @@ TEST(JsonOutput, RadbAnswerInPlaceOfAnEmptyOne) {
 }
 )",
   });
+}
+
+// A registry that holds no such name says so in words of its own: the
+// document says it in one member, with no fields.
+TEST(JsonOutput, ANoMatchAnswerIsFoundFalseWithNoFields) {
+  REGSCOPE_REQUIRE_SHARED_FIXTURES();
+  for (const char* file : {"verisign-com-nomatch.txt", "denic-de-free.txt"}) {
+    FixtureServer server(standard_server(read_shared_fixture(std::string("whois/") + file).value_or("")));
+    const ProgramRun run = run_binary(asking(server, {"--json", "u34jedzcq.de"}));
+    const json doc = document_of(run);
+    EXPECT_EQ(doc["found"], false) << file;
+    EXPECT_EQ(doc["fields"], json::object()) << file;
+    EXPECT_EQ(doc["answers"].size(), 1u) << file;
+    EXPECT_EQ(run.status, 0) << file;
+  }
+  FixtureServer registered(standard_server(ANSWER));
+  EXPECT_EQ(document_of(run_binary(asking(registered, {"--json", "example.com"})))["found"], true);
 }
 
 TEST(JsonOutput, FailuresPrintNoDocument) {

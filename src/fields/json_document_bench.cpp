@@ -79,6 +79,48 @@ void BM_JsonRdapNameservers(benchmark::State& state) {
 }
 BENCHMARK(BM_JsonRdapNameservers)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
+// Many paragraphs of other objects, each with a date that is not the
+// domain's, and many records of the queried name: the shapes that make
+// the domain's own lines and records costly to find.
+std::string whois_paragraphs(int count) {
+  std::string answer = "domain: example.com\nregistered: sometime\n\n";
+  for (int i = 0; i < count; ++i) {
+    answer += "contact: C" + std::to_string(i) + "\ncreated: 2001-01-01\n\n";
+  }
+  return answer;
+}
+
+std::string whois_records(int count) {
+  std::string answer;
+  for (int i = 0; i < count; ++i) {
+    answer += "Domain Name: example.com\nRegistrar: R" + std::to_string(i) + "\nName Server: ns" +
+              std::to_string(i) + ".example.net\n\n";
+  }
+  return answer;
+}
+
+void BM_JsonWhoisParagraphs(benchmark::State& state) {
+  const std::string answer = whois_paragraphs(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    JsonDocument document("example.com", std::nullopt, "whois", ObjectKind::Domain);
+    document.add_whois_answer("192.0.2.1:43", "registry", std::string(answer));
+    benchmark::DoNotOptimize(document.text());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));
+}
+BENCHMARK(BM_JsonWhoisParagraphs)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
+void BM_JsonWhoisRecords(benchmark::State& state) {
+  const std::string answer = whois_records(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    JsonDocument document("example.com", std::nullopt, "whois", ObjectKind::Domain);
+    document.add_whois_answer("192.0.2.1:43", "registry", std::string(answer));
+    benchmark::DoNotOptimize(document.text());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));
+}
+BENCHMARK(BM_JsonWhoisRecords)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
 // An ordinary large answer: the fields of its first MiB, and the whole
 // text written into the document.
 void BM_JsonWhoisLargeAnswer(benchmark::State& state) {

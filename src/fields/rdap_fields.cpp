@@ -73,18 +73,25 @@ class Reader {
         append_field(found_, "status", *value,
                      pointer_source(index_, "/status/" + std::to_string(i)));
       }
+      if (list_is_full(found_, "status")) break;
     }
   }
 
   void nameservers(const json& answer) {
     const json& servers = array_member(answer, "nameservers");
     for (size_t i = 0; i < servers.size(); ++i) {
-      const std::string* name = json_string(servers[i], "ldhName");
+      const char* member = "ldhName";
+      const std::string* name = json_string(servers[i], member);
+      if (!name) {
+        member = "unicodeName";
+        name = json_string(servers[i], member);
+      }
       const auto host = name ? host_value(*name) : std::nullopt;
       if (host) {
         append_field(found_, "nameservers", *host,
-                     pointer_source(index_, "/nameservers/" + std::to_string(i) + "/ldhName"));
+                     pointer_source(index_, "/nameservers/" + std::to_string(i) + "/" + member));
       }
+      if (list_is_full(found_, "nameservers")) break;
     }
   }
 
@@ -123,6 +130,11 @@ class Reader {
   void registrar(const json& entity, const std::string& at) {
     const ContactCard card = read_contact_card(entity);
     if (!card.name.empty()) set("registrar", text_value(card.name), at + card.name_at);
+    // A card with an organisation and no name says who the registrar is
+    // there.
+    if (const auto organisation = first(card.organisations, card.organisations_at)) {
+      set("registrar", text_value(organisation->first), at + organisation->second);
+    }
     const json& ids = array_member(entity, "publicIds");
     for (size_t i = 0; i < ids.size(); ++i) {
       if (string_member(ids[i], "type") != "IANA Registrar ID") continue;

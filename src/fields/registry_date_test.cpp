@@ -127,8 +127,7 @@ TEST(DayMonthOrder, WhatSettlesAnAmbiguousDate) {
     DayMonthOrder expected;
   };
   const Case cases[] = {
-      {"the banner declares it",
-       declared_day_month_order("%% complete date format : DD/MM/YYYY\n"),
+      {"the banner declares it", declared_day_month_order("%% complete date format : DD/MM/YYYY\n"),
        DayMonthOrder::DayFirst},
       {"the banner declares the other order", declared_day_month_order("Dates are MM/DD/YYYY\n"),
        DayMonthOrder::MonthFirst},
@@ -148,8 +147,7 @@ TEST(DayMonthOrder, WhatSettlesAnAmbiguousDate) {
        day_month_order_shown("Created: 03-04-2005\nChanged: 12-25-2024\n"),
        DayMonthOrder::MonthFirst},
       {"dates that contradict each other",
-       day_month_order_shown("Created: 25/12/2005\nChanged: 12/25/2024\n"),
-       DayMonthOrder::Unknown},
+       day_month_order_shown("Created: 25/12/2005\nChanged: 12/25/2024\n"), DayMonthOrder::Unknown},
       {"no date above 12", day_month_order_shown("Created: 03/04/2005\n"), DayMonthOrder::Unknown},
       {"ISO dates show nothing", day_month_order_shown("Created: 2005-12-25\nA 1/2/3 note\n"),
        DayMonthOrder::Unknown},

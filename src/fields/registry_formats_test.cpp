@@ -1171,6 +1171,161 @@ Updated:                      2023-01-01
 )x",
      R"x({"registrar": "FAJNOR IT s.r.o.", "created": "2003-07-24", "expires": "2025-07-24",
          "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
+    {".bg, a heading in capitals over the servers", "example.bg", R"x(
+DOMAIN NAME: example.bg (example.bg)
+registration status: busy, active
+
+NAME SERVER INFORMATION:
+ns1.example.net
+ns2.example.net
+
+DNSSEC: inactive
+
+activated on: 2003-08-11 00:00:00 EEST
+expires at: 2025-08-11 00:00:00 EEST
+)x",
+     R"x({"name": "example.bg", "created": "2003-08-11", "expires": "2025-08-11",
+         "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
+    {".mo, servers under a rule", "example.com.mo", R"x(
+Domain Name: example.com.mo
+Registrar: Example Registrar Ltd
+Record created on 2004-05-06 10:00:00
+Record expires on 2025-05-06 10:00:00
+
+Domain name servers:
+------------------------------------------------
+ns1.example.net
+ns2.example.net
+)x",
+     R"x({"created": "2004-05-06", "expires": "2025-05-06", "registrar": "Example Registrar Ltd",
+         "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
+    {".tm, numbered keys apart from their colons", "example.tm", R"x(
+Domain : example.tm
+Status : Expired/Delegated
+Expiry : 2026-01-01
+
+NS 1   : ns1.example.net
+NS 2   : ns2.example.net
+
+Owner Name    : Example LLC
+Owner OrgName : Example LLC
+)x",
+     R"x({"name": "example.tm", "expires": "2026-01-01",
+         "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
+    {".ax, dotted leaders and dates", "example.ax", R"x(
+domain..............: example.ax
+state...............: active
+created.............: 18.3.2007
+expires.............: 18.3.2026
+nserver.............: ns1.example.net
+nserver.............: ns2.example.net
+registrar...........: Example Registrar Ab
+)x",
+     R"x({"name": "example.ax", "created": "2007-03-18", "expires": "2026-03-18",
+         "registrar": "Example Registrar Ab",
+         "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
+    {".edu", "example.edu",
+     "Domain Name: EXAMPLE.EDU\n\nRegistrant:\n\tExample University\n"
+     "\tExample City, XX 12345\n\tUSA\n\nName Servers:\n\tNS1.EXAMPLE.EDU\n"
+     "\tNS2.EXAMPLE.EDU\n\nDomain record activated:    19-Mar-1987\n"
+     "Domain record last updated: 13-Jul-2023\n"
+     "Domain expires:             31-Jul-2025\n",
+     R"x({"created": "1987-03-19", "updated": "2023-07-13", "expires": "2025-07-31",
+         "nameservers": ["ns1.example.edu", "ns2.example.edu"]})x"},
+    {".tk, month first shown by a day above 12", "example.tk", R"x(
+   Domain name:
+      EXAMPLE.TK
+
+   Organisation:
+      Example Org
+
+   Domain Nameservers:
+      NS1.EXAMPLE.NET
+      NS2.EXAMPLE.NET
+
+   Domain registered: 10/18/2012
+   Record will expire on: 10/18/2025
+   Record maintained by: Freenom.com
+)x",
+     R"x({"name": "example.tk", "created": "2012-10-18", "expires": "2025-10-18",
+         "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
+    {".ve, Spanish labels and list items", "example.com.ve", R"x(
+Servidor Whois del Centro de Informacion de Red de Venezuela (NIC.VE)
+
+   Nombre de Dominio: example.com.ve
+
+   Fecha de Vencimiento: 2025-03-17 00:00:00
+   Ultima Actualizacion: 2015-03-18 00:00:00
+   Fecha de Creacion: 2005-03-17 00:00:00
+
+   Estatus del dominio: ACTIVO
+
+   Servidor(es) de Nombres de Dominio:
+
+   - ns1.example.net
+   - ns2.example.net
+)x",
+     R"x({"name": "example.com.ve", "created": "2005-03-17", "expires": "2025-03-17",
+         "updated": "2015-03-18", "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
+    {".vu, numbers stuck to the keys", "example.vu", R"x(
+Domain Name: example.vu
+First Name: Example
+Last Name: LLC
+Date Created: 2005-01-01
+Expiry date: 2026-01-01
+DNS servers1: ns1.example.net
+DNS servers2: ns2.example.net
+)x",
+     R"x({"created": "2005-01-01", "expires": "2026-01-01",
+         "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
+    {"an old registrar's answer, the registrant first", "example.com", R"x(
+Registrant:
+        Example Inc.
+        1600 Example Parkway
+        Mountain View CA 94043
+        US
+
+    Domain Name: example.com
+
+        Registrar Name: Markmonitor.com
+        Registrar Whois: whois.markmonitor.com
+        Registrar Homepage: http://www.markmonitor.com
+
+    Administrative Contact:
+        DNS Admin        dns-admin@example.com
+
+    Created on..............: 1997-09-15.
+    Expires on..............: 2020-09-13.
+    Record last updated on..: 2011-07-20.
+
+    Domain servers in listed order:
+
+    ns4.example.net
+    ns1.example.net
+)x",
+     R"x({"registrar": "Markmonitor.com", "created": "1997-09-15", "expires": "2020-09-13",
+         "updated": "2011-07-20", "nameservers": ["ns4.example.net", "ns1.example.net"]})x"},
+    {"an old registrar's sentences", "example.com", R"x(
+Registrant:
+Example Inc.
+
+   Domain Name: EXAMPLE.COM
+
+   Administrative Contact:
+      Example Inc.
+      dns-admin@example.com
+
+   Record expires on 14-Sep-2020.
+   Record created on 15-Sep-1997.
+   Database last updated on 20-Jul-2011.
+
+   Domain servers in listed order:
+
+   NS1.EXAMPLE.NET
+   NS2.EXAMPLE.NET
+)x",
+     R"x({"created": "1997-09-15", "expires": "2020-09-14", "updated": null,
+         "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
     {"Spanish labels with English notes", "example.com.xx", R"x(
 Nombre de Dominio (Domain Name): example.com.xx
 Fecha de Creación (Creation date): 2005-01-10

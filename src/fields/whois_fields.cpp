@@ -405,7 +405,7 @@ class Finder {
   FoundFields& found_;
   std::optional<size_t> object_paragraph_;
   std::map<size_t, size_t> first_keyed_;  // block -> its first keyed entry
-  std::vector<bool> foreign_blocks_;  // by block
+  std::vector<bool> foreign_blocks_;      // by block
 };
 
 }  // namespace

@@ -80,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   for_each_line(answer, [](std::string_view line) {
-    for (const auto order : {DayMonthOrder::Unknown, DayMonthOrder::DayFirst,
-                             DayMonthOrder::MonthFirst}) {
+    for (const auto order :
+         {DayMonthOrder::Unknown, DayMonthOrder::DayFirst, DayMonthOrder::MonthFirst}) {
       if (const auto date = parse_registry_date(line, order); date && !is_iso_date(*date)) {
         std::abort();
       }

@@ -1542,8 +1542,9 @@ Expires: 03/04/2026
     {"an ambiguous date whose label names the order", "example.xx", R"x(
 Domain Name: example.xx
 Expiry Date (mm/dd/yyyy): 03/04/2026
+Creation Date (DD-MM-YYYY): 03-04-2005
 )x",
-     R"x({"expires": "2026-03-04"})x"},
+     R"x({"expires": "2026-03-04", "created": "2005-04-03"})x"},
     {"dates that contradict each other settle nothing", "example.xx", R"x(
 Domain Name: example.xx
 Created: 03/04/2005

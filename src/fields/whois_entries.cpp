@@ -93,19 +93,23 @@ std::optional<Split> split_key(std::string_view text) {
 }
 
 // "Registrar<TAB>Example Ltd", "Expires    on   2025-01-01": the key may end
-// at any tab or run of blanks; the first few such places.
+// at any tab or run of three blanks or more (prose has runs of two); the
+// first few such places.
 constexpr size_t MOST_LOOSE_SPLITS = 3;
+constexpr size_t FEWEST_LOOSE_BLANKS = 3;
 
 std::vector<Split> loose_splits(std::string_view text) {
   std::vector<Split> splits;
-  for (size_t i = 0; i + 1 < text.size() && splits.size() < MOST_LOOSE_SPLITS; ++i) {
-    if (text[i] != '\t' && !(text[i] == ' ' && text[i + 1] == ' ')) continue;
-    const std::string_view key = trim(text.substr(0, i));
+  for (size_t i = 0; i < text.size() && splits.size() < MOST_LOOSE_SPLITS; ++i) {
+    if (text[i] != '\t' && text[i] != ' ') continue;
     size_t end = i;
-    while (end < text.size() && (text[end] == ' ' || text[end] == '\t')) ++end;
+    bool tab = false;
+    while (end < text.size() && (text[end] == ' ' || text[end] == '\t')) tab |= text[end++] == '\t';
+    const bool apart = tab || end - i >= FEWEST_LOOSE_BLANKS;
+    const std::string_view key = trim(text.substr(0, i));
     const std::string_view value = clean_value(text.substr(end));
-    i = end;
-    if (value.empty() || !plausible_key(key)) continue;
+    i = end - 1;
+    if (!apart || value.empty() || !plausible_key(key)) continue;
     // Prose puts two blanks after a sentence ("...the registrar.  Users
     // may..."); a leader of dots is no sentence's end.
     if (ends_with(key, ".") && !ends_with(key, "..")) break;
@@ -140,6 +144,26 @@ void strip_end(std::string& text) {
 }  // namespace
 
 std::string normalize_key(std::string_view key, std::string* other, std::string* date_format) {
+  key = trim(key);
+  while (!key.empty() && (key.back() == '.' || key.back() == ' ')) key.remove_suffix(1);
+  if (other && !key.empty() && key.back() == ')') {
+    const size_t open = key.rfind('(');
+    if (open != std::string_view::npos && open > 0) {
+      const std::string note = ascii_lower(trim(key.substr(open + 1, key.size() - open - 2)));
+      key = key.substr(0, open);
+      if (!contains(note, "yy")) {
+        *other = normalize_key(note);
+      } else if (date_format) {
+        *date_format = note;
+      }
+    }
+  }
+  if (other) {
+    if (const size_t slash = key.find(" / "); slash != std::string_view::npos && slash > 0) {
+      if (other->empty()) *other = normalize_key(key.substr(slash + 3));
+      key = key.substr(0, slash);
+    }
+  }
   std::string out;
   bool blank = false;
   for (char c : trim(key)) {
@@ -153,27 +177,6 @@ std::string normalize_key(std::string_view key, std::string* other, std::string*
     out += ascii_lower(c);
   }
   strip_end(out);
-  if (other && !out.empty() && out.back() == ')') {
-    const size_t open = out.rfind('(');
-    if (open != std::string::npos && open > 0) {
-      std::string note(trim(std::string_view(out).substr(open + 1, out.size() - open - 2)));
-      out.resize(open);
-      strip_end(out);
-      const bool format = contains(note, "yy");
-      if (format && date_format) {
-        *date_format = std::move(note);
-      } else if (!format) {
-        *other = normalize_key(note);
-      }
-    }
-  }
-  if (other) {
-    if (const size_t slash = out.find(" / "); slash != std::string::npos && slash > 0) {
-      if (other->empty()) *other = normalize_key(std::string_view(out).substr(slash + 3));
-      out.resize(slash);
-      strip_end(out);
-    }
-  }
   // "Name Server 2", "nserver2": the index of a numbered key.
   size_t digits = out.size();
   while (digits > 0 && is_ascii_digit(out[digits - 1])) --digits;

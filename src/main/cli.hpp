@@ -175,7 +175,7 @@ inline constexpr OptionRow OPTION_TABLE[] = {
      .target = &Cli::no_rdap,
      .help = "Keep to WHOIS, never turning to RDAP by itself",
      .manual = "Keep to WHOIS, never turning to RDAP by itself: a domain that IANA names no "
-               "WHOIS server for goes to the RIPE NCC server and RADB, as it always did."},
+               "WHOIS server for goes to the RIPE NCC server."},
     {.names = "--rdap-type",
      .target = &Cli::rdap_type,
      .help = "Look up this RDAP object class: domain, nameserver, entity, ip or autnum "

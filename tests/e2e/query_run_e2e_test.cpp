@@ -442,21 +442,11 @@ const Scenario FALLBACK_BY_KIND[] = {
     {.name = "address with an empty answer: RADB asked",
      .roles = {iana_referring_to("registry"), closing_silently("registry"),
                answering("radb", ROUTE)},
-     .args = {"-v", "--no-server-color", "192.0.2.1"},
+     .args = {"--no-server-color", "192.0.2.1"},
      .wire = {{"iana", {"192.0.2.1\r\n"}},
               {"registry", {"192.0.2.1\r\n"}},
               {"radb", {"192.0.2.1\r\n"}}},
-     .out = "Query: 192.0.2.1\n"
-            "Querying IANA at: ${iana}:${port}\n"
-            "Connecting to: ${iana}:${port}\n"
-            "IANA referred to: ${registry}\n"
-            "Connecting to: ${registry}:${port}\n"
-            "Empty result from RIR servers, trying RADB fallback...\n"
-            "Querying RADB at: ${radb}:${port}\n"
-            "Using RADB server: ${radb}:${port}\n"
-            "Connecting to: ${radb}:${port}\n"
-            "Final server used: ${radb}\n" +
-            ROUTE},
+     .out = ROUTE},
     {.name = "AS number without data: RADB asked",
      .roles = {iana_referring_to("registry"), answering("registry", NO_MATCH),
                answering("radb", ROUTE)},

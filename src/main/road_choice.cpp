@@ -12,6 +12,7 @@
 #include "main/whois_output.hpp"
 #include "rdap/curl_http_client.hpp"
 #include "rdap/rdap_lookup.hpp"
+#include "text/domain_name.hpp"
 #include "text/text.hpp"
 #include "whois/whois_lookup.hpp"
 

@@ -15,7 +15,6 @@
 #include "log/verbose_log.hpp"
 #include "main/cli.hpp"
 #include "main/idn_query.hpp"
-#include "text/domain_name.hpp"
 #include "text/environment.hpp"
 #include "whois/builtin_servers.hpp"
 

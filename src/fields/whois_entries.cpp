@@ -190,6 +190,7 @@ std::string normalize_key(std::string_view key, std::string* other, std::string*
 std::vector<WhoisEntry> whois_entries(std::string_view answer) {
   const std::vector<std::string_view> lines = split_lines(answer);
   std::vector<WhoisEntry> entries;
+  entries.reserve(lines.size());
   Heading heading;
   // The last "Key: value" line, whose deeper-indented lines continue it.
   size_t continued = 0;  // its index in `entries`

@@ -85,6 +85,7 @@ inline constexpr std::string_view NAME[] = {
     "nome de domínio",
     "ドメイン名",
     "도메인이름",
+    "域名",
 };
 
 // Lines that start another record than the domain's, as old thin
@@ -120,6 +121,8 @@ inline constexpr std::string_view REGISTRAR[] = {
     "record maintained by",
     "registrador",
     "agente registrador",
+    "注册商",
+    "注册服务机构",
 };
 
 // Under a registrar's own paragraph ("registrar: FAJN-0002" then "Name:
@@ -210,6 +213,7 @@ inline constexpr std::string_view UPDATED[] = {
     "ultima actualizacion",
     "última actualización",
     "最終更新",
+    "更新时间",
     "최근 정보 변경일",
     "~record last updated on",
 };

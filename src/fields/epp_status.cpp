@@ -1,5 +1,6 @@
 #include "fields/epp_status.hpp"
 
+#include "fields/field_values.hpp"
 #include "text/ascii.hpp"
 #include "text/text.hpp"
 
@@ -52,19 +53,13 @@ std::optional<std::string> whois_status(std::string_view value) {
 std::vector<std::string> whois_statuses(std::string_view value) {
   std::vector<std::string> codes;
   if (value.find(',') != std::string_view::npos) {
-    size_t start = 0;
-    while (start <= value.size()) {
-      const size_t comma = value.find(',', start);
-      const std::string_view piece =
-          value.substr(start, comma == std::string_view::npos ? value.npos : comma - start);
+    for (const std::string_view piece : comma_pieces(value)) {
       auto code = epp_status(piece);
       if (!code) {
         codes.clear();
         break;
       }
       codes.push_back(std::move(*code));
-      if (comma == std::string_view::npos) break;
-      start = comma + 1;
     }
     if (!codes.empty()) return codes;
   }

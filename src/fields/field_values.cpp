@@ -112,6 +112,20 @@ bool is_placeholder(std::string_view lower) {
 
 }  // namespace
 
+std::vector<std::string_view> comma_pieces(std::string_view value) {
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = value.find(',', start);
+    if (comma == std::string_view::npos) {
+      pieces.push_back(value.substr(start));
+      return pieces;
+    }
+    pieces.push_back(value.substr(start, comma - start));
+    start = comma + 1;
+  }
+}
+
 std::optional<std::string> text_value(std::string_view value) {
   const std::string_view trimmed = trim(value);
   if (trimmed.empty()) return std::nullopt;
@@ -163,14 +177,8 @@ std::vector<std::string> host_values(std::string_view value) {
     }
   }
   if (value.find(',') != std::string_view::npos) {
-    size_t start = 0;
-    while (start <= value.size()) {
-      const size_t comma = value.find(',', start);
-      const std::string_view piece =
-          value.substr(start, comma == std::string_view::npos ? value.npos : comma - start);
+    for (const std::string_view piece : comma_pieces(value)) {
       if (auto host = host_value(piece)) hosts.push_back(std::move(*host));
-      if (comma == std::string_view::npos) break;
-      start = comma + 1;
     }
     return hosts;
   }
@@ -255,14 +263,8 @@ std::optional<AddressRange> address_range_value(std::string_view value) {
 
 std::vector<std::string> cidr_values(std::string_view value) {
   std::vector<std::string> prefixes;
-  size_t start = 0;
-  while (start <= value.size()) {
-    const size_t comma = value.find(',', start);
-    const std::string_view piece =
-        value.substr(start, comma == std::string_view::npos ? value.npos : comma - start);
+  for (const std::string_view piece : comma_pieces(value)) {
     if (const auto prefix = parse_prefix(trim(piece))) prefixes.push_back(prefix_text(*prefix));
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
   }
   return prefixes;
 }

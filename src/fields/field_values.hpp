@@ -54,6 +54,9 @@ inline constexpr std::array<std::string_view, 22> PLACEHOLDER_VALUES = {
     "no information",
 };
 
+// The pieces of a value between its commas, as written.
+std::vector<std::string_view> comma_pieces(std::string_view value);
+
 // A name or other text: trimmed, not empty, not withheld, not a
 // placeholder, not a URL.
 std::optional<std::string> text_value(std::string_view value);

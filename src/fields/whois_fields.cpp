@@ -154,6 +154,8 @@ std::vector<Region> regions_of(const std::vector<WhoisEntry>& entries, const Ent
       lines = &index.lookup(index.by_key, spelling.key);
     }
     for (const uint32_t at : *lines) {
+      // Under "Domain name:" the first line is the name.
+      if (spelling.kind == Spelling::SectionBare && entries[at].rank_in_section > 0) continue;
       const auto value = matched_value(entries[at], spelling);
       if (!value) continue;
       if (auto name = domain_value(*value)) starts.emplace_back(at, std::move(*name));

@@ -10,7 +10,6 @@
 #include "text/text.hpp"
 
 namespace regscope {
-
 namespace {
 
 // Whether a WHOIS answer holds the queried object: it gives a field of it

@@ -1515,6 +1515,26 @@ Name Server: ns1.example.net
 )x",
      R"x({"name": "example.xx", "created": "2010-05-06T07:08:09Z",
          "nameservers": ["ns1.example.net"]})x"},
+    {"IANA's record of the TLD before an answer that names no record", "example.kg", R"x(
+domain:       KG
+organisation: Example TLD Registry
+nserver:      A.NIC.KG 192.0.2.1
+created:      1995-01-01
+source:       IANA
+
+# whois.cctld.kg
+
+Domain EXAMPLE.KG (ACTIVE)
+
+Record created: Wed Mar 10 12:12:12 2004
+Record expires on: Mon Mar 31 23:59:00 2025
+
+Name servers in the listed order:
+
+NS1.EXAMPLE.NET
+)x",
+     R"x({"name": null, "created": "2004-03-10", "expires": "2025-03-31",
+         "nameservers": ["ns1.example.net"]})x"},
     {"placeholders", "example.xx", R"x(
 Domain Name: example.xx
 Registrar: N/A

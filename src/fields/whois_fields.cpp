@@ -187,13 +187,33 @@ std::vector<Region> regions_of(const std::vector<WhoisEntry>& entries, const Ent
   for (Region& record : records) {
     if (record.name == wanted && chosen.size() < MOST_RECORDS) chosen.push_back(std::move(record));
   }
-  if (chosen.empty()) {
+  if (!chosen.empty()) return chosen;
+  // No record names the query: an answer that names its domain in no way
+  // the spellings know, after IANA's record of its TLD. That record, up to
+  // its "source:" line, is left out.
+  std::vector<Region> rest;
+  size_t from = 0;
+  for (const Region& record : records) {
+    if (wanted.size() <= record.name.size() || !ends_with(wanted, "." + record.name)) continue;
+    size_t end = record.end;
+    for (size_t i = record.name_entry; i < record.end; ++i) {
+      if (entries[i].key == "source") {
+        end = i + 1;
+        break;
+      }
+    }
+    if (record.begin > from) rest.push_back({from, record.begin, NONE, {}});
+    from = end;
+  }
+  if (from == 0) {
     Region all = whole;
     all.name_entry = starts.front().first;
     all.name = starts.front().second;
     return {all};
   }
-  return chosen;
+  if (from < entries.size()) rest.push_back({from, entries.size(), NONE, {}});
+  if (rest.size() > MOST_RECORDS) rest.resize(MOST_RECORDS);
+  return rest;
 }
 
 class Finder {

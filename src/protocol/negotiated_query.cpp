@@ -52,7 +52,7 @@ Result<WhoisReply> query_with_capabilities(const WhoisServer& server, std::strin
   // A host that drops connection attempts costs the budget once: what the
   // probe waited is not waited again for the query.
   ConnectBudget budget;
-  const ServerCapabilities capabilities = probe_capabilities(server, log, budget, deadline.at);
+  const ServerCapabilities capabilities = probe_capabilities(server, log, budget, deadline);
   return query_with_known_capabilities(server, query, capabilities, request, log, budget, deadline);
 }
 
@@ -63,10 +63,20 @@ Result<WhoisReply> query_with_known_capabilities(const WhoisServer& server, std:
                                                  const LookupDeadline& deadline) {
   auto stream = open_query_connection(server, QUERY_TIMEOUT, budget, deadline);
   if (!stream) return stream.error();
-  const SocketAddress peer = stream.value().peer();
+  return exchange_with_capabilities(std::move(stream).value(), server, query, capabilities, request,
+                                    log, deadline);
+}
+
+Result<WhoisReply> exchange_with_capabilities(TcpStream stream, const WhoisServer& server,
+                                              std::string_view query,
+                                              const ServerCapabilities& capabilities,
+                                              const RenderingRequest& request,
+                                              const VerboseLog& log,
+                                              const LookupDeadline& deadline) {
+  const SocketAddress peer = stream.peer();
   // Without capabilities this is byte for byte the plain query.
   const std::string bytes = build_request(query, capabilities, request, log);
-  auto answer = exchange(std::move(stream).value(), bytes, server, log, deadline);
+  auto answer = exchange(std::move(stream), bytes, server, log, deadline);
   if (!answer) return answer.error();
   const bool color_applied = is_color_applied(answer.value());
   return WhoisReply{std::move(answer).value(), server, color_applied, {peer}};

@@ -52,4 +52,12 @@ Result<WhoisReply> query_with_known_capabilities(const WhoisServer& server, std:
                                                  const VerboseLog& log, ConnectBudget& budget,
                                                  const LookupDeadline& deadline);
 
+// Its exchange, on a query connection already open to `server`.
+Result<WhoisReply> exchange_with_capabilities(TcpStream stream, const WhoisServer& server,
+                                              std::string_view query,
+                                              const ServerCapabilities& capabilities,
+                                              const RenderingRequest& request,
+                                              const VerboseLog& log,
+                                              const LookupDeadline& deadline);
+
 }  // namespace regscope

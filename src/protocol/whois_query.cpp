@@ -8,19 +8,11 @@
 
 namespace regscope {
 
-LookupDeadline LookupDeadline::after(std::chrono::seconds bound) {
-  return {std::chrono::steady_clock::now() + bound, bound};
-}
-
-bool LookupDeadline::passed() const {
-  return std::chrono::steady_clock::now() >= at;
-}
-
 Error deadline_failure(std::string_view endpoint, const LookupDeadline& deadline) {
+  const std::string within = "within " + duration_text(deadline.bound());
   return Error{std::string(READ_FAILED) + ": " + std::string(endpoint) +
-                   " gave no complete answer within " + std::to_string(deadline.bound.count()) +
-                   " s",
-               "the lookup's deadline passed"};
+                   " gave no complete answer " + within,
+               "no complete answer " + within, ErrorKind::TimedOut};
 }
 
 namespace {
@@ -44,27 +36,26 @@ Result<TcpStream> open_query_connection(const WhoisServer& server,
                                         const LookupDeadline& deadline) {
   // Earlier steps of the lookup (IANA, the probe) may have used it all.
   if (deadline.passed()) return deadline_failure(server.endpoint(), deadline);
-  return with_time_outs(budget.connect(server.host, server.port, deadline.at), server, timeout);
+  return with_time_outs(budget.connect(server.host, server.port, deadline), server, timeout);
 }
 
 Result<TcpStream> open_query_connection(const std::vector<SocketAddress>& addresses,
                                         const WhoisServer& server,
-                                        std::chrono::milliseconds timeout,
+                                        std::chrono::milliseconds timeout, ConnectBudget& budget,
                                         const LookupDeadline& deadline) {
   if (deadline.passed()) return deadline_failure(server.endpoint(), deadline);
-  ConnectTiming timing;
-  const auto until_deadline =
-      std::chrono::floor<std::chrono::milliseconds>(deadline.at - std::chrono::steady_clock::now());
-  timing.give_up_after =
-      std::max(std::min(until_deadline, timing.give_up_after), std::chrono::milliseconds::zero());
-  return with_time_outs(connect_addresses(addresses, timing), server, timeout);
+  return with_time_outs(budget.connect(addresses, deadline), server, timeout);
 }
 
 Result<std::string> answer_text(std::string bytes, std::string_view host, const VerboseLog& log) {
   if (is_valid_utf8(bytes)) return bytes;
   const std::string_view charset = answer_charset(host);
   auto decoded = decode_non_utf8_lines(bytes, charset);
-  if (!decoded) return wrap_error(std::string(READ_FAILED), decoded.error());
+  if (!decoded) {
+    Error failure = wrap_error(std::string(READ_FAILED), decoded.error());
+    failure.kind = ErrorKind::InvalidAnswer;
+    return failure;
+  }
   log.line("Answer was not UTF-8, decoded as " + std::string(charset));
   return decoded;
 }
@@ -78,7 +69,7 @@ Result<std::string> exchange(TcpStream stream, std::string_view request, const W
   }
   // Each receive waits at most the read time-out; the deadline bounds the
   // whole, against a server that trickles or never closes.
-  auto answer = stream.read_to_end(limit, deadline.at);
+  auto answer = stream.read_to_end(limit, deadline);
   if (!answer) {
     if (deadline.passed()) return deadline_failure(server.endpoint(), deadline);
     return wrap_error(std::string(READ_FAILED), answer.error());

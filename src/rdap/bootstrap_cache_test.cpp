@@ -142,7 +142,7 @@ class LoadBootstrap : public ::testing::Test {
 
   Result<BootstrapRegistry> load(int64_t now, const CacheFolder* cache) {
     return load_bootstrap(server_, URL, "dns.json", cache, VerboseLog(), now,
-                          RdapDeadline::after(RDAP_LOOKUP_BUDGET));
+                          LookupDeadline::after(RDAP_LOOKUP_BUDGET));
   }
   Result<BootstrapRegistry> load(int64_t now) { return load(now, &*folder_); }
   std::string kept_text() const {

@@ -3,9 +3,12 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 #include "rdap/rdap_url.hpp"
+#include "text/deadline.hpp"
 
 namespace regscope {
 namespace {
@@ -42,6 +45,74 @@ std::string header_value(CURL* easy, const char* name) {
 // text, and it goes back on a header line of its own.
 bool fits_on_a_line(const std::string& value) {
   return value.find_first_of("\r\n") == std::string::npos && value.find('\0') == std::string::npos;
+}
+
+// "192.0.2.7:443" of the last connection attempt, or the URL's host when
+// curl got no address to try.
+std::string attempted_address(CURL* easy, const std::string& host) {
+  char* ip = nullptr;
+  long port = 0;
+  if (curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip) != CURLE_OK || !ip || !*ip) return host;
+  curl_easy_getinfo(easy, CURLINFO_PRIMARY_PORT, &port);
+  const std::string address = std::strchr(ip, ':') ? "[" + std::string(ip) + "]" : ip;
+  return port > 0 ? address + ":" + std::to_string(port) : address;
+}
+
+// What a failed transfer means to a user, and what kind of failure it is.
+// The message is curl's own reason.
+Error transfer_failure(CURL* easy, CURLcode code, const std::string& reason,
+                       const std::string& host, std::chrono::milliseconds connect_limit,
+                       std::chrono::milliseconds total) {
+  long os_error = 0;
+  curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &os_error);
+  curl_off_t resolved = 0;
+  curl_off_t connected = 0;
+  curl_easy_getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &resolved);
+  curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
+  const std::string where = attempted_address(easy, host);
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return Error{reason, "no address for " + host + " (name not known)", ErrorKind::Unreachable};
+    case CURLE_COULDNT_CONNECT:
+      if (os_error == ECONNREFUSED) {
+        return Error{reason, "connection refused by " + where, ErrorKind::Refused};
+      }
+      return Error{
+          reason,
+          "cannot connect to " + where +
+              (os_error ? " (" + std::string(std::strerror(static_cast<int>(os_error))) + ")" : ""),
+          ErrorKind::Unreachable};
+    case CURLE_OPERATION_TIMEDOUT: {
+      // Not connected: the connect limit ran out (the lookup's own deadline
+      // is the caller's to tell).
+      const auto limit = duration_text(connected == 0 ? connect_limit : total);
+      if (resolved == 0) {
+        return Error{reason, "no address for " + host + " (no answer within " + limit + ")",
+                     ErrorKind::Unreachable};
+      }
+      if (connected == 0) return Error{reason, "no answer within " + limit, ErrorKind::Unreachable};
+      return Error{reason, "no complete answer within " + limit, ErrorKind::TimedOut};
+    }
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+      if (os_error == ECONNRESET) {
+        return Error{reason, "connection reset by " + where, ErrorKind::Unreachable};
+      }
+      return Error{reason, reason, ErrorKind::Unreachable};
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return Error{reason, "TLS with " + where + ": " + reason, ErrorKind::InvalidAnswer};
+    default:
+      return Error{reason, reason, ErrorKind::Local};
+  }
 }
 
 void global_init() {
@@ -103,6 +174,10 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(total.count()));
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_HTTP_BODY_BYTES));
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // Name resolution is part of the transfer's time: when that runs out,
+  // the resolver's thread is left to finish alone instead of being waited
+  // for (a resolver that drops queries would hold us for its own time-outs).
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
   // Conditions go on a list of this request's own, after the Accept line.
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> conditional(nullptr,
                                                                           &curl_slist_free_all);
@@ -125,10 +200,13 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
   if (is_loopback_host(parts->host)) curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
 
   const CURLcode code = curl_easy_perform(easy);
-  if (sink.overflowed || code == CURLE_FILESIZE_EXCEEDED) return Error{BODY_TOO_LARGE, url};
+  if (sink.overflowed || code == CURLE_FILESIZE_EXCEEDED) {
+    return Error{BODY_TOO_LARGE, BODY_TOO_LARGE + std::string(" from ") + url,
+                 ErrorKind::InvalidAnswer};
+  }
   if (code != CURLE_OK) {
     const std::string text = reason[0] ? reason : curl_easy_strerror(code);
-    return Error{text, curl_easy_strerror(code)};
+    return transfer_failure(easy, code, text, parts->host, connect, total);
   }
   HttpResponse response;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);

@@ -98,7 +98,7 @@ std::optional<WhoisServer> referral_server(std::string_view value) {
 std::optional<FollowedReferral> follow_referral(std::string_view answer,
                                                 const std::vector<SocketAddress>& asked,
                                                 std::string_view query, const VerboseLog& log,
-                                                std::chrono::seconds bound) {
+                                                const LookupDeadline& deadline) {
   const auto value = find_referral(answer);
   if (!value) return std::nullopt;
   const auto server = referral_server(*value);
@@ -117,7 +117,8 @@ std::optional<FollowedReferral> follow_referral(std::string_view answer,
     return std::nullopt;
   };
   // Resolved once: the addresses checked are the addresses dialled.
-  auto addresses = resolve(server->host, server->port);
+  ConnectBudget budget;
+  auto addresses = budget.resolve(server->host, server->port, deadline);
   if (!addresses) {
     return FollowedReferral{*server,
                             wrap_error(std::string(CANNOT_CONNECT) + endpoint, addresses.error())};
@@ -127,8 +128,7 @@ std::optional<FollowedReferral> follow_referral(std::string_view answer,
   }
   log.line("Following referral to: " + endpoint);
   log.line("Connecting to: " + endpoint);
-  const LookupDeadline deadline = LookupDeadline::after(bound);
-  auto stream = open_query_connection(addresses.value(), *server, QUERY_TIMEOUT, deadline);
+  auto stream = open_query_connection(addresses.value(), *server, QUERY_TIMEOUT, budget, deadline);
   if (!stream) return FollowedReferral{*server, stream.error()};
   // An address can reach another than itself (0.0.0.0 is this machine).
   const SocketAddress peer = stream.value().peer();

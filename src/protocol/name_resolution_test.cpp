@@ -173,8 +173,9 @@ TEST(ThreadedResolver, LookupsLeftBehindAreBounded) {
   const auto before = clock.skipped();
   auto third = resolver.resolve("c.test", 43, LookupDeadline::after(seconds(1), clock));
   ASSERT_FALSE(third.ok());
-  EXPECT_EQ(third.error().cause, "no address for c.test (the resolver has not answered 2 earlier "
-                                 "lookups)");
+  EXPECT_EQ(third.error().cause,
+            "no address for c.test (the resolver has not answered 2 earlier "
+            "lookups)");
   EXPECT_EQ(clock.skipped(), before);  // refused at once, not waited for
   // When the resolver answers at last, their places are free again.
   lookup.gate->open();

@@ -56,7 +56,8 @@ class TestClock : public MonotonicClock {
         const SteadyTime current = std::chrono::steady_clock::now() + skipped_;
         auto first = events_.begin();
         if (first == events_.end() || first->first > until) {
-          if (current < until) skipped_ += std::chrono::ceil<std::chrono::milliseconds>(until - current);
+          if (current < until)
+            skipped_ += std::chrono::ceil<std::chrono::milliseconds>(until - current);
           return done();
         }
         if (current < first->first) {

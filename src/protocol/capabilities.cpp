@@ -134,7 +134,11 @@ ProbeResult probe_server(const WhoisServer& server, const VerboseLog& log, Conne
   // answer is a server without capabilities.
   const LookupDeadline deadline = stop.within(PROBE_EXCHANGE_LIMIT);
   auto stream = budget.connect(server.host, server.port, deadline);
-  if (!stream) return {};
+  if (!stream) {
+    ProbeResult unreached;
+    unreached.connect_failure = stream.error();
+    return unreached;
+  }
   if (!stream.value().set_read_timeout(PROBE_TIMEOUT)) return {};
   if (!stream.value().set_write_timeout(PROBE_TIMEOUT)) return {};
   if (!stream.value().write_all(PROBE_REQUEST)) {
@@ -146,7 +150,7 @@ ProbeResult probe_server(const WhoisServer& server, const VerboseLog& log, Conne
     log.line("No capability response, assuming standard WHOIS");
     return {};
   }
-  ProbeResult result{parse_capabilities(answer.value()), true, std::nullopt};
+  ProbeResult result{parse_capabilities(answer.value()), true, std::nullopt, std::nullopt};
   // A line without a token offers nothing: the server renders nothing.
   if (result.capabilities.any()) {
     result.capability_line = std::string(*find_capability_line(answer.value()));

@@ -55,6 +55,9 @@ struct ProbeResult {
   ServerCapabilities capabilities;
   bool answered = false;
   std::optional<std::string> capability_line;
+  // Why the probe could not connect, when it could not: if that took the
+  // lookup's time, the query's connection fails for the same reason.
+  std::optional<Error> connect_failure;
 };
 
 // Probes `server` on a connection of its own, as one step of a lookup:

@@ -52,8 +52,21 @@ Result<WhoisReply> query_with_capabilities(const WhoisServer& server, std::strin
   // A host that drops connection attempts costs the budget once: what the
   // probe waited is not waited again for the query.
   ConnectBudget budget;
-  const ServerCapabilities capabilities = probe_capabilities(server, log, budget, deadline);
-  return query_with_known_capabilities(server, query, capabilities, request, log, budget, deadline);
+  const ProbeResult probe = probe_server(server, log, budget, deadline);
+  return query_after_probe(server, query, probe, request, log, budget, deadline);
+}
+
+Result<WhoisReply> query_after_probe(const WhoisServer& server, std::string_view query,
+                                     const ProbeResult& probe, const RenderingRequest& request,
+                                     const VerboseLog& log, ConnectBudget& budget,
+                                     const LookupDeadline& deadline) {
+  // The step that ran out of time was the connection to this server, not
+  // a read of it.
+  if (probe.connect_failure && deadline.passed()) {
+    return wrap_error(std::string(CANNOT_CONNECT) + server.endpoint(), *probe.connect_failure);
+  }
+  return query_with_known_capabilities(server, query, probe.capabilities, request, log, budget,
+                                       deadline);
 }
 
 Result<WhoisReply> query_with_known_capabilities(const WhoisServer& server, std::string_view query,

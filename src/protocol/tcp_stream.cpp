@@ -61,9 +61,11 @@ Error receive_timed_out(std::optional<std::chrono::milliseconds> timeout, bool g
                ErrorKind::TimedOut};
 }
 
-Error deadline_passed(const LookupDeadline& deadline) {
+Error deadline_passed(const LookupDeadline& deadline, bool got_some) {
   return Error{std::strerror(ETIMEDOUT),
-               "no complete answer within " + duration_text(deadline.bound()), ErrorKind::TimedOut};
+               (got_some ? "no complete answer within " : "no answer within ") +
+                   duration_text(deadline.bound()),
+               ErrorKind::TimedOut};
 }
 
 Result<void> set_timeout(int fd, int option, std::chrono::milliseconds timeout) {
@@ -218,7 +220,7 @@ Result<std::string> TcpStream::read_to_end_unguarded(
       if (!ready) return ready.error();
       if (!ready.value()) {
         return receive_time_out ? receive_timed_out(read_timeout_, used > 0)
-                                : deadline_passed(*deadline);
+                                : deadline_passed(*deadline, used > 0);
       }
     }
     if (buffer.size() - used < MIN_READ_SPACE && buffer.size() <= limit) {

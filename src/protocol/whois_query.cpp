@@ -71,7 +71,12 @@ Result<std::string> exchange(TcpStream stream, std::string_view request, const W
   // whole, against a server that trickles or never closes.
   auto answer = stream.read_to_end(limit, deadline);
   if (!answer) {
-    if (deadline.passed()) return deadline_failure(server.endpoint(), deadline);
+    if (deadline.passed()) {
+      // The read says whether anything came at all.
+      Error failure = deadline_failure(server.endpoint(), deadline);
+      if (answer.error().kind == ErrorKind::TimedOut) failure.cause = answer.error().cause;
+      return failure;
+    }
     return wrap_error(std::string(READ_FAILED), answer.error());
   }
   return answer_text(std::move(answer).value(), server.host, log);

@@ -114,11 +114,11 @@ class BootstrapServer : public HttpClient {
   Result<HttpResponse> answer = HttpResponse{200, DNS_JSON, ""};
   std::vector<HttpValidators> asked;
 
-  Result<HttpResponse> get(const std::string& url, std::chrono::milliseconds time_left) override {
-    return get_if_changed(url, {}, time_left);
+  Result<HttpResponse> get(const std::string& url, const LookupDeadline& deadline) override {
+    return get_if_changed(url, {}, deadline);
   }
   Result<HttpResponse> get_if_changed(const std::string&, const HttpValidators& validators,
-                                      std::chrono::milliseconds) override {
+                                      const LookupDeadline&) override {
     asked.push_back(validators);
     return answer;
   }

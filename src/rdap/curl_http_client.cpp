@@ -47,29 +47,49 @@ bool fits_on_a_line(const std::string& value) {
   return value.find_first_of("\r\n") == std::string::npos && value.find('\0') == std::string::npos;
 }
 
-// "192.0.2.7:443" of the last connection attempt, or the URL's host when
-// curl got no address to try.
-std::string attempted_address(CURL* easy, const std::string& host) {
+// The port a URL names, or its scheme's; empty when it does not say.
+std::string url_port(const std::string& url) {
+  CURLU* handle = curl_url();
+  if (!handle) return {};
+  std::string port;
+  char* text = nullptr;
+  if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(handle, CURLUPART_PORT, &text, CURLU_DEFAULT_PORT) == CURLUE_OK && text) {
+    port = text;
+  }
+  curl_free(text);
+  curl_url_cleanup(handle);
+  return port;
+}
+
+// "192.0.2.7:443" of the last connection attempt, or the URL's host and
+// port when curl does not say (it names no address for a connection it
+// could not make).
+std::string attempted_address(CURL* easy, const std::string& url, const std::string& host) {
   char* ip = nullptr;
   long port = 0;
-  if (curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip) != CURLE_OK || !ip || !*ip) return host;
+  curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip);
   curl_easy_getinfo(easy, CURLINFO_PRIMARY_PORT, &port);
-  const std::string address = std::strchr(ip, ':') ? "[" + std::string(ip) + "]" : ip;
-  return port > 0 ? address + ":" + std::to_string(port) : address;
+  const std::string address = ip && *ip ? std::string(ip) : host;
+  const std::string shown = address.find(':') != std::string::npos ? "[" + address + "]" : address;
+  const std::string port_text = port > 0 ? std::to_string(port) : url_port(url);
+  return port_text.empty() ? shown : shown + ":" + port_text;
 }
 
 // What a failed transfer means to a user, and what kind of failure it is.
 // The message is curl's own reason.
-Error transfer_failure(CURL* easy, CURLcode code, const std::string& reason,
-                       const std::string& host, std::chrono::milliseconds connect_limit,
-                       std::chrono::milliseconds total) {
+Error transfer_failure(CURL* easy, CURLcode code, const std::string& reason, const std::string& url,
+                       const std::string& host, const LookupDeadline& deadline) {
   long os_error = 0;
   curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &os_error);
   curl_off_t resolved = 0;
   curl_off_t connected = 0;
   curl_easy_getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &resolved);
   curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
-  const std::string where = attempted_address(easy, host);
+  char* ip = nullptr;
+  curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip);
+  const bool has_address = resolved > 0 || (ip && *ip);
+  const std::string where = attempted_address(easy, url, host);
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
       return Error{reason, "no address for " + host + " (name not known)", ErrorKind::Unreachable};
@@ -83,15 +103,16 @@ Error transfer_failure(CURL* easy, CURLcode code, const std::string& reason,
               (os_error ? " (" + std::string(std::strerror(static_cast<int>(os_error))) + ")" : ""),
           ErrorKind::Unreachable};
     case CURLE_OPERATION_TIMEDOUT: {
-      // Not connected: the connect limit ran out (the lookup's own deadline
-      // is the caller's to tell).
-      const auto limit = duration_text(connected == 0 ? connect_limit : total);
-      if (resolved == 0) {
-        return Error{reason, "no address for " + host + " (no answer within " + limit + ")",
-                     ErrorKind::Unreachable};
-      }
-      if (connected == 0) return Error{reason, "no answer within " + limit, ErrorKind::Unreachable};
-      return Error{reason, "no complete answer within " + limit, ErrorKind::TimedOut};
+      // Either the lookup's time ran out, or, before it, the connect limit:
+      // then the host cannot be reached.
+      const bool lookup_ran_out = deadline.passed();
+      const ErrorKind kind = lookup_ran_out ? ErrorKind::TimedOut : ErrorKind::Unreachable;
+      const std::string within =
+          "within " + duration_text(lookup_ran_out ? deadline.bound() : HTTP_CONNECT_TIMEOUT);
+      if (!has_address)
+        return Error{reason, "no address for " + host + " (no answer " + within + ")", kind};
+      if (connected == 0) return Error{reason, "no answer " + within, kind};
+      return Error{reason, "no complete answer " + within, ErrorKind::TimedOut};
     }
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
@@ -139,14 +160,13 @@ CurlHttpClient::~CurlHttpClient() {
   curl_slist_free_all(handles_->headers);
 }
 
-Result<HttpResponse> CurlHttpClient::get(const std::string& url,
-                                         std::chrono::milliseconds time_left) {
-  return get_if_changed(url, {}, time_left);
+Result<HttpResponse> CurlHttpClient::get(const std::string& url, const LookupDeadline& deadline) {
+  return get_if_changed(url, {}, deadline);
 }
 
 Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
                                                     const HttpValidators& validators,
-                                                    std::chrono::milliseconds time_left) {
+                                                    const LookupDeadline& deadline) {
   CURL* easy = handles_->easy;
   if (!easy || !handles_->headers) return Error{"cannot start libcurl", "curl_easy_init failed"};
   const auto parts = parse_url(url);
@@ -168,7 +188,7 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   // Zero would mean no limit at all to curl: a request with no time left
   // gets a millisecond.
-  const auto total = std::max(time_left, std::chrono::milliseconds(1));
+  const auto total = std::max(deadline.left(), std::chrono::milliseconds(1));
   const auto connect = std::min<std::chrono::milliseconds>(total, HTTP_CONNECT_TIMEOUT);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect.count()));
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(total.count()));
@@ -206,7 +226,7 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
   }
   if (code != CURLE_OK) {
     const std::string text = reason[0] ? reason : curl_easy_strerror(code);
-    return transfer_failure(easy, code, text, parts->host, connect, total);
+    return transfer_failure(easy, code, text, url, parts->host, deadline);
   }
   HttpResponse response;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);

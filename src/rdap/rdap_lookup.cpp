@@ -196,11 +196,15 @@ Result<FetchedAnswer> fetch(HttpClient& client, const std::string& url, const Ve
     if (deadline.left() <= std::chrono::milliseconds::zero()) return out_of_time(current, deadline);
     log.line("Requesting: " + current);
     auto response = validators.etag.empty() && validators.last_modified.empty()
-                        ? client.get(current, deadline.left())
-                        : client.get_if_changed(current, validators, deadline.left());
+                        ? client.get(current, deadline)
+                        : client.get_if_changed(current, validators, deadline);
     if (!response) {
-      if (deadline.left() <= std::chrono::milliseconds::zero()) {
-        return out_of_time(current, deadline);
+      // The client says where the time went (the name, the connection);
+      // the message says that the lookup ran out of it.
+      if (deadline.passed()) {
+        Error failure = out_of_time(current, deadline);
+        if (response.error().kind == ErrorKind::TimedOut) failure.cause = response.error().cause;
+        return failure;
       }
       return request_failed(current, response.error().message, response.error().cause,
                             response.error().kind);

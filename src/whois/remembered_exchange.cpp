@@ -47,8 +47,7 @@ Result<WhoisReply> remembered_negotiated_query(const WhoisServer& server, std::s
   log.line("Probing color capabilities for: " + endpoint);
   const ProbeResult probe = probe_server(server, log, budget, deadline);
   remember_probe(server, probe, *memory);
-  return query_with_known_capabilities(server, query, probe.capabilities, request, log, budget,
-                                       deadline);
+  return query_after_probe(server, query, probe, request, log, budget, deadline);
 }
 
 }  // namespace regscope

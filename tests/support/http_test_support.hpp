@@ -29,7 +29,8 @@ class FakeHttpClient : public HttpClient {
   TestClock* clock = nullptr;
 
   // A URL not in the table is answered 404.
-  Result<HttpResponse> get(const std::string& url, std::chrono::milliseconds time_left) override {
+  Result<HttpResponse> get(const std::string& url, const LookupDeadline& deadline) override {
+    const std::chrono::milliseconds time_left = deadline.left();
     requested.push_back(url);
     time_given.push_back(time_left);
     if (auto delay = delays.find(url); delay != delays.end()) {
@@ -40,7 +41,9 @@ class FakeHttpClient : public HttpClient {
         std::this_thread::sleep_for(waited);
       }
       if (delay->second > time_left) {
-        return Error{"Operation timed out", "no complete answer", ErrorKind::TimedOut};
+        return Error{"Operation timed out",
+                     "no complete answer within " + duration_text(deadline.bound()),
+                     ErrorKind::TimedOut};
       }
     }
     if (auto found = answers.find(url); found != answers.end()) return found->second;

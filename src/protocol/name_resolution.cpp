@@ -120,6 +120,8 @@ size_t ThreadedResolver::running() const {
 
 Result<Addresses> ThreadedResolver::resolve(const std::string& host, uint16_t port,
                                             const LookupDeadline& deadline) {
+  // No thread for a lookup that could not be waited for.
+  if (deadline.passed()) return resolution_timed_out(host, deadline);
   std::unique_lock lock(shared_->mutex);
   std::shared_ptr<Shared::Pending> pending;
   if (auto found = shared_->running.find(host); found != shared_->running.end()) {

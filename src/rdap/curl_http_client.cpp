@@ -79,7 +79,8 @@ std::string attempted_address(CURL* easy, const std::string& url, const std::str
 // What a failed transfer means to a user, and what kind of failure it is.
 // The message is curl's own reason.
 Error transfer_failure(CURL* easy, CURLcode code, const std::string& reason, const std::string& url,
-                       const std::string& host, const LookupDeadline& deadline) {
+                       const std::string& host, const LookupDeadline& deadline,
+                       std::chrono::milliseconds connect_limit, std::chrono::milliseconds total) {
   long os_error = 0;
   curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &os_error);
   curl_off_t resolved = 0;
@@ -104,13 +105,15 @@ Error transfer_failure(CURL* easy, CURLcode code, const std::string& reason, con
           ErrorKind::Unreachable};
     case CURLE_OPERATION_TIMEDOUT: {
       // Either the lookup's time ran out, or, before it, the connect limit:
-      // then the host cannot be reached.
-      const bool lookup_ran_out = deadline.passed();
-      const ErrorKind kind = lookup_ran_out ? ErrorKind::TimedOut : ErrorKind::Unreachable;
+      // then the host cannot be reached. Told by the limits curl was given,
+      // not by the clock: curl may give up a moment early.
+      const bool connect_limit_first = connected == 0 && connect_limit < total;
+      const ErrorKind kind = connect_limit_first ? ErrorKind::Unreachable : ErrorKind::TimedOut;
       const std::string within =
-          "within " + duration_text(lookup_ran_out ? deadline.bound() : HTTP_CONNECT_TIMEOUT);
-      if (!has_address)
+          "within " + duration_text(connect_limit_first ? HTTP_CONNECT_TIMEOUT : deadline.bound());
+      if (!has_address) {
         return Error{reason, "no address for " + host + " (no answer " + within + ")", kind};
+      }
       if (connected == 0) return Error{reason, "no answer " + within, kind};
       return Error{reason, "no complete answer " + within, ErrorKind::TimedOut};
     }
@@ -226,7 +229,7 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
   }
   if (code != CURLE_OK) {
     const std::string text = reason[0] ? reason : curl_easy_strerror(code);
-    return transfer_failure(easy, code, text, url, parts->host, deadline);
+    return transfer_failure(easy, code, text, url, parts->host, deadline, connect, total);
   }
   HttpResponse response;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);

@@ -201,7 +201,7 @@ Result<FetchedAnswer> fetch(HttpClient& client, const std::string& url, const Ve
     if (!response) {
       // The client says where the time went (the name, the connection);
       // the message says that the lookup ran out of it.
-      if (deadline.passed()) {
+      if (deadline.passed() || response.error().kind == ErrorKind::TimedOut) {
         Error failure = out_of_time(current, deadline);
         if (response.error().kind == ErrorKind::TimedOut) failure.cause = response.error().cause;
         return failure;

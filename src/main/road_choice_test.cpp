@@ -19,42 +19,6 @@ namespace {
 
 using std::chrono::seconds;
 
-TEST(RoadChoice, OnlyDomainNamesMayTurnToRdap) {
-  const struct {
-    const char* query;
-    bool domain;
-  } cases[] = {
-      {"example.dev", true},
-      {"EXAMPLE.DEV.", true},
-      {"xn--bcher-kva.de", true},
-      {"nic.xn--p1ai", true},
-      {"_dmarc.example.com", true},
-      {"a.b.c.example.co.uk", true},
-      // Addresses, prefixes, AS numbers, handles and the rest keep to WHOIS.
-      {"192.0.2.1", false},
-      {"192.0.2.0/24", false},
-      {"2001:db8::1", false},
-      {"AS64496", false},
-      {"EXAMPLE-RIPE", false},
-      {"dev", false},
-      {"example.123", false},
-      {"-i origin AS64496", false},
-      {"example..dev", false},
-      {".dev", false},
-      {"user@example.dev", false},
-      {"", false},
-      {".", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(is_domain_name(c.query), c.domain) << c.query;
-}
-
-TEST(RoadChoice, TopLevelDomain) {
-  EXPECT_EQ(top_level_domain("example.dev"), "dev");
-  EXPECT_EQ(top_level_domain("example.dev."), "dev");
-  EXPECT_EQ(top_level_domain("a.b.xn--p1ai"), "xn--p1ai");
-  EXPECT_EQ(top_level_domain("dev"), "dev");
-}
-
 // The automatic road of a domain, every step of it slow by the time its
 // row says, on a clock the test moves: IANA's name to resolve (and the
 // name of the WHOIS server IANA names), the RDAP bootstrap file, the

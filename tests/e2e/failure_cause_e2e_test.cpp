@@ -20,6 +20,17 @@
 namespace regscope::test_support {
 namespace {
 
+// The text with curl's count of milliseconds ("after 0 ms") as "after N
+// ms": it is the machine's, not the program's.
+std::string without_milliseconds(std::string text) {
+  for (size_t at = text.find("after "); at != std::string::npos; at = text.find("after ", at + 1)) {
+    size_t end = at + 6;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end > at + 6 && text.compare(end, 3, " ms") == 0) text.replace(at + 6, end - at - 6, "N");
+  }
+  return text;
+}
+
 // The last line of the verbose log, where the cause stands.
 std::string last_line(const std::string& text) {
   if (text.empty()) return text;
@@ -104,7 +115,7 @@ const CauseCase CAUSES[] = {
     {"RDAP: the bootstrap's host refuses",
      {"-v", "--rdap", "example.com"},
      "Query failed: Request to http://${refused}:43/dns.json failed: Failed to connect to "
-     "${refused} port 43 after 0 ms: Couldn't connect to server\n",
+     "${refused} port 43 after N ms: Couldn't connect to server\n",
      "Cause: connection refused by ${refused}:43"},
     {"RDAP: no record",
      {"-v", "--rdap", "example.com"},
@@ -136,14 +147,14 @@ TEST_P(FailureCause, TheMessageStaysAndVerboseSaysWhy) {
                                       ? "http://" + servers.refusing + ":43/"
                                       : servers.http.base_url() + "/bootstrap/"}};
   const ProgramRun run = run_binary(args, env);
-  EXPECT_EQ(run.err, filled(c.err, values));
+  EXPECT_EQ(without_milliseconds(run.err), filled(c.err, values));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(last_line(run.out), filled(c.cause, values) + "\n") << run.out;
   // Without -v, the message alone.
   args.erase(args.begin());
   const ProgramRun quiet = run_binary(args, env);
   EXPECT_EQ(quiet.out, "");
-  EXPECT_EQ(quiet.err, run.err);
+  EXPECT_EQ(without_milliseconds(quiet.err), without_milliseconds(run.err));
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, FailureCause, ::testing::ValuesIn(CAUSES), case_name<CauseCase>);

@@ -26,6 +26,8 @@ std::string_view without_brackets(std::string_view text) {
 }
 
 std::optional<Address> ip_address(std::string_view text) {
+  // inet_pton would stop at a NUL and take what came before it.
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
   const std::string literal(without_brackets(text));
   Address address;
   if (inet_pton(AF_INET, literal.c_str(), address.bytes) == 1) {

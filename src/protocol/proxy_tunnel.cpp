@@ -56,10 +56,13 @@ std::string TunnelTarget::endpoint() const {
 
 Result<TunnelTarget> tunnel_target(const ProxyUrl& proxy, std::string_view host, uint16_t port) {
   const std::string text(host);
-  if (auto literal = numeric_address(text, port)) return TunnelTarget{text, port, literal.value()};
-  if (!fits_in_url(host)) {
+  const auto refused = [] {
     return Error{"not a host name a proxy can be given", "not a host name a proxy can be given"};
-  }
+  };
+  // inet_pton would stop at a NUL and take what came before it.
+  if (host.find('\0') != std::string_view::npos) return refused();
+  if (auto literal = numeric_address(text, port)) return TunnelTarget{text, port, literal.value()};
+  if (!fits_in_url(host)) return refused();
   if (proxy.resolves_names()) return TunnelTarget{text, port, std::nullopt};
   auto addresses = resolve(host, port);
   if (!addresses) return addresses.error();

@@ -40,11 +40,15 @@ int hex_value(char c) {
 }
 
 // RFC 3986 percent-decoding; none for a "%" without two hex digits after
-// it, or for a NUL byte, which no C string can carry to the proxy.
+// it, an unencoded control byte or blank, or a NUL byte, which no C string
+// can carry to the proxy.
 std::optional<std::string> percent_decoded(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
+    const auto raw = static_cast<unsigned char>(text[i]);
+    // Unencoded, only what a URL may hold: no control bytes, no blanks.
+    if (raw <= 0x20 || raw == 0x7f) return std::nullopt;
     if (text[i] != '%') {
       out += text[i];
       continue;
@@ -53,9 +57,9 @@ std::optional<std::string> percent_decoded(std::string_view text) {
     const int high = hex_value(text[i + 1]);
     const int low = hex_value(text[i + 2]);
     if (high < 0 || low < 0) return std::nullopt;
-    const char byte = static_cast<char>(high * 16 + low);
-    if (byte == '\0') return std::nullopt;
-    out += byte;
+    const char decoded = static_cast<char>(high * 16 + low);
+    if (decoded == '\0') return std::nullopt;
+    out += decoded;
     i += 2;
   }
   return out;
@@ -80,6 +84,8 @@ bool is_host_name(std::string_view host) {
 }
 
 bool is_ipv6_literal(std::string_view host) {
+  // inet_pton would stop at a NUL and take what came before it.
+  if (host.find('\0') != std::string_view::npos) return false;
   const std::string text(host);
   in6_addr address{};
   return inet_pton(AF_INET6, text.c_str(), &address) == 1;
@@ -109,9 +115,10 @@ std::string_view ProxyUrl::scheme_name() const {
 
 std::string masked_proxy_text(std::string_view text) {
   std::string visible(text);
+  // A scheme holds no "@": one before the "://" is a login's.
   const size_t separator = text.find(SCHEME_SEPARATOR);
-  const size_t start =
-      separator == std::string_view::npos ? 0 : separator + SCHEME_SEPARATOR.size();
+  const bool has_scheme = separator != std::string_view::npos && separator < text.find('@');
+  const size_t start = has_scheme ? separator + SCHEME_SEPARATOR.size() : 0;
   const size_t at = text.rfind('@');
   if (at != std::string_view::npos && at >= start) {
     visible = std::string(text.substr(0, start)) + "***" + std::string(text.substr(at));

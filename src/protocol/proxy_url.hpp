@@ -51,8 +51,8 @@ inline constexpr size_t MAX_PROXY_CREDENTIAL_BYTES = 255;
 Result<ProxyUrl> parse_proxy_url(std::string_view text);
 
 // `text` as a message may show it: whatever lies between the scheme (or
-// the start) and the last "@" replaced by "***", control and non-ASCII
-// bytes as \xHH.
+// the start, when an "@" comes before any "://") and the last "@"
+// replaced by "***", control and non-ASCII bytes as \xHH.
 std::string masked_proxy_text(std::string_view text);
 
 }  // namespace regscope

@@ -43,12 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // scheme masked up to its last "@".
     if (has_control(proxy.error().message)) std::abort();
     const size_t scheme_end = url.find("://");
-    const size_t start = scheme_end == std::string_view::npos ? 0 : scheme_end + 3;
+    const bool has_scheme = scheme_end != std::string_view::npos && scheme_end < url.find('@');
+    const size_t start = has_scheme ? scheme_end + 3 : 0;
     const size_t at = url.rfind('@');
     if (at != std::string_view::npos && at > start) {
       const std::string_view login = url.substr(start, at - start + 1);  // with its "@"
       const bool looks_masked = std::string_view("***@").ends_with(login);
-      if (!looks_masked && proxy.error().message.find(login) != std::string::npos) std::abort();
+      // The text shown follows the first ": " of the message.
+      const std::string& message = proxy.error().message;
+      const std::string shown = message.substr(message.find(": ") + 2);
+      if (!looks_masked && shown.find(login) != std::string::npos) std::abort();
     }
   } else {
     const ProxyUrl& parsed = proxy.value();

@@ -90,6 +90,12 @@ TEST(ParseProxyUrl, MalformedOnesSayWhatIsWrong) {
       {"socks5h://alice:hunter%00@h:1",
        "The proxy URL has a user name or password that is not percent-encoded right: "
        "socks5h://***@h:1"},
+      {"socks5h://alice:hunter 2@h:1",
+       "The proxy URL has a user name or password that is not percent-encoded right: "
+       "socks5h://***@h:1"},
+      {"socks5h://alice:hunter\x01@h:1",
+       "The proxy URL has a user name or password that is not percent-encoded right: "
+       "socks5h://***@h:1"},
       {"socks4a://alice:hunter2@h:1",
        "The proxy URL gives a password, which SOCKS4 has no way to send: socks4a://***@h:1"},
       // A "/" in an unencoded password ends the host early: the mask still
@@ -103,6 +109,20 @@ TEST(ParseProxyUrl, MalformedOnesSayWhatIsWrong) {
     EXPECT_EQ(parsed.error().message, c.message) << c.text;
     EXPECT_EQ(parsed.error().message.find("hunter"), std::string::npos) << c.text;
   }
+}
+
+// Found by the fuzzer: a NUL inside brackets (the address parser stops
+// there), and an "@" before the "://", which the mask must cover too.
+TEST(ParseProxyUrl, WhatTheFuzzerFound) {
+  const std::string nul_in_brackets("http://[::\0\0001]:3", 16);
+  auto parsed = parse_proxy_url(nul_in_brackets);
+  ASSERT_FALSE(parsed.ok());
+  EXPECT_EQ(parsed.error().message,
+            "The proxy URL has something other than an IPv6 address in brackets: "
+            "http://[::\\x00\\x001]:3");
+  auto login_first = parse_proxy_url("alice:hunter2@socks5h://h@x");
+  ASSERT_FALSE(login_first.ok());
+  EXPECT_EQ(masked_proxy_text("alice:hunter2@socks5h://h@x"), "***@x");
 }
 
 TEST(ParseProxyUrl, CredentialsBeyondWhatSocksCarriesAreRefused) {

@@ -58,13 +58,9 @@ Address unmapped(Address address) {
 }
 
 std::optional<unsigned> prefix_length(std::string_view text, unsigned most) {
-  if (text.empty() || text.size() > 3 || !std::all_of(text.begin(), text.end(), is_ascii_digit)) {
-    return std::nullopt;
-  }
-  unsigned value = 0;
-  for (const char c : text) value = value * 10 + static_cast<unsigned>(c - '0');
-  if (value > most) return std::nullopt;
-  return value;
+  const auto value = parse_decimal(text, 3, most);
+  if (!value) return std::nullopt;
+  return static_cast<unsigned>(*value);
 }
 
 bool prefix_matches(const uint8_t* a, const uint8_t* b, unsigned bits) {

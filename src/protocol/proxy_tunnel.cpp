@@ -17,22 +17,11 @@
 namespace regscope {
 namespace {
 
-constexpr size_t MAX_HOST_NAME = 253;
 constexpr long ATTEMPT_DELAY_MS = 250;
 
 struct EasyDeleter {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
-
-// A host that goes into a URL as it stands: letters, digits, dots,
-// hyphens and underscores, or an IP literal.
-bool fits_in_url(std::string_view host) {
-  const auto allowed = [](char c) {
-    return is_ascii_letter(c) || is_ascii_digit(c) || c == '.' || c == '-' || c == '_';
-  };
-  return !host.empty() && host.size() <= MAX_HOST_NAME &&
-         std::all_of(host.begin(), host.end(), allowed);
-}
 
 std::string bracketed(std::string_view host) {
   if (host.find(':') == std::string_view::npos) return std::string(host);
@@ -62,7 +51,7 @@ Result<TunnelTarget> tunnel_target(const ProxyUrl& proxy, std::string_view host,
   // inet_pton would stop at a NUL and take what came before it.
   if (host.find('\0') != std::string_view::npos) return refused();
   if (auto literal = numeric_address(text, port)) return TunnelTarget{text, port, literal.value()};
-  if (!fits_in_url(host)) return refused();
+  if (!is_url_host_name(host)) return refused();
   if (proxy.resolves_names()) return TunnelTarget{text, port, std::nullopt};
   auto addresses = resolve(host, port);
   if (!addresses) return addresses.error();

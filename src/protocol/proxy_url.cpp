@@ -66,21 +66,9 @@ std::optional<std::string> percent_decoded(std::string_view text) {
 }
 
 std::optional<uint16_t> port_number(std::string_view text) {
-  if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), is_ascii_digit)) {
-    return std::nullopt;
-  }
-  unsigned value = 0;
-  for (const char c : text) value = value * 10 + static_cast<unsigned>(c - '0');
-  if (value == 0 || value > 65535) return std::nullopt;
-  return static_cast<uint16_t>(value);
-}
-
-bool is_host_name(std::string_view host) {
-  const auto allowed = [](char c) {
-    return is_ascii_letter(c) || is_ascii_digit(c) || c == '.' || c == '-' || c == '_';
-  };
-  return !host.empty() && host.size() <= MAX_HOST_NAME && host.front() != '.' &&
-         host.front() != '-' && std::all_of(host.begin(), host.end(), allowed);
+  const auto value = parse_decimal(text, 5, 65535);
+  if (!value || *value == 0) return std::nullopt;
+  return static_cast<uint16_t>(*value);
 }
 
 bool is_ipv6_literal(std::string_view host) {
@@ -92,6 +80,14 @@ bool is_ipv6_literal(std::string_view host) {
 }
 
 }  // namespace
+
+bool is_url_host_name(std::string_view host) {
+  const auto allowed = [](char c) {
+    return is_ascii_letter(c) || is_ascii_digit(c) || c == '.' || c == '-' || c == '_';
+  };
+  return !host.empty() && host.size() <= MAX_HOST_NAME && host.front() != '.' &&
+         host.front() != '-' && std::all_of(host.begin(), host.end(), allowed);
+}
 
 std::string ProxyUrl::shown() const {
   return std::string(scheme_name()) + "://" + endpoint();
@@ -214,7 +210,7 @@ Result<ProxyUrl> parse_proxy_url(std::string_view text) {
     }
   }
   if (host.empty()) return malformed("names no host", text);
-  if (!is_ipv6_literal(host) && !is_host_name(host)) {
+  if (!is_ipv6_literal(host) && !is_url_host_name(host)) {
     return malformed("has a host that is not a host name or an IP address", text);
   }
   if (has_port) {

@@ -44,6 +44,11 @@ struct ProxyUrl {
 // SOCKS4 hold at most this many bytes.
 inline constexpr size_t MAX_PROXY_CREDENTIAL_BYTES = 255;
 
+// A host name as it may stand in a URL: ASCII letters, digits, dots,
+// hyphens and underscores, not starting with a dot or hyphen, at most 253
+// bytes.
+bool is_url_host_name(std::string_view host);
+
 // Reads a proxy URL. A text that is not one fails with a message that
 // says what is wrong and shows the text with anything that may be a user
 // name or password masked and control characters escaped; the message

@@ -47,4 +47,12 @@ std::optional<uint64_t> parse_decimal(std::string_view text, size_t max_digits, 
   return value;
 }
 
+bool contains_ignoring_ascii_case(std::string_view text, std::string_view needle) {
+  if (needle.size() > text.size()) return false;
+  for (size_t start = 0; start + needle.size() <= text.size(); ++start) {
+    if (equals_ignoring_ascii_case(text.substr(start, needle.size()), needle)) return true;
+  }
+  return false;
+}
+
 }  // namespace regscope

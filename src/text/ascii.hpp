@@ -43,6 +43,9 @@ bool is_ascii(std::string_view text);
 // `max_digits` of them, whose value is at most `max`; none otherwise.
 std::optional<uint64_t> parse_decimal(std::string_view text, size_t max_digits, uint64_t max);
 
+// Whether `needle` stands in `text`, the case of ASCII letters aside.
+bool contains_ignoring_ascii_case(std::string_view text, std::string_view needle);
+
 // Equal but for the case of ASCII letters, as host names compare.
 constexpr bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),

@@ -86,13 +86,13 @@ Result<WhoisReply> exchange_with_capabilities(TcpStream stream, const WhoisServe
                                               const RenderingRequest& request,
                                               const VerboseLog& log,
                                               const LookupDeadline& deadline) {
-  const SocketAddress peer = stream.peer();
+  const ReachedServer reached = reached_by(stream, server);
   // Without capabilities this is byte for byte the plain query.
   const std::string bytes = build_request(query, capabilities, request, log);
   auto answer = exchange(std::move(stream), bytes, server, log, deadline);
   if (!answer) return answer.error();
   const bool color_applied = is_color_applied(answer.value());
-  return WhoisReply{std::move(answer).value(), server, color_applied, {peer}};
+  return WhoisReply{std::move(answer).value(), server, color_applied, {reached}};
 }
 
 }  // namespace regscope

@@ -18,6 +18,8 @@
 #include <utility>
 
 #include "protocol/name_resolution.hpp"
+#include "protocol/proxy_route.hpp"
+#include "protocol/proxy_tunnel.hpp"
 #include "text/text_buffer.hpp"
 
 namespace regscope {
@@ -353,6 +355,9 @@ Result<TcpStream> connect_addresses(const std::vector<SocketAddress>& addresses,
 }
 
 Result<TcpStream> connect_to(std::string_view host, uint16_t port, const LookupDeadline& stop) {
+  // Through the proxy in force, the proxy's handshake by the same time.
+  if (const ProxyUrl* proxy = proxy_for_connection(host))
+    return tunnel_to(*proxy, host, port, stop);
   auto addresses = resolve(host, port, stop);
   if (!addresses) return addresses.error();
   return connect_addresses(addresses.value(), stop);

@@ -106,7 +106,9 @@ Result<TcpStream> connect_addresses(
     std::chrono::milliseconds attempt_delay = ATTEMPT_DELAY);
 
 // Opens a connection to `host` on `port`: resolve, then connect_addresses,
-// both by `stop`. The one way the transport reaches a host.
+// both by `stop`; or, when the route in force (proxy_route.hpp) names a
+// proxy for `host`, through that proxy, its handshake by `stop` too. The
+// one way the transport reaches a host.
 Result<TcpStream> connect_to(
     std::string_view host, uint16_t port,
     const LookupDeadline& stop = LookupDeadline::after(HOST_CONNECT_BUDGET));

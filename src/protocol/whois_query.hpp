@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "log/verbose_log.hpp"
+#include "protocol/proxy_tunnel.hpp"
 #include "protocol/tcp_stream.hpp"
 #include "protocol/whois_server.hpp"
 #include "text/deadline.hpp"
@@ -38,6 +39,17 @@ Result<TcpStream> open_query_connection(const WhoisServer& server,
 Result<TcpStream> open_query_connection(const std::vector<SocketAddress>& addresses,
                                         const WhoisServer& server,
                                         std::chrono::milliseconds timeout, ConnectBudget& budget,
+                                        const LookupDeadline& deadline);
+
+// The server a connection to `server` reached: the address connected to,
+// or, through a proxy that was handed a name, that name.
+ReachedServer reached_by(const TcpStream& stream, const WhoisServer& server);
+
+// The same through `proxy` to a target already chosen for `server`,
+// within the deadline and the connect budget of one host.
+Result<TcpStream> open_query_connection(const TunnelTarget& target, const ProxyUrl& proxy,
+                                        const WhoisServer& server,
+                                        std::chrono::milliseconds timeout,
                                         const LookupDeadline& deadline);
 
 // The query line of the plain exchange: the query and "\r\n".

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "protocol/curl_proxy.hpp"
 #include "rdap/rdap_url.hpp"
 #include "text/deadline.hpp"
 
@@ -47,40 +48,26 @@ bool fits_on_a_line(const std::string& value) {
   return value.find_first_of("\r\n") == std::string::npos && value.find('\0') == std::string::npos;
 }
 
-// The port a URL names, or its scheme's; empty when it does not say.
-std::string url_port(const std::string& url) {
-  CURLU* handle = curl_url();
-  if (!handle) return {};
-  std::string port;
-  char* text = nullptr;
-  if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-      curl_url_get(handle, CURLUPART_PORT, &text, CURLU_DEFAULT_PORT) == CURLUE_OK && text) {
-    port = text;
-  }
-  curl_free(text);
-  curl_url_cleanup(handle);
-  return port;
-}
-
 // "192.0.2.7:443" of the last connection attempt, or the URL's host and
 // port when curl does not say (it names no address for a connection it
 // could not make).
-std::string attempted_address(CURL* easy, const std::string& url, const std::string& host) {
+std::string attempted_address(CURL* easy, const UrlParts& url) {
   char* ip = nullptr;
   long port = 0;
   curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip);
   curl_easy_getinfo(easy, CURLINFO_PRIMARY_PORT, &port);
-  const std::string address = ip && *ip ? std::string(ip) : host;
+  const std::string address = ip && *ip ? std::string(ip) : url.host;
   const std::string shown = address.find(':') != std::string::npos ? "[" + address + "]" : address;
-  const std::string port_text = port > 0 ? std::to_string(port) : url_port(url);
+  const std::string port_text = port > 0 ? std::to_string(port) : url.port;
   return port_text.empty() ? shown : shown + ":" + port_text;
 }
 
 // What a failed transfer means to a user, and what kind of failure it is.
 // The message is curl's own reason.
-Error transfer_failure(CURL* easy, CURLcode code, const std::string& reason, const std::string& url,
-                       const std::string& host, const LookupDeadline& deadline,
-                       std::chrono::milliseconds connect_limit, std::chrono::milliseconds total) {
+Error transfer_failure(CURL* easy, CURLcode code, const std::string& reason, const UrlParts& url,
+                       const LookupDeadline& deadline, std::chrono::milliseconds connect_limit,
+                       std::chrono::milliseconds total) {
+  const std::string& host = url.host;
   long os_error = 0;
   curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &os_error);
   curl_off_t resolved = 0;
@@ -90,7 +77,7 @@ Error transfer_failure(CURL* easy, CURLcode code, const std::string& reason, con
   char* ip = nullptr;
   curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip);
   const bool has_address = resolved > 0 || (ip && *ip);
-  const std::string where = attempted_address(easy, url, host);
+  const std::string where = attempted_address(easy, url);
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
       return Error{reason, "no address for " + host + " (name not known)", ErrorKind::Unreachable};
@@ -139,11 +126,6 @@ Error transfer_failure(CURL* easy, CURLcode code, const std::string& reason, con
   }
 }
 
-void global_init() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 struct CurlHttpClient::Handles {
@@ -151,9 +133,11 @@ struct CurlHttpClient::Handles {
   curl_slist* headers = nullptr;
 };
 
-CurlHttpClient::CurlHttpClient(std::string user_agent)
-    : handles_(std::make_unique<Handles>()), user_agent_(std::move(user_agent)) {
-  global_init();
+CurlHttpClient::CurlHttpClient(std::string user_agent, ProxyRoute route)
+    : handles_(std::make_unique<Handles>()),
+      user_agent_(std::move(user_agent)),
+      route_(std::move(route)) {
+  ensure_curl_initialized();
   handles_->easy = curl_easy_init();
   handles_->headers = curl_slist_append(nullptr, ACCEPT_HEADER);
 }
@@ -219,8 +203,8 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, write_body);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, reason);
-  // A proxy from the environment is fine for the world, never for loopback.
-  if (is_loopback_host(parts->host)) curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+  const ProxyUrl* proxy = route_.proxy_for(parts->host);
+  set_proxy_options(easy, proxy);
 
   const CURLcode code = curl_easy_perform(easy);
   if (sink.overflowed || code == CURLE_FILESIZE_EXCEEDED) {
@@ -229,7 +213,13 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
   }
   if (code != CURLE_OK) {
     const std::string text = reason[0] ? reason : curl_easy_strerror(code);
-    return transfer_failure(easy, code, text, url, parts->host, deadline, connect, total);
+    if (proxy) {
+      const bool bracketed = parts->host.find(':') != std::string::npos;
+      const std::string target =
+          (bracketed ? "[" + parts->host + "]" : parts->host) + ":" + parts->port;
+      if (auto failure = proxy_failure(easy, code, *proxy, target, text)) return *failure;
+    }
+    return transfer_failure(easy, code, text, *parts, deadline, connect, total);
   }
   HttpResponse response;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);

@@ -206,6 +206,8 @@ Result<FetchedAnswer> fetch(HttpClient& client, const std::string& url, const Ve
         if (response.error().kind == ErrorKind::TimedOut) failure.cause = response.error().cause;
         return failure;
       }
+      // A proxy's failure names the hop that failed: the URL is not it.
+      if (is_proxy_failure(response.error().kind)) return response.error();
       return request_failed(current, response.error().message, response.error().cause,
                             response.error().kind);
     }

@@ -9,14 +9,16 @@ namespace regscope {
 
 // What failed, for code that must act on it; the texts are for people.
 enum class ErrorKind {
-  Local,          // on this machine: a file, memory, an option, a library
-  Refused,        // the server's host refused the connection
-  Unreachable,    // no connection could be made, or it was lost: no address, no
-                  // route, no answer to the connection within the host's time, reset
-  TimedOut,       // the lookup's time ran out, or a server stopped sending
-  NotFound,       // the server has no record of the object
-  RateLimited,    // the server asks us to come back later
-  InvalidAnswer,  // the server answered with what cannot be read or used
+  Local,                   // on this machine: a file, memory, an option, a library
+  Refused,                 // the server's host refused the connection
+  Unreachable,             // no connection could be made, or it was lost: no address, no
+                           // route, no answer to the connection within the host's time, reset
+  TimedOut,                // the lookup's time ran out, or a server stopped sending
+  NotFound,                // the server has no record of the object
+  RateLimited,             // the server asks us to come back later
+  InvalidAnswer,           // the server answered with what cannot be read or used
+  ProxyUnusable,           // the proxy cannot be reached or used: no server was asked
+  ProxyCannotReachServer,  // the proxy could not reach the server it was asked for
 };
 
 // An expected failure: `message` is what a user sees, `cause` the underlying
@@ -30,6 +32,12 @@ struct Error {
 
   friend bool operator==(const Error&, const Error&) = default;
 };
+
+// A proxy's failure: its message names the hop that failed, and stands as
+// it is.
+inline bool is_proxy_failure(ErrorKind kind) {
+  return kind == ErrorKind::ProxyUnusable || kind == ErrorKind::ProxyCannotReachServer;
+}
 
 // Wraps `inner` in a new outer message, keeping its kind and the innermost
 // cause text.

@@ -55,10 +55,12 @@ class LookupMemory {
 };
 
 // Refused, reset, no address, or no connection before the host's time ran
-// out: the server is not there to answer. A server that answers badly or
-// slowly is not this, nor a lookup whose own time ran out.
+// out (ours or, through a proxy, the proxy's): the server is not there to
+// answer. A server that answers badly or slowly is not this, nor a lookup
+// whose own time ran out, nor a proxy that cannot be used at all.
 bool is_unreachable(const Error& error) {
-  return error.kind == ErrorKind::Refused || error.kind == ErrorKind::Unreachable;
+  return error.kind == ErrorKind::Refused || error.kind == ErrorKind::Unreachable ||
+         error.kind == ErrorKind::ProxyCannotReachServer;
 }
 
 // A registry that could not be reached, and how it failed.
@@ -158,6 +160,9 @@ bool radb_fallback_allowed(std::string_view query, const WhoisLookupSettings& se
 Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettings& settings,
                                  const VerboseLog& log, const LookupDeadline& deadline) {
   log_query_start(query, settings, log);
+  settings.proxy.log_choice("WHOIS", log);
+  // Every connection of the lookup, the referral's included, takes it.
+  const ScopedProxyRoute route(settings.proxy, log);
   // One deadline from here on: IANA's hop, the registry and RADB share it.
   LookupSettings exchange = settings.exchange;
   exchange.deadline = deadline;
@@ -170,7 +175,7 @@ Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettin
   if (result.handed_over) return result;
   // Through IANA, IANA and the registry; then RADB, if it is asked. Each as
   // connected: a referral is compared by address, not by name.
-  std::vector<SocketAddress> asked = first_reply.value().asked;
+  std::vector<ReachedServer> asked = first_reply.value().asked;
   // The emptiness check reads the whole answer: only when its verdict matters.
   auto reply = radb_fallback_allowed(query, settings)
                    ? apply_radb_fallback(std::move(first_reply).value(), query,

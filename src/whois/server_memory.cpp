@@ -101,7 +101,8 @@ std::optional<RememberedReferral> parse_referral(std::string_view rest) {
     referral.tld = std::string(tld);
   } else {
     referral.numbers = range_from_text(rest);
-    if (!referral.numbers) return std::nullopt;
+    // A file written before the bound held may keep a captured block.
+    if (!referral.numbers || !within_iana_delegation(*referral.numbers)) return std::nullopt;
   }
   return referral;
 }
@@ -233,6 +234,9 @@ std::optional<RememberedReferral> ServerMemory::referral_for(std::string_view ia
 }
 
 void ServerMemory::remember(RememberedReferral referral) {
+  // One answer on IANA's plain connection must not capture every later
+  // lookup of a family.
+  if (referral.numbers && !within_iana_delegation(*referral.numbers)) return;
   put(referrals_, std::move(referral));
   changed_ = true;
 }

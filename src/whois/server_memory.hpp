@@ -71,7 +71,8 @@ class ServerMemory {
   // The newest fresh referral of `iana` that covers the query's scope.
   std::optional<RememberedReferral> referral_for(std::string_view iana, const QueryScope& scope,
                                                  SystemTime now) const;
-  // Replaces any referral with the same IANA and scope.
+  // Replaces any referral with the same IANA and scope. A block wider than
+  // IANA delegates (within_iana_delegation) is not remembered.
   void remember(RememberedReferral referral);
   // Drops the referrals of `iana` that cover the scope; they are not
   // brought back by merging a file written before `now`.

@@ -94,6 +94,22 @@ TEST(ServerMemory, AReferralCoversItsTldOrItsBlock) {
   EXPECT_FALSE(memory.referral_for("198.51.100.1:43", scope("example.com"), T0));
 }
 
+TEST(ServerMemory, ABlockWiderThanIanaDelegatesIsNotKept) {
+  const char* too_wide[] = {"inetnum: 0.0.0.0/0", "inetnum: 170.0.0.0/7",   "inet6num: ::/0",
+                            "inet6num: 2000::/3", "as-block: 0-4294967295", "as-block: 1-65535"};
+  for (const char* line : too_wide) {
+    ServerMemory memory;
+    memory.remember(block_referral(line, "captured.example", T0));
+    EXPECT_TRUE(memory.referrals().empty()) << line;
+    EXPECT_FALSE(memory.changed()) << line;
+    // Nor when an older file holds one.
+    RememberedReferral referral = block_referral(line, "captured.example", T0);
+    const std::string file = "regscope whois servers 1\nreferral " + IANA + " 1797415320 " +
+                             "captured.example 43 " + to_text(*referral.numbers) + "\n";
+    EXPECT_TRUE(ServerMemory::parse(file).referrals().empty()) << file;
+  }
+}
+
 TEST(ServerMemory, TheNewestCoveringReferralWins) {
   ServerMemory memory;
   memory.remember(block_referral("inetnum: 171.0.0.0/8", "old.example", T0));

@@ -1,12 +1,17 @@
 #include "cache/cache_folder.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <utility>
 
 namespace regscope {
@@ -16,6 +21,12 @@ constexpr mode_t FOLDER_MODE = 0700;
 constexpr mode_t FILE_MODE = 0600;
 constexpr size_t MAX_NAME_BYTES = 64;
 constexpr int TEMPORARY_NAME_TRIES = 8;
+constexpr size_t TEMPORARY_SUFFIX_DIGITS = 16;
+// A writer holds the lock for the few milliseconds of one small file; a
+// run stopped while it holds it (^Z) must not stop every other run, which
+// then writes without it.
+constexpr std::chrono::milliseconds LOCK_PATIENCE{2000};
+constexpr std::chrono::milliseconds LONGEST_NAP{10};
 
 class CacheFolder::Directory {
  public:
@@ -86,8 +97,9 @@ bool write_all(int fd, std::string_view content) {
   return true;
 }
 
-// ".NAME.XXXXXXXXXXXXXXXX": hidden, so never a valid name, and random, so
-// that concurrent runs never share one.
+// ".NAME.XXXXXXXXXXXXXXXX": hidden, so never a valid name, random, so that
+// concurrent runs never share one, and of one form, so that the next
+// writer knows one that a killed writer left.
 std::string temporary_name(std::string_view name) {
   uint64_t bits = 0;
   if (::getrandom(&bits, sizeof bits, 0) != sizeof bits) {
@@ -100,7 +112,76 @@ std::string temporary_name(std::string_view name) {
   return text;
 }
 
+bool is_lower_hex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
 }  // namespace
+
+// A lock is held by an open file description: each Lock opens the folder
+// anew, so that it excludes other runs and other threads of this one
+// alike, and the kernel lets go of it when a run dies.
+class CacheFolder::Lock {
+ public:
+  explicit Lock(int directory)
+      : fd_(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {
+    if (fd_ < 0) return;
+    const auto give_up = std::chrono::steady_clock::now() + LOCK_PATIENCE;
+    auto nap = std::chrono::milliseconds(1);
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= give_up) {
+        return;
+      }
+      std::this_thread::sleep_for(nap);
+      nap = std::min(nap * 2, LONGEST_NAP);
+    }
+    held_ = true;
+  }
+  ~Lock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+  bool held() const { return held_; }
+
+  // With the lock held no writer is at work: every temporary file left is
+  // one whose writer died before its rename.
+  void remove_stale_temporaries(int directory) const {
+    if (!held_) return;
+    const int listing = ::dup(fd_);
+    if (listing < 0) return;
+    DIR* entries = ::fdopendir(listing);
+    if (!entries) {
+      ::close(listing);
+      return;
+    }
+    ::rewinddir(entries);
+    while (const dirent* entry = ::readdir(entries)) {
+      struct stat status {};
+      if (!temporary_file_name(entry->d_name) ||
+          ::fstatat(directory, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+          !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+        continue;
+      }
+      ::unlinkat(directory, entry->d_name, 0);
+    }
+    ::closedir(entries);
+  }
+
+ private:
+  int fd_;
+  bool held_ = false;
+};
+
+bool CacheFolder::temporary_file_name(std::string_view name) {
+  if (name.size() < 2 + TEMPORARY_SUFFIX_DIGITS + 1 || name.front() != '.') return false;
+  const std::string_view digits = name.substr(name.size() - TEMPORARY_SUFFIX_DIGITS);
+  const std::string_view dot_and_name = name.substr(1, name.size() - 1 - TEMPORARY_SUFFIX_DIGITS);
+  return dot_and_name.back() == '.' &&
+         valid_name(dot_and_name.substr(0, dot_and_name.size() - 1)) &&
+         std::all_of(digits.begin(), digits.end(), is_lower_hex);
+}
 
 bool CacheFolder::valid_name(std::string_view name) {
   if (name.empty() || name.size() > MAX_NAME_BYTES || name.front() == '.') return false;
@@ -165,6 +246,21 @@ std::optional<std::string> CacheFolder::read(std::string_view name, size_t max_b
 
 bool CacheFolder::write(std::string_view name, std::string_view content) const {
   if (!valid_name(name)) return false;
+  const Lock lock(directory_->fd());
+  lock.remove_stale_temporaries(directory_->fd());
+  return write_locked(name, content);
+}
+
+bool CacheFolder::update(
+    std::string_view name, size_t max_bytes,
+    const std::function<std::string(std::optional<std::string>)>& change) const {
+  if (!valid_name(name)) return false;
+  const Lock lock(directory_->fd());
+  lock.remove_stale_temporaries(directory_->fd());
+  return write_locked(name, change(read(name, max_bytes)));
+}
+
+bool CacheFolder::write_locked(std::string_view name, std::string_view content) const {
   const int dir = directory_->fd();
   std::string temporary;
   OwnedFd fd(-1);

@@ -296,11 +296,12 @@ ServerMemory load_server_memory(const CacheFolder& folder) {
 }
 
 bool save_server_memory(const CacheFolder& folder, ServerMemory memory, SystemTime now) {
-  // Read again right before the rename, so that what another run wrote in
-  // the meantime is kept: only two runs that write within the same few
-  // microseconds lose one's news, never the file.
-  memory.merge(load_server_memory(folder));
-  return folder.write(MEMORY_FILE_NAME, memory.serialize(now));
+  // Merged under the folder's lock with what other runs wrote since this
+  // one loaded it, so that runs that end together all keep their news.
+  return folder.update(MEMORY_FILE_NAME, MAX_MEMORY_BYTES, [&](std::optional<std::string> text) {
+    if (text) memory.merge(ServerMemory::parse(*text));
+    return memory.serialize(now);
+  });
 }
 
 }  // namespace regscope

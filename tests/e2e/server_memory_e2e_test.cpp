@@ -562,5 +562,31 @@ TEST(ServerMemoryCache, ConcurrentRunsLeaveASoundFile) {
                        .wire = {{"registry", {"X-WHOIS-COLOR: scheme=S\r\n" + Q}}}}});
 }
 
+// Many runs that end at once, each with a referral of its own: every one
+// is in the file afterwards.
+TEST(ServerMemoryCache, ConcurrentRunsKeepEveryReferral) {
+  Network network({{"iana", iana_referring_to("registry")}, {"registry", standard_server(ANSWER)}});
+  constexpr int RUNS = 64;
+  std::vector<ProgramRun> runs(RUNS);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < RUNS; ++i) {
+    threads.emplace_back([&, i] {
+      runs[i] = network.run({"--no-server-color", "example.t" + std::to_string(i)});
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (const ProgramRun& run : runs) EXPECT_EQ(run.status, 0) << run.err;
+  std::ifstream file(network.memory_file());
+  const std::string text{std::istreambuf_iterator<char>(file), {}};
+  const ServerMemory memory = ServerMemory::parse(text);
+  EXPECT_EQ(memory.referrals().size(), size_t{RUNS}) << text;
+  for (int i = 0; i < RUNS; ++i) {
+    const auto scope = query_scope("example.t" + std::to_string(i));
+    EXPECT_TRUE(memory.referral_for(network.expand("${iana}:${port}"), *scope,
+                                    std::chrono::system_clock::now()))
+        << i;
+  }
+}
+
 }  // namespace
 }  // namespace regscope::test_support

@@ -166,10 +166,12 @@ std::string utc_time(int64_t seconds) {
 }
 
 // Of two URLs that served the same file, the one whose entries may lead
-// less far: a remote one, whose entries may not point at this machine.
+// less far: a remote one (or one that does not read as a URL), whose
+// entries may not point at this machine.
 const std::string& stricter_origin(const std::string& first, const std::string& second) {
   const auto parts = parse_url(first);
-  return parts && !is_loopback_host(parts->host) ? first : second;
+  const bool first_on_loopback = parts && is_loopback_host(parts->host);
+  return first_on_loopback ? second : first;
 }
 
 // Keeps the file for the next runs; failing to is no failure of this one.

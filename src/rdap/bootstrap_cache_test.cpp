@@ -328,6 +328,13 @@ TEST_F(LoadBootstrap, AKeptCopyIsJudgedByTheUrlThatServedIt) {
   ASSERT_TRUE(renewed_kept);
   EXPECT_EQ(renewed_kept.value().url, remote);
   EXPECT_EQ(server.asked.size(), 4u);
+
+  // A served-by line that reads as no URL at all is judged as remote too.
+  keep_text("regscope bootstrap 1\nurl: " + asked + "\nanswered-by: ht\x19p://x\nfresh-until: " +
+            std::to_string(NOON) + "\n\n" + BootstrapServer::DNS_JSON);
+  auto garbled = load_from(NOON + 1);
+  ASSERT_TRUE(garbled) << garbled.error().message;
+  EXPECT_NE(garbled.value().url, loopback);
 }
 
 }  // namespace

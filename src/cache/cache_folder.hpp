@@ -5,6 +5,8 @@
 // be read, is not ours, or could have been planted by someone else counts
 // as missing, and a write that fails only means the next run asks again.
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -37,7 +39,8 @@ class CacheFolder {
   // (0600) is written, then renamed over `name`, so a reader sees the old
   // content or the new, never a part. False on any failure. The write
   // holds the folder's lock, and with it removes the temporary files that
-  // writers killed half-way left behind.
+  // writers killed half-way left behind (those of a process that is gone,
+  // and those naming none that nobody changed for ten minutes).
   bool write(std::string_view name, std::string_view content) const;
 
   // Reads the file (as read() does, none when it cannot be had), makes its
@@ -53,9 +56,10 @@ class CacheFolder {
   // starting with '.' (the temporary files do), at most 64 bytes.
   static bool valid_name(std::string_view name);
 
-  // Whether `name` is that of a temporary file of a write:
-  // ".NAME.XXXXXXXXXXXXXXXX", NAME a valid name and X a hex digit.
-  static bool temporary_file_name(std::string_view name);
+  // The process that writes the temporary file `name`,
+  // ".NAME.PID.XXXXXXXXXXXXXXXX" (NAME a valid name, X a hex digit); 0 for
+  // ".NAME.XXXXXXXXXXXXXXXX", which names none; none for any other name.
+  static std::optional<pid_t> temporary_file_writer(std::string_view name);
 
  private:
   class Directory;

@@ -308,20 +308,46 @@ TEST(CacheFolderFiles, TheNextWriteRemovesWhatAKilledWriterLeft) {
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
   const std::vector<std::string> left = entries(path);
   ASSERT_EQ(left.size(), 1u);
-  EXPECT_TRUE(CacheFolder::temporary_file_name(left.front())) << left.front();
+  EXPECT_EQ(CacheFolder::temporary_file_writer(left.front()), child) << left.front();
   EXPECT_EQ(left.front().rfind(".whois-servers.", 0), 0u) << left.front();
 
+  // A writer still at work keeps its file, and so does a file that names
+  // no writer until nobody has touched it for a while.
+  const std::string ours = ".dns.json." + std::to_string(::getpid()) + ".0123456789abcdef";
+  put_file(path + "/" + ours, "being written");
+  put_file(path + "/.asn.json.0123456789abcdef", "recent");
+  put_file(path + "/.ipv4.json.0123456789abcdef", "old");
+  const timespec long_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (path + "/.ipv4.json.0123456789abcdef").c_str(), long_ago, 0), 0);
   // Hidden files of other forms are no temporaries of ours.
-  const std::vector<std::string> others = {".keep", ".whois-servers.0123", ".x.0123456789ABCDEF",
-                                           ".bad/name.0123456789abcdef"};
-  for (const auto& name : others) {
-    if (name.find('/') == std::string::npos) put_file(path + "/" + name, "theirs");
-    EXPECT_FALSE(CacheFolder::temporary_file_name(name)) << name;
+  for (const char* name : {".keep", ".whois-servers.0123", ".x.0123456789ABCDEF"}) {
+    put_file(path + "/" + name, "theirs");
   }
-  EXPECT_TRUE(CacheFolder::temporary_file_name(".dns.json.0123456789abcdef"));
   ASSERT_TRUE(CacheFolder::open_at(path)->write("dns.json", "{}"));
-  EXPECT_EQ(entries(path), (std::vector<std::string>{".keep", ".whois-servers.0123",
-                                                     ".x.0123456789ABCDEF", "dns.json"}));
+  EXPECT_EQ(entries(path),
+            (std::vector<std::string>{".asn.json.0123456789abcdef", ours, ".keep",
+                                      ".whois-servers.0123", ".x.0123456789ABCDEF", "dns.json"}));
+}
+
+TEST(CacheFolderFiles, TemporaryFilesNameTheirWriter) {
+  const struct {
+    const char* name;
+    std::optional<pid_t> writer;
+  } cases[] = {
+      {".whois-servers.4242.0123456789abcdef", 4242},
+      {".dns.json.7.fedcba9876543210", 7},
+      {".dns.json.0123456789abcdef", 0},
+      {".dns.json.0.0123456789abcdef", 0},
+      {".keep", std::nullopt},
+      {".whois-servers.0123", std::nullopt},
+      {".x.0123456789ABCDEF", std::nullopt},
+      {"whois-servers.42.0123456789abcdef", std::nullopt},
+      {".bad/name.0123456789abcdef", std::nullopt},
+      {"..0123456789abcdef", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CacheFolder::temporary_file_writer(c.name), c.writer) << c.name;
+  }
 }
 
 // Writers that read, change and write back one file all at once: under the

@@ -295,12 +295,11 @@ ServerMemory load_server_memory(const CacheFolder& folder) {
   return text ? ServerMemory::parse(*text) : ServerMemory();
 }
 
-bool save_server_memory(const CacheFolder& folder, ServerMemory memory, SystemTime now) {
-  // Merged under the folder's lock with what other runs wrote since this
-  // one loaded it, so that runs that end together all keep their news.
+bool save_server_memory(const CacheFolder& folder, ServerMemory memory, SystemTime started,
+                        const Clock& clock) {
   return folder.update(MEMORY_FILE_NAME, MAX_MEMORY_BYTES, [&](std::optional<std::string> text) {
     if (text) memory.merge(ServerMemory::parse(*text));
-    return memory.serialize(now);
+    return memory.serialize(std::max(started, clock()));
   });
 }
 

@@ -127,8 +127,12 @@ std::string scope_name(const RememberedReferral& referral);
 ServerMemory load_server_memory(const CacheFolder& folder);
 
 // Writes back what this run learnt and forgot, merged with what other runs
-// wrote since it was loaded. False when it could not be written: the next
-// run then asks again.
-bool save_server_memory(const CacheFolder& folder, ServerMemory memory, SystemTime now);
+// wrote since it was loaded, under the folder's lock. Entries are kept as
+// fresh at the later of `started` (when this run's memory was loaded) and
+// `clock` read under the lock: runs that began after this one and ended
+// before it wrote entries newer than its start. False when it could not be
+// written: the next run then asks again.
+bool save_server_memory(const CacheFolder& folder, ServerMemory memory, SystemTime started,
+                        const Clock& clock);
 
 }  // namespace regscope

@@ -584,7 +584,7 @@ TEST(ServerMemoryCache, ConcurrentRunsKeepEveryReferral) {
     const auto scope = query_scope("example.t" + std::to_string(i));
     EXPECT_TRUE(memory.referral_for(network.expand("${iana}:${port}"), *scope,
                                     std::chrono::system_clock::now()))
-        << i;
+        << i << runs[i].out << runs[i].err;
   }
 }
 

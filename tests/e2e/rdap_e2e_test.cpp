@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -630,6 +631,178 @@ TEST(RdapBootstrapCache, AKeptCopyIsJudgedByTheServerThatSentIt) {
   // The loopback service was never asked; the mirror only once.
   EXPECT_EQ(http.paths(), std::vector<std::string>{"/bootstrap/dns.json"});
   std::filesystem::remove_all(cache);
+}
+
+// What the user types is exactly one segment of the request's path, sent
+// as built; what cannot be one is refused before any request.
+TEST(RdapPaths, TheObjectIsOneSegmentOfThePath) {
+  struct Case {
+    std::vector<std::string> args;  // before the object
+    std::string object;
+    std::optional<std::string> path;  // under /base/; none: a usage error
+  };
+  const std::vector<std::string> rdap = {"--rdap"};
+  const auto typed = [](const char* type) { return std::vector<std::string>{"--rdap-type", type}; };
+  const Case cases[] = {
+      {rdap, "example.com", "domain/example.com"},
+      {rdap, "example.com.", "domain/example.com"},
+      {rdap, "bücher.de", "domain/xn--bcher-kva.de"},
+      {rdap, "%2e", "domain/%252e"},
+      // Names go lower case.
+      {rdap, "%2E%2E", "domain/%252e%252e"},
+      {rdap, "a.%2e", "domain/a.%252e"},
+      {rdap, ".", std::nullopt},
+      {rdap, "..", std::nullopt},
+      {rdap, "...", std::nullopt},
+      {rdap, "", std::nullopt},
+      {rdap, " ", std::nullopt},
+      {rdap, "a..b", std::nullopt},
+      {rdap, "bü..de", std::nullopt},
+      {rdap, "example.com..", std::nullopt},
+      {rdap, "ｅｘａｍｐｌｅ。。ｃｏｍ", std::nullopt},
+      {rdap, "ARIN-HOSTMASTER", "entity/ARIN-HOSTMASTER"},
+      {rdap, "MÜLLER-RIPE", "entity/M%C3%9CLLER-RIPE"},
+      {rdap, "192.0.2.1", "ip/192.0.2.1"},
+      {rdap, "AS64496", "autnum/64496"},
+      {typed("domain"), "example.com", "domain/example.com"},
+      {typed("domain"), "%2e", "domain/%252e"},
+      {typed("domain"), ".", std::nullopt},
+      {typed("domain"), "..", std::nullopt},
+      {typed("domain"), "...", std::nullopt},
+      {typed("domain"), "", std::nullopt},
+      {typed("domain"), "a..b", std::nullopt},
+      {typed("nameserver"), "ns1.example.com", "nameserver/ns1.example.com"},
+      {typed("nameserver"), "%2e%2e", "nameserver/%252e%252e"},
+      {typed("nameserver"), ".", std::nullopt},
+      {typed("nameserver"), "..", std::nullopt},
+      {typed("nameserver"), "...", std::nullopt},
+      {typed("nameserver"), "", std::nullopt},
+      {typed("nameserver"), "bü..de", std::nullopt},
+      {typed("entity"), "ARIN-HOSTMASTER", "entity/ARIN-HOSTMASTER"},
+      {typed("entity"), "bücher.de", "entity/b%C3%BCcher.de"},
+      {typed("entity"), "a.b", "entity/a.b"},
+      {typed("entity"), "%2e", "entity/%252e"},
+      {typed("entity"), "%2e%2e", "entity/%252e%252e"},
+      {typed("entity"), "a/.", "entity/a%2F."},
+      {typed("entity"), "%2E%2E", "entity/%252E%252E"},
+      {typed("entity"), ".", std::nullopt},
+      {typed("entity"), "..", std::nullopt},
+      {typed("entity"), "...", std::nullopt},
+      {typed("entity"), "", std::nullopt},
+      {typed("entity"), "a..b", std::nullopt},
+      {typed("ip"), "2001:db8::/32", "ip/2001:db8::/32"},
+      {typed("ip"), "..", std::nullopt},
+      {typed("ip"), "", std::nullopt},
+      {typed("autnum"), "AS64496", "autnum/64496"},
+      {typed("autnum"), "...", std::nullopt},
+      {typed("autnum"), "", std::nullopt},
+  };
+  HttpFixtureServer http;
+  ASSERT_TRUE(http.listening());
+  const std::string base = http.base_url() + "/base/";
+  size_t seen = 0;
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--no-color", "-v", "-s", base, c.object});
+    const ProgramRun run = run_binary(args);
+    const auto paths = http.paths();
+    const std::vector<std::string> asked(paths.begin() + static_cast<std::ptrdiff_t>(seen),
+                                         paths.end());
+    seen = paths.size();
+    const std::string name = c.args.back() + " \"" + c.object + "\"";
+    if (!c.path) {
+      EXPECT_EQ(run.status, 2) << name << run.err;
+      EXPECT_EQ(run.err.rfind("error: ", 0), 0u) << name << run.err;
+      EXPECT_EQ(run.out, "") << name;
+      EXPECT_EQ(asked, std::vector<std::string>{}) << name;
+      continue;
+    }
+    // Every request is answered 404: only the path matters here.
+    EXPECT_EQ(run.status, 1) << name << run.err;
+    EXPECT_EQ(asked, std::vector<std::string>{"/base/" + *c.path}) << name;
+    EXPECT_NE(run.out.find("Requesting: " + base + *c.path + "\n"), std::string::npos)
+        << name << run.out;
+  }
+}
+
+// The usage errors say why, for a name and for an entity.
+TEST(RdapPaths, UsageErrorsSayWhy) {
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--rdap", ""}, "error: the object to look up is empty\n"},
+      {{""}, "error: the object to look up is empty\n"},
+      {{"a..b"}, "error: \"a..b\" has an empty label: it has two dots in a row\n"},
+      {{"--rdap", "."},
+       "error: \".\" cannot be asked of an RDAP server: it would not be one segment of the "
+       "request's path\n"},
+      {{"--rdap-type", "entity", ".."},
+       "error: \"..\" has an empty label: it has two dots in a row\n"},
+      {{"--rdap-type", "entity", "."},
+       "error: \".\" cannot be asked of an RDAP server: it would not be one segment of the "
+       "request's path\n"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = run_binary(c.args);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.status, 2);
+  }
+}
+
+// The URL is sent as built, steps of its path and all, and -v shows it.
+TEST(RdapPaths, TheUrlIsSentAsBuilt) {
+  HttpFixtureServer http({{"/a/../base/domain/example.com", json(DOMAIN_ANSWER)}});
+  ASSERT_TRUE(http.listening());
+  const std::string base = http.base_url() + "/a/../base/";
+  const ProgramRun run = run_binary({"--rdap", "-v", "--no-color", "-s", base, "example.com"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_FALSE(http.paths().empty());
+  EXPECT_EQ(http.paths().front(), "/a/../base/domain/example.com");
+  EXPECT_NE(run.out.find("Requesting: " + base + "domain/example.com\n"), std::string::npos)
+      << run.out;
+}
+
+// A path added to a base URL with a query or a fragment would land in
+// them: such a base is refused, from the user or from a bootstrap file.
+TEST(RdapBaseUrls, AQueryOrAFragmentIsRefused) {
+  HttpFixtureServer http(standard_routes());
+  ASSERT_TRUE(http.listening());
+  const std::string base = http.base_url();
+  const std::string refused = "Query failed: An RDAP base URL cannot have a query or a fragment: ";
+  const struct {
+    std::string bootstrap;
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {base + "/bootstrap/?a=", {"--rdap", "example.com"}, refused + base + "/bootstrap/?a=\n"},
+      {base + "/bootstrap/#", {"--rdap", "example.com"}, refused + base + "/bootstrap/#\n"},
+      {base + "/bootstrap?x=/", {"--rdap", "192.0.2.1"}, refused + base + "/bootstrap?x=/\n"},
+      {base + "/bootstrap/",
+       {"--rdap", "-s", base + "/registry/?a=", "example.com"},
+       refused + base + "/registry/?a=\n"},
+      {base + "/bootstrap/",
+       {"--rdap", "-s", base + "/registry/#top", "example.com"},
+       refused + base + "/registry/#top\n"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = run_binary(c.args, {{"REGSCOPE_RDAP_BOOTSTRAP", c.bootstrap}});
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.status, 1);
+  }
+  EXPECT_EQ(http.paths(), std::vector<std::string>{});
+
+  // A bootstrap entry with one is no service.
+  Routes routes = standard_routes();
+  routes["/bootstrap/dns.json"] = json(bootstrap({R"([["com"], ["${base}/registry/?a="]])"}));
+  http.set_routes(routes);
+  const ProgramRun run =
+      run_binary({"--rdap", "example.com"}, {{"REGSCOPE_RDAP_BOOTSTRAP", base + "/bootstrap/"}});
+  EXPECT_EQ(run.err, "Query failed: No RDAP service is registered for example.com\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(http.paths(), std::vector<std::string>{"/bootstrap/dns.json"});
 }
 
 }  // namespace

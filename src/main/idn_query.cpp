@@ -68,6 +68,9 @@ Result<QueryText> to_ascii_query(std::string_view typed, ObjectForm form) {
 
 std::optional<std::string> mixed_script_note(const QueryText& query, ObjectForm form) {
   if (!is_name(query.typed, form) || has_white_space(query.sent)) return std::nullopt;
+  // Plain ASCII labels are Latin alone: only A-labels can mix scripts, and
+  // most runs need not load the spoof checker's data.
+  if (!contains(ascii_lower(query.sent), "xn--")) return std::nullopt;
   auto unicode = to_unicode_domain(query.sent);
   if (!unicode) return std::nullopt;
   const std::vector<std::string> scripts = mixed_scripts(unicode.value());

@@ -13,6 +13,7 @@
 #include "rdap/curl_http_client.hpp"
 #include "rdap/rdap_lookup.hpp"
 #include "text/domain_name.hpp"
+#include "text/terminal_safety.hpp"
 #include "text/text.hpp"
 #include "whois/whois_lookup.hpp"
 
@@ -23,9 +24,15 @@ const TextStyle FAILURE_STYLE = TextStyle::fg(AnsiColor::BrightRed);
 constexpr const char* EMPTY_RESPONSE =
     "Empty response received. Please check if your query is correct.";
 
-int fail_query(std::ostream& err, const Error& error) {
-  report_failure(err, "Query failed", error, FAILURE_STYLE);
+int fail_query(std::ostream& err, const Error& error, const VerboseLog& log) {
+  report_failure(err, "Query failed", error, log, FAILURE_STYLE);
   return EXIT_FAILURE_STATUS;
+}
+
+// A setting of the user's that cannot be carried out, as a wrong option.
+int usage_error(std::ostream& err, const Error& error) {
+  err << neutralize_controls("error: " + error.message) << '\n';
+  return EXIT_USAGE;
 }
 
 void log_query(const QueryText& query, const VerboseLog& log) {
@@ -35,23 +42,40 @@ void log_query(const QueryText& query, const VerboseLog& log) {
 }
 
 // RDAP on call: the client made and the bootstrap registry read only when
-// a road needs them, and each once.
+// a road needs them, and each once. Its first request starts the RDAP
+// part's time: what is left of the lookup's, and no more than the RDAP
+// budget, for the bootstrap, the record and the registrar's together.
 class RdapRoad {
  public:
-  RdapRoad(const Cli& cli, const EnvLookup& env, const std::optional<CacheFolder>& cache)
-      : settings_(rdap_settings(cli, env)) {
+  RdapRoad(const Cli& cli, const EnvLookup& env, const std::optional<CacheFolder>& cache,
+           const ProxyRoute& route, const VerboseLog& log, const LookupDeadline& lookup,
+           HttpClient* client)
+      : settings_(rdap_settings(cli, env)),
+        route_(route),
+        log_(log),
+        lookup_(lookup),
+        given_client_(client) {
     settings_.cache = cache ? &*cache : nullptr;
   }
 
   HttpClient& client() {
-    if (!client_) client_.emplace(std::string(PROGRAM_NAME) + "/" + PROGRAM_VERSION);
+    if (given_client_) return *given_client_;
+    if (!client_) {
+      route_.log_choice("RDAP", log_);
+      client_.emplace(std::string(PROGRAM_NAME) + "/" + PROGRAM_VERSION, route_);
+    }
     return *client_;
+  }
+
+  const LookupDeadline& deadline() {
+    if (!deadline_) deadline_ = rdap_deadline(settings_, lookup_);
+    return *deadline_;
   }
 
   // The base URL of the RDAP service for the query, none when the
   // bootstrap has none, or why the bootstrap cannot be had.
   const Result<std::optional<std::string>>& service(std::string_view query, const VerboseLog& log) {
-    if (!service_) service_ = find_rdap_service(query, settings_, client(), log);
+    if (!service_) service_ = find_rdap_service(query, settings_, client(), log, deadline());
     return *service_;
   }
 
@@ -61,31 +85,36 @@ class RdapRoad {
     RdapSettings chosen = settings_;
     if (service_ && *service_ && service_->value()) chosen.server = *service_->value();
     if (cli.json) {
-      auto lookup = rdap_lookup(query.sent, chosen, client(), log);
-      if (!lookup) return fail_query(err, lookup.error());
-      return print_rdap_json(lookup.value(), query, out, err);
+      auto lookup = rdap_lookup(query.sent, chosen, client(), log, deadline());
+      if (!lookup) return fail_query(err, lookup.error(), log);
+      return print_rdap_json(lookup.value(), query, log, out, err);
     }
     const RdapRunSettings run{chosen, output_options(cli), env};
-    auto text = run_rdap_query(query.sent, run, client(), log, out, err);
-    if (!text) return fail_query(err, text.error());
+    auto text = run_rdap_query(query.sent, run, client(), log, deadline(), out, err);
+    if (!text) return fail_query(err, text.error(), log);
     out << text.value() << '\n';
     return EXIT_OK;
   }
 
  private:
   RdapSettings settings_;
+  const ProxyRoute& route_;
+  const VerboseLog& log_;
+  const LookupDeadline& lookup_;
+  HttpClient* given_client_;
   std::optional<CurlHttpClient> client_;
+  std::optional<LookupDeadline> deadline_;
   std::optional<Result<std::optional<std::string>>> service_;
 };
 
 // Asked by the WHOIS road where RDAP may serve the query better; says why
 // in the log.
-bool hand_over_to_rdap(RdapRoad& rdap, std::string_view query, HandOver point,
-                       const WhoisServer& server, const VerboseLog& log) {
+HandOverReply hand_over_to_rdap(RdapRoad& rdap, std::string_view query, HandOver point,
+                                const WhoisServer& server, const VerboseLog& log) {
   const auto& service = rdap.service(query, log);
   if (!service) {
     log.line("RDAP is not available: " + service.error().message);
-    return false;
+    return {false, service.error()};
   }
   const bool known = service.value().has_value();
   if (point == HandOver::IanaNamesNoServer) {
@@ -94,11 +123,11 @@ bool hand_over_to_rdap(RdapRoad& rdap, std::string_view query, HandOver point,
       log.line("IANA names no WHOIS server for ." + std::string(top_level_domain(query)) +
                ": asking RDAP");
     }
-    return true;
+    return {true, std::nullopt};
   }
-  if (!known) return false;
+  if (!known) return {};
   log.line("Cannot reach " + server.endpoint() + ", the WHOIS server that IANA names: asking RDAP");
-  return true;
+  return {true, std::nullopt};
 }
 
 }  // namespace
@@ -108,16 +137,26 @@ bool may_turn_to_rdap(const Cli& cli, std::string_view query) {
 }
 
 int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& servers,
-               const EnvLookup& env, const VerboseLog& log, std::ostream& out, std::ostream& err) {
+               const EnvLookup& env, const VerboseLog& log, std::ostream& out, std::ostream& err,
+               const RunServices& services) {
+  const auto routes = choose_proxy_routes({cli.proxy, cli.no_proxy}, env);
+  if (!routes) return usage_error(err, routes.error());
+  const bool rdap_only = cli.rdap || cli.rdap_type;
+  if (auto problem = whois_route_problem(routes.value().whois); problem && !rdap_only) {
+    return usage_error(err, *problem);
+  }
   log_query(query, log);
+  // Made once: every step of either road takes what is left of it.
+  const LookupDeadline deadline = LookupDeadline::after(cli.timeout, *services.clock);
   // One cache folder for the run: what the WHOIS road remembers of servers
   // and the RDAP bootstrap files.
   const std::optional<CacheFolder> cache = cli.no_cache ? std::nullopt : CacheFolder::open(env);
-  RdapRoad rdap(cli, env, cache);
-  if (cli.rdap || cli.rdap_type) return rdap.print(query, cli, env, log, out, err);
+  RdapRoad rdap(cli, env, cache, routes.value().rdap, log, deadline, services.http);
+  if (rdap_only) return rdap.print(query, cli, env, log, out, err);
 
   WhoisLookupSettings settings = whois_lookup_settings(cli, servers, env);
   settings.cache = cache;
+  settings.proxy = routes.value().whois;
   if (cli.json) {
     // The answer as the server writes it: no probe, no rendering asked for.
     settings.exchange.plain = true;
@@ -130,8 +169,8 @@ int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& ser
       return hand_over_to_rdap(rdap, query.sent, point, server, log);
     };
   }
-  auto lookup = whois_lookup(query.sent, settings, log);
-  if (!lookup) return fail_query(err, lookup.error());
+  auto lookup = whois_lookup(query.sent, settings, log, deadline);
+  if (!lookup) return fail_query(err, lookup.error(), log);
   if (lookup.value().handed_over) {
     const auto& service = rdap.service(query.sent, log);
     if (service && service.value()) return rdap.print(query, cli, env, log, out, err);
@@ -146,7 +185,7 @@ int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& ser
   }
   if (cli.json) {
     const bool through_iana = select_server(query.sent, settings).role == ServerRole::Iana;
-    return print_whois_json(std::move(lookup).value(), query, through_iana, servers, out, err);
+    return print_whois_json(std::move(lookup).value(), query, through_iana, servers, log, out, err);
   }
   print_whois_result(std::move(lookup).value(), output_options(cli), log, out, err, env);
   return EXIT_OK;

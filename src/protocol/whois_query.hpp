@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "log/verbose_log.hpp"
+#include "protocol/proxy_tunnel.hpp"
 #include "protocol/tcp_stream.hpp"
 #include "protocol/whois_server.hpp"
+#include "text/deadline.hpp"
 #include "text/result.hpp"
 
 namespace regscope {
@@ -24,17 +26,6 @@ inline constexpr std::string_view WRITE_TIMEOUT_FAILED = "Failed to set write ti
 inline constexpr std::string_view WRITE_FAILED = "Failed to write query to WHOIS server";
 inline constexpr std::string_view READ_FAILED = "Failed to read response from WHOIS server";
 
-// When a whole WHOIS lookup must be over (every connection, send and
-// receive of it), and the bound it was given, which the failure names.
-struct LookupDeadline {
-  Deadline at;
-  std::chrono::seconds bound;
-
-  // The bound, counted from now.
-  static LookupDeadline after(std::chrono::seconds bound);
-  bool passed() const;
-};
-
 // The failure of a lookup whose deadline passed before `endpoint` gave its
 // whole answer: the message of a failed read that says so, naming the bound.
 Error deadline_failure(std::string_view endpoint, const LookupDeadline& deadline);
@@ -44,9 +35,19 @@ Error deadline_failure(std::string_view endpoint, const LookupDeadline& deadline
 Result<TcpStream> open_query_connection(const WhoisServer& server,
                                         std::chrono::milliseconds timeout, ConnectBudget& budget,
                                         const LookupDeadline& deadline);
-// The same for addresses already resolved from `server`, within the
-// deadline and a connect budget of its own.
+// The same for addresses already resolved from `server`.
 Result<TcpStream> open_query_connection(const std::vector<SocketAddress>& addresses,
+                                        const WhoisServer& server,
+                                        std::chrono::milliseconds timeout, ConnectBudget& budget,
+                                        const LookupDeadline& deadline);
+
+// The server a connection to `server` reached: the address connected to,
+// or, through a proxy that was handed a name, that name.
+ReachedServer reached_by(const TcpStream& stream, const WhoisServer& server);
+
+// The same through `proxy` to a target already chosen for `server`,
+// within the deadline and the connect budget of one host.
+Result<TcpStream> open_query_connection(const TunnelTarget& target, const ProxyUrl& proxy,
                                         const WhoisServer& server,
                                         std::chrono::milliseconds timeout,
                                         const LookupDeadline& deadline);

@@ -3,9 +3,13 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
+#include "protocol/curl_proxy.hpp"
 #include "rdap/rdap_url.hpp"
+#include "text/deadline.hpp"
 
 namespace regscope {
 namespace {
@@ -44,9 +48,82 @@ bool fits_on_a_line(const std::string& value) {
   return value.find_first_of("\r\n") == std::string::npos && value.find('\0') == std::string::npos;
 }
 
-void global_init() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// "192.0.2.7:443" of the last connection attempt, or the URL's host and
+// port when curl does not say (it names no address for a connection it
+// could not make).
+std::string attempted_address(CURL* easy, const UrlParts& url) {
+  char* ip = nullptr;
+  long port = 0;
+  curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip);
+  curl_easy_getinfo(easy, CURLINFO_PRIMARY_PORT, &port);
+  const std::string address = ip && *ip ? std::string(ip) : url.host;
+  const std::string shown = address.find(':') != std::string::npos ? "[" + address + "]" : address;
+  const std::string port_text = port > 0 ? std::to_string(port) : url.port;
+  return port_text.empty() ? shown : shown + ":" + port_text;
+}
+
+// What a failed transfer means to a user, and what kind of failure it is.
+// The message is curl's own reason.
+Error transfer_failure(CURL* easy, CURLcode code, const std::string& reason, const UrlParts& url,
+                       const LookupDeadline& deadline, std::chrono::milliseconds connect_limit,
+                       std::chrono::milliseconds total) {
+  const std::string& host = url.host;
+  long os_error = 0;
+  curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &os_error);
+  curl_off_t resolved = 0;
+  curl_off_t connected = 0;
+  curl_easy_getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &resolved);
+  curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
+  char* ip = nullptr;
+  curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip);
+  const bool has_address = resolved > 0 || (ip && *ip);
+  const std::string where = attempted_address(easy, url);
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return Error{reason, "no address for " + host + " (name not known)", ErrorKind::Unreachable};
+    case CURLE_COULDNT_CONNECT:
+      if (os_error == ECONNREFUSED) {
+        return Error{reason, "connection refused by " + where, ErrorKind::Refused};
+      }
+      return Error{
+          reason,
+          "cannot connect to " + where +
+              (os_error ? " (" + std::string(std::strerror(static_cast<int>(os_error))) + ")" : ""),
+          ErrorKind::Unreachable};
+    case CURLE_OPERATION_TIMEDOUT: {
+      // Either the lookup's time ran out, or, before it, the connect limit:
+      // then the host cannot be reached. Told by the limits curl was given,
+      // not by the clock: curl may give up a moment early.
+      const bool connect_limit_first = connected == 0 && connect_limit < total;
+      const ErrorKind kind = connect_limit_first ? ErrorKind::Unreachable : ErrorKind::TimedOut;
+      const std::string within =
+          "within " + duration_text(connect_limit_first ? HTTP_CONNECT_TIMEOUT : deadline.bound());
+      if (!has_address) {
+        return Error{reason, "no address for " + host + " (no answer " + within + ")", kind};
+      }
+      if (connected == 0) return Error{reason, "no answer " + within, kind};
+      return Error{reason, "no complete answer " + within, ErrorKind::TimedOut};
+    }
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+      if (os_error == ECONNRESET) {
+        return Error{reason, "connection reset by " + where, ErrorKind::Unreachable};
+      }
+      return Error{reason, reason, ErrorKind::Unreachable};
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return Error{reason, "TLS with " + where + ": " + reason, ErrorKind::InvalidAnswer};
+    default:
+      return Error{reason, reason, ErrorKind::Local};
+  }
 }
 
 }  // namespace
@@ -56,9 +133,11 @@ struct CurlHttpClient::Handles {
   curl_slist* headers = nullptr;
 };
 
-CurlHttpClient::CurlHttpClient(std::string user_agent)
-    : handles_(std::make_unique<Handles>()), user_agent_(std::move(user_agent)) {
-  global_init();
+CurlHttpClient::CurlHttpClient(std::string user_agent, ProxyRoute route)
+    : handles_(std::make_unique<Handles>()),
+      user_agent_(std::move(user_agent)),
+      route_(std::move(route)) {
+  ensure_curl_initialized();
   handles_->easy = curl_easy_init();
   handles_->headers = curl_slist_append(nullptr, ACCEPT_HEADER);
 }
@@ -68,14 +147,13 @@ CurlHttpClient::~CurlHttpClient() {
   curl_slist_free_all(handles_->headers);
 }
 
-Result<HttpResponse> CurlHttpClient::get(const std::string& url,
-                                         std::chrono::milliseconds time_left) {
-  return get_if_changed(url, {}, time_left);
+Result<HttpResponse> CurlHttpClient::get(const std::string& url, const LookupDeadline& deadline) {
+  return get_if_changed(url, {}, deadline);
 }
 
 Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
                                                     const HttpValidators& validators,
-                                                    std::chrono::milliseconds time_left) {
+                                                    const LookupDeadline& deadline) {
   CURL* easy = handles_->easy;
   if (!easy || !handles_->headers) return Error{"cannot start libcurl", "curl_easy_init failed"};
   const auto parts = parse_url(url);
@@ -87,6 +165,8 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
   char reason[CURL_ERROR_SIZE] = {};
   curl_easy_reset(easy);
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  // Sent as built and as logged: curl would drop "/./" and "/../" steps.
+  curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
   // The lookup follows redirects itself, checking each target; should curl
   // ever follow one, it may go to HTTPS only and not far.
@@ -97,12 +177,16 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   // Zero would mean no limit at all to curl: a request with no time left
   // gets a millisecond.
-  const auto total = std::max(time_left, std::chrono::milliseconds(1));
+  const auto total = std::max(deadline.left(), std::chrono::milliseconds(1));
   const auto connect = std::min<std::chrono::milliseconds>(total, HTTP_CONNECT_TIMEOUT);
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect.count()));
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(total.count()));
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_HTTP_BODY_BYTES));
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // Name resolution is part of the transfer's time: when that runs out,
+  // the resolver's thread is left to finish alone instead of being waited
+  // for (a resolver that drops queries would hold us for its own time-outs).
+  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
   // Conditions go on a list of this request's own, after the Accept line.
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> conditional(nullptr,
                                                                           &curl_slist_free_all);
@@ -121,14 +205,23 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, write_body);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, reason);
-  // A proxy from the environment is fine for the world, never for loopback.
-  if (is_loopback_host(parts->host)) curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+  const ProxyUrl* proxy = route_.proxy_for(parts->host);
+  set_proxy_options(easy, proxy);
 
   const CURLcode code = curl_easy_perform(easy);
-  if (sink.overflowed || code == CURLE_FILESIZE_EXCEEDED) return Error{BODY_TOO_LARGE, url};
+  if (sink.overflowed || code == CURLE_FILESIZE_EXCEEDED) {
+    return Error{BODY_TOO_LARGE, BODY_TOO_LARGE + std::string(" from ") + url,
+                 ErrorKind::InvalidAnswer};
+  }
   if (code != CURLE_OK) {
     const std::string text = reason[0] ? reason : curl_easy_strerror(code);
-    return Error{text, curl_easy_strerror(code)};
+    if (proxy) {
+      const bool bracketed = parts->host.find(':') != std::string::npos;
+      const std::string target =
+          (bracketed ? "[" + parts->host + "]" : parts->host) + ":" + parts->port;
+      if (auto failure = proxy_failure(easy, code, *proxy, target, text)) return *failure;
+    }
+    return transfer_failure(easy, code, text, *parts, deadline, connect, total);
   }
   HttpResponse response;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);

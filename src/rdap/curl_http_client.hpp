@@ -3,12 +3,14 @@
 // The HTTP client of RDAP lookups, on libcurl: certificates verified
 // against the system store, HTTPS only (plain HTTP to loopback only),
 // bounded connect times, each request within the time its lookup has left,
-// bounded answers.
+// bounded answers, through the proxy of its route (and no other: libcurl
+// reads no proxy variable of its own).
 
 #include <chrono>
 #include <memory>
 #include <string>
 
+#include "protocol/proxy_route.hpp"
 #include "rdap/http_client.hpp"
 
 namespace regscope {
@@ -21,19 +23,20 @@ inline constexpr const char* BODY_TOO_LARGE = "the answer is larger than 32 MiB"
 class CurlHttpClient : public HttpClient {
  public:
   // Requests carry this User-Agent and "Accept: application/rdap+json".
-  explicit CurlHttpClient(std::string user_agent);
+  explicit CurlHttpClient(std::string user_agent, ProxyRoute route = {});
   ~CurlHttpClient() override;
   CurlHttpClient(const CurlHttpClient&) = delete;
   CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
-  Result<HttpResponse> get(const std::string& url, std::chrono::milliseconds time_left) override;
+  Result<HttpResponse> get(const std::string& url, const LookupDeadline& deadline) override;
   Result<HttpResponse> get_if_changed(const std::string& url, const HttpValidators& validators,
-                                      std::chrono::milliseconds time_left) override;
+                                      const LookupDeadline& deadline) override;
 
  private:
   struct Handles;
   std::unique_ptr<Handles> handles_;
   std::string user_agent_;
+  ProxyRoute route_;
 };
 
 }  // namespace regscope

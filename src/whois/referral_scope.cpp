@@ -25,13 +25,7 @@ size_t offset_of(NumberKind kind) {
 }
 
 std::optional<uint64_t> decimal(std::string_view text, uint64_t max) {
-  if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), is_ascii_digit)) {
-    return std::nullopt;
-  }
-  uint64_t value = 0;
-  for (const char c : text) value = value * 10 + static_cast<uint64_t>(c - '0');
-  if (value > max) return std::nullopt;
-  return value;
+  return parse_decimal(text, 10, max);
 }
 
 Value from_uint32(uint64_t number) {
@@ -160,6 +154,18 @@ std::string number_text(NumberKind kind, const Value& value) {
 
 bool NumberRange::contains(const NumberRange& inner) const {
   return kind == inner.kind && first <= inner.first && inner.last <= last;
+}
+
+bool within_iana_delegation(const NumberRange& range) {
+  for (const IanaWidestBlock& widest : IANA_WIDEST_BLOCKS) {
+    if (widest.kind != range.kind) continue;
+    if (range.kind == NumberKind::Asn) {
+      return to_uint32(range.last) - to_uint32(range.first) < widest.numbers;
+    }
+    return with_host_bits(range.kind, range.first, widest.prefix_length, false) ==
+           with_host_bits(range.kind, range.last, widest.prefix_length, false);
+  }
+  return false;
 }
 
 std::string NumberRange::describe() const {

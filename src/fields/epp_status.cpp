@@ -53,14 +53,7 @@ std::optional<std::string> whois_status(std::string_view value) {
 std::vector<std::string> whois_statuses(std::string_view value) {
   std::vector<std::string> codes;
   if (value.find(',') != std::string_view::npos) {
-    for (const std::string_view piece : comma_pieces(value)) {
-      auto code = epp_status(piece);
-      if (!code) {
-        codes.clear();
-        break;
-      }
-      codes.push_back(std::move(*code));
-    }
+    codes = every_piece(comma_pieces(value), epp_status);
     if (!codes.empty()) return codes;
   }
   if (auto status = whois_status(value)) codes.push_back(std::move(*status));

@@ -184,14 +184,7 @@ std::vector<std::string> host_values(std::string_view value) {
   }
   // Several hosts in a row, and nothing else: each is one.
   if (words.size() > 1) {
-    for (const std::string_view word : words) {
-      auto host = host_value(word);
-      if (!host) {
-        hosts.clear();
-        break;
-      }
-      hosts.push_back(std::move(*host));
-    }
+    hosts = every_piece(words, host_value);
     if (!hosts.empty()) return hosts;
   }
   if (auto host = host_value(value)) hosts.push_back(std::move(*host));

@@ -57,6 +57,19 @@ inline constexpr std::array<std::string_view, 22> PLACEHOLDER_VALUES = {
 // The pieces of a value between its commas, as written.
 std::vector<std::string_view> comma_pieces(std::string_view value);
 
+// Each piece as `read` reads it ("ns1.example.net ns2.example.net", a
+// list of status codes), or nothing when one of them is not such a value.
+template <typename Read>
+std::vector<std::string> every_piece(const std::vector<std::string_view>& pieces, Read&& read) {
+  std::vector<std::string> values;
+  for (const std::string_view piece : pieces) {
+    auto value = read(piece);
+    if (!value) return {};
+    values.push_back(std::move(*value));
+  }
+  return values;
+}
+
 // A name or other text: trimmed, not empty, not withheld, not a
 // placeholder, not a URL.
 std::optional<std::string> text_value(std::string_view value);

@@ -160,7 +160,11 @@ inline constexpr OptionRow OPTION_TABLE[] = {
      .target = &Cli::images,
      .help = "Enable inline image display in terminal",
      .manual = "Ask a rendering-capable server for pictures and draw the pictures of a Markdown "
-               "answer in the terminal."},
+               "answer in the terminal, each where it stands in the text, on lines of its own: "
+               "a column per pixel and a row per two pixel rows, scaled down, its shape kept, "
+               "only where the terminal is narrower or shorter than that. iTerm2 and Kitty fill "
+               "those cells with the picture's pixels, other terminals get coloured half "
+               "blocks."},
     {.names = "--rdap",
      .target = &Cli::rdap,
      .help = "Query RDAP (JSON over HTTPS) instead of WHOIS",

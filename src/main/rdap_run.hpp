@@ -27,9 +27,8 @@ struct RdapRunSettings {
 // registry's answer and, when there is one, the registrar's, each through
 // the output stages, separated by a blank line. A registrar record that was
 // linked but could not be read is reported on `err`; the registry's answer
-// still stands. `terminal` is where the stages show pictures.
+// still stands.
 Result<std::string> run_rdap_query(std::string_view query, const RdapRunSettings& settings,
-                                   HttpClient& client, const VerboseLog& log,
-                                   std::ostream& terminal, std::ostream& err);
+                                   HttpClient& client, const VerboseLog& log, std::ostream& err);
 
 }  // namespace regscope

@@ -219,8 +219,8 @@ inline constexpr OptionRow OPTION_TABLE[] = {
                "character is a JSON escape. The verbose log goes to standard error. A failed "
                "query prints its message (without colour) on standard error, no document, and "
                "exits with status 1. The document's shape is described by the JSON Schema "
-               "*regscope-json.schema.json* in the sources, version 1 (its **schema** member). "
-               "See **JSON OUTPUT**."},
+               "installed with the program, version 1 (its **schema** member): see **JSON "
+               "OUTPUT** and **FILES**."},
     {.names = "--no-cache",
      .target = &Cli::no_cache,
      .help = "Neither read nor write the cache",

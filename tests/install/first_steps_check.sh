@@ -25,17 +25,7 @@ done
 [ "${#missing[@]}" -eq 0 ] ||
   { echo "SKIP: dev.sh would install packages first: ${missing[*]}"; exit 77; }
 
-work="$(mktemp -d)"
-demo_pid=""
-cleanup() {
-  if [ -n "$demo_pid" ]; then
-    kill "$demo_pid" 2>/dev/null || true
-    wait "$demo_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/demo_shell.sh"
 # Builds share the machine: a few jobs at a time.
 export JOBS="${JOBS:-4}"
 
@@ -64,15 +54,7 @@ warnings="$(MANWIDTH=80 man --warnings -l build/regscope.1 2>&1 >/dev/null)"
 [ -z "$warnings" ] || fail "man -l build/regscope.1 warns at 80 columns: $warnings"
 
 # The demo's servers, and a lookup through ./dev.sh run against them.
-./dev.sh demo --shell 10 >"$work/shell" 2>"$work/demo.log" &
-demo_pid=$!
-for _ in $(seq 600); do
-  grep -q '^# regscope demo:' "$work/shell" 2>/dev/null && break
-  kill -0 "$demo_pid" 2>/dev/null || { cat "$work/demo.log" >&2; fail "./dev.sh demo --shell stopped"; }
-  sleep 0.1
-done
-grep -q '^# regscope demo:' "$work/shell" || { cat "$work/demo.log" >&2; fail "the demo's servers did not come up"; }
-eval "$(cat "$work/shell")"
+start_demo_shell "$work" ./dev.sh demo --shell 10
 document="$(./dev.sh run --json example.com 2>"$work/run.log" | jq .)" ||
   { cat "$work/run.log" >&2; fail "./dev.sh run --json example.com | jq ."; }
 [ "$(jq -r .query <<<"$document")" = example.com ] || fail "the document: $document"
@@ -81,9 +63,10 @@ document="$(./dev.sh run --json example.com 2>"$work/run.log" | jq .)" ||
 # The package holds the schema where its manual says.
 ./dev.sh package >"$work/package.log" 2>&1 || { cat "$work/package.log" >&2; fail "./dev.sh package"; }
 deb="$(ls build-package/regscope_*.deb)"
-dpkg-deb -c "$deb" | grep -q ' ./usr/share/regscope/regscope-json.schema.json$' ||
+contents="$(dpkg-deb -c "$deb")"
+grep -q ' ./usr/share/regscope/regscope-json.schema.json$' <<<"$contents" ||
   fail "$deb holds no /usr/share/regscope/regscope-json.schema.json"
-dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/man/man1/regscope.1.gz | zcat |
-  grep -qF '/usr/share/regscope/regscope\-json.schema.json' ||
+manual="$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/man/man1/regscope.1.gz | zcat)"
+grep -qF '/usr/share/regscope/regscope\-json.schema.json' <<<"$manual" ||
   fail "the packaged manual does not name /usr/share/regscope/regscope-json.schema.json"
 echo "first steps from a fresh copy: run, manual, demo --shell with --json | jq, package"

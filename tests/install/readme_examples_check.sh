@@ -36,35 +36,17 @@ readme_examples() { # the examples of README.md, one a line
     }' "$source_dir/README.md"
 }
 
-work="$(mktemp -d)"
-demo_pid=""
-cleanup() {
-  if [ -n "$demo_pid" ]; then
-    kill "$demo_pid" 2>/dev/null || true
-    wait "$demo_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/demo_shell.sh"
 
 mapfile -t examples < <(readme_examples)
 [ "${#examples[@]}" -gt 0 ] || fail "no example found in $source_dir/README.md"
 
-TMPDIR="$work" "$source_dir/demo/demo.sh" "$regscope" "$fixture_server" --shell 10 \
-  >"$work/shell" 2>"$work/demo.log" &
-demo_pid=$!
-for _ in $(seq 200); do
-  grep -q '^# regscope demo:' "$work/shell" 2>/dev/null && break
-  kill -0 "$demo_pid" 2>/dev/null || { cat "$work/demo.log" >&2; fail "the demo stopped"; }
-  sleep 0.05
-done
-grep -q '^# regscope demo:' "$work/shell" || { cat "$work/demo.log" >&2; fail "the demo's servers did not come up"; }
-echo "the demo's shell lines:"
-cat "$work/shell"
 # As a user pastes them: the servers, the cache folder, and `regscope` on
 # PATH as the program under test.
-eval "$(cat "$work/shell")"
+start_demo_shell "$work" env TMPDIR="$work" \
+  "$source_dir/demo/demo.sh" "$regscope" "$fixture_server" --shell 10
+echo "the demo's shell lines:"
+cat "$work/shell"
 [ "$(command -v regscope)" = "$(cd "$(dirname "$regscope")" && pwd)/$(basename "$regscope")" ] ||
   fail "after the demo's lines, regscope is $(command -v regscope), not $regscope"
 

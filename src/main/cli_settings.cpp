@@ -58,8 +58,7 @@ OutputOptions output_options(const Cli& cli) {
           .no_hyperlinks = cli.no_hyperlinks,
           .no_color = cli.no_color,
           .no_server_color = cli.no_server_color,
-          .mtf = cli.mtf,
-          .terminal = {}};
+          .mtf = cli.mtf};
 }
 
 }  // namespace regscope

@@ -17,7 +17,7 @@ struct OutputOptions {
   bool no_color = false;
   bool no_server_color = false;  // colour on the client even when the server coloured
   bool mtf = false;              // the MTF flag scheme
-  TerminalSize terminal;         // where the text goes: the room for pictures
+  TerminalSize terminal = {};    // where the text goes: the room for pictures
 
   // The stages for a text that is never Markdown and never coloured by its
   // server, such as an RDAP answer: neutralising, links and client colours.

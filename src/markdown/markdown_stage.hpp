@@ -12,7 +12,7 @@ namespace regscope {
 struct MarkdownStageOptions {
   bool markdown = false;
   bool images = false;
-  TerminalSize terminal;  // where the text is printed: the room for pictures
+  TerminalSize terminal = {};  // where the text is printed: the room for pictures
 };
 
 struct MarkdownStageResult {

@@ -36,7 +36,10 @@ ensure_packages() {
   local missing=()
   local pkg
   for pkg in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+    # Installed, if perhaps with triggers still to run (as while another
+    # apt-get installs a manual page and man-db's trigger waits).
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null |
+      grep -Eq '^install ok (installed|triggers-pending|triggers-awaited)$'; then
       missing+=("$pkg")
     fi
   done

@@ -12,6 +12,12 @@
 set -euo pipefail
 source_dir="$1"
 
+# The package check installs and removes a package meanwhile, and dpkg
+# shows man-db half-configured while its trigger runs: dev.sh would take it
+# for missing. One at a time on this machine.
+exec 9>/tmp/regscope-package-check.lock
+flock 9
+
 command -v git >/dev/null && git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
   { echo "SKIP: $source_dir is not a git work tree: no fresh copy to make"; exit 77; }
 # dev.sh installs what is missing; this check installs nothing.
@@ -19,7 +25,8 @@ mapfile -t packages < <(bash -c 'eval "$(sed -n "/^PACKAGES=(/,/^)/p" "$1/dev.sh
   printf "%s\n" "${PACKAGES[@]}"' _ "$source_dir")
 missing=()
 for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null |
+    grep -Eq '^install ok (installed|triggers-pending|triggers-awaited)$' ||
     missing+=("$package")
 done
 [ "${#missing[@]}" -eq 0 ] ||

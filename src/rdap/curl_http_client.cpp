@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "protocol/curl_proxy.hpp"
 #include "rdap/rdap_url.hpp"
 
 namespace regscope {
@@ -44,11 +45,6 @@ bool fits_on_a_line(const std::string& value) {
   return value.find_first_of("\r\n") == std::string::npos && value.find('\0') == std::string::npos;
 }
 
-void global_init() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 struct CurlHttpClient::Handles {
@@ -56,9 +52,11 @@ struct CurlHttpClient::Handles {
   curl_slist* headers = nullptr;
 };
 
-CurlHttpClient::CurlHttpClient(std::string user_agent)
-    : handles_(std::make_unique<Handles>()), user_agent_(std::move(user_agent)) {
-  global_init();
+CurlHttpClient::CurlHttpClient(std::string user_agent, ProxyRoute route)
+    : handles_(std::make_unique<Handles>()),
+      user_agent_(std::move(user_agent)),
+      route_(std::move(route)) {
+  ensure_curl_initialized();
   handles_->easy = curl_easy_init();
   handles_->headers = curl_slist_append(nullptr, ACCEPT_HEADER);
 }
@@ -121,13 +119,19 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, write_body);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, reason);
-  // A proxy from the environment is fine for the world, never for loopback.
-  if (is_loopback_host(parts->host)) curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+  const ProxyUrl* proxy = route_.proxy_for(parts->host);
+  set_proxy_options(easy, proxy);
 
   const CURLcode code = curl_easy_perform(easy);
   if (sink.overflowed || code == CURLE_FILESIZE_EXCEEDED) return Error{BODY_TOO_LARGE, url};
   if (code != CURLE_OK) {
     const std::string text = reason[0] ? reason : curl_easy_strerror(code);
+    if (proxy) {
+      const bool bracketed = parts->host.find(':') != std::string::npos;
+      const std::string target =
+          (bracketed ? "[" + parts->host + "]" : parts->host) + ":" + parts->port;
+      if (auto failure = proxy_failure(easy, code, *proxy, target, text)) return *failure;
+    }
     return Error{text, curl_easy_strerror(code)};
   }
   HttpResponse response;

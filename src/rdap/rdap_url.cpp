@@ -17,9 +17,9 @@ struct CurlTextDeleter {
   void operator()(char* text) const { curl_free(text); }
 };
 
-std::optional<std::string> url_part(CURLU* handle, CURLUPart part) {
+std::optional<std::string> url_part(CURLU* handle, CURLUPart part, unsigned flags = 0) {
   char* raw = nullptr;
-  if (curl_url_get(handle, part, &raw, 0) != CURLUE_OK) return std::nullopt;
+  if (curl_url_get(handle, part, &raw, flags) != CURLUE_OK) return std::nullopt;
   const std::unique_ptr<char, CurlTextDeleter> owned(raw);
   return std::string(raw);
 }
@@ -41,7 +41,8 @@ std::optional<UrlParts> parse_url(std::string_view url) {
   if (bare.size() >= 2 && bare.front() == '[' && bare.back() == ']') {
     bare = bare.substr(1, bare.size() - 2);
   }
-  return UrlParts{to_lower(*scheme), to_lower(bare)};
+  auto port = url_part(handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  return UrlParts{to_lower(*scheme), to_lower(bare), port.value_or("")};
 }
 
 bool is_loopback_host(std::string_view host) {

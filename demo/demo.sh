@@ -4,7 +4,8 @@
 # addresses and AS numbers), a registrar, RADB, the BGP information service,
 # a rendering-capable server and, over plain HTTP, IANA's RDAP bootstrap
 # registry with an RDAP registry and registrar, answering from the files in
-# this folder (documentation names and addresses only). regscope finds them
+# this folder (documentation names and addresses only); in shell mode also
+# a SOCKS5 proxy on Tor's 127.0.0.1:9050, where that port is free. regscope finds them
 # through the REGSCOPE_*_HOST and REGSCOPE_RDAP_BOOTSTRAP overrides and
 # keeps its cache in a folder of the demo's own; nothing leaves the machine.
 #
@@ -98,7 +99,28 @@ serve bgp "$HERE/bgp-table.txt"
 } >"$work/env"
 . "$work/env"
 
+# The README's proxy examples name Tor's port: a SOCKS5 proxy of the
+# demo's own (microsocks, which dev.sh installs) stands there where the
+# port is free, so they too run against the demo.
+socks_proxy() {
+  command -v microsocks >/dev/null || { log "no microsocks: nothing serves 127.0.0.1:9050"; return 0; }
+  microsocks -i 127.0.0.1 -p 9050 >/dev/null 2>&1 &
+  local pid=$! _
+  for _ in $(seq 40); do
+    sleep 0.05
+    # A proxy that cannot bind the port ends at once.
+    kill -0 "$pid" 2>/dev/null || { log "127.0.0.1:9050 is taken (Tor?): not the demo's proxy"; return 0; }
+    if (exec 3<>/dev/tcp/127.0.0.1/9050) 2>/dev/null; then
+      pids+=("$pid")
+      return 0
+    fi
+  done
+  kill "$pid" 2>/dev/null || true
+  log "the demo's SOCKS5 proxy did not start"
+}
+
 if [ "$mode" = shell ]; then
+  socks_proxy
   cat "$work/env"
   printf '# regscope demo: servers up until %s (%s minutes), or until Ctrl-C where it runs\n' \
     "$(date -d "+$minutes minutes" +%H:%M)" "$minutes"

@@ -9,8 +9,7 @@
 namespace regscope {
 
 MarkdownStageResult markdown_stage(std::string_view text, const MarkdownStageOptions& options,
-                                   const EnvLookup& env, const VerboseLog& log,
-                                   std::ostream& terminal) {
+                                   const EnvLookup& env, const VerboseLog& log) {
   if (!options.markdown) return {std::string(text), false};
   // Before detection: answers of any size come here, and the bounds cost
   // one pass.
@@ -21,7 +20,7 @@ MarkdownStageResult markdown_stage(std::string_view text, const MarkdownStageOpt
   if (!is_markdown(text)) return {std::string(text), false};
   log.line("Rendering Markdown content", TextStyle::fg(AnsiColor::BrightCyan));
 
-  TerminalImageDisplay display(terminal, env);
+  TerminalImageDisplay display(env, options.terminal);
   const ImageContext images{display, temporary_directory(env)};
   return {render_markdown(text, options.images, images), true};
 }

@@ -59,8 +59,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # regscope_<version>_<arch>.deb
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Run-time dependencies as dpkg-shlibdeps finds them in the binary: the
-# shared libraries it links, never their -dev packages.
+# shared libraries it links, never their -dev packages. libcurl is opened at
+# run time, where dpkg-shlibdeps cannot see it: the oldest libcurl4 with
+# every function and option the RDAP road uses (CURLOPT_PROTOCOLS_STR).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0)")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

@@ -1,10 +1,8 @@
 #include "rdap/curl_http_client.hpp"
 
-#include <curl/curl.h>
-
 #include <algorithm>
-#include <mutex>
 
+#include "rdap/curl_library.hpp"
 #include "rdap/rdap_url.hpp"
 
 namespace regscope {
@@ -32,9 +30,9 @@ size_t write_body(char* data, size_t size, size_t count, void* user) {
 }
 
 // The value of a header of the last response, or empty when it sent none.
-std::string header_value(CURL* easy, const char* name) {
+std::string header_value(const CurlLibrary& curl, CURL* easy, const char* name) {
   curl_header* header = nullptr;
-  if (curl_easy_header(easy, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK || !header) return {};
+  if (curl.easy_header(easy, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK || !header) return {};
   return header->value ? header->value : "";
 }
 
@@ -44,28 +42,33 @@ bool fits_on_a_line(const std::string& value) {
   return value.find_first_of("\r\n") == std::string::npos && value.find('\0') == std::string::npos;
 }
 
-void global_init() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 struct CurlHttpClient::Handles {
+  // Null, with the reason in `unavailable`, when libcurl cannot be had.
+  const CurlLibrary* curl = nullptr;
+  Error unavailable;
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
 };
 
 CurlHttpClient::CurlHttpClient(std::string user_agent)
     : handles_(std::make_unique<Handles>()), user_agent_(std::move(user_agent)) {
-  global_init();
-  handles_->easy = curl_easy_init();
-  handles_->headers = curl_slist_append(nullptr, ACCEPT_HEADER);
+  auto library = curl_library();
+  if (!library) {
+    handles_->unavailable = library.error();
+    return;
+  }
+  const CurlLibrary& curl = *library.value();
+  handles_->curl = &curl;
+  handles_->easy = curl.easy_init();
+  handles_->headers = curl.slist_append(nullptr, ACCEPT_HEADER);
 }
 
 CurlHttpClient::~CurlHttpClient() {
-  if (handles_->easy) curl_easy_cleanup(handles_->easy);
-  curl_slist_free_all(handles_->headers);
+  if (!handles_->curl) return;
+  if (handles_->easy) handles_->curl->easy_cleanup(handles_->easy);
+  handles_->curl->slist_free_all(handles_->headers);
 }
 
 Result<HttpResponse> CurlHttpClient::get(const std::string& url,
@@ -76,6 +79,8 @@ Result<HttpResponse> CurlHttpClient::get(const std::string& url,
 Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
                                                     const HttpValidators& validators,
                                                     std::chrono::milliseconds time_left) {
+  if (!handles_->curl) return handles_->unavailable;
+  const CurlLibrary& curl = *handles_->curl;
   CURL* easy = handles_->easy;
   if (!easy || !handles_->headers) return Error{"cannot start libcurl", "curl_easy_init failed"};
   const auto parts = parse_url(url);
@@ -85,62 +90,62 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
 
   Sink sink;
   char reason[CURL_ERROR_SIZE] = {};
-  curl_easy_reset(easy);
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
+  curl.easy_reset(easy);
+  curl.easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
   // The lookup follows redirects itself, checking each target; should curl
   // ever follow one, it may go to HTTPS only and not far.
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl.easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+  curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   // Zero would mean no limit at all to curl: a request with no time left
   // gets a millisecond.
   const auto total = std::max(time_left, std::chrono::milliseconds(1));
   const auto connect = std::min<std::chrono::milliseconds>(total, HTTP_CONNECT_TIMEOUT);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect.count()));
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(total.count()));
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_HTTP_BODY_BYTES));
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect.count()));
+  curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(total.count()));
+  curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_HTTP_BODY_BYTES));
+  curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   // Conditions go on a list of this request's own, after the Accept line.
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> conditional(nullptr,
-                                                                          &curl_slist_free_all);
+  std::unique_ptr<curl_slist, decltype(curl.slist_free_all)> conditional(nullptr,
+                                                                         curl.slist_free_all);
   curl_slist* headers = handles_->headers;
   const auto add_condition = [&](const char* name, const std::string& value) {
     if (value.empty() || !fits_on_a_line(value)) return;
-    if (!conditional) conditional.reset(curl_slist_append(nullptr, ACCEPT_HEADER));
+    if (!conditional) conditional.reset(curl.slist_append(nullptr, ACCEPT_HEADER));
     curl_slist* list =
-        conditional ? curl_slist_append(conditional.get(), (name + value).c_str()) : nullptr;
+        conditional ? curl.slist_append(conditional.get(), (name + value).c_str()) : nullptr;
     if (list) headers = list;
   };
   add_condition("If-None-Match: ", validators.etag);
   add_condition("If-Modified-Since: ", validators.last_modified);
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, user_agent_.c_str());
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, write_body);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, reason);
+  curl.easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  curl.easy_setopt(easy, CURLOPT_USERAGENT, user_agent_.c_str());
+  curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, write_body);
+  curl.easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+  curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, reason);
   // A proxy from the environment is fine for the world, never for loopback.
-  if (is_loopback_host(parts->host)) curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+  if (is_loopback_host(parts->host)) curl.easy_setopt(easy, CURLOPT_NOPROXY, "*");
 
-  const CURLcode code = curl_easy_perform(easy);
+  const CURLcode code = curl.easy_perform(easy);
   if (sink.overflowed || code == CURLE_FILESIZE_EXCEEDED) return Error{BODY_TOO_LARGE, url};
   if (code != CURLE_OK) {
-    const std::string text = reason[0] ? reason : curl_easy_strerror(code);
-    return Error{text, curl_easy_strerror(code)};
+    const std::string text = reason[0] ? reason : curl.easy_strerror(code);
+    return Error{text, curl.easy_strerror(code)};
   }
   HttpResponse response;
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+  curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
   char* location = nullptr;
-  if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
+  if (curl.easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
     response.location = location;
   }
-  response.cache = {header_value(easy, "ETag"),          header_value(easy, "Last-Modified"),
-                    header_value(easy, "Cache-Control"), header_value(easy, "Expires"),
-                    header_value(easy, "Date"),          header_value(easy, "Age")};
+  response.cache = {header_value(curl, easy, "ETag"),          header_value(curl, easy, "Last-Modified"),
+                    header_value(curl, easy, "Cache-Control"), header_value(curl, easy, "Expires"),
+                    header_value(curl, easy, "Date"),          header_value(curl, easy, "Age")};
   curl_off_t retry_after = 0;
-  if (curl_easy_getinfo(easy, CURLINFO_RETRY_AFTER, &retry_after) == CURLE_OK && retry_after > 0) {
+  if (curl.easy_getinfo(easy, CURLINFO_RETRY_AFTER, &retry_after) == CURLE_OK && retry_after > 0) {
     response.retry_after_seconds = static_cast<long long>(retry_after);
   }
   response.body = std::move(sink.body);

@@ -1,0 +1,35 @@
+#include "rdap/curl_library.hpp"
+
+#include <string>
+
+#include "text/shared_library.hpp"
+
+namespace regscope {
+
+Result<CurlLibrary> open_curl_library(const char* soname) {
+  auto library = SharedLibrary::open(soname);
+  if (!library) return wrap_error("libcurl cannot be loaded: " + library.error().message,
+                                  library.error());
+  CurlLibrary curl;
+  std::string missing;
+#define REGSCOPE_CURL_FIND(name) library.value().find("curl_" #name, curl.name, missing);
+  REGSCOPE_CURL_FUNCTIONS(REGSCOPE_CURL_FIND)
+#undef REGSCOPE_CURL_FIND
+  if (!missing.empty()) {
+    return Error{std::string(soname) + " is too old: it has no " + missing, "missing " + missing};
+  }
+  if (const CURLcode code = curl.global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
+    return Error{std::string("libcurl cannot start: ") + curl.easy_strerror(code),
+                 "curl_global_init failed"};
+  }
+  return curl;
+}
+
+Result<const CurlLibrary*> curl_library() {
+  // Opened once, by whichever thread comes first.
+  static const Result<CurlLibrary> opened = open_curl_library(CURL_SONAME);
+  if (!opened) return opened.error();
+  return &opened.value();
+}
+
+}  // namespace regscope

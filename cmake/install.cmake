@@ -59,11 +59,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # regscope_<version>_<arch>.deb
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Run-time dependencies as dpkg-shlibdeps finds them in the binary: the
-# shared libraries it links, never their -dev packages. libcurl is opened at
-# run time, where dpkg-shlibdeps cannot see it: the oldest libcurl4 with
-# every function and option the RDAP road uses (CURLOPT_PROTOCOLS_STR).
+# shared libraries it links, never their -dev packages. The libraries opened
+# at run time (text/shared_library.hpp) are invisible to it and named here:
+# the oldest libcurl4 with every function and option the RDAP road uses
+# (CURLOPT_PROTOCOLS_STR), and libidn2. ICU's libicui18n comes in libicu72
+# with libicuuc, which the program links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0)")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), libidn2-0 (>= 2.0.0)")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

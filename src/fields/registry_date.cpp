@@ -1,9 +1,9 @@
 #include "fields/registry_date.hpp"
 
-#include <unicode/gregocal.h>
-#include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
+#include <unicode/ucal.h>
+#include <unicode/udat.h>
+#include <unicode/unistr.h>
+#include <unicode/uvernum.h>
 
 #include <array>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "text/ascii.hpp"
+#include "text/shared_library.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -79,27 +80,77 @@ constexpr std::array<OrderHint, 5> DAY_MONTH_ORDER_HINTS = {{
 constexpr int EARLIEST_YEAR = 1980;
 constexpr int LATEST_YEAR = 2199;
 
+// ICU's date formats live in libicui18n, which only dates need: it is
+// opened when a date is first read, not loaded with the program. The
+// functions, X(member, function), are reached through the C interface,
+// whose names carry ICU's version.
+#define REGSCOPE_ICU_DATE_FUNCTIONS(X) \
+  X(open_format, udat_open)            \
+  X(set_lenient, udat_setLenient)      \
+  X(parse, udat_parse)                 \
+  X(close_format, udat_close)          \
+  X(open_calendar, ucal_open)          \
+  X(set_millis, ucal_setMillis)        \
+  X(get, ucal_get)                     \
+  X(close_calendar, ucal_close)
+#define REGSCOPE_ICU_NAME_OF(function) #function
+#define REGSCOPE_ICU_NAME(function) REGSCOPE_ICU_NAME_OF(function)
+
+struct IcuDates {
+#define REGSCOPE_ICU_MEMBER(member, function) decltype(&::function) member = nullptr;
+  REGSCOPE_ICU_DATE_FUNCTIONS(REGSCOPE_ICU_MEMBER)
+#undef REGSCOPE_ICU_MEMBER
+};
+
+const IcuDates* icu_dates() {
+  static const Result<IcuDates> opened = open_function_table<IcuDates>(
+      "libicui18n.so." U_ICU_VERSION_SHORT,
+      [](const SharedLibrary& library, IcuDates& icu, std::string& missing) {
+#define REGSCOPE_ICU_FIND(member, function) \
+  library.find(REGSCOPE_ICU_NAME(function), icu.member, missing);
+        REGSCOPE_ICU_DATE_FUNCTIONS(REGSCOPE_ICU_FIND)
+#undef REGSCOPE_ICU_FIND
+      });
+  return opened ? &opened.value() : nullptr;
+}
+
 // The formats, made once per thread: ICU's formats are not safe to share.
 struct Formats {
-  std::vector<std::unique_ptr<icu::SimpleDateFormat>> formats;
-  std::unique_ptr<icu::Calendar> utc;
+  struct CloseFormat {
+    const IcuDates* icu;
+    void operator()(UDateFormat* format) const { icu->close_format(format); }
+  };
+  struct CloseCalendar {
+    const IcuDates* icu;
+    void operator()(UCalendar* calendar) const { icu->close_calendar(calendar); }
+  };
+  const IcuDates* icu = nullptr;
+  std::vector<std::unique_ptr<UDateFormat, CloseFormat>> formats;
+  std::unique_ptr<UCalendar, CloseCalendar> utc{nullptr, CloseCalendar{nullptr}};
 };
+
+constexpr UChar GMT[] = u"GMT";
+constexpr int32_t GMT_LENGTH = 3;
+constexpr const char* US_ENGLISH = "en_US";
 
 const Formats* formats() {
   thread_local const Formats made = [] {
     Formats built;
+    const IcuDates* icu = icu_dates();
+    if (!icu) return built;
+    built.icu = icu;
     UErrorCode status = U_ZERO_ERROR;
-    built.utc = std::make_unique<icu::GregorianCalendar>(*icu::TimeZone::getGMT(), status);
+    built.utc = {icu->open_calendar(GMT, GMT_LENGTH, US_ENGLISH, UCAL_GREGORIAN, &status),
+                 Formats::CloseCalendar{icu}};
     for (const DateForm& form : DATE_FORMS) {
       UErrorCode error = U_ZERO_ERROR;
-      auto format = std::make_unique<icu::SimpleDateFormat>(
-          icu::UnicodeString::fromUTF8(form.pattern), icu::Locale::getUS(), error);
-      if (U_FAILURE(error)) {
-        built.formats.push_back(nullptr);
-        continue;
-      }
-      format->setLenient(false);
-      format->adoptTimeZone(icu::TimeZone::getGMT()->clone());
+      const icu::UnicodeString pattern = icu::UnicodeString::fromUTF8(form.pattern);
+      std::unique_ptr<UDateFormat, Formats::CloseFormat> format(
+          icu->open_format(UDAT_PATTERN, UDAT_PATTERN, US_ENGLISH, GMT, GMT_LENGTH,
+                           pattern.getBuffer(), pattern.length(), &error),
+          Formats::CloseFormat{icu});
+      if (U_FAILURE(error)) format.reset();
+      if (format) icu->set_lenient(format.get(), false);
       built.formats.push_back(std::move(format));
     }
     if (U_FAILURE(status)) built.utc.reset();
@@ -171,28 +222,32 @@ std::optional<std::string> parse_whole(const std::string& text, DayMonthOrder or
   const auto candidate = normalized(text, order);
   if (!candidate || candidate->empty()) return std::nullopt;
   const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(*candidate);
+  const IcuDates& icu = *made->icu;
+  UCalendar* utc = made->utc.get();
   for (size_t f = 0; f < DATE_FORMS.size(); ++f) {
     const auto& format = made->formats[f];
     if (!format) continue;
-    icu::ParsePosition position(0);
-    const UDate date = format->parse(unicode, position);
-    if (position.getErrorIndex() >= 0 || position.getIndex() != unicode.length()) continue;
+    // A parse that stops short of the end fails too: the whole text is the date.
+    int32_t position = 0;
+    UErrorCode parsed = U_ZERO_ERROR;
+    const UDate date =
+        icu.parse(format.get(), unicode.getBuffer(), unicode.length(), &position, &parsed);
+    if (U_FAILURE(parsed) || position != unicode.length()) continue;
 
     UErrorCode status = U_ZERO_ERROR;
-    icu::Calendar& utc = *made->utc;
-    utc.setTime(date, status);
-    const int year = utc.get(UCAL_YEAR, status);
-    const int month = utc.get(UCAL_MONTH, status) + 1;
-    const int day = utc.get(UCAL_DATE, status);
-    if (U_FAILURE(status) || utc.get(UCAL_ERA, status) != 1 || year < EARLIEST_YEAR ||
+    icu.set_millis(utc, date, &status);
+    const int year = icu.get(utc, UCAL_YEAR, &status);
+    const int month = icu.get(utc, UCAL_MONTH, &status) + 1;
+    const int day = icu.get(utc, UCAL_DATE, &status);
+    if (U_FAILURE(status) || icu.get(utc, UCAL_ERA, &status) != 1 || year < EARLIEST_YEAR ||
         year > LATEST_YEAR) {
       return std::nullopt;
     }
     char iso[96];
     if (DATE_FORMS[f].zoned) {
       std::snprintf(iso, sizeof iso, "%04d-%02d-%02dT%02d:%02d:%02dZ", year, month, day,
-                    utc.get(UCAL_HOUR_OF_DAY, status), utc.get(UCAL_MINUTE, status),
-                    utc.get(UCAL_SECOND, status));
+                    icu.get(utc, UCAL_HOUR_OF_DAY, &status), icu.get(utc, UCAL_MINUTE, &status),
+                    icu.get(utc, UCAL_SECOND, &status));
     } else {
       std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
     }

@@ -177,8 +177,8 @@ Result<std::string> TcpStream::read_to_end_unguarded(size_t limit,
     if (buffer.size() - used < MIN_READ_SPACE && buffer.size() <= limit) {
       const size_t wanted = std::min(buffer.size() + READ_CHUNK, limit + 1);
       if (wanted > buffer.capacity()) {
-        const size_t larger = buffer.capacity() < LARGE_READ_CAPACITY ? LARGE_READ_CAPACITY
-                                                                       : 2 * buffer.capacity();
+        const size_t larger =
+            buffer.capacity() < LARGE_READ_CAPACITY ? LARGE_READ_CAPACITY : 2 * buffer.capacity();
         reserve_read_space(buffer, std::min(std::max(larger, wanted), limit + 1));
       }
       buffer.resize(wanted);

@@ -141,9 +141,10 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
   if (curl.easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
     response.location = location;
   }
-  response.cache = {header_value(curl, easy, "ETag"),          header_value(curl, easy, "Last-Modified"),
-                    header_value(curl, easy, "Cache-Control"), header_value(curl, easy, "Expires"),
-                    header_value(curl, easy, "Date"),          header_value(curl, easy, "Age")};
+  response.cache = {
+      header_value(curl, easy, "ETag"),          header_value(curl, easy, "Last-Modified"),
+      header_value(curl, easy, "Cache-Control"), header_value(curl, easy, "Expires"),
+      header_value(curl, easy, "Date"),          header_value(curl, easy, "Age")};
   curl_off_t retry_after = 0;
   if (curl.easy_getinfo(easy, CURLINFO_RETRY_AFTER, &retry_after) == CURLE_OK && retry_after > 0) {
     response.retry_after_seconds = static_cast<long long>(retry_after);

@@ -7,22 +7,20 @@
 namespace regscope {
 
 Result<CurlLibrary> open_curl_library(const char* soname) {
-  auto library = SharedLibrary::open(soname);
-  if (!library) return wrap_error("libcurl cannot be loaded: " + library.error().message,
-                                  library.error());
-  CurlLibrary curl;
-  std::string missing;
-#define REGSCOPE_CURL_FIND(name) library.value().find("curl_" #name, curl.name, missing);
-  REGSCOPE_CURL_FUNCTIONS(REGSCOPE_CURL_FIND)
+  auto opened = open_function_table<CurlLibrary>(
+      soname, [](const SharedLibrary& library, CurlLibrary& curl, std::string& missing) {
+#define REGSCOPE_CURL_FIND(name) library.find("curl_" #name, curl.name, missing);
+        REGSCOPE_CURL_FUNCTIONS(REGSCOPE_CURL_FIND)
 #undef REGSCOPE_CURL_FIND
-  if (!missing.empty()) {
-    return Error{std::string(soname) + " is too old: it has no " + missing, "missing " + missing};
-  }
+      });
+  if (!opened)
+    return wrap_error("libcurl cannot be loaded: " + opened.error().message, opened.error());
+  const CurlLibrary& curl = opened.value();
   if (const CURLcode code = curl.global_init(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
     return Error{std::string("libcurl cannot start: ") + curl.easy_strerror(code),
                  "curl_global_init failed"};
   }
-  return curl;
+  return opened;
 }
 
 Result<const CurlLibrary*> curl_library() {

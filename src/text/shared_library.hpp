@@ -38,4 +38,21 @@ class SharedLibrary {
   void* handle_;
 };
 
+// A table of a library's functions, `Table` a struct of pointers that
+// `find_all(library, table, missing)` fills with SharedLibrary::find: the
+// table, or why it cannot be had (the loader's reason, or the functions
+// the library lacks: an older version than the program needs).
+template <class Table, class FindAll>
+Result<Table> open_function_table(const char* soname, FindAll find_all) {
+  auto library = SharedLibrary::open(soname);
+  if (!library) return library.error();
+  Table table;
+  std::string missing;
+  find_all(library.value(), table, missing);
+  if (!missing.empty()) {
+    return Error{std::string(soname) + " is too old: it has no " + missing, "missing " + missing};
+  }
+  return table;
+}
+
 }  // namespace regscope

@@ -59,13 +59,20 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # regscope_<version>_<arch>.deb
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Run-time dependencies as dpkg-shlibdeps finds them in the binary: the
-# shared libraries it links, never their -dev packages. The libraries opened
-# at run time (text/shared_library.hpp) are invisible to it and named here:
-# the oldest libcurl4 with every function and option the RDAP road uses
-# (CURLOPT_PROTOCOLS_STR), and libidn2. ICU's libicui18n comes in libicu72
-# with libicuuc, which the program links.
+# shared libraries it links, never their -dev packages. The libraries it
+# opens at run time (text/shared_library.hpp) are invisible to dpkg-shlibdeps
+# and named here, each with the version it would compute from the functions
+# called; libcurl4 from the first version with every option the RDAP road
+# sets (CURLOPT_PROTOCOLS_STR). ICU's libicui18n comes in libicu72 with
+# libicuuc, which the program links. tests/install/package_check.sh checks
+# that every library the program opens has its package here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), libidn2-0 (>= 2.0.0)")
+string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS
+  "libcurl4 (>= 7.85.0)"
+  "libidn2-0 (>= 2.0.0)"
+  "libcmark0.30.2 (>= 0.30.2)"
+  "libchafa0 (>= 1.6.0)"
+  "libpng16-16 (>= 1.6.2-1)")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

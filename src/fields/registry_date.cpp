@@ -2,7 +2,7 @@
 
 #include <unicode/ucal.h>
 #include <unicode/udat.h>
-#include <unicode/unistr.h>
+#include <unicode/ustring.h>
 #include <unicode/uvernum.h>
 
 #include <array>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "text/ascii.hpp"
+#include "text/icu_library.hpp"
 #include "text/shared_library.hpp"
 #include "text/text.hpp"
 
@@ -83,7 +84,8 @@ constexpr int LATEST_YEAR = 2199;
 // ICU's date formats live in libicui18n, which only dates need: it is
 // opened when a date is first read, not loaded with the program. The
 // functions, X(member, function), are reached through the C interface,
-// whose names carry ICU's version.
+// whose names carry ICU's version; the one of libicuuc through libicui18n,
+// which needs it.
 #define REGSCOPE_ICU_DATE_FUNCTIONS(X) \
   X(open_format, udat_open)            \
   X(set_lenient, udat_setLenient)      \
@@ -92,9 +94,8 @@ constexpr int LATEST_YEAR = 2199;
   X(open_calendar, ucal_open)          \
   X(set_millis, ucal_setMillis)        \
   X(get, ucal_get)                     \
-  X(close_calendar, ucal_close)
-#define REGSCOPE_ICU_NAME_OF(function) #function
-#define REGSCOPE_ICU_NAME(function) REGSCOPE_ICU_NAME_OF(function)
+  X(close_calendar, ucal_close)        \
+  X(from_utf8, u_strFromUTF8WithSub)
 
 struct IcuDates {
 #define REGSCOPE_ICU_MEMBER(member, function) decltype(&::function) member = nullptr;
@@ -107,7 +108,7 @@ const IcuDates* icu_dates() {
       "libicui18n.so." U_ICU_VERSION_SHORT,
       [](const SharedLibrary& library, IcuDates& icu, std::string& missing) {
 #define REGSCOPE_ICU_FIND(member, function) \
-  library.find(REGSCOPE_ICU_NAME(function), icu.member, missing);
+  library.find(REGSCOPE_ICU_EXPORTED_NAME(function), icu.member, missing);
         REGSCOPE_ICU_DATE_FUNCTIONS(REGSCOPE_ICU_FIND)
 #undef REGSCOPE_ICU_FIND
       });
@@ -133,6 +134,17 @@ constexpr UChar GMT[] = u"GMT";
 constexpr int32_t GMT_LENGTH = 3;
 constexpr const char* US_ENGLISH = "en_US";
 
+// A text in UTF-16, ill-formed bytes as U+FFFD; a date's text is short.
+std::u16string utf16_of(const IcuDates& icu, std::string_view text) {
+  std::u16string units(text.size(), u'\0');
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  icu.from_utf8(units.data(), static_cast<int32_t>(units.size()), &length, text.data(),
+                static_cast<int32_t>(text.size()), 0xfffd, nullptr, &status);
+  units.resize(U_SUCCESS(status) ? static_cast<size_t>(length) : 0);
+  return units;
+}
+
 const Formats* formats() {
   thread_local const Formats made = [] {
     Formats built;
@@ -144,10 +156,10 @@ const Formats* formats() {
                  Formats::CloseCalendar{icu}};
     for (const DateForm& form : DATE_FORMS) {
       UErrorCode error = U_ZERO_ERROR;
-      const icu::UnicodeString pattern = icu::UnicodeString::fromUTF8(form.pattern);
+      const std::u16string pattern = utf16_of(*icu, form.pattern);
       std::unique_ptr<UDateFormat, Formats::CloseFormat> format(
-          icu->open_format(UDAT_PATTERN, UDAT_PATTERN, US_ENGLISH, GMT, GMT_LENGTH,
-                           pattern.getBuffer(), pattern.length(), &error),
+          icu->open_format(UDAT_PATTERN, UDAT_PATTERN, US_ENGLISH, GMT, GMT_LENGTH, pattern.data(),
+                           static_cast<int32_t>(pattern.size()), &error),
           Formats::CloseFormat{icu});
       if (U_FAILURE(error)) format.reset();
       if (format) icu->set_lenient(format.get(), false);
@@ -221,8 +233,9 @@ std::optional<std::string> parse_whole(const std::string& text, DayMonthOrder or
   if (!made) return std::nullopt;
   const auto candidate = normalized(text, order);
   if (!candidate || candidate->empty()) return std::nullopt;
-  const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(*candidate);
   const IcuDates& icu = *made->icu;
+  const std::u16string unicode = utf16_of(icu, *candidate);
+  const auto length = static_cast<int32_t>(unicode.size());
   UCalendar* utc = made->utc.get();
   for (size_t f = 0; f < DATE_FORMS.size(); ++f) {
     const auto& format = made->formats[f];
@@ -230,9 +243,8 @@ std::optional<std::string> parse_whole(const std::string& text, DayMonthOrder or
     // A parse that stops short of the end fails too: the whole text is the date.
     int32_t position = 0;
     UErrorCode parsed = U_ZERO_ERROR;
-    const UDate date =
-        icu.parse(format.get(), unicode.getBuffer(), unicode.length(), &position, &parsed);
-    if (U_FAILURE(parsed) || position != unicode.length()) continue;
+    const UDate date = icu.parse(format.get(), unicode.data(), length, &position, &parsed);
+    if (U_FAILURE(parsed) || position != length) continue;
 
     UErrorCode status = U_ZERO_ERROR;
     icu.set_millis(utc, date, &status);

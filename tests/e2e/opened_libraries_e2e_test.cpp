@@ -22,6 +22,7 @@ namespace {
 const std::vector<std::string> OPENED_LATER = {
     CURL_SONAME,
     "libidn2.so.0",
+    "libicuuc.so." U_ICU_VERSION_SHORT,
     "libicui18n.so." U_ICU_VERSION_SHORT,
     "libcmark.so." CMARK_VERSION_STRING,
     "libchafa.so.0",

@@ -1,0 +1,48 @@
+#pragma once
+
+// ICU's common library, opened when text first needs more than ASCII: most
+// answers are ASCII from end to end, and every ASCII path of the program
+// goes without ICU. Loaded with the program, libicuuc and its 30 MB of data
+// would be a large part of every short lookup's start.
+
+#include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
+#include <unicode/utf8.h>
+
+#include "text/result.hpp"
+
+namespace regscope {
+
+// Every function of libicuuc that the program calls, X(member, function),
+// through ICU's C interface, whose names carry its version.
+#define REGSCOPE_ICU_COMMON_FUNCTIONS(X)      \
+  X(error_name, u_errorName)                  \
+  X(has_binary_property, u_hasBinaryProperty) \
+  X(is_white_space, u_isUWhiteSpace)          \
+  X(open_converter, ucnv_open)                \
+  X(close_converter, ucnv_close)              \
+  X(convert, ucnv_convertEx)                  \
+  X(from_utf8, u_strFromUTF8WithSub)          \
+  X(to_utf8, u_strToUTF8WithSub)              \
+  X(to_upper, u_strToUpper)                   \
+  X(to_lower, u_strToLower)                   \
+  X(previous_code_point_body, utf8_prevCharSafeBody)
+
+struct IcuCommon {
+#define REGSCOPE_ICU_COMMON_MEMBER(member, function) decltype(&::function) member = nullptr;
+  REGSCOPE_ICU_COMMON_FUNCTIONS(REGSCOPE_ICU_COMMON_MEMBER)
+#undef REGSCOPE_ICU_COMMON_MEMBER
+};
+
+// libicuuc with every function found, opened on the first call and kept
+// for the run; or, on every call, why it cannot be had.
+const Result<IcuCommon>& icu_common();
+
+// A function's name as the library exports it: ICU's headers rename each
+// function to carry the version ("u_errorName_72"), and this is the name
+// after that renaming.
+#define REGSCOPE_ICU_EXPORTED_NAME_OF(function) #function
+#define REGSCOPE_ICU_EXPORTED_NAME(function) REGSCOPE_ICU_EXPORTED_NAME_OF(function)
+
+}  // namespace regscope

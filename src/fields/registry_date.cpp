@@ -84,8 +84,7 @@ constexpr int LATEST_YEAR = 2199;
 // ICU's date formats live in libicui18n, which only dates need: it is
 // opened when a date is first read, not loaded with the program. The
 // functions, X(member, function), are reached through the C interface,
-// whose names carry ICU's version; the one of libicuuc through libicui18n,
-// which needs it.
+// whose names carry ICU's version.
 #define REGSCOPE_ICU_DATE_FUNCTIONS(X) \
   X(open_format, udat_open)            \
   X(set_lenient, udat_setLenient)      \
@@ -94,8 +93,7 @@ constexpr int LATEST_YEAR = 2199;
   X(open_calendar, ucal_open)          \
   X(set_millis, ucal_setMillis)        \
   X(get, ucal_get)                     \
-  X(close_calendar, ucal_close)        \
-  X(from_utf8, u_strFromUTF8WithSub)
+  X(close_calendar, ucal_close)
 
 struct IcuDates {
 #define REGSCOPE_ICU_MEMBER(member, function) decltype(&::function) member = nullptr;
@@ -126,6 +124,7 @@ struct Formats {
     void operator()(UCalendar* calendar) const { icu->close_calendar(calendar); }
   };
   const IcuDates* icu = nullptr;
+  const IcuCommon* common = nullptr;
   std::vector<std::unique_ptr<UDateFormat, CloseFormat>> formats;
   std::unique_ptr<UCalendar, CloseCalendar> utc{nullptr, CloseCalendar{nullptr}};
 };
@@ -134,29 +133,20 @@ constexpr UChar GMT[] = u"GMT";
 constexpr int32_t GMT_LENGTH = 3;
 constexpr const char* US_ENGLISH = "en_US";
 
-// A text in UTF-16, ill-formed bytes as U+FFFD; a date's text is short.
-std::u16string utf16_of(const IcuDates& icu, std::string_view text) {
-  std::u16string units(text.size(), u'\0');
-  int32_t length = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  icu.from_utf8(units.data(), static_cast<int32_t>(units.size()), &length, text.data(),
-                static_cast<int32_t>(text.size()), 0xfffd, nullptr, &status);
-  units.resize(U_SUCCESS(status) ? static_cast<size_t>(length) : 0);
-  return units;
-}
-
 const Formats* formats() {
   thread_local const Formats made = [] {
     Formats built;
     const IcuDates* icu = icu_dates();
-    if (!icu) return built;
+    const auto& common = icu_common();
+    if (!icu || !common) return built;
     built.icu = icu;
+    built.common = &common.value();
     UErrorCode status = U_ZERO_ERROR;
     built.utc = {icu->open_calendar(GMT, GMT_LENGTH, US_ENGLISH, UCAL_GREGORIAN, &status),
                  Formats::CloseCalendar{icu}};
     for (const DateForm& form : DATE_FORMS) {
       UErrorCode error = U_ZERO_ERROR;
-      const std::u16string pattern = utf16_of(*icu, form.pattern);
+      const std::u16string pattern = utf16_of(*built.common, form.pattern);
       std::unique_ptr<UDateFormat, Formats::CloseFormat> format(
           icu->open_format(UDAT_PATTERN, UDAT_PATTERN, US_ENGLISH, GMT, GMT_LENGTH, pattern.data(),
                            static_cast<int32_t>(pattern.size()), &error),
@@ -234,7 +224,7 @@ std::optional<std::string> parse_whole(const std::string& text, DayMonthOrder or
   const auto candidate = normalized(text, order);
   if (!candidate || candidate->empty()) return std::nullopt;
   const IcuDates& icu = *made->icu;
-  const std::u16string unicode = utf16_of(icu, *candidate);
+  const std::u16string unicode = utf16_of(*made->common, *candidate);
   const auto length = static_cast<int32_t>(unicode.size());
   UCalendar* utc = made->utc.get();
   for (size_t f = 0; f < DATE_FORMS.size(); ++f) {

@@ -20,4 +20,14 @@ const Result<IcuCommon>& icu_common() {
   return opened;
 }
 
+std::u16string utf16_of(const IcuCommon& icu, std::string_view text) {
+  std::u16string units(text.size(), u'\0');
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  icu.from_utf8(units.data(), static_cast<int32_t>(units.size()), &length, text.data(),
+                static_cast<int32_t>(text.size()), 0xfffd, nullptr, &status);
+  units.resize(U_SUCCESS(status) ? static_cast<size_t>(length) : 0);
+  return units;
+}
+
 }  // namespace regscope

@@ -10,6 +10,9 @@
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
+#include <string>
+#include <string_view>
+
 #include "text/result.hpp"
 
 namespace regscope {
@@ -38,6 +41,11 @@ struct IcuCommon {
 // libicuuc with every function found, opened on the first call and kept
 // for the run; or, on every call, why it cannot be had.
 const Result<IcuCommon>& icu_common();
+
+// `text` in UTF-16, ill-formed bytes as U+FFFD each. `text` is shorter
+// than ICU's counters reach (2 GiB); it never has more UTF-16 units than
+// bytes.
+std::u16string utf16_of(const IcuCommon& icu, std::string_view text);
 
 // A function's name as the library exports it: ICU's headers rename each
 // function to carry the version ("u_errorName_72"), and this is the name

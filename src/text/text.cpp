@@ -117,18 +117,6 @@ bool sigma_closes(const IcuCommon& unicode, std::string_view piece) {
   return false;
 }
 
-// A piece in UTF-16, ill-formed bytes as U+FFFD; a piece is never longer
-// than ICU's counters reach, and never has more UTF-16 units than bytes.
-std::u16string utf16_of(const IcuCommon& unicode, std::string_view piece) {
-  std::u16string units(piece.size(), u'\0');
-  int32_t length = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  unicode.from_utf8(units.data(), static_cast<int32_t>(units.size()), &length, piece.data(),
-                    static_cast<int32_t>(piece.size()), 0xfffd, nullptr, &status);
-  units.resize(U_SUCCESS(status) ? static_cast<size_t>(length) : 0);
-  return units;
-}
-
 // Appends `units` to `out` in UTF-8, a lone surrogate as U+FFFD: at most
 // three bytes a unit.
 void append_utf8(const IcuCommon& unicode, const std::u16string& units, std::string& out) {

@@ -256,7 +256,8 @@ cmd_fuzz() {
 # Hostile answers no fixture holds: terminal escapes of every family, a
 # carriage return that overprints, character references that decode to
 # controls, a colour that Markdown tears apart, colon sub-parameters and a
-# link on a continuation line where the field split may tear them.
+# link on a continuation line where the field split may tear them, and
+# legal notices around fields.
 HOSTILE_SEEDS=(
   $'netname: GOOD\rnetname: FORGED\n'
   $'\e]0;TITLE\a\e]52;c;aGk=\e\\\e[2J\e[?1049h\ePq\e\\\xc2\x9b2J\n'
@@ -269,6 +270,8 @@ HOSTILE_SEEDS=(
   $'netname: X\x9b2J\x9d0;PWNED\x9c caf\xe9 \xe2\x80\nReferralServer: whois://h\x9b.example\n'
   $'descr: admin\xe2\x80\xaegnp.exe \xe2\x81\xa6x\xe2\x81\xa9 \xe2\x80\xa8 \xe0\xa4\x95\xe0\xa5\x8d\xe2\x80\x8d\xe0\xa4\xb7\n'
   $'# T\n\n&#x202E;evil [a](&#x2066;b) `\xe2\x80\xae` &#x2028;\n'
+  # Legal notices a server coloured, a field inside one, a framed comment block.
+  $'\e[90mTERMS OF USE: a\nto: (1) b\n   Registrar URL: https://x\n\e[0m\n#\n# ARIN WHOIS data and services are subject to the Terms of Use\n#\nNetRange: x\n'
 )
 
 # The seeds of every target, in build-fuzz/seeds/TARGET: the CommonMark

@@ -16,17 +16,6 @@ bool is_comment(std::string_view line) {
                      [line](std::string_view prefix) { return starts_with(line, prefix); });
 }
 
-// Whether the lower-cased ASCII text contains the lower-case phrase.
-bool contains_ascii_lowered(std::string_view text, std::string_view phrase) {
-  if (phrase.size() > text.size()) return false;
-  for (size_t start = 0; start + phrase.size() <= text.size(); ++start) {
-    size_t i = 0;
-    while (i < phrase.size() && ascii_lower(text[start + i]) == phrase[i]) ++i;
-    if (i == phrase.size()) return true;
-  }
-  return false;
-}
-
 TextStyle free_text_style(std::string_view line) {
   // Lower-casing an ASCII line is plain ASCII lower-casing: compare as we
   // go instead of building the lower-cased copy.
@@ -34,7 +23,7 @@ TextStyle free_text_style(std::string_view line) {
   const std::string lower = ascii ? std::string() : to_lower(line);
   for (const auto& row : FREE_TEXT_STYLES) {
     if (std::any_of(row.phrases.begin(), row.phrases.end(), [&](std::string_view phrase) {
-          return ascii ? contains_ascii_lowered(line, phrase) : contains(lower, phrase);
+          return ascii ? contains_ignoring_ascii_case(line, phrase) : contains(lower, phrase);
         })) {
       return row.style;
     }

@@ -3,7 +3,7 @@
 #include "colorize/key_styles.hpp"
 #include "colorize/value_rules.hpp"
 #include "style/color_switch.hpp"
-#include "text/escape_sequences.hpp"
+#include "text/key_colon.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -12,44 +12,6 @@ namespace {
 // Enough for every key of the registries' formats; a hostile answer with
 // ever new keys is coloured all the same, just without remembering them.
 constexpr size_t MAX_REMEMBERED_KEYS = 512;
-
-// The end of the escape sequence that starts at `i`: an SGR sequence (whose
-// parameters may hold colons, "\e[4:3m") or an OSC string such as a link
-// (whose address holds "https:"), ended by BEL or ESC "\".
-size_t skip_sequence(std::string_view line, size_t i) {
-  if (i + 1 >= line.size()) return line.size();
-  if (line[i + 1] == '[') {
-    if (const size_t length = sgr_at(line, i).length) return i + length;
-    // Unfinished, or another control sequence: it ends with its parameters.
-    return sgr_parameters_end(line, i + CSI.size());
-  }
-  if (line[i + 1] == ']') {
-    for (size_t j = i + 2; j < line.size(); ++j) {
-      if (line[j] == '\a') return j + 1;
-      if (line[j] == ESC && j + 1 < line.size() && line[j + 1] == '\\') return j + 2;
-    }
-    return line.size();
-  }
-  return i + 1;
-}
-
-// The colon that ends a field's key. A colon inside an escape sequence
-// belongs to it: splitting there would tear the sequence apart.
-size_t field_colon(std::string_view line) {
-  const size_t colon = line.find(':');
-  if (colon == std::string_view::npos) return colon;
-  if (line.substr(0, colon).find(ESC) == std::string_view::npos) return colon;
-  for (size_t i = 0; i < line.size();) {
-    if (line[i] == ESC) {
-      i = skip_sequence(line, i);
-    } else if (line[i] == ':') {
-      return i;
-    } else {
-      ++i;
-    }
-  }
-  return std::string_view::npos;
-}
 
 }  // namespace
 
@@ -74,7 +36,7 @@ const FieldLineColorizer::KeyFacts& FieldLineColorizer::facts(std::string_view k
 }
 
 bool FieldLineColorizer::append(std::string& out, std::string_view line) {
-  const size_t colon = field_colon(line);
+  const size_t colon = key_colon(line);
   if (colon == std::string_view::npos) return false;
   const std::string_view key = trim(line.substr(0, colon));
   const std::string_view value = trim(line.substr(colon + 1));

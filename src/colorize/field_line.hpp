@@ -22,7 +22,8 @@ class FieldLineColorizer {
   explicit FieldLineColorizer(const StyleSettings& settings) : settings_(settings) {}
 
   // Appends the rebuilt line to `out`; false, with nothing appended, when
-  // the line holds no colon.
+  // no colon of the line ends a key (key_colon.hpp): a line whose only
+  // colons are a web address's is free text, kept as received.
   bool append(std::string& out, std::string_view line);
 
  private:
@@ -44,10 +45,10 @@ class FieldLineColorizer {
 
 namespace testing_only {
 
-// The line rebuilt as styled key, ": " and styled value, split at the first
-// colon (values such as times and web addresses hold more). Indentation and
-// the spacing after the colon are dropped. Nothing when the line holds no
-// colon. Only tests call it: the program keeps one FieldLineColorizer for
+// The line rebuilt as styled key, ": " and styled value, split at the
+// colon that ends its key (values such as times and web addresses hold
+// more). Indentation and the spacing after the colon are dropped. Nothing
+// when no colon ends a key. Only tests call it: the program keeps one FieldLineColorizer for
 // all the lines of an answer.
 std::optional<std::string> colorize_field_line(std::string_view line);
 

@@ -39,8 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
                       paint("32", "nic-hdl") + ": " + paint("37", "JD1-RIPE")},
         FieldLineCase{"TabsAroundValue", "source:\t\tRIPE\t",
                       paint("97", "source") + ": " + paint("94", "RIPE")},
-        FieldLineCase{"WebAddress", "https://www.example.net/whois",
-                      paint("37", "https") + ": " + paint("37", "//www.example.net/whois")},
+        FieldLineCase{
+            "WebAddressAsValue", "Registrar URL:   http://www.markmonitor.com",
+            paint("34", "Registrar URL") + ": " + paint("1;94", "http://www.markmonitor.com")},
         FieldLineCase{"TimeKeepsItsColons", "Updated Date: 2024-01-01T10:00:00Z",
                       paint("95", "Updated Date") + ": " + paint("95", "2024-01-01T10:00:00Z")},
         FieldLineCase{"EmptyKey", ": value", paint("37", "") + ": " + paint("37", "value")},
@@ -76,6 +77,9 @@ TEST(FieldLineWithoutColon, GivesNothing) {
   ScopedStyleSettings colour({.color = true, .truecolor = false});
   EXPECT_FALSE(colorize_field_line("no colon here").has_value());
   EXPECT_FALSE(colorize_field_line("").has_value());
+  // Colons of web addresses are the address's own.
+  EXPECT_FALSE(colorize_field_line("https://www.example.net/whois").has_value());
+  EXPECT_FALSE(colorize_field_line("please visit https://icann.org/epp").has_value());
 }
 
 TEST(FieldLineWithColourOff, IsStillRebuilt) {

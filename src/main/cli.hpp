@@ -30,6 +30,7 @@ struct Cli {
   bool no_color = false;
   bool mtf = false;
   bool no_hyperlinks = false;
+  bool hide_legal = false;
   bool no_server_color = false;
   bool markdown = false;
   bool images = false;
@@ -145,6 +146,16 @@ inline constexpr OptionRow OPTION_TABLE[] = {
      .target = &Cli::no_hyperlinks,
      .help = "Disable clickable hyperlinks for RIR database results",
      .manual = "No links to the registries' web query pages."},
+    {.names = "-H,--hide-legal",
+     .target = &Cli::hide_legal,
+     .help = "Hide the legal notices of an answer (terms of use, copyright)",
+     .manual = "Leave out the legal notices of an answer: the terms-of-use, expiration-date "
+               "and status-code paragraphs of gTLD registries and registrars, the copyright and "
+               "terms comment blocks of the regional registries, the disclaimers of ccTLD "
+               "registries, and the same notices of an RDAP answer. A paragraph goes to its "
+               "blank line, a comment block to its last comment line; every field line stays, "
+               "even one inside or right after a notice, and so does the “>>> Last update of "
+               "WHOIS database” line. **--json** documents always hold the whole answer."},
     {.names = "--no-server-color",
      .target = &Cli::no_server_color,
      .help = "Disable server-side coloring and use client-side only",
@@ -175,7 +186,7 @@ inline constexpr OptionRow OPTION_TABLE[] = {
      .target = &Cli::no_rdap,
      .help = "Keep to WHOIS, never turning to RDAP by itself",
      .manual = "Keep to WHOIS, never turning to RDAP by itself: a domain that IANA names no "
-               "WHOIS server for goes to the RIPE NCC server and RADB, as it always did."},
+               "WHOIS server for goes to the RIPE NCC server."},
     {.names = "--rdap-type",
      .target = &Cli::rdap_type,
      .help = "Look up this RDAP object class: domain, nameserver, entity, ip or autnum "

@@ -56,6 +56,7 @@ OutputOptions output_options(const Cli& cli) {
   return {.markdown = cli.markdown,
           .images = cli.images,
           .no_hyperlinks = cli.no_hyperlinks,
+          .hide_legal = cli.hide_legal,
           .no_color = cli.no_color,
           .no_server_color = cli.no_server_color,
           .mtf = cli.mtf};

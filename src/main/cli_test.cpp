@@ -46,7 +46,7 @@ TEST(ParseCli, DefaultsForASingleValue) {
   EXPECT_EQ(cli.timeout, std::chrono::seconds(120));
   for (bool Cli::*flag : {&Cli::verbose, &Cli::dn42, &Cli::bgptools, &Cli::no_color, &Cli::mtf,
                           &Cli::no_hyperlinks, &Cli::no_server_color, &Cli::markdown, &Cli::images,
-                          &Cli::rdap, &Cli::no_rdap, &Cli::follow}) {
+                          &Cli::rdap, &Cli::no_rdap, &Cli::follow, &Cli::hide_legal}) {
     EXPECT_FALSE(cli.*flag);
   }
 }
@@ -64,6 +64,8 @@ TEST(ParseCli, EverySwitchSetsItsField) {
       {"--no-color", &Cli::no_color},
       {"--mtf", &Cli::mtf},
       {"--no-hyperlinks", &Cli::no_hyperlinks},
+      {"-H", &Cli::hide_legal},
+      {"--hide-legal", &Cli::hide_legal},
       {"--no-server-color", &Cli::no_server_color},
       {"--markdown", &Cli::markdown},
       {"--images", &Cli::images},
@@ -203,7 +205,7 @@ TEST(OptionTable, EveryFieldHasOneRowWithAHelpText) {
       &Cli::query,    &Cli::server,   &Cli::port, &Cli::verbose,       &Cli::dn42,
       &Cli::bgptools, &Cli::no_color, &Cli::mtf,  &Cli::no_hyperlinks, &Cli::no_server_color,
       &Cli::markdown, &Cli::images,   &Cli::rdap, &Cli::no_rdap,       &Cli::follow,
-      &Cli::no_cache, &Cli::timeout,  &Cli::json, &Cli::rdap_type,
+      &Cli::no_cache, &Cli::timeout,  &Cli::json, &Cli::rdap_type,     &Cli::hide_legal,
   };
   // The help and version switches fill no field.
   const auto field_rows =

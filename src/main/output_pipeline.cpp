@@ -1,5 +1,6 @@
 #include "main/output_pipeline.hpp"
 
+#include "legal/legal_notices.hpp"
 #include "main/link_and_color.hpp"
 #include "markdown/markdown_stage.hpp"
 #include "text/sgr_state.hpp"
@@ -21,6 +22,15 @@ std::string run_stages(std::string text, const WhoisReply& reply, const OutputOp
       {reply.color_applied, options.no_color, options.no_server_color, options.mtf}, log);
 }
 
+void hide_notices(std::string& text, const VerboseLog& log) {
+  const HiddenNotices hidden = hide_legal_notices(text);
+  if (hidden.notices == 0) return;
+  log.labelled("Legal notices hidden", TextStyle::fg(AnsiColor::BrightCyan),
+               std::to_string(hidden.notices) + (hidden.notices == 1 ? " notice, " : " notices, ") +
+                   std::to_string(hidden.lines) + (hidden.lines == 1 ? " line" : " lines"),
+               TextStyle::fg(AnsiColor::BrightWhite));
+}
+
 }  // namespace
 
 OutputOptions OutputOptions::plain_text() const {
@@ -39,6 +49,9 @@ std::string run_output_pipeline(WhoisReply reply, const OutputOptions& options,
   // character at all and are taken over as they are.
   std::string text = may_need_neutralizing(reply.response) ? neutralize_controls(reply.response)
                                                            : std::move(reply.response);
+  // Before any stage: what the stages would render, link or colour of a
+  // notice is gone with it.
+  if (options.hide_legal) hide_notices(text, log);
   // Our own styles always end reset; colours the server left set would
   // outlast us on the user's terminal.
   return reset_attributes_at_end(run_stages(std::move(text), reply, options, log, terminal, env));

@@ -14,6 +14,7 @@ struct OutputOptions {
   bool markdown = false;  // render a Markdown answer
   bool images = false;    // and the pictures in it
   bool no_hyperlinks = false;
+  bool hide_legal = false;  // drop the answer's legal notices
   bool no_color = false;
   bool no_server_color = false;  // colour on the client even when the server coloured
   bool mtf = false;              // the MTF flag scheme
@@ -23,9 +24,9 @@ struct OutputOptions {
   OutputOptions plain_text() const;
 };
 
-// The final reply's text, its controls made visible, through the Markdown,
-// hyperlink and colour stages, with a reset at the end when the answer left
-// colours or attributes set; returns what is to be printed. Pictures go to
+// The final reply's text, its controls made visible and its legal notices
+// dropped on request, through the Markdown, hyperlink and colour stages, with a reset at the end
+// when the answer left colours or attributes set; returns what is to be printed. Pictures go to
 // `terminal` while rendering; `env` is the environment the stages may
 // consult. The reply is taken over: a stage with nothing to change hands
 // its text on instead of copying it.

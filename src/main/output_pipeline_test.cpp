@@ -7,6 +7,7 @@
 
 #include "fixture/shared_fixtures.hpp"
 #include "style/color_switch.hpp"
+#include "support/escape_sequences.hpp"
 #include "text/output_safety.hpp"
 #include "text/text.hpp"
 
@@ -61,6 +62,52 @@ TEST(OutputPipeline, ControlsVisibleAndColoursResetAtTheEnd) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(run(c.answer, c.options, c.color_applied), c.out) << c.name;
+  }
+}
+
+// What the user sees and copies: a field is rebuilt as key, ": " and value,
+// and a web address is never torn at its colons, with links and colours or
+// without.
+TEST(OutputPipeline, WebAddressesAndTimesKeepTheirColons) {
+  const ScopedStyleSettings colour({true, false});
+  struct Case {
+    const char* answer;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"please visit https://icann.org/epp", "please visit https://icann.org/epp"},
+      {"For more information on Whois status codes, please visit https://icann.org/epp",
+       "For more information on Whois status codes, please visit https://icann.org/epp"},
+      {"https://www.example.net/whois", "https://www.example.net/whois"},
+      {"   http://[2001:db8::1]:8080/whois?q=a:b  ", "   http://[2001:db8::1]:8080/whois?q=a:b  "},
+      {"NOT FOUND, see https://example.net", "NOT FOUND, see https://example.net"},
+      {"URL of the ICANN Whois Inaccuracy Complaint Form: https://www.icann.org/wicf/",
+       "URL of the ICANN Whois Inaccuracy Complaint Form: https://www.icann.org/wicf/"},
+      {"Registrar URL:     http://www.markmonitor.com",
+       "Registrar URL: http://www.markmonitor.com"},
+      {"   Domain Status: clientDeleteProhibited https://icann.org/epp#clientDeleteProhibited",
+       "Domain Status: clientDeleteProhibited https://icann.org/epp#clientDeleteProhibited"},
+      {"ReferralServer:  rwhois://rwhois.example.net:4321",
+       "ReferralServer: rwhois://rwhois.example.net:4321"},
+      {"Updated Date: 2024-05-06T12:30:00Z", "Updated Date: 2024-05-06T12:30:00Z"},
+      {">>> Last update of WHOIS database: 2024-05-06T12:30:00Z <<<",
+       ">>> Last update of WHOIS database: 2024-05-06T12:30:00Z <<<"},
+      {"changed:   2024-05-06 12:30:00", "changed: 2024-05-06 12:30:00"},
+      {"inet6num:  2001:db8::/32", "inet6num: 2001:db8::/32"},
+      {"a:b:c", "a: b:c"},
+      {"see https://a.example/ note:   more", "see https://a.example/ note: more"},
+      // Linked values of a registry's section among addresses.
+      {"aut-num:   AS64500\ndescr:     see https://www.ripe.net/a:b\n"
+       "https://www.ripe.net/whois\nsource:    RIPE",
+       "aut-num: AS64500\ndescr: see https://www.ripe.net/a:b\nhttps://www.ripe.net/whois\n"
+       "source: RIPE"},
+  };
+  const OutputOptions roads[] = {{}, {.no_hyperlinks = true}, {.no_server_color = true}};
+  for (const auto& c : cases) {
+    for (const auto& road : roads) {
+      EXPECT_EQ(test_support::visible_text(run(std::string(c.answer) + "\n", road)), c.shown)
+          << c.answer << (road.no_hyperlinks ? " without links" : "");
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "rdap/curl_http_client.hpp"
 #include "rdap/curl_library.hpp"
 #include "rdap/rdap_lookup.hpp"
+#include "text/domain_name.hpp"
 #include "text/text.hpp"
 #include "whois/whois_lookup.hpp"
 
@@ -26,11 +27,6 @@ constexpr const char* EMPTY_RESPONSE =
 int fail_query(std::ostream& err, const Error& error) {
   report_failure(err, "Query failed", error, FAILURE_STYLE);
   return EXIT_FAILURE_STATUS;
-}
-
-bool is_name_character(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '_';
 }
 
 void log_query(const QueryText& query, const VerboseLog& log) {
@@ -115,32 +111,6 @@ bool hand_over_to_rdap(RdapRoad& rdap, std::string_view query, HandOver point,
 }
 
 }  // namespace
-
-bool is_domain_name(std::string_view query) {
-  if (ends_with(query, ".")) query.remove_suffix(1);
-  if (query.empty() || query.find('.') == std::string_view::npos) return false;
-  size_t label = 0;
-  for (const char c : query) {
-    if (c == '.') {
-      if (label == 0) return false;
-      label = 0;
-    } else if (is_name_character(c)) {
-      ++label;
-    } else {
-      return false;
-    }
-  }
-  const std::string_view tld = top_level_domain(query);
-  return !tld.empty() &&
-         tld.find_first_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ") !=
-             std::string_view::npos;
-}
-
-std::string_view top_level_domain(std::string_view name) {
-  if (ends_with(name, ".")) name.remove_suffix(1);
-  const size_t dot = name.rfind('.');
-  return dot == std::string_view::npos ? name : name.substr(dot + 1);
-}
 
 bool may_turn_to_rdap(const Cli& cli, std::string_view query) {
   return !cli.rdap && !cli.rdap_type && !cli.no_rdap && is_domain_name(query);

@@ -23,15 +23,8 @@ namespace regscope {
 // Said on standard error, with the TLD after it, when neither road is known.
 inline constexpr std::string_view NO_SERVICE_KNOWN = "No WHOIS or RDAP service is known for .";
 
-// A name of letters, digits, hyphens and underscores in two labels or
-// more, the last with a letter: what may turn to RDAP by itself.
-bool is_domain_name(std::string_view query);
-
-// The last label of a domain name, without a final dot.
-std::string_view top_level_domain(std::string_view name);
-
-// Whether the lookup may turn to RDAP by itself: a domain name, and
-// neither --rdap nor --no-rdap.
+// Whether the lookup may turn to RDAP by itself: a domain name
+// (is_domain_name), and neither --rdap nor --no-rdap.
 bool may_turn_to_rdap(const Cli& cli, std::string_view query);
 
 // Looks `query` up on the road that serves it and prints the answer, or

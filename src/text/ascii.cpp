@@ -35,4 +35,12 @@ bool is_ascii(std::string_view text) {
   return skip_ascii(text, 0) == text.size();
 }
 
+bool contains_ignoring_ascii_case(std::string_view text, std::string_view needle) {
+  if (needle.size() > text.size()) return false;
+  for (size_t start = 0; start + needle.size() <= text.size(); ++start) {
+    if (equals_ignoring_ascii_case(text.substr(start, needle.size()), needle)) return true;
+  }
+  return false;
+}
+
 }  // namespace regscope

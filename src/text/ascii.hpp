@@ -37,6 +37,9 @@ size_t skip_ascii(std::string_view text, size_t from);
 
 bool is_ascii(std::string_view text);
 
+// Whether `needle` stands in `text`, the case of ASCII letters aside.
+bool contains_ignoring_ascii_case(std::string_view text, std::string_view needle);
+
 // Equal but for the case of ASCII letters, as host names compare.
 constexpr bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),

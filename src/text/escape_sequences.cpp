@@ -8,6 +8,22 @@ constexpr char32_t C1_OFFSET = 0x80;
 
 }  // namespace
 
+size_t escape_sequence_end(std::string_view text, size_t i) {
+  if (i + 1 >= text.size()) return text.size();
+  if (text[i + 1] == '[') {
+    if (const size_t length = sgr_at(text, i).length) return i + length;
+    return sgr_parameters_end(text, i + CSI.size());
+  }
+  if (text[i + 1] == ']') {
+    for (size_t j = i + 2; j < text.size(); ++j) {
+      if (text[j] == '\a') return j + 1;
+      if (text[j] == ESC && j + 1 < text.size() && text[j + 1] == '\\') return j + 2;
+    }
+    return text.size();
+  }
+  return i + 1;
+}
+
 void append_c1_caret_notation(std::string& out, char32_t code_point) {
   out += "M-";
   append_caret_notation(out, static_cast<unsigned char>(code_point - C1_OFFSET));

@@ -51,6 +51,12 @@ constexpr SgrSequence sgr_at(std::string_view text, size_t i) {
   return {text.substr(i + CSI.size(), end - i - CSI.size()), end + 1 - i};
 }
 
+// The end of the escape sequence that starts at the ESC at `i`: an SGR
+// sequence, any other control sequence (to the end of its parameters), or
+// an OSC string such as a link, ended by BEL or ESC "\" (to the end of the
+// text when unended). A lone ESC is one byte.
+size_t escape_sequence_end(std::string_view text, size_t i);
+
 // Flipping this bit turns a C0 control into the letter or sign that names
 // it in caret notation (0x1b into "["), and DEL (0x7f) into "?".
 inline constexpr unsigned char CARET_BIT = 0x40;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "text/ascii.hpp"
+#include "text/domain_name.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -88,10 +89,18 @@ bool is_empty_result(std::string_view answer) {
   return !meaningful;
 }
 
+bool radb_may_hold(std::string_view query) {
+  return !is_domain_name(query);
+}
+
 Result<WhoisReply> apply_radb_fallback(WhoisReply first, std::string_view query,
                                        const WhoisServer& radb, const LookupSettings& settings,
                                        const VerboseLog& log) {
   if (!is_empty_result(first.response)) return first;
+  if (!radb_may_hold(query)) {
+    log.line(RADB_HOLDS_NO_DOMAINS);
+    return first;
+  }
   log.line("Empty result from RIR servers, trying RADB fallback...");
   log.line("Querying RADB at: " + radb.endpoint());
   // Whatever RADB says replaces the first answer, its failure included.

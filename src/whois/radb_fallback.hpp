@@ -1,7 +1,9 @@
 #pragma once
 
 // Registries often answer an address block or route they do not hold with
-// a polite "nothing found"; RADB may still hold a route object for it.
+// a polite "nothing found"; RADB may still hold a route object for it. It
+// holds no domain names: for one, the registry's own "not found" is the
+// answer, which tells the user that the name is free.
 
 #include <array>
 #include <string_view>
@@ -26,13 +28,22 @@ inline constexpr std::array<std::string_view, 11> NO_DATA_PHRASES = {
     "% no objects found",
 };
 
+// Said with -v where an answer without data stands because RADB could not
+// have one.
+inline constexpr std::string_view RADB_HOLDS_NO_DOMAINS =
+    "No data from the registry; RADB holds no domain names, so it is not asked";
+
 // True when the answer carries no data: blank, a no-data phrase, only
 // comments, or too short to hold an object.
 bool is_empty_result(std::string_view answer);
 
+// Whether RADB may hold an object for `query`: an address, a range or
+// prefix, an AS number, a route, a handle; not a domain name.
+bool radb_may_hold(std::string_view query);
+
 // After the first lookup, when the user left the server to us: RADB's
 // answer (or error) to `query` replaces `first` when the first answer
-// carries no data.
+// carries no data and RADB may hold the object; otherwise `first` stands.
 Result<WhoisReply> apply_radb_fallback(WhoisReply first, std::string_view query,
                                        const WhoisServer& radb, const LookupSettings& settings,
                                        const VerboseLog& log);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -200,6 +202,87 @@ TEST(OutputFailures, HelpToAFullDevice) {
   const ProgramRun run = run_binary({"--help"}, {}, options);
   EXPECT_EQ(run.err, "Failed to write output: No space left on device\n");
   EXPECT_EQ(run.status, 1);
+}
+
+// The whole text but its lines `first` to `last` (from 1), each line with
+// its own line end.
+std::string without_lines(const std::string& text, size_t first, size_t last) {
+  std::string kept;
+  size_t line = 1;
+  for (size_t start = 0; start < text.size(); ++line) {
+    const size_t newline = text.find('\n', start);
+    const size_t end = newline == std::string::npos ? text.size() : newline + 1;
+    if (line < first || line > last) kept.append(text, start, end - start);
+    start = end;
+  }
+  return kept;
+}
+
+TEST(HideLegal, ARegistryAnswerWithoutItsTermsAndEveryFieldKept) {
+  REGSCOPE_REQUIRE_SHARED_FIXTURES();
+  const auto answer = read_shared_fixture("whois/verisign-com.txt");
+  ASSERT_TRUE(answer);
+  FixtureServer server(standard_server(*answer));
+  for (const char* option : {"-H", "--hide-legal"}) {
+    const ProgramRun run = run_binary(asking(
+        server, {option, "--no-server-color", "--no-color", "--no-hyperlinks", "google.com"}));
+    // The status-code line, the NOTICE and the TERMS OF USE, with their
+    // blank lines; the last update line and what follows the terms stay.
+    EXPECT_EQ(run.out, without_lines(*answer, 26, 58) + "\n") << option;
+    EXPECT_EQ(run.status, 0);
+  }
+  // Through the default stages the fields are rebuilt, the notices gone.
+  const ProgramRun run = run_binary(asking(server, {"-H", "-v", "google.com"}));
+  EXPECT_NE(run.out.find("Legal notices hidden: 3 notices, 33 lines\n"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("Registrar URL: http://www.markmonitor.com"), std::string::npos);
+  EXPECT_NE(run.out.find(">>> Last update of whois database: 2017-07-31T23:59:53Z <<<"),
+            std::string::npos);
+  EXPECT_EQ(run.out.find("TERMS OF USE"), std::string::npos);
+  EXPECT_EQ(run.out.find("NOTICE:"), std::string::npos);
+}
+
+TEST(HideLegal, JsonKeepsTheWholeAnswer) {
+  REGSCOPE_REQUIRE_SHARED_FIXTURES();
+  const auto answer = read_shared_fixture("whois/ripe-inetnum.txt");
+  ASSERT_TRUE(answer);
+  FixtureServer server(standard_server(*answer));
+  const ProgramRun run = run_binary(asking(server, {"-H", "--json", "151.99.187.181"}));
+  const auto doc = nlohmann::json::parse(run.out, nullptr, false);
+  ASSERT_FALSE(doc.is_discarded()) << run.out;
+  EXPECT_EQ(doc["answers"][0]["text"], *answer);
+  EXPECT_EQ(run.status, 0);
+}
+
+// A server that colours its answer: the notices go, their colours stay in
+// their order, so the lines that stay look as they did.
+TEST(HideLegal, AServerColouredAnswer) {
+  FixtureServer server(rendering_server(
+      "X-WHOIS-COLOR-SUPPORT: v1.1 schemes=dark\n",
+      "\x1b[90m% This is the RIPE Database query service.\n% The objects are in RPSL format.\n"
+      "\x1b[0m\n\x1b[1;36minetnum:\x1b[0m 192.0.2.0 - 192.0.2.255\n"));
+  const ProgramRun run = run_binary(asking(server, {"-H", "192.0.2.1"}));
+  EXPECT_EQ(run.out, "\x1b[90m\x1b[0m\x1b[1;36minetnum:\x1b[0m 192.0.2.0 - 192.0.2.255\n\n");
+  EXPECT_EQ(run.status, 0);
+}
+
+// The registrar's answer that --follow adds loses its notices too.
+TEST(HideLegal, TheReferredAnswerToo) {
+  FixtureServer registrar(
+      standard_server("Domain Name: EXAMPLE.COM\nRegistrar: Example Registrar\n\n"
+                      "TERMS OF USE: The data contained in this registrar's Whois database\nis for "
+                      "information.\n"));
+  FixtureServer registry(
+      standard_server("Domain Name: EXAMPLE.COM\nRegistrar WHOIS Server: " + registrar.endpoint() +
+                      "\n\nNOTICE: The expiration date displayed in this "
+                      "record is the date\nthe registrar's sponsorship.\n"));
+  const ProgramRun run =
+      run_binary(asking(registry, {"-H", "--follow", "--no-server-color", "--no-color",
+                                   "--no-hyperlinks", "example.com"}));
+  EXPECT_EQ(run.out, "Domain Name: EXAMPLE.COM\nRegistrar WHOIS Server: " + registrar.endpoint() +
+                         "\n\n\n% Referred to " + registrar.endpoint() +
+                         "\nDomain Name: EXAMPLE.COM\nRegistrar: Example Registrar\n\n\n");
+  EXPECT_EQ(run.status, 0);
 }
 
 }  // namespace

@@ -15,6 +15,12 @@ const std::string ANSWER = "domain: EXAMPLE.COM\nnserver: a.iana-servers.net\n";
 const std::string OUT = ANSWER;
 const std::string NO_MATCH = "% No match for \"192.0.2.0/24\"\n";
 const std::string ROUTE = "route: 192.0.2.0/24\norigin: AS64496\n";
+// A registry's answer for a name that is free, as Verisign writes it.
+const std::string DOMAIN_NO_MATCH =
+    "No match for \"NOSUCH.COM\".\r\n>>> Last update of whois database: 2024-05-06T12:30:00Z "
+    "<<<\r\n";
+const std::string DOMAIN_NO_MATCH_OUT =
+    "No match for \"NOSUCH.COM\".\n>>> Last update of whois database: 2024-05-06T12:30:00Z <<<\n";
 const std::string CAPABILITIES =
     "X-WHOIS-COLOR-SUPPORT: v1.1 schemes=S,mtf markdown=true images=png,jpeg\r\n";
 
@@ -397,6 +403,65 @@ const Scenario FALLBACK[] = {
      .status = 1},
 };
 INSTANTIATE_TEST_SUITE_P(RadbFallback, QueryRun, ::testing::ValuesIn(FALLBACK), scenario_name);
+
+// RADB holds routes, AS numbers and address blocks, never a domain name:
+// for a name, the registry's "not found" is the answer.
+const Scenario FALLBACK_BY_KIND[] = {
+    {.name = "domain without data: the registry's answer, RADB not asked",
+     .roles = {iana_referring_to("registry"), answering("registry", DOMAIN_NO_MATCH),
+               answering("radb", ROUTE)},
+     .args = {"-v", "--no-server-color", "nosuch.com"},
+     .wire = {{"iana", {"nosuch.com\r\n"}}, {"registry", {"nosuch.com\r\n"}}},
+     .out = "Query: nosuch.com\n"
+            "Querying IANA at: ${iana}:${port}\n"
+            "Connecting to: ${iana}:${port}\n"
+            "IANA referred to: ${registry}\n"
+            "Connecting to: ${registry}:${port}\n"
+            "No data from the registry; RADB holds no domain names, so it is not asked\n"
+            "Final server used: ${registry}\n" +
+            DOMAIN_NO_MATCH_OUT},
+    {.name = "domain without data, negotiated exchange",
+     .roles = {iana_referring_to("registry"), answering("registry", DOMAIN_NO_MATCH),
+               answering("radb", ROUTE)},
+     .args = {"NOSUCH.COM."},
+     .wire = {{"iana", {"NOSUCH.COM.\r\n"}}, {"registry", {PROBE, "NOSUCH.COM.\r\n"}}},
+     .out = DOMAIN_NO_MATCH_OUT},
+    {.name = "domain from WHOIS_SERVER without data: RADB not asked",
+     .roles = {answering("custom", DOMAIN_NO_MATCH), answering("radb", ROUTE)},
+     .args = {"--no-server-color", "-p", "${port}", "nosuch.com"},
+     .env = {{"WHOIS_SERVER", "${custom}"}},
+     .wire = {{"custom", {"nosuch.com\r\n"}}},
+     .out = DOMAIN_NO_MATCH_OUT},
+    {.name = "domain with an empty answer: the empty-response failure, RADB not asked",
+     .roles = {iana_referring_to("registry"), closing_silently("registry"),
+               answering("radb", ROUTE)},
+     .args = {"--no-server-color", "nosuch.com"},
+     .wire = {{"iana", {"nosuch.com\r\n"}}, {"registry", {"nosuch.com\r\n"}}},
+     .err = "Empty response received. Please check if your query is correct.\n",
+     .status = 1},
+    {.name = "address with an empty answer: RADB asked",
+     .roles = {iana_referring_to("registry"), closing_silently("registry"),
+               answering("radb", ROUTE)},
+     .args = {"--no-server-color", "192.0.2.1"},
+     .wire = {{"iana", {"192.0.2.1\r\n"}},
+              {"registry", {"192.0.2.1\r\n"}},
+              {"radb", {"192.0.2.1\r\n"}}},
+     .out = ROUTE},
+    {.name = "AS number without data: RADB asked",
+     .roles = {iana_referring_to("registry"), answering("registry", NO_MATCH),
+               answering("radb", ROUTE)},
+     .args = {"--no-server-color", "AS64496"},
+     .wire = {{"iana", {"AS64496\r\n"}}, {"registry", {"AS64496\r\n"}}, {"radb", {"AS64496\r\n"}}},
+     .out = ROUTE},
+    {.name = "handle without data: RADB asked",
+     .roles = {answering("custom", NO_MATCH), answering("radb", ROUTE)},
+     .args = {"--no-server-color", "-p", "${port}", "EXAMPLE-MNT"},
+     .env = {{"WHOIS_SERVER", "${custom}"}},
+     .wire = {{"custom", {"EXAMPLE-MNT\r\n"}}, {"radb", {"EXAMPLE-MNT\r\n"}}},
+     .out = ROUTE},
+};
+INSTANTIATE_TEST_SUITE_P(RadbFallbackByKind, QueryRun, ::testing::ValuesIn(FALLBACK_BY_KIND),
+                         scenario_name);
 
 const Scenario SAFETY[] = {
     {.name = "hostile control sequences are shown, not obeyed",

@@ -86,6 +86,12 @@ const std::string DEFAULT_RULE_LOG =
     "Using RADB server: ${radb}:${port}\n"
     "Connecting to: ${radb}:${port}\n"
     "Final server used: ${radb}\n";
+// The same for a domain name, which RADB cannot hold.
+const std::string DOMAIN_DEFAULT_RULE_LOG =
+    "No referral found, using default: ${ripe}\n"
+    "Connecting to: ${ripe}:${port}\n"
+    "No data from the registry; RADB holds no domain names, so it is not asked\n"
+    "Final server used: ${ripe}\n";
 
 // Each case's routes on top of the road's.
 class RoadChoice : public ::testing::TestWithParam<RdapScenario> {};
@@ -166,9 +172,7 @@ const RdapScenario ROADS[] = {
                   .roles = {iana_naming_no_server(), answering("ripe", NO_ENTRIES),
                             answering("radb", NO_ENTRIES)},
                   .args = {"-v", "--no-server-color", "example.dev"},
-                  .wire = {{"iana", {"example.dev\r\n"}},
-                           {"ripe", {"example.dev\r\n"}},
-                           {"radb", {"example.dev\r\n"}}},
+                  .wire = {{"iana", {"example.dev\r\n"}}, {"ripe", {"example.dev\r\n"}}},
                   .out = "Query: example.dev\n"
                          "Querying IANA at: ${iana}:${port}\n"
                          "Connecting to: ${iana}:${port}\n"
@@ -176,19 +180,17 @@ const RdapScenario ROADS[] = {
                          "HTTP status: 503\n"
                          "RDAP is not available: Request to ${base}/bootstrap/dns.json failed: "
                          "HTTP status 503\n" +
-                         DEFAULT_RULE_LOG +
+                         DOMAIN_DEFAULT_RULE_LOG +
                          "IANA names no WHOIS server for this TLD: it may only be reachable "
                          "with --rdap\n" +
                          NO_ENTRIES},
      .routes = {{"/bootstrap/dns.json", {503, "{}"}}},
      .paths = {"/bootstrap/dns.json"}},
-    {.scenario = {.name = "no-rdap: the WHOIS road alone, as it always was",
+    {.scenario = {.name = "no-rdap: the WHOIS road alone",
                   .roles = {iana_naming_no_server(), answering("ripe", NO_ENTRIES),
                             answering("radb", NO_ENTRIES)},
                   .args = {"--no-rdap", "--no-server-color", "example.dev"},
-                  .wire = {{"iana", {"example.dev\r\n"}},
-                           {"ripe", {"example.dev\r\n"}},
-                           {"radb", {"example.dev\r\n"}}},
+                  .wire = {{"iana", {"example.dev\r\n"}}, {"ripe", {"example.dev\r\n"}}},
                   .out = NO_ENTRIES}},
     {.scenario = {.name = "no-rdap with a registry that refuses",
                   .roles = {iana_referring_to("registry"), refusing("registry")},
@@ -210,16 +212,19 @@ const RdapScenario ROADS[] = {
                   .roles = {answering("custom", NO_ENTRIES), answering("radb", NO_ENTRIES)},
                   .args = {"--no-server-color", "-p", "${port}", "example.dev"},
                   .env = {{"WHOIS_SERVER", "${custom}"}},
-                  .wire = {{"custom", {"example.dev\r\n"}}, {"radb", {"example.dev\r\n"}}},
+                  .wire = {{"custom", {"example.dev\r\n"}}},
                   .out = NO_ENTRIES}},
     {.scenario = {.name = "an address keeps the default rule",
                   .roles = {iana_knowing_nothing(), answering("ripe", NO_ENTRIES),
                             answering("radb", NO_ENTRIES)},
-                  .args = {"--no-server-color", "192.0.2.1"},
+                  .args = {"-v", "--no-server-color", "192.0.2.1"},
                   .wire = {{"iana", {"192.0.2.1\r\n"}},
                            {"ripe", {"192.0.2.1\r\n"}},
                            {"radb", {"192.0.2.1\r\n"}}},
-                  .out = NO_ENTRIES}},
+                  .out = "Query: 192.0.2.1\n"
+                         "Querying IANA at: ${iana}:${port}\n"
+                         "Connecting to: ${iana}:${port}\n" +
+                         DEFAULT_RULE_LOG + NO_ENTRIES}},
     {.scenario = {.name = "an AS number keeps the default rule",
                   .roles = {iana_knowing_nothing(), answering("ripe", NO_ENTRIES),
                             answering("radb", NO_ENTRIES)},
@@ -252,13 +257,11 @@ const RdapScenario WHOIS_ALONE[] = {
                   .roles = {iana_naming_no_server(), answering("ripe", NO_ENTRIES),
                             answering("radb", NO_ENTRIES)},
                   .args = {"-v", "--no-rdap", "--no-server-color", "example.dev"},
-                  .wire = {{"iana", {"example.dev\r\n"}},
-                           {"ripe", {"example.dev\r\n"}},
-                           {"radb", {"example.dev\r\n"}}},
+                  .wire = {{"iana", {"example.dev\r\n"}}, {"ripe", {"example.dev\r\n"}}},
                   .out = "Query: example.dev\n"
                          "Querying IANA at: ${iana}:${port}\n"
                          "Connecting to: ${iana}:${port}\n" +
-                         DEFAULT_RULE_LOG +
+                         DOMAIN_DEFAULT_RULE_LOG +
                          "IANA names no WHOIS server for this TLD: it may only be reachable "
                          "with --rdap\n" +
                          NO_ENTRIES}},
@@ -278,13 +281,11 @@ const RdapScenario WHOIS_ALONE[] = {
                   .roles = {answering("iana", "% This query returned 0 objects.\n"),
                             answering("ripe", NO_ENTRIES), answering("radb", NO_ENTRIES)},
                   .args = {"-v", "--no-rdap", "--no-server-color", "example.invalid"},
-                  .wire = {{"iana", {"example.invalid\r\n"}},
-                           {"ripe", {"example.invalid\r\n"}},
-                           {"radb", {"example.invalid\r\n"}}},
+                  .wire = {{"iana", {"example.invalid\r\n"}}, {"ripe", {"example.invalid\r\n"}}},
                   .out = "Query: example.invalid\n"
                          "Querying IANA at: ${iana}:${port}\n"
                          "Connecting to: ${iana}:${port}\n" +
-                         DEFAULT_RULE_LOG + NO_ENTRIES}},
+                         DOMAIN_DEFAULT_RULE_LOG + NO_ENTRIES}},
     {.scenario = {.name = "the default road",
                   .roles = {answering("iana", "refer: ${registry}\n"),
                             answering("registry", "domain: EXAMPLE.COM\n")},

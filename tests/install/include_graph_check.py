@@ -19,7 +19,8 @@ import re
 import sys
 
 # Top to bottom. The entry decides the road; the two lookups fetch answers;
-# protocol carries WHOIS queries; the stages turn an answer into output;
+# protocol carries WHOIS queries; the stages turn an answer into output
+# (legal drops the notices that the user asks to hide);
 # the log writes styled lines; style, the registry facts, the fields read
 # from answers and the on-disk cache need only what lies below them; JSON
 # reading with bounds serves the fields and RDAP alike; text is the floor.
@@ -27,7 +28,7 @@ LEVELS = [
     ["main"],
     ["whois", "rdap"],
     ["protocol"],
-    ["colorize", "hyperlink", "markdown"],
+    ["colorize", "hyperlink", "markdown", "legal"],
     ["log"],
     ["style", "registry", "fields", "cache"],
     ["json"],
@@ -35,7 +36,7 @@ LEVELS = [
 ]
 LEVEL_OF = {room: level for level, rooms in enumerate(LEVELS) for room in rooms}
 LOOKUPS = {"whois", "rdap", "protocol"}
-STAGES = {"colorize", "hyperlink", "markdown"}
+STAGES = {"colorize", "hyperlink", "markdown", "legal"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+)/([^"]+)"', re.MULTILINE)
 NOT_PRODUCTION = re.compile(r"_(test|fuzz|bench)\.cpp$")

@@ -1,11 +1,11 @@
-#include "main/road_choice.hpp"
+#include "text/domain_name.hpp"
 
 #include <gtest/gtest.h>
 
 namespace regscope {
 namespace {
 
-TEST(RoadChoice, OnlyDomainNamesMayTurnToRdap) {
+TEST(DomainName, NamesOnlyDomains) {
   const struct {
     const char* query;
     bool domain;
@@ -16,10 +16,13 @@ TEST(RoadChoice, OnlyDomainNamesMayTurnToRdap) {
       {"nic.xn--p1ai", true},
       {"_dmarc.example.com", true},
       {"a.b.c.example.co.uk", true},
-      // Addresses, prefixes, AS numbers, handles and the rest keep to WHOIS.
+      {"2.0.192.in-addr.arpa", true},
+      // Addresses, prefixes, AS numbers, handles and the rest.
       {"192.0.2.1", false},
       {"192.0.2.0/24", false},
       {"2001:db8::1", false},
+      {"192.0.2.0 - 192.0.2.255", false},
+      {"AS1.5", false},
       {"AS64496", false},
       {"EXAMPLE-RIPE", false},
       {"dev", false},
@@ -34,7 +37,7 @@ TEST(RoadChoice, OnlyDomainNamesMayTurnToRdap) {
   for (const auto& c : cases) EXPECT_EQ(is_domain_name(c.query), c.domain) << c.query;
 }
 
-TEST(RoadChoice, TopLevelDomain) {
+TEST(DomainName, TopLevelDomain) {
   EXPECT_EQ(top_level_domain("example.dev"), "dev");
   EXPECT_EQ(top_level_domain("example.dev."), "dev");
   EXPECT_EQ(top_level_domain("a.b.xn--p1ai"), "xn--p1ai");

@@ -1,0 +1,42 @@
+#include "text/key_colon.hpp"
+
+#include "text/escape_sequences.hpp"
+
+namespace regscope {
+namespace {
+
+bool begins_web_address(std::string_view line, size_t colon) {
+  return line.substr(colon + 1, 2) == "//";
+}
+
+// Blanks and controls (ESC among them) end a web address.
+bool ends_web_address(char c) {
+  return static_cast<unsigned char>(c) <= ' ' || c == '\x7f';
+}
+
+}  // namespace
+
+size_t key_colon(std::string_view line) {
+  const size_t first = line.find(':');
+  if (first == std::string_view::npos) return first;
+  // Most lines: a key of plain text and a value that is no web address.
+  if (!begins_web_address(line, first) &&
+      line.substr(0, first).find(ESC) == std::string_view::npos) {
+    return first;
+  }
+  for (size_t i = 0; i < line.size();) {
+    if (line[i] == ESC) {
+      i = escape_sequence_end(line, i);
+    } else if (line[i] != ':') {
+      ++i;
+    } else if (!begins_web_address(line, i)) {
+      return i;
+    } else {
+      i += 3;
+      while (i < line.size() && !ends_web_address(line[i])) ++i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+}  // namespace regscope

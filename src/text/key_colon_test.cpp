@@ -1,0 +1,53 @@
+#include "text/key_colon.hpp"
+
+#include <gtest/gtest.h>
+
+namespace regscope {
+namespace {
+
+TEST(KeyColon, EndsTheKeyOutsideWebAddressesAndEscapes) {
+  struct Case {
+    const char* name;
+    std::string_view line;
+    std::string_view key;  // what stands before the colon found
+    bool found = true;
+  };
+  const Case cases[] = {
+      {"field", "Domain Name: EXAMPLE.COM", "Domain Name"},
+      {"web address as the value", "Registrar URL: http://www.markmonitor.com", "Registrar URL"},
+      {"no blank before the address", "Registrar URL:http://www.markmonitor.com", "Registrar URL"},
+      {"time in the value", "Updated Date: 2024-05-06T12:30:00Z", "Updated Date"},
+      {"several colons", "a:b:c", "a"},
+      {"time in free text", "made at 12:30:00", "made at 12"},
+      {"IPv6 value", "inet6num: 2001:db8::/32", "inet6num"},
+      {"address in free text", "please visit https://icann.org/epp", {}, false},
+      {"address alone", "https://www.example.net/whois", {}, false},
+      {"port and IPv6 literal", "see http://[2001:db8::1]:8080/a:b", {}, false},
+      {"two addresses", "http://a.example/ or ftp://b.example:21/", {}, false},
+      {"colon after an address", "see https://a.example/ note: more",
+       "see https://a.example/ note"},
+      {"address ends at a tab", "https://a.example\tkey: value", "https://a.example\tkey"},
+      {"scheme colon alone", "mailto:abuse@example.net", "mailto"},
+      {"colon in a colour", "\x1b[38:5:1mkey\x1b[0m: value", "\x1b[38:5:1mkey\x1b[0m"},
+      {"colon in a link", "\x1b]8;;https://a.example/?q=1\x1b\\x\x1b]8;;\x1b\\ y: z",
+       "\x1b]8;;https://a.example/?q=1\x1b\\x\x1b]8;;\x1b\\ y"},
+      {"address ends at a colour", "https://a.example\x1b[0m key: v",
+       "https://a.example\x1b[0m key"},
+      {"no colon", "no colon here", {}, false},
+      {"empty", "", {}, false},
+      {"slashes only at the end", "key:/", "key"},
+      {"line ends in a colon and slash", "https:/", "https"},
+  };
+  for (const auto& c : cases) {
+    const size_t colon = key_colon(c.line);
+    if (!c.found) {
+      EXPECT_EQ(colon, std::string_view::npos) << c.name;
+      continue;
+    }
+    ASSERT_NE(colon, std::string_view::npos) << c.name;
+    EXPECT_EQ(c.line.substr(0, colon), c.key) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace regscope

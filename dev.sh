@@ -7,7 +7,8 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$ROOT"
 
-# Debian packages the build and every tool of this script need.
+# Debian packages the build and every tool of this script need (the
+# proxies: for the tests that look up through real ones).
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libcli11-dev libicu-dev libre2-dev libcmark-dev libstb-dev libchafa-dev libglib2.0-dev
@@ -17,6 +18,7 @@ PACKAGES=(
   clang-format tmux ccache
   dpkg-dev file man-db zsh fish
   python3-jsonschema
+  microsocks tinyproxy
 )
 # Only the fuzzers need them: libFuzzer comes with clang.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "main/exit_status.hpp"
+#include "protocol/proxy_url.hpp"
 #include "rdap/rdap_query.hpp"
 #include "text/text.hpp"
 #include "whois/host_port.hpp"
@@ -137,6 +138,12 @@ std::string check_rdap_type(const std::string& text) {
     names += name;
   }
   return "Value " + text + " is not an RDAP object class: " + names;
+}
+
+std::string check_proxy_url(const std::string& text) {
+  if (text.empty()) return {};
+  auto proxy = parse_proxy_url(text);
+  return proxy ? std::string() : proxy.error().message;
 }
 
 std::string option_help(const OptionRow& row, const BuiltinServers& servers) {

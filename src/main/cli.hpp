@@ -41,6 +41,8 @@ struct Cli {
   bool json = false;
   bool no_cache = false;
   std::chrono::seconds timeout = DEFAULT_LOOKUP_TIMEOUT;
+  std::optional<std::string> proxy;  // empty: no proxy
+  bool no_proxy = false;
 };
 
 // The switches that print something and end the run instead of filling a
@@ -88,6 +90,7 @@ std::string dn42_help(const BuiltinServers& servers);
 std::string check_rdap_type(const std::string& text);
 std::vector<std::string_view> rdap_type_choices();
 std::string bgptools_help(const BuiltinServers& servers);
+std::string check_proxy_url(const std::string& text);
 
 // Every option, in the order of the help listing. The manual's option list
 // and the shell completions are written from it at build time
@@ -245,6 +248,31 @@ inline constexpr OptionRow OPTION_TABLE[] = {
                "*SECONDS* if fewer. Each connection also gives up when the server sends nothing "
                "for 10 seconds, and a host that cannot be reached costs at most 10 seconds for "
                "its probe and query together."},
+    {.names = "--proxy",
+     .target = &Cli::proxy,
+     .help = "Connect through this proxy: socks5h://HOST:PORT, socks5://, socks4a://, "
+             "socks4://, http:// (CONNECT) or https:// (RDAP only)",
+     .value_name = "URL",
+     .check = check_proxy_url,
+     .manual = "Make every connection of the lookup through the proxy *URL*, written as curl "
+               "writes it: [*SCHEME*://][*USER*[:*PASSWORD*]@]*HOST*[:*PORT*], where *SCHEME* is "
+               "**socks5h** (the proxy resolves the servers' names, so nothing is resolved "
+               "here: what Tor needs), **socks5** or **socks4** (names resolved here, the proxy "
+               "given the address), **socks4a**, **http** (an HTTP CONNECT tunnel; the default "
+               "scheme) or **https** (a CONNECT tunnel inside TLS to the proxy, for RDAP only), "
+               "and *PORT* defaults to 1080 (443 for **https**). IANA, the registry, the "
+               "capability probe, RADB, the referral of **--follow**, the RDAP bootstrap "
+               "registry, RDAP registries and registrars all go through it; hosts that "
+               "**NO_PROXY** names go directly, loopback addresses included only when named "
+               "there. The user name and password (percent-encoded, as in a URL) are sent to "
+               "the proxy and never shown: **-v** shows the proxy as *SCHEME*://*HOST*:*PORT*. "
+               "An empty *URL* connects directly whatever the environment says. Overrides "
+               "**WHOIS_PROXY**, **HTTPS_PROXY** and **ALL_PROXY** (see **ENVIRONMENT**)."},
+    {.names = "--no-proxy",
+     .target = &Cli::no_proxy,
+     .help = "Connect directly, whatever --proxy and the proxy variables say",
+     .manual = "Connect directly, whatever **--proxy**, **WHOIS_PROXY**, **HTTPS_PROXY** and "
+               "**ALL_PROXY** say."},
 };
 
 // The help text of a row, with the configured hosts filled in.

@@ -122,6 +122,21 @@ TEST(ParseCli, TimeoutIsWholeSecondsFromOneToAnHour) {
       std::string::npos);
 }
 
+TEST(ParseCli, ProxyIsAUrlOrEmpty) {
+  EXPECT_EQ(parsed({"x"}).proxy, std::nullopt);
+  EXPECT_EQ(parsed({"--proxy", "socks5h://127.0.0.1:9050", "x"}).proxy, "socks5h://127.0.0.1:9050");
+  EXPECT_EQ(parsed({"--proxy", "", "x"}).proxy, "");
+  EXPECT_TRUE(parsed({"--no-proxy", "x"}).no_proxy);
+  const CliExit exit = exited({"--proxy", "socks5h://alice:hunter2@tor.example:0", "x"});
+  EXPECT_EQ(exit.status, 2);
+  EXPECT_TRUE(exit.out.empty());
+  EXPECT_NE(exit.err.find("error: --proxy: The proxy URL has a port that is not a number from 1 "
+                          "to 65535: socks5h://***@tor.example:0"),
+            std::string::npos)
+      << exit.err;
+  EXPECT_EQ(exit.err.find("hunter2"), std::string::npos);
+}
+
 TEST(ParseCli, UsageErrorsExitTwoOnStandardError) {
   for (const auto& args : std::vector<std::vector<const char*>>{
            {}, {"--nope", "x"}, {"x", "y"}, {"-s"}, {"x", "-s"}, {"-v"}}) {
@@ -206,6 +221,7 @@ TEST(OptionTable, EveryFieldHasOneRowWithAHelpText) {
       &Cli::bgptools, &Cli::no_color, &Cli::mtf,  &Cli::no_hyperlinks, &Cli::no_server_color,
       &Cli::markdown, &Cli::images,   &Cli::rdap, &Cli::no_rdap,       &Cli::follow,
       &Cli::no_cache, &Cli::timeout,  &Cli::json, &Cli::rdap_type,     &Cli::hide_legal,
+      &Cli::proxy,    &Cli::no_proxy,
   };
   // The help and version switches fill no field.
   const auto field_rows =

@@ -10,10 +10,11 @@
 #include "main/json_run.hpp"
 #include "main/rdap_run.hpp"
 #include "main/whois_output.hpp"
+#include "protocol/curl_library.hpp"
 #include "rdap/curl_http_client.hpp"
-#include "rdap/curl_library.hpp"
 #include "rdap/rdap_lookup.hpp"
 #include "text/domain_name.hpp"
+#include "text/terminal_safety.hpp"
 #include "text/text.hpp"
 #include "whois/whois_lookup.hpp"
 
@@ -29,6 +30,12 @@ int fail_query(std::ostream& err, const Error& error) {
   return EXIT_FAILURE_STATUS;
 }
 
+// A setting of the user's that cannot be carried out, as a wrong option.
+int usage_error(std::ostream& err, const Error& error) {
+  err << neutralize_controls("error: " + error.message) << '\n';
+  return EXIT_USAGE;
+}
+
 void log_query(const QueryText& query, const VerboseLog& log) {
   const std::string shown = query.converted() ? query.typed + " (" + query.sent + ")" : query.typed;
   log.labelled("Query", TextStyle::fg(AnsiColor::BrightGreen), shown,
@@ -39,13 +46,17 @@ void log_query(const QueryText& query, const VerboseLog& log) {
 // a road needs them, and each once.
 class RdapRoad {
  public:
-  RdapRoad(const Cli& cli, const EnvLookup& env, const std::optional<CacheFolder>& cache)
-      : settings_(rdap_settings(cli, env)) {
+  RdapRoad(const Cli& cli, const EnvLookup& env, const std::optional<CacheFolder>& cache,
+           const ProxyRoute& route, const VerboseLog& log)
+      : settings_(rdap_settings(cli, env)), route_(route), log_(log) {
     settings_.cache = cache ? &*cache : nullptr;
   }
 
   HttpClient& client() {
-    if (!client_) client_.emplace(std::string(PROGRAM_NAME) + "/" + PROGRAM_VERSION);
+    if (!client_) {
+      route_.log_choice("RDAP", log_);
+      client_.emplace(std::string(PROGRAM_NAME) + "/" + PROGRAM_VERSION, route_);
+    }
     return *client_;
   }
 
@@ -83,6 +94,8 @@ class RdapRoad {
 
  private:
   RdapSettings settings_;
+  const ProxyRoute& route_;
+  const VerboseLog& log_;
   std::optional<CurlHttpClient> client_;
   std::optional<Result<std::optional<std::string>>> service_;
 };
@@ -118,15 +131,22 @@ bool may_turn_to_rdap(const Cli& cli, std::string_view query) {
 
 int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& servers,
                const EnvLookup& env, const VerboseLog& log, std::ostream& out, std::ostream& err) {
+  const auto routes = choose_proxy_routes({cli.proxy, cli.no_proxy}, env);
+  if (!routes) return usage_error(err, routes.error());
+  const bool rdap_only = cli.rdap || cli.rdap_type;
+  if (auto problem = whois_route_problem(routes.value().whois); problem && !rdap_only) {
+    return usage_error(err, *problem);
+  }
   log_query(query, log);
   // One cache folder for the run: what the WHOIS road remembers of servers
   // and the RDAP bootstrap files.
   const std::optional<CacheFolder> cache = cli.no_cache ? std::nullopt : CacheFolder::open(env);
-  RdapRoad rdap(cli, env, cache);
-  if (cli.rdap || cli.rdap_type) return rdap.print(query, cli, env, log, out, err);
+  RdapRoad rdap(cli, env, cache, routes.value().rdap, log);
+  if (rdap_only) return rdap.print(query, cli, env, log, out, err);
 
   WhoisLookupSettings settings = whois_lookup_settings(cli, servers, env);
   settings.cache = cache;
+  settings.proxy = routes.value().whois;
   if (cli.json) {
     // The answer as the server writes it: no probe, no rendering asked for.
     settings.exchange.plain = true;

@@ -63,13 +63,13 @@ Result<WhoisReply> query_with_known_capabilities(const WhoisServer& server, std:
                                                  const LookupDeadline& deadline) {
   auto stream = open_query_connection(server, QUERY_TIMEOUT, budget, deadline);
   if (!stream) return stream.error();
-  const SocketAddress peer = stream.value().peer();
+  const ReachedServer reached = reached_by(stream.value(), server);
   // Without capabilities this is byte for byte the plain query.
   const std::string bytes = build_request(query, capabilities, request, log);
   auto answer = exchange(std::move(stream).value(), bytes, server, log, deadline);
   if (!answer) return answer.error();
   const bool color_applied = is_color_applied(answer.value());
-  return WhoisReply{std::move(answer).value(), server, color_applied, {peer}};
+  return WhoisReply{std::move(answer).value(), server, color_applied, {reached}};
 }
 
 }  // namespace regscope

@@ -17,6 +17,8 @@
 #include <optional>
 #include <utility>
 
+#include "protocol/proxy_route.hpp"
+#include "protocol/proxy_tunnel.hpp"
 #include "text/text_buffer.hpp"
 
 namespace regscope {
@@ -328,6 +330,10 @@ Result<TcpStream> connect_addresses(const std::vector<SocketAddress>& addresses,
 }
 
 Result<TcpStream> connect_to(std::string_view host, uint16_t port, const ConnectTiming& timing) {
+  // Through the proxy in force, the proxy's handshake within the same time.
+  if (const ProxyUrl* proxy = proxy_for_connection(host)) {
+    return tunnel_to(*proxy, host, port, timing.give_up_after);
+  }
   auto addresses = resolve(host, port);
   if (!addresses) return addresses.error();
   return connect_addresses(addresses.value(), timing);

@@ -97,7 +97,8 @@ std::vector<SocketAddress> interleave_families(const std::vector<SocketAddress>&
 Result<TcpStream> connect_addresses(const std::vector<SocketAddress>& addresses,
                                     const ConnectTiming& timing = {});
 
-// resolve then connect_addresses.
+// resolve then connect_addresses; through the proxy that the route in
+// force (proxy_route.hpp) names for `host`, if any.
 Result<TcpStream> connect_to(std::string_view host, uint16_t port,
                              const ConnectTiming& timing = {});
 

@@ -27,7 +27,11 @@ namespace {
 
 Result<TcpStream> with_time_outs(Result<TcpStream> stream, const WhoisServer& server,
                                  std::chrono::milliseconds timeout) {
-  if (!stream) return wrap_error(std::string(CANNOT_CONNECT) + server.endpoint(), stream.error());
+  if (!stream) {
+    // A proxy's failure names the hop that failed itself.
+    if (stream.error().kind != ErrorKind::Unspecified) return stream.error();
+    return wrap_error(std::string(CANNOT_CONNECT) + server.endpoint(), stream.error());
+  }
   if (auto set = stream.value().set_read_timeout(timeout); !set) {
     return wrap_error(std::string(READ_TIMEOUT_FAILED), set.error());
   }
@@ -60,6 +64,18 @@ Result<TcpStream> open_query_connection(const std::vector<SocketAddress>& addres
   return with_time_outs(connect_addresses(addresses, timing), server, timeout);
 }
 
+Result<TcpStream> open_query_connection(const TunnelTarget& target, const ProxyUrl& proxy,
+                                        const WhoisServer& server,
+                                        std::chrono::milliseconds timeout,
+                                        const LookupDeadline& deadline) {
+  if (deadline.passed()) return deadline_failure(server.endpoint(), deadline);
+  const auto until_deadline =
+      std::chrono::floor<std::chrono::milliseconds>(deadline.at - std::chrono::steady_clock::now());
+  const auto within =
+      std::max(std::min(until_deadline, HOST_CONNECT_BUDGET), std::chrono::milliseconds::zero());
+  return with_time_outs(open_tunnel(proxy, target, within), server, timeout);
+}
+
 Result<std::string> answer_text(std::string bytes, std::string_view host, const VerboseLog& log) {
   if (is_valid_utf8(bytes)) return bytes;
   const std::string_view charset = answer_charset(host);
@@ -86,6 +102,11 @@ Result<std::string> exchange(TcpStream stream, std::string_view request, const W
   return answer_text(std::move(answer).value(), server.host, log);
 }
 
+ReachedServer reached_by(const TcpStream& stream, const WhoisServer& server) {
+  if (stream.peer().length != 0) return ReachedServer::at(stream.peer());
+  return ReachedServer::named(server.host, server.port);
+}
+
 std::string query_line(std::string_view query) {
   std::string line(query);
   line += "\r\n";
@@ -98,10 +119,10 @@ Result<WhoisReply> query_whois(const WhoisServer& server, std::string_view query
   ConnectBudget budget;
   auto stream = open_query_connection(server, QUERY_TIMEOUT, budget, deadline);
   if (!stream) return stream.error();
-  const SocketAddress peer = stream.value().peer();
+  const ReachedServer reached = reached_by(stream.value(), server);
   auto answer = exchange(std::move(stream).value(), query_line(query), server, log, deadline);
   if (!answer) return answer.error();
-  return WhoisReply{std::move(answer).value(), server, false, {peer}};
+  return WhoisReply{std::move(answer).value(), server, false, {reached}};
 }
 
 }  // namespace regscope

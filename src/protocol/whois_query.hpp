@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "log/verbose_log.hpp"
+#include "protocol/proxy_tunnel.hpp"
 #include "protocol/tcp_stream.hpp"
 #include "protocol/whois_server.hpp"
 #include "text/result.hpp"
@@ -47,6 +48,17 @@ Result<TcpStream> open_query_connection(const WhoisServer& server,
 // The same for addresses already resolved from `server`, within the
 // deadline and a connect budget of its own.
 Result<TcpStream> open_query_connection(const std::vector<SocketAddress>& addresses,
+                                        const WhoisServer& server,
+                                        std::chrono::milliseconds timeout,
+                                        const LookupDeadline& deadline);
+
+// The server a connection to `server` reached: the address connected to,
+// or, through a proxy that was handed a name, that name.
+ReachedServer reached_by(const TcpStream& stream, const WhoisServer& server);
+
+// The same through `proxy` to a target already chosen for `server`,
+// within the deadline and the connect budget of one host.
+Result<TcpStream> open_query_connection(const TunnelTarget& target, const ProxyUrl& proxy,
                                         const WhoisServer& server,
                                         std::chrono::milliseconds timeout,
                                         const LookupDeadline& deadline);

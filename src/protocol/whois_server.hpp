@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/socket_address.hpp"
+#include "protocol/reached_server.hpp"
 
 namespace regscope {
 
@@ -51,9 +51,10 @@ struct WhoisReply {
   std::string response;  // the answer, unchanged
   WhoisServer server;    // the server that answered (for IANA, the referred one)
   bool color_applied = false;
-  // The addresses the lookup's queries reached (IANA's first, when asked),
-  // as connected: what "the same server" means to a referral.
-  std::vector<SocketAddress> asked = {};
+  // The servers the lookup's queries reached (IANA's first, when asked):
+  // as connected, or as handed to a proxy. What "the same server" means to
+  // a referral.
+  std::vector<ReachedServer> asked = {};
 };
 
 }  // namespace regscope

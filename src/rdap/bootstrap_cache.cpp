@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "cache/cache_folder.hpp"
-#include "rdap/curl_library.hpp"
+#include "protocol/curl_library.hpp"
 #include "rdap/rdap_lookup.hpp"
 #include "text/ascii.hpp"
 #include "text/text.hpp"

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "rdap/curl_library.hpp"
+#include "protocol/curl_library.hpp"
+#include "protocol/curl_proxy.hpp"
 #include "rdap/rdap_url.hpp"
 
 namespace regscope {
@@ -52,8 +53,10 @@ struct CurlHttpClient::Handles {
   curl_slist* headers = nullptr;
 };
 
-CurlHttpClient::CurlHttpClient(std::string user_agent)
-    : handles_(std::make_unique<Handles>()), user_agent_(std::move(user_agent)) {
+CurlHttpClient::CurlHttpClient(std::string user_agent, ProxyRoute route)
+    : handles_(std::make_unique<Handles>()),
+      user_agent_(std::move(user_agent)),
+      route_(std::move(route)) {
   auto library = curl_library();
   if (!library) {
     handles_->unavailable = library.error();
@@ -126,13 +129,19 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
   curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, write_body);
   curl.easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
   curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, reason);
-  // A proxy from the environment is fine for the world, never for loopback.
-  if (is_loopback_host(parts->host)) curl.easy_setopt(easy, CURLOPT_NOPROXY, "*");
+  const ProxyUrl* proxy = route_.proxy_for(parts->host);
+  set_proxy_options(curl, easy, proxy);
 
   const CURLcode code = curl.easy_perform(easy);
   if (sink.overflowed || code == CURLE_FILESIZE_EXCEEDED) return Error{BODY_TOO_LARGE, url};
   if (code != CURLE_OK) {
     const std::string text = reason[0] ? reason : curl.easy_strerror(code);
+    if (proxy) {
+      const bool bracketed = parts->host.find(':') != std::string::npos;
+      const std::string target =
+          (bracketed ? "[" + parts->host + "]" : parts->host) + ":" + parts->port;
+      if (auto failure = proxy_failure(curl, easy, code, *proxy, target, text)) return *failure;
+    }
     return Error{text, curl.easy_strerror(code)};
   }
   HttpResponse response;

@@ -3,12 +3,14 @@
 // The HTTP client of RDAP lookups, on libcurl: certificates verified
 // against the system store, HTTPS only (plain HTTP to loopback only),
 // bounded connect times, each request within the time its lookup has left,
-// bounded answers.
+// bounded answers, through the proxy of its route (and no other: libcurl
+// reads no proxy variable of its own).
 
 #include <chrono>
 #include <memory>
 #include <string>
 
+#include "protocol/proxy_route.hpp"
 #include "rdap/http_client.hpp"
 
 namespace regscope {
@@ -21,7 +23,7 @@ inline constexpr const char* BODY_TOO_LARGE = "the answer is larger than 32 MiB"
 class CurlHttpClient : public HttpClient {
  public:
   // Requests carry this User-Agent and "Accept: application/rdap+json".
-  explicit CurlHttpClient(std::string user_agent);
+  explicit CurlHttpClient(std::string user_agent, ProxyRoute route = {});
   ~CurlHttpClient() override;
   CurlHttpClient(const CurlHttpClient&) = delete;
   CurlHttpClient& operator=(const CurlHttpClient&) = delete;
@@ -34,6 +36,7 @@ class CurlHttpClient : public HttpClient {
   struct Handles;
   std::unique_ptr<Handles> handles_;
   std::string user_agent_;
+  ProxyRoute route_;
 };
 
 }  // namespace regscope

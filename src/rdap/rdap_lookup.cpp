@@ -208,6 +208,8 @@ Result<FetchedAnswer> fetch(HttpClient& client, const std::string& url, const Ve
       if (deadline.left() <= std::chrono::milliseconds::zero()) {
         return out_of_time(current, deadline);
       }
+      // A proxy's failure names the hop that failed: the URL is not it.
+      if (response.error().kind != ErrorKind::Unspecified) return response.error();
       return request_failed(current, response.error().message, response.error().cause);
     }
     HttpResponse& got = response.value();

@@ -1,17 +1,19 @@
 #include "rdap/rdap_url.hpp"
 
 #include <arpa/inet.h>
+
 #include <memory>
 
-#include "rdap/curl_library.hpp"
+#include "protocol/curl_library.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
 namespace {
 
-std::optional<std::string> url_part(const CurlLibrary& curl, CURLU* handle, CURLUPart part) {
+std::optional<std::string> url_part(const CurlLibrary& curl, CURLU* handle, CURLUPart part,
+                                    unsigned flags = 0) {
   char* raw = nullptr;
-  if (curl.url_get(handle, part, &raw, 0) != CURLUE_OK) return std::nullopt;
+  if (curl.url_get(handle, part, &raw, flags) != CURLUE_OK) return std::nullopt;
   const std::unique_ptr<char, decltype(curl.free)> owned(raw, curl.free);
   return std::string(raw);
 }
@@ -37,7 +39,8 @@ std::optional<UrlParts> parse_url(std::string_view url) {
   if (bare.size() >= 2 && bare.front() == '[' && bare.back() == ']') {
     bare = bare.substr(1, bare.size() - 2);
   }
-  return UrlParts{to_lower(*scheme), to_lower(bare)};
+  auto port = url_part(curl, handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  return UrlParts{to_lower(*scheme), to_lower(bare), port.value_or("")};
 }
 
 bool is_loopback_host(std::string_view host) {

@@ -14,6 +14,7 @@ namespace regscope {
 struct UrlParts {
   std::string scheme;  // lower case
   std::string host;    // lower case; an IPv6 literal without brackets
+  std::string port;    // as written, or the scheme's own (443 for https)
 };
 
 // The scheme and host of an absolute URL; none when it does not parse.

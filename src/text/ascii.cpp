@@ -35,6 +35,18 @@ bool is_ascii(std::string_view text) {
   return skip_ascii(text, 0) == text.size();
 }
 
+std::optional<uint64_t> parse_decimal(std::string_view text, size_t max_digits, uint64_t max) {
+  // Twenty digits may already overflow.
+  if (text.empty() || text.size() > std::min<size_t>(max_digits, 19) ||
+      !std::all_of(text.begin(), text.end(), is_ascii_digit)) {
+    return std::nullopt;
+  }
+  uint64_t value = 0;
+  for (const char c : text) value = value * 10 + static_cast<uint64_t>(c - '0');
+  if (value > max) return std::nullopt;
+  return value;
+}
+
 bool contains_ignoring_ascii_case(std::string_view text, std::string_view needle) {
   if (needle.size() > text.size()) return false;
   for (size_t start = 0; start + needle.size() <= text.size(); ++start) {

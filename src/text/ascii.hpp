@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,10 @@ std::string ascii_upper(std::string_view text);
 size_t skip_ascii(std::string_view text, size_t from);
 
 bool is_ascii(std::string_view text);
+
+// A number of ASCII decimal digits only (no sign, no blank), at most
+// `max_digits` of them, whose value is at most `max`; none otherwise.
+std::optional<uint64_t> parse_decimal(std::string_view text, size_t max_digits, uint64_t max);
 
 // Whether `needle` stands in `text`, the case of ASCII letters aside.
 bool contains_ignoring_ascii_case(std::string_view text, std::string_view needle);

@@ -7,12 +7,20 @@
 
 namespace regscope {
 
+// What kind of failure an error is, where code must tell them apart.
+enum class ErrorKind {
+  Unspecified,
+  ProxyUnusable,           // the proxy cannot be reached or used: no server was asked
+  ProxyCannotReachServer,  // the proxy could not reach the server it was asked for
+};
+
 // An expected failure: `message` is what a user sees, `cause` the underlying
 // error (a system error text, a decoder's complaint). Only the message is
 // ever printed; the cause is kept for tests and debugging.
 struct Error {
   std::string message;
   std::string cause;
+  ErrorKind kind = ErrorKind::Unspecified;
 
   friend bool operator==(const Error&, const Error&) = default;
 };

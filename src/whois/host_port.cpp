@@ -1,15 +1,13 @@
 #include "whois/host_port.hpp"
 
+#include "text/ascii.hpp"
+
 namespace regscope {
 
 std::optional<uint16_t> parse_port(std::string_view text) {
-  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != text.npos) {
-    return std::nullopt;
-  }
-  unsigned value = 0;
-  for (const char digit : text) value = value * 10 + static_cast<unsigned>(digit - '0');
-  if (value > 65535) return std::nullopt;
-  return static_cast<uint16_t>(value);
+  const auto value = parse_decimal(text, 5, 65535);
+  if (!value) return std::nullopt;
+  return static_cast<uint16_t>(*value);
 }
 
 HostPort split_host_port(std::string_view text) {

@@ -109,7 +109,7 @@ Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
                              const LookupSettings& settings, const VerboseLog& log,
                              bool* iana_names_no_server) {
   WhoisServer target = server;
-  std::optional<SocketAddress> iana;
+  std::optional<ReachedServer> iana;
   // IANA is always asked plainly: probe and headers go only to the registry.
   if (server.role == ServerRole::Iana) {
     auto referred = follow_iana_referral(server, query, settings.default_referral_host,

@@ -35,7 +35,7 @@ inline constexpr std::string_view RDAP_ONLY_HINT =
 struct IanaAnswer {
   std::optional<std::string> host;
   bool names_no_server = false;
-  SocketAddress iana;
+  ReachedServer iana;
   std::optional<NumberRange> range;
 };
 
@@ -48,7 +48,7 @@ Result<IanaAnswer> ask_iana(const WhoisServer& iana, std::string_view query, con
 struct IanaReferral {
   WhoisServer server;            // the server to ask next
   bool names_no_server = false;  // IANA's referral line was empty
-  SocketAddress iana;            // the address IANA was reached at
+  ReachedServer iana;            // IANA as it was reached
 };
 
 // Asks IANA plainly, by the deadline, and returns the server it refers to

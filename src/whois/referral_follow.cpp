@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "protocol/proxy_route.hpp"
+#include "protocol/proxy_tunnel.hpp"
 #include "protocol/whois_query.hpp"
 #include "text/text.hpp"
 #include "whois/host_port.hpp"
@@ -96,7 +98,7 @@ std::optional<WhoisServer> referral_server(std::string_view value) {
 }
 
 std::optional<FollowedReferral> follow_referral(std::string_view answer,
-                                                const std::vector<SocketAddress>& asked,
+                                                const std::vector<ReachedServer>& asked,
                                                 std::string_view query, const VerboseLog& log,
                                                 std::chrono::seconds bound) {
   const auto value = find_referral(answer);
@@ -107,35 +109,52 @@ std::optional<FollowedReferral> follow_referral(std::string_view answer,
     return std::nullopt;
   }
   const std::string endpoint = server->endpoint();
-  const auto already_asked = [&](const SocketAddress& address) {
-    return std::any_of(asked.begin(), asked.end(), [&](const SocketAddress& earlier) {
-      return same_endpoint(earlier, address);
-    });
+  const auto already_asked = [&](const ReachedServer& reached) {
+    return std::any_of(asked.begin(), asked.end(),
+                       [&](const ReachedServer& earlier) { return same_server(earlier, reached); });
   };
   const auto back = [&] {
     log.line("Not following referral back to: " + endpoint);
     return std::nullopt;
   };
-  // Resolved once: the addresses checked are the addresses dialled.
-  auto addresses = resolve(server->host, server->port);
-  if (!addresses) {
-    return FollowedReferral{*server,
-                            wrap_error(std::string(CANNOT_CONNECT) + endpoint, addresses.error())};
-  }
-  if (std::any_of(addresses.value().begin(), addresses.value().end(), already_asked)) {
-    return back();
-  }
-  log.line("Following referral to: " + endpoint);
-  log.line("Connecting to: " + endpoint);
+  const auto cannot_connect = [&](const Error& error) {
+    return FollowedReferral{*server, wrap_error(std::string(CANNOT_CONNECT) + endpoint, error)};
+  };
   const LookupDeadline deadline = LookupDeadline::after(bound);
-  auto stream = open_query_connection(addresses.value(), *server, QUERY_TIMEOUT, deadline);
-  if (!stream) return FollowedReferral{*server, stream.error()};
+  const ProxyRoute* route = proxy_route_in_force();
+  std::optional<Result<TcpStream>> stream;
+  if (const ProxyUrl* proxy = route ? route->proxy_for(server->host) : nullptr) {
+    // Determined once: the target checked is the target handed over.
+    auto target = tunnel_target(*proxy, server->host, server->port);
+    if (!target) return cannot_connect(target.error());
+    if (already_asked(target.value().reached())) return back();
+    log.line("Following referral to: " + endpoint);
+    log.line("Connecting to: " + endpoint);
+    log.line("Through proxy: " + proxy->shown());
+    stream = open_query_connection(target.value(), *proxy, *server, QUERY_TIMEOUT, deadline);
+  } else {
+    // Resolved once: the addresses checked are the addresses dialled.
+    auto addresses = resolve(server->host, server->port);
+    if (!addresses) return cannot_connect(addresses.error());
+    if (std::any_of(addresses.value().begin(), addresses.value().end(),
+                    [&](const SocketAddress& address) {
+                      return already_asked(ReachedServer::at(address));
+                    })) {
+      return back();
+    }
+    log.line("Following referral to: " + endpoint);
+    log.line("Connecting to: " + endpoint);
+    if (route && route->proxy) log.line("Not through the proxy (NO_PROXY): " + server->host);
+    stream = open_query_connection(addresses.value(), *server, QUERY_TIMEOUT, deadline);
+  }
+  if (!*stream) return FollowedReferral{*server, stream->error()};
   // An address can reach another than itself (0.0.0.0 is this machine).
-  const SocketAddress peer = stream.value().peer();
-  if (already_asked(peer)) return back();
-  auto response = exchange(std::move(stream).value(), query_line(query), *server, log, deadline);
+  const ReachedServer reached = reached_by(stream->value(), *server);
+  if (already_asked(reached)) return back();
+  auto response = exchange(std::move(*stream).value(), query_line(query), *server, log, deadline);
   if (!response) return FollowedReferral{*server, response.error()};
-  return FollowedReferral{*server, WhoisReply{std::move(response).value(), *server, false, {peer}}};
+  return FollowedReferral{*server,
+                          WhoisReply{std::move(response).value(), *server, false, {reached}}};
 }
 
 }  // namespace regscope

@@ -45,12 +45,14 @@ inline constexpr std::chrono::seconds REFERRAL_TIMEOUT{30};
 
 // After the final answer of the run: asks the server that `answer` refers
 // to with one plain exchange of at most `bound`, unless the answer names
-// none, names one that is not safe to ask (logged) or one at an address
-// that the run already asked (`asked`, logged). Names do not count: the
+// none, names one that is not safe to ask (logged) or one that the run
+// already asked (`asked`, logged). Directly, names do not count: the
 // addresses the referral resolves to are compared before connecting, and
-// the address reached before sending.
+// the address reached before sending. Through the proxy in force, what is
+// compared is what the proxy is handed: the name, for a proxy that
+// resolves names, which is then never resolved here.
 std::optional<FollowedReferral> follow_referral(std::string_view answer,
-                                                const std::vector<SocketAddress>& asked,
+                                                const std::vector<ReachedServer>& asked,
                                                 std::string_view query, const VerboseLog& log,
                                                 std::chrono::seconds bound = REFERRAL_TIMEOUT);
 

@@ -25,13 +25,7 @@ size_t offset_of(NumberKind kind) {
 }
 
 std::optional<uint64_t> decimal(std::string_view text, uint64_t max) {
-  if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), is_ascii_digit)) {
-    return std::nullopt;
-  }
-  uint64_t value = 0;
-  for (const char c : text) value = value * 10 + static_cast<uint64_t>(c - '0');
-  if (value > max) return std::nullopt;
-  return value;
+  return parse_decimal(text, 10, max);
 }
 
 Value from_uint32(uint64_t number) {

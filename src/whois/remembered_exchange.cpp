@@ -10,7 +10,7 @@ namespace {
 // Only a server that took the connection can have choked on the headers;
 // one that cannot be reached is no reason to probe it again.
 bool reached(const Error& error) {
-  return !starts_with(error.message, CANNOT_CONNECT);
+  return error.kind == ErrorKind::Unspecified && !starts_with(error.message, CANNOT_CONNECT);
 }
 
 void remember_probe(const WhoisServer& server, const ProbeResult& probe, RunMemory& memory) {

@@ -56,9 +56,12 @@ class LookupMemory {
   std::optional<RunMemory> memory_;
 };
 
-// Refused, reset, or no connection before the give-up: the server is not
-// there to answer. A server that answers badly is not this.
+// Refused, reset, or no connection before the give-up (ours or, through a
+// proxy, the proxy's): the server is not there to answer. A server that
+// answers badly is not this, nor a proxy that cannot be used at all.
 bool is_unreachable(const Error& error) {
+  if (error.kind == ErrorKind::ProxyCannotReachServer) return true;
+  if (error.kind == ErrorKind::ProxyUnusable) return false;
   if (starts_with(error.message, CANNOT_CONNECT)) return true;
   const bool exchange_failed = error.message == READ_FAILED || error.message == WRITE_FAILED;
   return exchange_failed &&
@@ -152,6 +155,9 @@ bool radb_fallback_allowed(std::string_view query, const WhoisLookupSettings& se
 Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettings& settings,
                                  const VerboseLog& log) {
   log_query_start(query, settings, log);
+  settings.proxy.log_choice("WHOIS", log);
+  // Every connection of the lookup, the referral's included, takes it.
+  const ScopedProxyRoute route(settings.proxy, log);
   // One deadline from here on: IANA's hop, the registry and RADB share it.
   LookupSettings exchange = settings.exchange;
   exchange.deadline = LookupDeadline::after(settings.timeout);
@@ -164,7 +170,7 @@ Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettin
   if (result.handed_over) return result;
   // Through IANA, IANA and the registry; then RADB, if it is asked. Each as
   // connected: a referral is compared by address, not by name.
-  std::vector<SocketAddress> asked = first_reply.value().asked;
+  std::vector<ReachedServer> asked = first_reply.value().asked;
   // The emptiness check reads the whole answer: only when its verdict matters.
   auto reply = radb_fallback_allowed(query, settings)
                    ? apply_radb_fallback(std::move(first_reply).value(), query,

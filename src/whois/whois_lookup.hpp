@@ -13,6 +13,7 @@
 
 #include "cache/cache_folder.hpp"
 #include "log/verbose_log.hpp"
+#include "protocol/proxy_route.hpp"
 #include "protocol/whois_server.hpp"
 #include "text/result.hpp"
 #include "whois/builtin_servers.hpp"
@@ -38,6 +39,7 @@ struct WhoisLookupSettings {
   uint16_t port = WHOIS_PORT;                     // of either of those two
   LookupSettings exchange;                        // how every server is talked to
   bool follow = false;                            // one more hop to a referred server
+  ProxyRoute proxy;                               // how every connection reaches its server
   // Where the lookup finds and leaves what it learns of servers (IANA's
   // referrals, answers to the probe); none: every server is asked afresh
   // and nothing is kept.

@@ -14,7 +14,7 @@
 #include "fixture/fixture_server.hpp"
 #include "fixture/run_program.hpp"
 #include "fixture/shared_fixtures.hpp"
-#include "rdap/curl_library.hpp"
+#include "protocol/curl_library.hpp"
 
 namespace regscope::test_support {
 namespace {
@@ -73,6 +73,19 @@ TEST(OpenedLibraries, WithoutLibcurlIanaHandsNothingOverAndTheLogSaysWhy) {
   if (run.status == NO_PRIVATE_HOSTS_STATUS) GTEST_SKIP() << run.err;
   EXPECT_TRUE(contains(run.out, "\nRDAP is not available: libcurl cannot be loaded: ")) << run.out;
   EXPECT_FALSE(contains(run.out, "Requesting: ")) << run.out;
+}
+
+TEST(OpenedLibraries, WithoutLibcurlATunnelThroughAProxyFailsSayingWhy) {
+  FixtureServer server(standard_server("domain: EXAMPLE.TEST\n"));
+  // Nothing listens at the proxy's port: the run must end before it tries.
+  const ProgramRun run = run_binary(asking(server, {"--proxy", "socks5://127.0.0.1:1", "x"}), {},
+                                    without({CURL_SONAME}));
+  if (run.status == NO_PRIVATE_HOSTS_STATUS) GTEST_SKIP() << run.err;
+  EXPECT_TRUE(run.err.starts_with(
+      "Query failed: The proxy 127.0.0.1:1 cannot be used: libcurl cannot be loaded: "))
+      << run.err;
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(server.requests().empty());
 }
 
 TEST(OpenedLibraries, WithoutCmarkAMarkdownAnswerIsShownAsItCame) {

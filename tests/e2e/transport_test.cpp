@@ -130,7 +130,8 @@ TEST(QueryWhois, TheReplyNamesTheAddressItCameFrom) {
   ASSERT_TRUE(answer.ok());
   ASSERT_EQ(answer.value().asked.size(), 1u);
   EXPECT_TRUE(
-      same_endpoint(answer.value().asked.front(), socket_address(server.address(), server.port())));
+      same_endpoint(answer.value().asked.front().address,
+                    socket_address(server.address(), server.port())));
   EXPECT_EQ(answer.value().server, whois_server(server));
 
   auto stream = connect_to("::ffff:" + server.address(), server.port());

@@ -1,4 +1,4 @@
-#include "rdap/curl_library.hpp"
+#include "protocol/curl_library.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 #pragma once
 
-// libcurl, opened when the RDAP road first needs it. The program does not
-// link it: libcurl brings some thirty libraries of its own (TLS, LDAP,
-// SSH, Kerberos, ...) whose loading would otherwise be most of the cost of
-// every WHOIS lookup. The package still depends on it.
+// libcurl, opened when a road first needs it: RDAP, or a tunnel through a
+// proxy. The program does not link it: libcurl brings some thirty
+// libraries of its own (TLS, LDAP, SSH, Kerberos, ...) whose loading would
+// otherwise be most of the cost of every WHOIS lookup. The package still
+// depends on it.
 
 #include <curl/curl.h>
 

@@ -330,6 +330,8 @@ seed_corpora() {
       >"$dir/corpus/server_memory_fuzz/memory"
     printf 'inet6num: 2001:db8:: - 2001:db8::ff\nas-block: AS1 - AS1876\n' \
       >"$dir/corpus/server_memory_fuzz/ranges"
+    printf 'inetnum: 0.0.0.0 - 255.255.255.255\n' >"$dir/corpus/server_memory_fuzz/all-of-ipv4"
+    printf 'inet6num: ::/0\n' >"$dir/corpus/server_memory_fuzz/all-of-ipv6"
   fi
   if [ -d "$dir/corpus/base64_fuzz" ]; then
     printf 'Zm9vYmFy' >"$dir/corpus/base64_fuzz/foobar"
@@ -370,6 +372,13 @@ seed_corpora() {
     printf '{"services":%s1%s}' "$(printf '[%.0s' $(seq 64))" "$(printf ']%.0s' $(seq 64))" \
       >"$dir/corpus/bootstrap_fuzz/nested-past-the-limit"
     printf '{"a":%.0s' $(seq 4096) >"$dir/corpus/bootstrap_fuzz/unclosed-objects"
+  fi
+  if [ -d "$dir/corpus/bootstrap_cache_fuzz" ]; then
+    # Kept files served from remote and from loopback, fresh and stale.
+    printf 'regscope bootstrap 1\nurl: u\nanswered-by: https://rdap.example/dns.json\nfresh-until: 1797422460\netag: "a"\n\n{"services":[[["com"],["http://127.0.0.1/r/"]]]}' \
+      >"$dir/corpus/bootstrap_cache_fuzz/remote-fresh"
+    printf 'regscope bootstrap 1\nurl: u\nanswered-by: http://127.0.0.1/dns.json\nfresh-until: 1\n\n{"services":[]}' \
+      >"$dir/corpus/bootstrap_cache_fuzz/loopback-stale"
   fi
   seed_markdown_corpora "$dir"
 }

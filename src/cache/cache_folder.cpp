@@ -1,12 +1,18 @@
 #include "cache/cache_folder.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <utility>
 
 namespace regscope {
@@ -16,6 +22,16 @@ constexpr mode_t FOLDER_MODE = 0700;
 constexpr mode_t FILE_MODE = 0600;
 constexpr size_t MAX_NAME_BYTES = 64;
 constexpr int TEMPORARY_NAME_TRIES = 8;
+constexpr size_t TEMPORARY_SUFFIX_DIGITS = 16;
+// A writer holds the lock for the few milliseconds of one small file, and
+// dozens of runs may end at once on a busy machine; a run stopped while it
+// holds it (^Z) must not stop every other run for good, which then writes
+// without it.
+constexpr std::chrono::milliseconds LOCK_PATIENCE{10000};
+// A temporary file that names no writer is taken for abandoned once
+// nobody has written to it for this long.
+constexpr std::chrono::minutes OLD_TEMPORARY_AGE{10};
+constexpr std::chrono::milliseconds LONGEST_NAP{10};
 
 class CacheFolder::Directory {
  public:
@@ -86,8 +102,9 @@ bool write_all(int fd, std::string_view content) {
   return true;
 }
 
-// ".NAME.XXXXXXXXXXXXXXXX": hidden, so never a valid name, and random, so
-// that concurrent runs never share one.
+// ".NAME.PID.XXXXXXXXXXXXXXXX": hidden, so never a valid name; random, so
+// that concurrent writers never share one; and naming its writer, so that
+// the next writer knows one whose writer died before the rename.
 std::string temporary_name(std::string_view name) {
   uint64_t bits = 0;
   if (::getrandom(&bits, sizeof bits, 0) != sizeof bits) {
@@ -95,12 +112,108 @@ std::string temporary_name(std::string_view name) {
            static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&bits));
   }
   constexpr char HEX[] = "0123456789abcdef";
-  std::string text = "." + std::string(name) + ".";
+  std::string text = "." + std::string(name) + "." + std::to_string(::getpid()) + ".";
   for (int shift = 60; shift >= 0; shift -= 4) text += HEX[(bits >> shift) & 0xF];
   return text;
 }
 
+bool is_lower_hex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+bool is_decimal(std::string_view text) {
+  return !text.empty() && text.size() <= 9 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether the temporary file `name`, last changed at `changed`, is one
+// that nobody will rename any more.
+bool abandoned(std::string_view name, const timespec& changed) {
+  const auto writer = CacheFolder::temporary_file_writer(name);
+  if (!writer) return false;
+  if (*writer > 0) return ::kill(*writer, 0) != 0 && errno == ESRCH;
+  return std::chrono::system_clock::now() - std::chrono::system_clock::from_time_t(changed.tv_sec) >
+         OLD_TEMPORARY_AGE;
+}
+
 }  // namespace
+
+// A lock is held by an open file description: each Lock opens the folder
+// anew, so that it excludes other runs and other threads of this one
+// alike, and the kernel lets go of it when a run dies.
+class CacheFolder::Lock {
+ public:
+  explicit Lock(int directory)
+      : fd_(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {
+    if (fd_ < 0) return;
+    const auto give_up = std::chrono::steady_clock::now() + LOCK_PATIENCE;
+    auto nap = std::chrono::milliseconds(1);
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= give_up) {
+        return;
+      }
+      std::this_thread::sleep_for(nap);
+      nap = std::min(nap * 2, LONGEST_NAP);
+    }
+    held_ = true;
+  }
+  ~Lock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+  bool held() const { return held_; }
+
+  // The temporary files whose writers died before their rename. Only one
+  // holder of the lock at a time lists the folder.
+  void remove_stale_temporaries(int directory) const {
+    if (!held_) return;
+    const int listing = ::dup(fd_);
+    if (listing < 0) return;
+    DIR* entries = ::fdopendir(listing);
+    if (!entries) {
+      ::close(listing);
+      return;
+    }
+    ::rewinddir(entries);
+    while (const dirent* entry = ::readdir(entries)) {
+      struct stat status {};
+      if (!temporary_file_writer(entry->d_name) ||
+          ::fstatat(directory, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+          !S_ISREG(status.st_mode) || status.st_uid != ::geteuid() ||
+          !abandoned(entry->d_name, status.st_mtim)) {
+        continue;
+      }
+      ::unlinkat(directory, entry->d_name, 0);
+    }
+    ::closedir(entries);
+  }
+
+ private:
+  int fd_;
+  bool held_ = false;
+};
+
+std::optional<pid_t> CacheFolder::temporary_file_writer(std::string_view name) {
+  if (name.size() < 2 + TEMPORARY_SUFFIX_DIGITS + 1 || name.front() != '.') return std::nullopt;
+  const std::string_view digits = name.substr(name.size() - TEMPORARY_SUFFIX_DIGITS);
+  std::string_view rest = name.substr(1, name.size() - 1 - TEMPORARY_SUFFIX_DIGITS);
+  if (rest.back() != '.' || !std::all_of(digits.begin(), digits.end(), is_lower_hex)) {
+    return std::nullopt;
+  }
+  rest.remove_suffix(1);
+  const size_t dot = rest.rfind('.');
+  if (dot != std::string_view::npos && is_decimal(rest.substr(dot + 1)) &&
+      valid_name(rest.substr(0, dot))) {
+    int pid = 0;
+    for (const char c : rest.substr(dot + 1)) pid = pid * 10 + (c - '0');
+    if (pid > 0) return static_cast<pid_t>(pid);
+  }
+  // Written by a program that did not name itself.
+  if (valid_name(rest)) return pid_t{0};
+  return std::nullopt;
+}
 
 bool CacheFolder::valid_name(std::string_view name) {
   if (name.empty() || name.size() > MAX_NAME_BYTES || name.front() == '.') return false;
@@ -165,6 +278,21 @@ std::optional<std::string> CacheFolder::read(std::string_view name, size_t max_b
 
 bool CacheFolder::write(std::string_view name, std::string_view content) const {
   if (!valid_name(name)) return false;
+  const Lock lock(directory_->fd());
+  lock.remove_stale_temporaries(directory_->fd());
+  return write_locked(name, content);
+}
+
+bool CacheFolder::update(
+    std::string_view name, size_t max_bytes,
+    const std::function<std::string(std::optional<std::string>)>& change) const {
+  if (!valid_name(name)) return false;
+  const Lock lock(directory_->fd());
+  lock.remove_stale_temporaries(directory_->fd());
+  return write_locked(name, change(read(name, max_bytes)));
+}
+
+bool CacheFolder::write_locked(std::string_view name, std::string_view content) const {
   const int dir = directory_->fd();
   std::string temporary;
   OwnedFd fd(-1);

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -285,6 +287,103 @@ TEST(CacheFolderFiles, ConcurrentWritersLeaveOneWholeFile) {
   EXPECT_FALSE(torn);
   EXPECT_TRUE(whole(folder->read("entries", 1 << 20)));
   EXPECT_EQ(entries(folder->path()), std::vector<std::string>{"entries"});
+}
+
+// A writer killed between its temporary file and the rename: the file
+// stays until the next write to the folder, of whatever name.
+TEST(CacheFolderFiles, TheNextWriteRemovesWhatAKilledWriterLeft) {
+  TemporaryFolder root;
+  const std::string path = root.path() + "/regscope";
+  ASSERT_TRUE(CacheFolder::open_at(path));
+  // The file-size limit kills the child (SIGXFSZ) in the middle of its write.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    CacheFolder::open_at(path)->write("whois-servers", std::string(size_t{1} << 20, 'x'));
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  const std::vector<std::string> left = entries(path);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(CacheFolder::temporary_file_writer(left.front()), child) << left.front();
+  EXPECT_EQ(left.front().rfind(".whois-servers.", 0), 0u) << left.front();
+
+  // A writer still at work keeps its file, and so does a file that names
+  // no writer until nobody has touched it for a while.
+  const std::string ours = ".dns.json." + std::to_string(::getpid()) + ".0123456789abcdef";
+  put_file(path + "/" + ours, "being written");
+  put_file(path + "/.asn.json.0123456789abcdef", "recent");
+  put_file(path + "/.ipv4.json.0123456789abcdef", "old");
+  const timespec long_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (path + "/.ipv4.json.0123456789abcdef").c_str(), long_ago, 0), 0);
+  // Hidden files of other forms are no temporaries of ours.
+  for (const char* name : {".keep", ".whois-servers.0123", ".x.0123456789ABCDEF"}) {
+    put_file(path + "/" + name, "theirs");
+  }
+  ASSERT_TRUE(CacheFolder::open_at(path)->write("dns.json", "{}"));
+  EXPECT_EQ(entries(path),
+            (std::vector<std::string>{".asn.json.0123456789abcdef", ours, ".keep",
+                                      ".whois-servers.0123", ".x.0123456789ABCDEF", "dns.json"}));
+}
+
+TEST(CacheFolderFiles, TemporaryFilesNameTheirWriter) {
+  const struct {
+    const char* name;
+    std::optional<pid_t> writer;
+  } cases[] = {
+      {".whois-servers.4242.0123456789abcdef", 4242},
+      {".dns.json.7.fedcba9876543210", 7},
+      {".dns.json.0123456789abcdef", 0},
+      {".dns.json.0.0123456789abcdef", 0},
+      {".keep", std::nullopt},
+      {".whois-servers.0123", std::nullopt},
+      {".x.0123456789ABCDEF", std::nullopt},
+      {"whois-servers.42.0123456789abcdef", std::nullopt},
+      {".bad/name.0123456789abcdef", std::nullopt},
+      {"..0123456789abcdef", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CacheFolder::temporary_file_writer(c.name), c.writer) << c.name;
+  }
+}
+
+// Writers that read, change and write back one file all at once: under the
+// folder's lock each takes in what the others wrote.
+TEST(CacheFolderFiles, ConcurrentUpdatesLoseNothing) {
+  TemporaryFolder root;
+  const std::string path = root.path() + "/regscope";
+  ASSERT_TRUE(CacheFolder::open_at(path));
+  constexpr int WRITERS = 64;
+  std::vector<std::thread> threads;
+  std::atomic<int> failed = 0;
+  for (int writer = 0; writer < WRITERS; ++writer) {
+    threads.emplace_back([&, writer] {
+      // A folder of its own, as each run opens it.
+      const auto folder = CacheFolder::open_at(path);
+      const bool written = folder && folder->update("lines", 1 << 20, [&](auto text) {
+        return text.value_or("") + std::to_string(writer) + "\n";
+      });
+      if (!written) ++failed;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(failed, 0);
+  const auto text = CacheFolder::open_at(path)->read("lines", 1 << 20);
+  ASSERT_TRUE(text);
+  std::vector<int> seen;
+  for (size_t start = 0; start < text->size();) {
+    const size_t end = text->find('\n', start);
+    seen.push_back(std::stoi(text->substr(start, end - start)));
+    start = end + 1;
+  }
+  std::sort(seen.begin(), seen.end());
+  std::vector<int> all(WRITERS);
+  for (int writer = 0; writer < WRITERS; ++writer) all[writer] = writer;
+  EXPECT_EQ(seen, all);
+  EXPECT_EQ(entries(path), std::vector<std::string>{"lines"});
 }
 
 }  // namespace

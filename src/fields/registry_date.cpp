@@ -1,10 +1,5 @@
 #include "fields/registry_date.hpp"
 
-#include <unicode/ucal.h>
-#include <unicode/udat.h>
-#include <unicode/ustring.h>
-#include <unicode/uvernum.h>
-
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -12,7 +7,6 @@
 
 #include "text/ascii.hpp"
 #include "text/icu_library.hpp"
-#include "text/shared_library.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -81,49 +75,24 @@ constexpr std::array<OrderHint, 5> DAY_MONTH_ORDER_HINTS = {{
 constexpr int EARLIEST_YEAR = 1980;
 constexpr int LATEST_YEAR = 2199;
 
-// ICU's date formats live in libicui18n, which only dates need: it is
-// opened when a date is first read, not loaded with the program. The
-// functions, X(member, function), are reached through the C interface,
-// whose names carry ICU's version.
-#define REGSCOPE_ICU_DATE_FUNCTIONS(X) \
-  X(open_format, udat_open)            \
-  X(set_lenient, udat_setLenient)      \
-  X(parse, udat_parse)                 \
-  X(close_format, udat_close)          \
-  X(open_calendar, ucal_open)          \
-  X(set_millis, ucal_setMillis)        \
-  X(get, ucal_get)                     \
-  X(close_calendar, ucal_close)
-
-struct IcuDates {
-#define REGSCOPE_ICU_MEMBER(member, function) decltype(&::function) member = nullptr;
-  REGSCOPE_ICU_DATE_FUNCTIONS(REGSCOPE_ICU_MEMBER)
-#undef REGSCOPE_ICU_MEMBER
-};
-
-const IcuDates* icu_dates() {
-  static const Result<IcuDates> opened = open_function_table<IcuDates>(
-      "libicui18n.so." U_ICU_VERSION_SHORT,
-      [](const SharedLibrary& library, IcuDates& icu, std::string& missing) {
-#define REGSCOPE_ICU_FIND(member, function) \
-  library.find(REGSCOPE_ICU_EXPORTED_NAME(function), icu.member, missing);
-        REGSCOPE_ICU_DATE_FUNCTIONS(REGSCOPE_ICU_FIND)
-#undef REGSCOPE_ICU_FIND
-      });
-  return opened ? &opened.value() : nullptr;
+// ICU's date formats, through libicui18n, opened when a date is first
+// read.
+const IcuI18n* icu_dates() {
+  const auto& library = icu_i18n();
+  return library ? &library.value() : nullptr;
 }
 
 // The formats, made once per thread: ICU's formats are not safe to share.
 struct Formats {
   struct CloseFormat {
-    const IcuDates* icu;
+    const IcuI18n* icu;
     void operator()(UDateFormat* format) const { icu->close_format(format); }
   };
   struct CloseCalendar {
-    const IcuDates* icu;
+    const IcuI18n* icu;
     void operator()(UCalendar* calendar) const { icu->close_calendar(calendar); }
   };
-  const IcuDates* icu = nullptr;
+  const IcuI18n* icu = nullptr;
   const IcuCommon* common = nullptr;
   std::vector<std::unique_ptr<UDateFormat, CloseFormat>> formats;
   std::unique_ptr<UCalendar, CloseCalendar> utc{nullptr, CloseCalendar{nullptr}};
@@ -136,7 +105,7 @@ constexpr const char* US_ENGLISH = "en_US";
 const Formats* formats() {
   thread_local const Formats made = [] {
     Formats built;
-    const IcuDates* icu = icu_dates();
+    const IcuI18n* icu = icu_dates();
     const auto& common = icu_common();
     if (!icu || !common) return built;
     built.icu = icu;
@@ -223,7 +192,7 @@ std::optional<std::string> parse_whole(const std::string& text, DayMonthOrder or
   if (!made) return std::nullopt;
   const auto candidate = normalized(text, order);
   if (!candidate || candidate->empty()) return std::nullopt;
-  const IcuDates& icu = *made->icu;
+  const IcuI18n& icu = *made->icu;
   const std::u16string unicode = utf16_of(*made->common, *candidate);
   const auto length = static_cast<int32_t>(unicode.size());
   UCalendar* utc = made->utc.get();

@@ -1,5 +1,6 @@
 #include "main/app.hpp"
 
+#include <optional>
 #include <ostream>
 
 #include <unistd.h>
@@ -10,11 +11,29 @@
 #include "main/idn_query.hpp"
 #include "main/output_file.hpp"
 #include "main/road_choice.hpp"
+#include "rdap/rdap_query.hpp"
 #include "style/color_switch.hpp"
 #include "text/terminal_safety.hpp"
 
 namespace regscope {
 namespace {
+
+// Names of domains and name servers are converted; what is asked for as
+// another class goes as typed.
+ObjectForm object_form(RdapType type) {
+  switch (type) {
+    case RdapType::Any:
+      return ObjectForm::ByForm;
+    case RdapType::Domain:
+    case RdapType::Nameserver:
+      return ObjectForm::Name;
+    case RdapType::Entity:
+    case RdapType::Ip:
+    case RdapType::Autnum:
+      return ObjectForm::AsTyped;
+  }
+  return ObjectForm::ByForm;
+}
 
 int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   // The one place that reads the process environment.
@@ -28,11 +47,27 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     return exit->status;
   }
   const Cli& cli = std::get<Cli>(parsed);
-  // A name no server can read is the user's to fix, as a wrong option is.
-  auto query = to_ascii_query(cli.query);
+  // With --json the run writes for a script: no escape sequence at all,
+  // failure messages on standard error included.
+  std::optional<ScopedStyleSettings> plain;
+  if (cli.json) plain.emplace(StyleSettings{});
+  // An object no server can be asked for is the user's to fix, as a wrong
+  // option is.
+  const RdapType type = cli.rdap_type ? rdap_type_named(*cli.rdap_type) : RdapType::Any;
+  const ObjectForm form = object_form(type);
+  auto query = to_ascii_query(cli.query, form);
+  std::optional<Error> refused;
   if (!query) {
-    err << neutralize_controls("error: " + query.error().message) << '\n';
+    refused = query.error();
+  } else if (cli.rdap || cli.rdap_type) {
+    refused = path_segment_error(query.value().sent, type);
+  }
+  if (refused) {
+    err << neutralize_controls("error: " + refused->message) << '\n';
     return EXIT_USAGE;
+  }
+  if (const auto note = mixed_script_note(query.value(), form)) {
+    err << neutralize_controls(*note) << '\n';
   }
   // With --json, standard output holds the document alone.
   const VerboseLog log(cli.verbose, cli.json ? err : out);

@@ -5,6 +5,7 @@
 #include "cache/cache_folder.hpp"
 #include "protocol/curl_library.hpp"
 #include "rdap/rdap_lookup.hpp"
+#include "rdap/rdap_url.hpp"
 #include "text/ascii.hpp"
 #include "text/text.hpp"
 
@@ -103,7 +104,8 @@ bool is_fresh(const KeptBootstrap& kept, int64_t now) {
 
 std::string kept_file_text(const KeptBootstrap& kept) {
   std::string text(FIRST_LINE);
-  text += "\nurl: " + kept.url + "\nfresh-until: " + std::to_string(kept.fresh_until) + "\n";
+  text += "\nurl: " + kept.url + "\nanswered-by: " + kept.answered_by +
+          "\nfresh-until: " + std::to_string(kept.fresh_until) + "\n";
   if (!kept.etag.empty() && one_line(kept.etag)) text += "etag: " + kept.etag + "\n";
   if (!kept.last_modified.empty() && one_line(kept.last_modified)) {
     text += "last-modified: " + kept.last_modified + "\n";
@@ -134,6 +136,8 @@ std::optional<KeptBootstrap> read_kept_file(std::string_view text) {
     const std::string value(line.substr(colon + 2));
     if (name == "url") {
       kept.url = value;
+    } else if (name == "answered-by") {
+      kept.answered_by = value;
     } else if (name == "fresh-until") {
       const auto seconds = parse_seconds(value);
       if (!seconds) return std::nullopt;
@@ -145,7 +149,8 @@ std::optional<KeptBootstrap> read_kept_file(std::string_view text) {
       kept.last_modified = value;
     }
   }
-  if (first || kept.url.empty() || !has_time) return std::nullopt;
+  // A copy that does not say who served it cannot be judged: fetched anew.
+  if (first || kept.url.empty() || kept.answered_by.empty() || !has_time) return std::nullopt;
   return kept;
 }
 
@@ -161,8 +166,19 @@ std::string utc_time(int64_t seconds) {
   return text;
 }
 
+// Of two URLs that served the same file, the one whose entries may lead
+// less far: a remote one (or one that does not read as a URL), whose
+// entries may not point at this machine.
+const std::string& stricter_origin(const std::string& first, const std::string& second) {
+  const auto parts = parse_url(first);
+  const bool first_on_loopback = parts && is_loopback_host(parts->host);
+  return first_on_loopback ? second : first;
+}
+
 // Keeps the file for the next runs; failing to is no failure of this one.
 void keep(const CacheFolder* cache, std::string_view name, const KeptBootstrap& kept) {
+  // The URLs go on header lines of their own too.
+  if (!one_line(kept.url) || !one_line(kept.answered_by)) return;
   if (cache && kept.body.size() <= MAX_KEPT_BOOTSTRAP_BYTES) {
     (void)cache->write(name, kept_file_text(kept));
   }
@@ -189,7 +205,7 @@ Result<BootstrapRegistry> load_bootstrap(HttpClient& client, const std::string& 
   if (kept && is_fresh(*kept, now)) {
     log.line("Bootstrap registry from the cache: " + url + " (fresh until " +
              utc_time(kept->fresh_until) + ")");
-    return BootstrapRegistry{std::move(*kept_services), url};
+    return BootstrapRegistry{std::move(*kept_services), kept->answered_by};
   }
 
   HttpValidators validators;
@@ -198,19 +214,22 @@ Result<BootstrapRegistry> load_bootstrap(HttpClient& client, const std::string& 
   if (!answer) return answer.error();
   FetchedAnswer& fetched = answer.value();
   if (fetched.status == HTTP_NOT_MODIFIED && kept) {
+    // The copy's entries came from where it was fetched, and the 304 from
+    // wherever the redirects led this time: judged as the stricter.
+    kept->answered_by = stricter_origin(kept->answered_by, fetched.url);
     kept->fresh_until = now + freshness_lifetime(fetched.cache, now);
     if (!fetched.cache.etag.empty()) kept->etag = fetched.cache.etag;
     if (!fetched.cache.last_modified.empty()) kept->last_modified = fetched.cache.last_modified;
     log.line("Bootstrap registry unchanged: the cached copy is kept");
     if (may_keep(fetched.cache)) keep(cache, name, *kept);
-    return BootstrapRegistry{std::move(*kept_services), fetched.url};
+    return BootstrapRegistry{std::move(*kept_services), kept->answered_by};
   }
   if (fetched.status < 200 || fetched.status >= 300) return status_failure(fetched);
   auto services = parse_bootstrap(fetched.body);
   if (!services) return Error{std::string(INVALID_BOOTSTRAP) + fetched.url, services.error().cause};
   if (may_keep(fetched.cache)) {
     keep(cache, name,
-         {url, now + freshness_lifetime(fetched.cache, now), fetched.cache.etag,
+         {url, fetched.url, now + freshness_lifetime(fetched.cache, now), fetched.cache.etag,
           fetched.cache.last_modified, std::move(fetched.body)});
   }
   return BootstrapRegistry{std::move(services).value(), std::move(fetched.url)};

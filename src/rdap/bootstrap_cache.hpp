@@ -28,10 +28,12 @@ inline constexpr std::chrono::seconds BOOTSTRAP_MAX_LIFETIME{std::chrono::hours(
 // IANA's largest bootstrap file is about 100 KiB; a larger one is not kept.
 inline constexpr size_t MAX_KEPT_BOOTSTRAP_BYTES = size_t{8} << 20;
 
-// One kept file: where it came from, until when it is fresh (Unix
-// seconds), its validators and its body.
+// One kept file: the URL it was asked for and the one that answered (after
+// redirects, by which its entries are judged as when they were fetched),
+// until when it is fresh (Unix seconds), its validators and its body.
 struct KeptBootstrap {
   std::string url;
+  std::string answered_by;
   int64_t fresh_until = 0;
   std::string etag;
   std::string last_modified;
@@ -56,11 +58,12 @@ bool is_fresh(const KeptBootstrap& kept, int64_t now);
 // The file's text: a few header lines, an empty line, the body.
 std::string kept_file_text(const KeptBootstrap& kept);
 
-// Reads that text back; none when it is not one (then the file is fetched
-// anew).
+// Reads that text back; none when it is not one, or does not say which URL
+// answered (then the file is fetched anew).
 std::optional<KeptBootstrap> read_kept_file(std::string_view text);
 
-// A bootstrap file's services and the URL that finally answered.
+// A bootstrap file's services and the URL that finally answered, by which
+// the services it names are judged.
 struct BootstrapRegistry {
   std::vector<BootstrapService> services;
   std::string url;
@@ -71,8 +74,9 @@ struct BootstrapRegistry {
 // is asked for again with its validators, and a 304 renews it; anything
 // else is fetched anew and kept when its server allows. A kept file that
 // cannot be read or used counts as missing, and a write that fails is
-// ignored. `now` is in Unix seconds; a request waits no longer than the
-// deadline.
+// ignored. A kept copy keeps the URL that served it: it is judged as it
+// was when fetched, never as the URL asked for. `now` is in Unix seconds;
+// a request waits no longer than the deadline.
 Result<BootstrapRegistry> load_bootstrap(HttpClient& client, const std::string& url,
                                          std::string_view name, const CacheFolder* cache,
                                          const VerboseLog& log, int64_t now,

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "cache/cache_folder.hpp"
@@ -71,9 +72,9 @@ TEST(KeptBootstrap, FreshUntilItsTimeAndNoLongerThanAnyServerAllows) {
 
 TEST(KeptBootstrap, ReadsBackWhatItWrites) {
   const KeptBootstrap cases[] = {
-      {"https://data.iana.org/rdap/dns.json", NOON, "\"abc\"", "Tue, 15 Dec 2026 00:00:00 GMT",
-       "{\"services\": []}\n\n\n"},
-      {"http://127.1.2.3:8080/dns.json", 0, "", "", ""},
+      {"https://data.iana.org/rdap/dns.json", "https://data.iana.org/rdap/dns.json", NOON,
+       "\"abc\"", "Tue, 15 Dec 2026 00:00:00 GMT", "{\"services\": []}\n\n\n"},
+      {"http://127.1.2.3:8080/dns.json", "https://mirror.example/dns.json", 0, "", "", ""},
   };
   for (const auto& kept : cases) {
     const auto read = read_kept_file(kept_file_text(kept));
@@ -83,8 +84,12 @@ TEST(KeptBootstrap, ReadsBackWhatItWrites) {
 }
 
 TEST(KeptBootstrap, ValidatorsThatAreNotOneLineAreLeftOut) {
-  const KeptBootstrap kept{"https://x/dns.json", NOON, "\"a\"\nfresh-until: 9999999999",
-                           "x\r\nEvil: 1", "{}"};
+  const KeptBootstrap kept{"https://x/dns.json",
+                           "https://x/dns.json",
+                           NOON,
+                           "\"a\"\nfresh-until: 9999999999",
+                           "x\r\nEvil: 1",
+                           "{}"};
   const auto read = read_kept_file(kept_file_text(kept));
   ASSERT_TRUE(read);
   EXPECT_EQ(read->fresh_until, NOON);
@@ -96,13 +101,16 @@ TEST(KeptBootstrap, AnythingElseIsNotAKeptFile) {
   const char* cases[] = {
       "",
       "{\"services\": []}",
-      "regscope bootstrap 2\nurl: u\nfresh-until: 1\n\n{}",
-      "regscope bootstrap 1\nfresh-until: 1\n\n{}",
-      "regscope bootstrap 1\nurl: u\n\n{}",
-      "regscope bootstrap 1\nurl: u\nfresh-until: -5\n\n{}",
-      "regscope bootstrap 1\nurl: u\nfresh-until: 1x\n\n{}",
-      "regscope bootstrap 1\nurl: u\nfresh-until: 1\nbroken line\n\n{}",
-      "regscope bootstrap 1\nurl: u\nfresh-until: 1\n",
+      "regscope bootstrap 2\nurl: u\nanswered-by: u\nfresh-until: 1\n\n{}",
+      "regscope bootstrap 1\nanswered-by: u\nfresh-until: 1\n\n{}",
+      "regscope bootstrap 1\nurl: u\nanswered-by: u\n\n{}",
+      "regscope bootstrap 1\nurl: u\nanswered-by: u\nfresh-until: -5\n\n{}",
+      "regscope bootstrap 1\nurl: u\nanswered-by: u\nfresh-until: 1x\n\n{}",
+      "regscope bootstrap 1\nurl: u\nanswered-by: u\nfresh-until: 1\nbroken line\n\n{}",
+      "regscope bootstrap 1\nurl: u\nanswered-by: u\nfresh-until: 1\n",
+      // Written before copies said who served them: not judged as the URL
+      // asked for.
+      "regscope bootstrap 1\nurl: u\nfresh-until: 1\n\n{}",
   };
   for (const char* text : cases) EXPECT_FALSE(read_kept_file(text)) << text;
 }
@@ -210,13 +218,17 @@ TEST_F(LoadBootstrap, A304WithoutACopyIsAFailure) {
 
 TEST_F(LoadBootstrap, WhatCannotBeUsedIsFetchedAnew) {
   const std::string fresh_header = "regscope bootstrap 1\nurl: " + std::string(URL) +
+                                   "\nanswered-by: " + std::string(URL) +
                                    "\nfresh-until: " + std::to_string(NOON + 3600) + "\n\n";
   const std::string cases[] = {
       "garbage",
       fresh_header + "{\"services\": [",
       fresh_header + "[]",
-      "regscope bootstrap 1\nurl: https://elsewhere.example/dns.json\nfresh-until: " +
-          std::to_string(NOON + 3600) + "\n\n" + BootstrapServer::DNS_JSON,
+      "regscope bootstrap 1\nurl: https://elsewhere.example/dns.json\nanswered-by: " +
+          std::string(URL) + "\nfresh-until: " + std::to_string(NOON + 3600) + "\n\n" +
+          BootstrapServer::DNS_JSON,
+      "regscope bootstrap 1\nurl: " + std::string(URL) +
+          "\nfresh-until: " + std::to_string(NOON + 3600) + "\n\n" + BootstrapServer::DNS_JSON,
   };
   for (const std::string& text : cases) {
     SCOPED_TRACE(text);
@@ -263,6 +275,66 @@ TEST_F(LoadBootstrap, NoStoreLeavesAnEarlierCopyAlone) {
   server_.answer = HttpResponse{200, BootstrapServer::DNS_JSON, "", {.cache_control = "no-store"}};
   ASSERT_TRUE(load(NOON + 2 * DAY));
   EXPECT_EQ(kept_text(), kept);
+}
+
+// A bootstrap server whose answers depend on the URL asked, for redirects.
+class RoutedServer : public HttpClient {
+ public:
+  std::map<std::string, HttpResponse> routes;
+  std::vector<std::string> asked;
+
+  Result<HttpResponse> get(const std::string& url, std::chrono::milliseconds) override {
+    asked.push_back(url);
+    const auto found = routes.find(url);
+    if (found == routes.end()) return HttpResponse{404, "", ""};
+    return found->second;
+  }
+};
+
+// A loopback mirror that redirects to a remote one: the remote file's
+// entries are judged as the remote server's, in the cache too.
+TEST_F(LoadBootstrap, AKeptCopyIsJudgedByTheUrlThatServedIt) {
+  const std::string asked = "http://127.0.0.1:8053/dns.json";
+  const std::string remote = "https://mirror.example/dns.json";
+  const std::string loopback = "http://127.0.0.2:8053/dns.json";
+  RoutedServer server;
+  server.routes = {
+      {asked, HttpResponse{302, "", remote}},
+      {remote,
+       HttpResponse{
+           200, BootstrapServer::DNS_JSON, "", {.etag = "\"v1\"", .cache_control = "max-age=60"}}}};
+  const auto load_from = [&](int64_t now) {
+    return load_bootstrap(server, asked, "dns.json", &*folder_, VerboseLog(), now,
+                          RdapDeadline::after(RDAP_LOOKUP_BUDGET));
+  };
+  auto fetched = load_from(NOON);
+  ASSERT_TRUE(fetched) << fetched.error().message;
+  EXPECT_EQ(fetched.value().url, remote);
+  EXPECT_EQ(server.asked, (std::vector<std::string>{asked, remote}));
+
+  auto kept = load_from(NOON + 30);
+  ASSERT_TRUE(kept) << kept.error().message;
+  EXPECT_EQ(kept.value().url, remote);
+  EXPECT_EQ(server.asked.size(), 2u);
+
+  // Stale; the redirect now leads to loopback, which says the copy is
+  // current: the entries are still the remote server's.
+  server.routes = {{asked, HttpResponse{302, "", loopback}}, {loopback, HttpResponse{304, "", ""}}};
+  auto renewed = load_from(NOON + 120);
+  ASSERT_TRUE(renewed) << renewed.error().message;
+  EXPECT_EQ(renewed.value().url, remote);
+  EXPECT_EQ(server.asked.size(), 4u);
+  auto renewed_kept = load_from(NOON + 150);
+  ASSERT_TRUE(renewed_kept);
+  EXPECT_EQ(renewed_kept.value().url, remote);
+  EXPECT_EQ(server.asked.size(), 4u);
+
+  // A served-by line that reads as no URL at all is judged as remote too.
+  keep_text("regscope bootstrap 1\nurl: " + asked + "\nanswered-by: ht\x19p://x\nfresh-until: " +
+            std::to_string(NOON) + "\n\n" + BootstrapServer::DNS_JSON);
+  auto garbled = load_from(NOON + 1);
+  ASSERT_TRUE(garbled) << garbled.error().message;
+  EXPECT_NE(garbled.value().url, loopback);
 }
 
 }  // namespace

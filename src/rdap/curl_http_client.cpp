@@ -95,6 +95,8 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
   char reason[CURL_ERROR_SIZE] = {};
   curl.easy_reset(easy);
   curl.easy_setopt(easy, CURLOPT_URL, url.c_str());
+  // Sent as built and as logged: curl would drop "/./" and "/../" steps.
+  curl.easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
   curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
   // The lookup follows redirects itself, checking each target; should curl
   // ever follow one, it may go to HTTPS only and not far.

@@ -42,6 +42,9 @@ Result<std::optional<std::string>> bootstrap_service(const RdapQuery& query,
                                                      const RdapSettings& settings,
                                                      HttpClient& client, const VerboseLog& log,
                                                      const RdapDeadline& deadline) {
+  if (!is_base_url(settings.bootstrap_base)) {
+    return Error{std::string(NOT_A_BASE) + settings.bootstrap_base, "a query or a fragment"};
+  }
   const std::string url = join_url(settings.bootstrap_base, bootstrap_file(query.kind));
   if (!is_permitted_url(url)) {
     return Error{std::string(NOT_HTTPS) + url, "neither https nor loopback"};
@@ -53,7 +56,7 @@ Result<std::optional<std::string>> bootstrap_service(const RdapQuery& query,
   const auto urls = find_service(registry.value().services, query);
   const std::string* chosen = nullptr;
   for (const auto& candidate : urls) {
-    if (!may_follow(registry.value().url, candidate)) continue;
+    if (!may_follow(registry.value().url, candidate) || !is_base_url(candidate)) continue;
     if (!chosen ||
         (parse_url(candidate)->scheme == "https" && parse_url(*chosen)->scheme != "https")) {
       chosen = &candidate;
@@ -87,6 +90,9 @@ Result<std::string> service_base(const RdapQuery& query, const RdapSettings& set
                                  HttpClient& client, const VerboseLog& log,
                                  const RdapDeadline& deadline) {
   if (settings.server) {
+    if (!is_base_url(*settings.server)) {
+      return Error{std::string(NOT_A_BASE) + *settings.server, "a query or a fragment"};
+    }
     if (!is_permitted_url(*settings.server)) {
       return Error{std::string(NOT_HTTPS) + *settings.server, "neither https nor loopback"};
     }

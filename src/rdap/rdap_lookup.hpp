@@ -27,6 +27,8 @@ inline constexpr std::string_view RATE_LIMITED =
 inline constexpr std::string_view INVALID_ANSWER = "Invalid RDAP answer from ";
 inline constexpr std::string_view INVALID_BOOTSTRAP = "Invalid RDAP bootstrap registry from ";
 inline constexpr std::string_view NOT_HTTPS = "RDAP needs an https URL: ";
+inline constexpr std::string_view NOT_A_BASE =
+    "An RDAP base URL cannot have a query or a fragment: ";
 
 // The most a whole lookup may take: the bootstrap file, every redirect, the
 // registry's answer and the registrar's, together.

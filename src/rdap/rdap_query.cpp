@@ -182,8 +182,47 @@ void as_entity(RdapQuery& query) {
   query.tags.push_back(query.object.substr(0, first));
 }
 
-// A handle such as "ARIN-HOSTMASTER" or "WA2477-RIPE": one label, a tag
-// after a "-". An IDN top-level domain ("xn--p1ai") is a name.
+// The part of the path that the user's object makes, for the classes
+// whose path ends in it; none for addresses and AS numbers, whose path is
+// made of what was parsed.
+std::optional<std::string_view> object_segment(const RdapQuery& query) {
+  const std::string_view path = query.path;
+  for (const std::string_view collection : {"domain/", "nameserver/", "entity/"}) {
+    if (starts_with(path, collection)) return path.substr(collection.size());
+  }
+  return std::nullopt;
+}
+
+RdapQuery classify_by_type(std::string_view object, RdapType type, bool& parsed) {
+  RdapQuery query;
+  query.object = std::string(object);
+  parsed = true;
+  switch (type) {
+    case RdapType::Any:
+      return classify_rdap_query(object);
+    case RdapType::Domain:
+      as_name(query, "domain");
+      break;
+    case RdapType::Nameserver:
+      as_name(query, "nameserver");
+      break;
+    case RdapType::Entity:
+      as_entity(query);
+      break;
+    case RdapType::Ip:
+      parsed = parse_ip_prefix(object, query.prefix);
+      if (parsed) as_ip(query);
+      break;
+    case RdapType::Autnum:
+      parsed = parse_asn(object, query.asn);
+      if (parsed) as_autnum(query);
+      break;
+  }
+  return query;
+}
+
+}  // namespace
+
 bool looks_like_handle(std::string_view object) {
   if (object.empty() || contains(object, ".") || contains(object, "/") || contains(object, ":")) {
     return false;
@@ -192,8 +231,6 @@ bool looks_like_handle(std::string_view object) {
   if (dash == std::string_view::npos || dash == 0 || dash + 1 == object.size()) return false;
   return !starts_with(to_lower(object), "xn--");
 }
-
-}  // namespace
 
 RdapQuery classify_rdap_query(std::string_view object) {
   RdapQuery query;
@@ -210,33 +247,26 @@ RdapQuery classify_rdap_query(std::string_view object) {
   return query;
 }
 
+std::optional<Error> path_segment_error(std::string_view object, RdapType type) {
+  bool parsed = false;
+  const RdapQuery query = classify_by_type(object, type, parsed);
+  const auto segment = parsed ? object_segment(query) : std::nullopt;
+  if (!segment || (!segment->empty() && *segment != "." && *segment != "..")) return std::nullopt;
+  return Error{"\"" + std::string(object) +
+                   "\" cannot be asked of an RDAP server: it would not be one segment of the "
+                   "request's path",
+               "the path segment would be \"" + std::string(*segment) + "\""};
+}
+
 Result<RdapQuery> classify_rdap_query(std::string_view object, RdapType type) {
-  RdapQuery query;
-  query.object = std::string(object);
-  switch (type) {
-    case RdapType::Any:
-      return classify_rdap_query(object);
-    case RdapType::Domain:
-      as_name(query, "domain");
-      break;
-    case RdapType::Nameserver:
-      as_name(query, "nameserver");
-      break;
-    case RdapType::Entity:
-      as_entity(query);
-      break;
-    case RdapType::Ip:
-      if (!parse_ip_prefix(object, query.prefix)) {
-        return Error{"Not an IP address or prefix: " + query.object, "asked as an ip object"};
-      }
-      as_ip(query);
-      break;
-    case RdapType::Autnum:
-      if (!parse_asn(object, query.asn)) {
-        return Error{"Not an AS number: " + query.object, "asked as an autnum object"};
-      }
-      as_autnum(query);
-      break;
+  if (auto error = path_segment_error(object, type)) return *error;
+  bool parsed = false;
+  RdapQuery query = classify_by_type(object, type, parsed);
+  if (!parsed && type == RdapType::Ip) {
+    return Error{"Not an IP address or prefix: " + query.object, "asked as an ip object"};
+  }
+  if (!parsed && type == RdapType::Autnum) {
+    return Error{"Not an AS number: " + query.object, "asked as an autnum object"};
   }
   return query;
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,8 +78,21 @@ struct RdapQuery {
 RdapQuery classify_rdap_query(std::string_view object);
 
 // The object read as `type`; an object that cannot be of that type (an IP
-// or AS number that does not parse) is an error.
+// or AS number that does not parse) is an error, and so is one that would
+// not be exactly one segment of the request's path (path_segment_error).
 Result<RdapQuery> classify_rdap_query(std::string_view object, RdapType type);
+
+// Why `object`, read as `type`, cannot be asked for: its segment of the
+// path would be empty (a name that is only a dot), "." or ".." (an entity
+// so named). A server, a proxy or libcurl would take those as steps of the
+// path and ask for another object; percent-encoding them would change
+// nothing, as "%2E" and "." are one character to RFC 3986. None for every
+// other object.
+std::optional<Error> path_segment_error(std::string_view object, RdapType type);
+
+// A handle such as "ARIN-HOSTMASTER" or "WA2477-RIPE": one label, a tag
+// after a "-" (not an IDN label such as "xn--p1ai", which is a name).
+bool looks_like_handle(std::string_view object);
 
 // The addresses a reverse-DNS name stands for ("2.0.192.in-addr.arpa" is
 // 192.0.2.0/24, each ip6.arpa label four bits); false for any other name.

@@ -70,6 +70,10 @@ bool may_follow(std::string_view from, std::string_view to) {
   return target->scheme == "https";
 }
 
+bool is_base_url(std::string_view url) {
+  return url.find_first_of("?#") == std::string_view::npos;
+}
+
 std::string join_url(std::string_view base, std::string_view path) {
   std::string url(base);
   if (url.empty() || url.back() != '/') url += '/';

@@ -30,6 +30,11 @@ bool is_permitted_url(std::string_view url);
 // remote host, or http or https to loopback when `from` is on loopback.
 bool may_follow(std::string_view from, std::string_view to);
 
+// Whether a path can be added to `url`: one with a query or a fragment
+// ("?", "#", which a URL never holds but as those) would take the path
+// into them.
+bool is_base_url(std::string_view url);
+
 // `base` and `path` joined by exactly one "/".
 std::string join_url(std::string_view base, std::string_view path);
 

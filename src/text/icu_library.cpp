@@ -20,6 +20,18 @@ const Result<IcuCommon>& icu_common() {
   return opened;
 }
 
+const Result<IcuI18n>& icu_i18n() {
+  static const Result<IcuI18n> opened = open_function_table<IcuI18n>(
+      "libicui18n.so." U_ICU_VERSION_SHORT,
+      [](const SharedLibrary& library, IcuI18n& icu, std::string& missing) {
+#define REGSCOPE_ICU_I18N_FIND(member, function) \
+  library.find(REGSCOPE_ICU_EXPORTED_NAME(function), icu.member, missing);
+        REGSCOPE_ICU_I18N_FUNCTIONS(REGSCOPE_ICU_I18N_FIND)
+#undef REGSCOPE_ICU_I18N_FIND
+      });
+  return opened;
+}
+
 std::u16string utf16_of(const IcuCommon& icu, std::string_view text) {
   std::u16string units(text.size(), u'\0');
   int32_t length = 0;

@@ -19,4 +19,9 @@ namespace regscope {
 // message is libidn2's reason, in its words.
 Result<std::string> to_ascii_domain(std::string_view name);
 
+// The name with every A-label decoded ("xn--pple-43d.com" is "аpple.com",
+// with a Cyrillic "а"); an error, with libidn2's reason, when one does not
+// decode.
+Result<std::string> to_unicode_domain(std::string_view name);
+
 }  // namespace regscope

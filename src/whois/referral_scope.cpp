@@ -156,6 +156,18 @@ bool NumberRange::contains(const NumberRange& inner) const {
   return kind == inner.kind && first <= inner.first && inner.last <= last;
 }
 
+bool within_iana_delegation(const NumberRange& range) {
+  for (const IanaWidestBlock& widest : IANA_WIDEST_BLOCKS) {
+    if (widest.kind != range.kind) continue;
+    if (range.kind == NumberKind::Asn) {
+      return to_uint32(range.last) - to_uint32(range.first) < widest.numbers;
+    }
+    return with_host_bits(range.kind, range.first, widest.prefix_length, false) ==
+           with_host_bits(range.kind, range.last, widest.prefix_length, false);
+  }
+  return false;
+}
+
 std::string NumberRange::describe() const {
   if (kind == NumberKind::Asn) {
     const std::string low = "AS" + std::to_string(to_uint32(first));

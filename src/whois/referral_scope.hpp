@@ -49,6 +49,36 @@ std::optional<QueryScope> query_scope(std::string_view query);
 // line or it cannot be read.
 std::optional<NumberRange> iana_range(std::string_view answer);
 
+// The widest block that IANA hands a registry, per kind of number, from
+// IANA's own registries (https://www.iana.org/assignments/):
+// - ipv4-address-space: every entry is a /8;
+// - ipv6-unicast-address-assignments: the widest allocations are /12
+//   (2400::/12 APNIC, 2600::/12 and 2630::/12 ARIN, 2800::/12 LACNIC,
+//   2a00::/12 and 2a10::/12 RIPE NCC, 2c00::/12 AFRINIC); its wider
+//   entries (2d00::/8, 2e00::/7, 3000::/4) are IANA's reserve and name no
+//   registry;
+// - as-numbers: blocks of 1024 numbers since the global ASN policy of
+//   2010; the widest older 16-bit blocks hold 2048 (10240-12287, ARIN).
+//   AS blocks start anywhere, so their bound is a count, with room to
+//   spare above 2048.
+// An address block must lie inside one aligned prefix of that length.
+struct IanaWidestBlock {
+  NumberKind kind;
+  int prefix_length;  // addresses
+  uint64_t numbers;   // AS numbers
+};
+inline constexpr IanaWidestBlock IANA_WIDEST_BLOCKS[] = {
+    {NumberKind::Ipv4, 8, 0},
+    {NumberKind::Ipv6, 12, 0},
+    {NumberKind::Asn, 0, 4096},
+};
+
+// Whether IANA could have delegated the whole of `range` to one registry:
+// no wider than IANA_WIDEST_BLOCKS allows, so never a whole family of
+// numbers. A referral for a wider block is a lie or a mistake, and is not
+// remembered for other queries.
+bool within_iana_delegation(const NumberRange& range);
+
 // A range read back from the form `to_text` gives: "ipv4 FIRST LAST",
 // "ipv6 FIRST LAST", "asn FIRST LAST".
 std::optional<NumberRange> range_from_text(std::string_view text);

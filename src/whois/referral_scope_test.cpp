@@ -107,6 +107,49 @@ TEST(IanaRange, ReadsIanaAnswersAsTheyCome) {
   EXPECT_FALSE(iana_range(*com_answer));
 }
 
+TEST(IanaDelegation, NoWiderThanIanasOwnBlocks) {
+  struct Case {
+    std::string_view answer;
+    bool within;
+  };
+  const Case cases[] = {
+      // IPv4: one /8 at most, on its own boundaries.
+      {"inetnum: 171.0.0.0 - 171.255.255.255", true},
+      {"inetnum: 192.0.2.0/24", true},
+      {"inetnum: 192.0.2.1 - 192.0.2.1", true},
+      {"inetnum: 170.0.0.0/7", false},
+      {"inetnum: 171.128.0.0 - 172.127.255.255", false},
+      {"inetnum: 0.0.0.0/0", false},
+      {"inetnum: 0.0.0.0 - 255.255.255.255", false},
+      // IPv6: one /12 at most.
+      {"inet6num: 2400::/12", true},
+      {"inet6num: 2a10::/12", true},
+      {"inet6num: 2001:4800::/23", true},
+      {"inet6num: 2001:db8::/32", true},
+      {"inet6num: 2400::/11", false},
+      {"inet6num: 3000::/4", false},
+      {"inet6num: 2000::/3", false},
+      {"inet6num: 2400:: - 2410::", false},
+      {"inet6num: ::/0", false},
+      // AS numbers: IANA's blocks, with room to spare, never the family.
+      {"as-block: 264605-265628", true},
+      {"as-block: 10240-12287", true},
+      {"as-block: 1-1876", true},
+      {"as-block: 64496", true},
+      {"as-block: 1-4096", true},
+      {"as-block: 1-4097", false},
+      {"as-block: 1-65535", false},
+      {"as-block: 65552-131071", false},
+      {"as-block: 4200000000-4294967294", false},
+      {"as-block: 0-4294967295", false},
+  };
+  for (const Case& c : cases) {
+    const auto range = iana_range(c.answer);
+    ASSERT_TRUE(range) << c.answer;
+    EXPECT_EQ(within_iana_delegation(*range), c.within) << c.answer;
+  }
+}
+
 TEST(NumberRange, ContainsOnlyWholeBlocksOfItsKind) {
   const NumberRange block = *iana_range("inetnum: 192.0.2.0 - 192.0.2.255\n");
   EXPECT_TRUE(block.contains(query_scope("192.0.2.0/25")->numbers.value()));

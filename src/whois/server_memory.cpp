@@ -101,7 +101,8 @@ std::optional<RememberedReferral> parse_referral(std::string_view rest) {
     referral.tld = std::string(tld);
   } else {
     referral.numbers = range_from_text(rest);
-    if (!referral.numbers) return std::nullopt;
+    // A file written before the bound held may keep a captured block.
+    if (!referral.numbers || !within_iana_delegation(*referral.numbers)) return std::nullopt;
   }
   return referral;
 }
@@ -233,6 +234,9 @@ std::optional<RememberedReferral> ServerMemory::referral_for(std::string_view ia
 }
 
 void ServerMemory::remember(RememberedReferral referral) {
+  // One answer on IANA's plain connection must not capture every later
+  // lookup of a family.
+  if (referral.numbers && !within_iana_delegation(*referral.numbers)) return;
   put(referrals_, std::move(referral));
   changed_ = true;
 }
@@ -291,12 +295,12 @@ ServerMemory load_server_memory(const CacheFolder& folder) {
   return text ? ServerMemory::parse(*text) : ServerMemory();
 }
 
-bool save_server_memory(const CacheFolder& folder, ServerMemory memory, SystemTime now) {
-  // Read again right before the rename, so that what another run wrote in
-  // the meantime is kept: only two runs that write within the same few
-  // microseconds lose one's news, never the file.
-  memory.merge(load_server_memory(folder));
-  return folder.write(MEMORY_FILE_NAME, memory.serialize(now));
+bool save_server_memory(const CacheFolder& folder, ServerMemory memory, SystemTime started,
+                        const Clock& clock) {
+  return folder.update(MEMORY_FILE_NAME, MAX_MEMORY_BYTES, [&](std::optional<std::string> text) {
+    if (text) memory.merge(ServerMemory::parse(*text));
+    return memory.serialize(std::max(started, clock()));
+  });
 }
 
 }  // namespace regscope

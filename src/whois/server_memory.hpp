@@ -71,7 +71,8 @@ class ServerMemory {
   // The newest fresh referral of `iana` that covers the query's scope.
   std::optional<RememberedReferral> referral_for(std::string_view iana, const QueryScope& scope,
                                                  SystemTime now) const;
-  // Replaces any referral with the same IANA and scope.
+  // Replaces any referral with the same IANA and scope. A block wider than
+  // IANA delegates (within_iana_delegation) is not remembered.
   void remember(RememberedReferral referral);
   // Drops the referrals of `iana` that cover the scope; they are not
   // brought back by merging a file written before `now`.
@@ -126,8 +127,12 @@ std::string scope_name(const RememberedReferral& referral);
 ServerMemory load_server_memory(const CacheFolder& folder);
 
 // Writes back what this run learnt and forgot, merged with what other runs
-// wrote since it was loaded. False when it could not be written: the next
-// run then asks again.
-bool save_server_memory(const CacheFolder& folder, ServerMemory memory, SystemTime now);
+// wrote since it was loaded, under the folder's lock. Entries are kept as
+// fresh at the later of `started` (when this run's memory was loaded) and
+// `clock` read under the lock: runs that began after this one and ended
+// before it wrote entries newer than its start. False when it could not be
+// written: the next run then asks again.
+bool save_server_memory(const CacheFolder& folder, ServerMemory memory, SystemTime started,
+                        const Clock& clock);
 
 }  // namespace regscope

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace regscope {
 namespace {
 
@@ -92,6 +94,22 @@ TEST(ServerMemory, AReferralCoversItsTldOrItsBlock) {
   for (const Case& c : cases) EXPECT_EQ(referred_host(memory, c.query, T0), c.host) << c.query;
   // Another IANA's referrals are not ours.
   EXPECT_FALSE(memory.referral_for("198.51.100.1:43", scope("example.com"), T0));
+}
+
+TEST(ServerMemory, ABlockWiderThanIanaDelegatesIsNotKept) {
+  const char* too_wide[] = {"inetnum: 0.0.0.0/0", "inetnum: 170.0.0.0/7",   "inet6num: ::/0",
+                            "inet6num: 2000::/3", "as-block: 0-4294967295", "as-block: 1-65535"};
+  for (const char* line : too_wide) {
+    ServerMemory memory;
+    memory.remember(block_referral(line, "captured.example", T0));
+    EXPECT_TRUE(memory.referrals().empty()) << line;
+    EXPECT_FALSE(memory.changed()) << line;
+    // Nor when an older file holds one.
+    RememberedReferral referral = block_referral(line, "captured.example", T0);
+    const std::string file = "regscope whois servers 1\nreferral " + IANA + " 1797415320 " +
+                             "captured.example 43 " + to_text(*referral.numbers) + "\n";
+    EXPECT_TRUE(ServerMemory::parse(file).referrals().empty()) << file;
+  }
 }
 
 TEST(ServerMemory, TheNewestCoveringReferralWins) {
@@ -249,6 +267,31 @@ TEST(ServerMemory, WhatMayBeKept) {
   EXPECT_FALSE(rememberable_line("X-WHOIS-COLOR-SUPPORT: v1.1\tschemes=a"));
   EXPECT_FALSE(rememberable_line(std::string(513, 'a')));
   EXPECT_EQ(format_utc_minute(T0), "2026-12-16 10:02 UTC");
+}
+
+// Runs overlap: one that began first may end last, after another wrote
+// what it learnt later than the first one's start.
+TEST(SaveServerMemory, ARunThatBeganFirstKeepsWhatLaterRunsWrote) {
+  char pattern[] = "/tmp/regscope_memory_save_XXXXXX";
+  ASSERT_TRUE(::mkdtemp(pattern));
+  const std::string root = pattern;
+  const auto folder = CacheFolder::open_at(root + "/regscope");
+  ASSERT_TRUE(folder);
+  SystemTime clock_now = T0 + seconds(5);
+  const Clock clock = [&] { return clock_now; };
+
+  ServerMemory later = load_server_memory(*folder);
+  later.remember(tld_referral("net", "whois.example.net", T0 + seconds(2)));
+  ASSERT_TRUE(save_server_memory(*folder, later, T0 + seconds(2), clock));
+
+  ServerMemory first;
+  first.remember(tld_referral("com", "whois.example.com", T0));
+  ASSERT_TRUE(save_server_memory(*folder, first, T0, clock));
+
+  const ServerMemory kept = load_server_memory(*folder);
+  EXPECT_EQ(referred_host(kept, "example.com", clock_now), "whois.example.com");
+  EXPECT_EQ(referred_host(kept, "example.net", clock_now), "whois.example.net");
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

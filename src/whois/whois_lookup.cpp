@@ -38,12 +38,13 @@ void log_final_answer(const WhoisResult& result, const VerboseLog& log) {
 // dropped must not come back).
 class LookupMemory {
  public:
-  explicit LookupMemory(const WhoisLookupSettings& settings) : cache_(settings.cache) {
-    if (cache_) memory_ = RunMemory{load_server_memory(*cache_), settings.clock()};
+  explicit LookupMemory(const WhoisLookupSettings& settings)
+      : cache_(settings.cache), clock_(settings.clock) {
+    if (cache_) memory_ = RunMemory{load_server_memory(*cache_), clock_()};
   }
   ~LookupMemory() {
     if (memory_ && memory_->memory.changed()) {
-      save_server_memory(*cache_, std::move(memory_->memory), memory_->now);
+      save_server_memory(*cache_, std::move(memory_->memory), memory_->now, clock_);
     }
   }
   LookupMemory(const LookupMemory&) = delete;
@@ -53,6 +54,7 @@ class LookupMemory {
 
  private:
   const std::optional<CacheFolder>& cache_;
+  Clock clock_;
   std::optional<RunMemory> memory_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,37 @@ TEST(JsonOutput, FailuresPrintNoDocument) {
        .status = 1},
   };
   for (const auto& c : cases) run_scenario(c);
+}
+
+// Colour asked for, as a terminal would have it: a script reads standard
+// error too, and gets no escape sequence there either.
+TEST(JsonOutput, FailuresAndTheLogAreNeverColoured) {
+  const std::map<std::string, std::string> colour = {{"CLICOLOR_FORCE", "1"}};
+  const Scenario cases[] = {
+      {.name = "unreachable server",
+       .roles = {{"custom", std::nullopt}},
+       .args = {"--json", "-s", "${custom}", "-p", "${port}", "example.com"},
+       .env = colour,
+       .err = "Query failed: Cannot connect to WHOIS server: ${custom}:${port}\n",
+       .status = 1},
+      {.name = "empty answer, verbose",
+       .roles = {{"custom", standard_server("")}},
+       .args = {"--json", "-v", "-s", "${custom}", "-p", "${port}", "example.com"},
+       .env = colour,
+       .wire = {{"custom", {"example.com\r\n"}}},
+       .err = "Query: example.com\nUsing Custom server: ${custom}:${port}\n"
+              "Connecting to: ${custom}:${port}\nFinal server used: ${custom}\n"
+              "Empty response received. Please check if your query is correct.\n",
+       .status = 1},
+  };
+  for (const auto& c : cases) run_scenario(c);
+  HttpFixtureServer http({{"/bootstrap/dns.json", {200, DNS_BOOTSTRAP}}});
+  ASSERT_TRUE(http.listening());
+  const ProgramRun run = run_binary(
+      {"--json", "--rdap", "example.com"},
+      {{"REGSCOPE_RDAP_BOOTSTRAP", http.base_url() + "/bootstrap/"}, {"CLICOLOR_FORCE", "1"}});
+  EXPECT_EQ(run.err, "Query failed: The RDAP server has no record of example.com\n");
+  EXPECT_EQ(run.status, 1);
 }
 
 TEST(JsonOutput, RdapRegistryAndRegistrarAsReceived) {

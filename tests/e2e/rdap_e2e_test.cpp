@@ -15,7 +15,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -480,30 +482,31 @@ TEST(RdapNesting, DeepAnswersAndRegistriesFailPlainlyUnderAMemoryLimit) {
   }
 }
 
-// A server that speaks TLS with a certificate no authority signed, played
-// by the openssl command on a free high port of a loopback address, so no
-// privilege is needed; stopped when destroyed.
-class SelfSignedServer {
+// A server that speaks TLS, played by the openssl command on a free high
+// port of a loopback address, so no privilege is needed; stopped when
+// destroyed. Either with a certificate no authority signed, or, for a host
+// name, with one that an authority of the test's own signed (trusted by a
+// run given `authority()`), serving the files it was given.
+class TlsServer {
  public:
-  SelfSignedServer() : address_(random_loopback_address()), port_(free_port(address_)) {
+  TlsServer() : TlsServer("", {}) {}
+  TlsServer(const std::string& name, const std::map<std::string, std::string>& files)
+      : address_(random_loopback_address()), port_(free_port(address_)), name_(name) {
     const std::string dir = directory_.path();
-    if (dir.empty() || port_ == 0) return;
-    const std::string make_certificate =
-        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
-        "-subj /CN=" +
-        address_ + " -keyout " + dir + "/key.pem -out " + dir + "/cert.pem >/dev/null 2>&1";
-    if (std::system(make_certificate.c_str()) != 0) return;
+    if (dir.empty() || port_ == 0 || !make_certificate()) return;
+    for (const auto& [file, content] : files) std::ofstream(dir + "/" + file) << content;
     pid_ = fork();
     if (pid_ == 0) {
       const int null = open("/dev/null", O_RDWR);
       dup2(null, STDIN_FILENO);
       dup2(null, STDOUT_FILENO);
       dup2(null, STDERR_FILENO);
+      // -WWW serves the files of its working folder.
+      if (chdir(dir.c_str()) != 0) _exit(127);
       const std::string accept = address_ + ":" + std::to_string(port_);
-      const std::string cert = dir + "/cert.pem";
-      const std::string key = dir + "/key.pem";
-      execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", accept.c_str(), "-cert",
-             cert.c_str(), "-key", key.c_str(), static_cast<char*>(nullptr));
+      const char* mode = name_.empty() ? "-www" : "-WWW";
+      execlp("openssl", "openssl", "s_server", "-quiet", mode, "-accept", accept.c_str(), "-cert",
+             "cert.pem", "-key", "key.pem", static_cast<char*>(nullptr));
       _exit(127);
     }
     // Ready once it accepts a connection; bounded by count, not by a clock.
@@ -518,7 +521,7 @@ class SelfSignedServer {
       if (!ready_) usleep(50000);
     }
   }
-  ~SelfSignedServer() {
+  ~TlsServer() {
     if (pid_ > 0) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
@@ -526,9 +529,35 @@ class SelfSignedServer {
   }
 
   bool ready() const { return ready_; }
-  std::string base_url() const { return "https://" + address_ + ":" + std::to_string(port_); }
+  const std::string& address() const { return address_; }
+  std::string base_url() const {
+    return "https://" + (name_.empty() ? address_ : name_) + ":" + std::to_string(port_);
+  }
+  // The certificate of the authority that signed the server's.
+  std::string authority() const { return directory_.path() + "/authority.pem"; }
 
  private:
+  bool make_certificate() const {
+    const std::string dir = directory_.path();
+    const std::string new_key =
+        "openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes ";
+    if (name_.empty()) {
+      return run(new_key + "-x509 -days 1 -subj /CN=" + address_ + " -keyout " + dir +
+                 "/key.pem -out " + dir + "/cert.pem");
+    }
+    return run(new_key + "-x509 -days 1 -subj /CN=regscope-test-authority -keyout " + dir +
+               "/authority.key -out " + dir + "/authority.pem") &&
+           run(new_key + "-subj /CN=" + name_ + " -keyout " + dir + "/key.pem -out " + dir +
+               "/request.pem") &&
+           run("printf 'subjectAltName=DNS:" + name_ + "\\n' > " + dir + "/names.ext") &&
+           run("openssl x509 -req -days 1 -in " + dir + "/request.pem -CA " + dir +
+               "/authority.pem -CAkey " + dir + "/authority.key -CAcreateserial -extfile " + dir +
+               "/names.ext -out " + dir + "/cert.pem");
+  }
+  static bool run(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+  }
+
   struct Directory {
     // Under TMPDIR, where the user who runs the tests may write.
     Directory() {
@@ -546,13 +575,14 @@ class SelfSignedServer {
   Directory directory_;
   std::string address_;
   uint16_t port_ = 0;
+  std::string name_;
   pid_t pid_ = -1;
   bool ready_ = false;
 };
 
 TEST(RdapTls, CertificatesAreVerified) {
   if (std::system("command -v openssl >/dev/null 2>&1") != 0) GTEST_SKIP() << "no openssl command";
-  SelfSignedServer server;
+  TlsServer server;
   ASSERT_TRUE(server.ready());
   const ProgramRun run = run_binary({"--rdap", "-s", server.base_url() + "/rdap/", "example.com"});
   EXPECT_EQ(run.out, "");
@@ -560,6 +590,219 @@ TEST(RdapTls, CertificatesAreVerified) {
                          "/rdap/domain/example.com failed: SSL certificate problem: "
                          "self-signed certificate\n");
   EXPECT_EQ(run.status, 1);
+}
+
+// A loopback mirror that redirects to a remote one whose file names a
+// service on this machine: the service is refused when the file is fetched,
+// and when it is read from the cache the next time.
+TEST(RdapBootstrapCache, AKeptCopyIsJudgedByTheServerThatSentIt) {
+  if (std::system("command -v openssl >/dev/null 2>&1") != 0) GTEST_SKIP() << "no openssl command";
+  HttpFixtureServer http(standard_routes());
+  ASSERT_TRUE(http.listening());
+  const std::string remote_name = "bootstrap.remote.example";
+  TlsServer remote(
+      remote_name,
+      {{"dns.json", bootstrap({R"([["com"], [")" + http.base_url() + R"(/registry/"]])"})}});
+  ASSERT_TRUE(remote.ready());
+  Routes routes = standard_routes();
+  routes["/bootstrap/dns.json"] = redirect(302, remote.base_url() + "/dns.json");
+  http.set_routes(routes);
+
+  char pattern[] = "/tmp/regscope-bootstrap-cache-XXXXXX";
+  ASSERT_TRUE(mkdtemp(pattern));
+  const std::string cache = pattern;
+  RunOptions options;
+  options.hosts = {{remote_name, remote.address()}};
+  options.trusted_certificates = remote.authority();
+  const std::map<std::string, std::string> env = {
+      {"REGSCOPE_RDAP_BOOTSTRAP", http.base_url() + "/bootstrap/"}, {"XDG_CACHE_HOME", cache}};
+  for (const char* run_name : {"fetched", "kept"}) {
+    SCOPED_TRACE(run_name);
+    const ProgramRun run = run_binary({"--rdap", "-v", "example.com"}, env, options);
+    if (run.status == NO_PRIVATE_HOSTS_STATUS) GTEST_SKIP() << run.err;
+    EXPECT_EQ(run.err, "Query failed: No RDAP service is registered for example.com\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find(std::string(run_name) == std::string("kept")
+                               ? "Bootstrap registry from the cache: "
+                               : "Requesting: " + remote.base_url() + "/dns.json"),
+              std::string::npos)
+        << run.out;
+  }
+  // The loopback service was never asked; the mirror only once.
+  EXPECT_EQ(http.paths(), std::vector<std::string>{"/bootstrap/dns.json"});
+  std::filesystem::remove_all(cache);
+}
+
+// What the user types is exactly one segment of the request's path, sent
+// as built; what cannot be one is refused before any request.
+TEST(RdapPaths, TheObjectIsOneSegmentOfThePath) {
+  struct Case {
+    std::vector<std::string> args;  // before the object
+    std::string object;
+    std::optional<std::string> path;  // under /base/; none: a usage error
+  };
+  const std::vector<std::string> rdap = {"--rdap"};
+  const auto typed = [](const char* type) { return std::vector<std::string>{"--rdap-type", type}; };
+  const Case cases[] = {
+      {rdap, "example.com", "domain/example.com"},
+      {rdap, "example.com.", "domain/example.com"},
+      {rdap, "bücher.de", "domain/xn--bcher-kva.de"},
+      {rdap, "%2e", "domain/%252e"},
+      // Names go lower case.
+      {rdap, "%2E%2E", "domain/%252e%252e"},
+      {rdap, "a.%2e", "domain/a.%252e"},
+      {rdap, ".", std::nullopt},
+      {rdap, "..", std::nullopt},
+      {rdap, "...", std::nullopt},
+      {rdap, "", std::nullopt},
+      {rdap, " ", std::nullopt},
+      {rdap, "a..b", std::nullopt},
+      {rdap, "bü..de", std::nullopt},
+      {rdap, "example.com..", std::nullopt},
+      {rdap, "ｅｘａｍｐｌｅ。。ｃｏｍ", std::nullopt},
+      {rdap, "ARIN-HOSTMASTER", "entity/ARIN-HOSTMASTER"},
+      {rdap, "MÜLLER-RIPE", "entity/M%C3%9CLLER-RIPE"},
+      {rdap, "192.0.2.1", "ip/192.0.2.1"},
+      {rdap, "AS64496", "autnum/64496"},
+      {typed("domain"), "example.com", "domain/example.com"},
+      {typed("domain"), "%2e", "domain/%252e"},
+      {typed("domain"), ".", std::nullopt},
+      {typed("domain"), "..", std::nullopt},
+      {typed("domain"), "...", std::nullopt},
+      {typed("domain"), "", std::nullopt},
+      {typed("domain"), "a..b", std::nullopt},
+      {typed("nameserver"), "ns1.example.com", "nameserver/ns1.example.com"},
+      {typed("nameserver"), "%2e%2e", "nameserver/%252e%252e"},
+      {typed("nameserver"), ".", std::nullopt},
+      {typed("nameserver"), "..", std::nullopt},
+      {typed("nameserver"), "...", std::nullopt},
+      {typed("nameserver"), "", std::nullopt},
+      {typed("nameserver"), "bü..de", std::nullopt},
+      {typed("entity"), "ARIN-HOSTMASTER", "entity/ARIN-HOSTMASTER"},
+      {typed("entity"), "bücher.de", "entity/b%C3%BCcher.de"},
+      {typed("entity"), "a.b", "entity/a.b"},
+      {typed("entity"), "%2e", "entity/%252e"},
+      {typed("entity"), "%2e%2e", "entity/%252e%252e"},
+      {typed("entity"), "a/.", "entity/a%2F."},
+      {typed("entity"), "%2E%2E", "entity/%252E%252E"},
+      {typed("entity"), ".", std::nullopt},
+      {typed("entity"), "..", std::nullopt},
+      {typed("entity"), "...", std::nullopt},
+      {typed("entity"), "", std::nullopt},
+      {typed("entity"), "a..b", std::nullopt},
+      {typed("ip"), "2001:db8::/32", "ip/2001:db8::/32"},
+      {typed("ip"), "..", std::nullopt},
+      {typed("ip"), "", std::nullopt},
+      {typed("autnum"), "AS64496", "autnum/64496"},
+      {typed("autnum"), "...", std::nullopt},
+      {typed("autnum"), "", std::nullopt},
+  };
+  HttpFixtureServer http;
+  ASSERT_TRUE(http.listening());
+  const std::string base = http.base_url() + "/base/";
+  size_t seen = 0;
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--no-color", "-v", "-s", base, c.object});
+    const ProgramRun run = run_binary(args);
+    const auto paths = http.paths();
+    const std::vector<std::string> asked(paths.begin() + static_cast<std::ptrdiff_t>(seen),
+                                         paths.end());
+    seen = paths.size();
+    const std::string name = c.args.back() + " \"" + c.object + "\"";
+    if (!c.path) {
+      EXPECT_EQ(run.status, 2) << name << run.err;
+      EXPECT_EQ(run.err.rfind("error: ", 0), 0u) << name << run.err;
+      EXPECT_EQ(run.out, "") << name;
+      EXPECT_EQ(asked, std::vector<std::string>{}) << name;
+      continue;
+    }
+    // Every request is answered 404: only the path matters here.
+    EXPECT_EQ(run.status, 1) << name << run.err;
+    EXPECT_EQ(asked, std::vector<std::string>{"/base/" + *c.path}) << name;
+    EXPECT_NE(run.out.find("Requesting: " + base + *c.path + "\n"), std::string::npos)
+        << name << run.out;
+  }
+}
+
+// The usage errors say why, for a name and for an entity.
+TEST(RdapPaths, UsageErrorsSayWhy) {
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--rdap", ""}, "error: the object to look up is empty\n"},
+      {{""}, "error: the object to look up is empty\n"},
+      {{"a..b"}, "error: \"a..b\" has an empty label: it has two dots in a row\n"},
+      {{"--rdap", "."},
+       "error: \".\" cannot be asked of an RDAP server: it would not be one segment of the "
+       "request's path\n"},
+      {{"--rdap-type", "entity", ".."},
+       "error: \"..\" has an empty label: it has two dots in a row\n"},
+      {{"--rdap-type", "entity", "."},
+       "error: \".\" cannot be asked of an RDAP server: it would not be one segment of the "
+       "request's path\n"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = run_binary(c.args);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.status, 2);
+  }
+}
+
+// The URL is sent as built, steps of its path and all, and -v shows it.
+TEST(RdapPaths, TheUrlIsSentAsBuilt) {
+  HttpFixtureServer http({{"/a/../base/domain/example.com", json(DOMAIN_ANSWER)}});
+  ASSERT_TRUE(http.listening());
+  const std::string base = http.base_url() + "/a/../base/";
+  const ProgramRun run = run_binary({"--rdap", "-v", "--no-color", "-s", base, "example.com"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_FALSE(http.paths().empty());
+  EXPECT_EQ(http.paths().front(), "/a/../base/domain/example.com");
+  EXPECT_NE(run.out.find("Requesting: " + base + "domain/example.com\n"), std::string::npos)
+      << run.out;
+}
+
+// A path added to a base URL with a query or a fragment would land in
+// them: such a base is refused, from the user or from a bootstrap file.
+TEST(RdapBaseUrls, AQueryOrAFragmentIsRefused) {
+  HttpFixtureServer http(standard_routes());
+  ASSERT_TRUE(http.listening());
+  const std::string base = http.base_url();
+  const std::string refused = "Query failed: An RDAP base URL cannot have a query or a fragment: ";
+  const struct {
+    std::string bootstrap;
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {base + "/bootstrap/?a=", {"--rdap", "example.com"}, refused + base + "/bootstrap/?a=\n"},
+      {base + "/bootstrap/#", {"--rdap", "example.com"}, refused + base + "/bootstrap/#\n"},
+      {base + "/bootstrap?x=/", {"--rdap", "192.0.2.1"}, refused + base + "/bootstrap?x=/\n"},
+      {base + "/bootstrap/",
+       {"--rdap", "-s", base + "/registry/?a=", "example.com"},
+       refused + base + "/registry/?a=\n"},
+      {base + "/bootstrap/",
+       {"--rdap", "-s", base + "/registry/#top", "example.com"},
+       refused + base + "/registry/#top\n"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = run_binary(c.args, {{"REGSCOPE_RDAP_BOOTSTRAP", c.bootstrap}});
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.status, 1);
+  }
+  EXPECT_EQ(http.paths(), std::vector<std::string>{});
+
+  // A bootstrap entry with one is no service.
+  Routes routes = standard_routes();
+  routes["/bootstrap/dns.json"] = json(bootstrap({R"([["com"], ["${base}/registry/?a="]])"}));
+  http.set_routes(routes);
+  const ProgramRun run =
+      run_binary({"--rdap", "example.com"}, {{"REGSCOPE_RDAP_BOOTSTRAP", base + "/bootstrap/"}});
+  EXPECT_EQ(run.err, "Query failed: No RDAP service is registered for example.com\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(http.paths(), std::vector<std::string>{"/bootstrap/dns.json"});
 }
 
 }  // namespace

@@ -297,6 +297,29 @@ const MemoryCase CASES[] = {
                {.args = {"as64511"}, .wire = {{"registry", {"as64511\r\n"}}}},
                {.args = {"AS64512"},
                 .wire = {{"iana", {"AS64512\r\n"}}, {"registry", {"AS64512\r\n"}}}}}},
+    // One answer on IANA's plain connection would otherwise send every
+    // later lookup of the family to its host for a day.
+    {.name = "all of IPv4 is no block IANA delegates",
+     .roles = {{"iana", iana_answer("refer: ${registry}\n\ninetnum: 0.0.0.0 - 255.255.255.255\n")},
+               {"registry", standard_server(ANSWER)}},
+     .steps = {{.args = {"--no-server-color", "192.0.2.1"},
+                .wire = {{"iana", {"192.0.2.1\r\n"}}, {"registry", {"192.0.2.1\r\n"}}}},
+               {.args = {"--no-server-color", "198.51.100.1"},
+                .wire = {{"iana", {"198.51.100.1\r\n"}}, {"registry", {"198.51.100.1\r\n"}}}}}},
+    {.name = "all of IPv6 is no block IANA delegates",
+     .roles = {{"iana", iana_answer("refer: ${registry}\n\ninet6num: ::/0\n")},
+               {"registry", standard_server(ANSWER)}},
+     .steps = {{.args = {"--no-server-color", "2001:db8::1"},
+                .wire = {{"iana", {"2001:db8::1\r\n"}}, {"registry", {"2001:db8::1\r\n"}}}},
+               {.args = {"--no-server-color", "2001:db8::1"},
+                .wire = {{"iana", {"2001:db8::1\r\n"}}, {"registry", {"2001:db8::1\r\n"}}}}}},
+    {.name = "all AS numbers are no block IANA delegates",
+     .roles = {{"iana", iana_answer("refer: ${registry}\n\nas-block: 0-4294967295\n")},
+               {"registry", standard_server(ANSWER)}},
+     .steps = {{.args = {"--no-server-color", "AS64496"},
+                .wire = {{"iana", {"AS64496\r\n"}}, {"registry", {"AS64496\r\n"}}}},
+               {.args = {"--no-server-color", "AS64497"},
+                .wire = {{"iana", {"AS64497\r\n"}}, {"registry", {"AS64497\r\n"}}}}}},
     {.name = "an address whose block IANA does not name asks IANA each time",
      .roles = {{"iana", iana_answer("refer: ${registry}\n")},
                {"registry", standard_server(ANSWER)}},
@@ -537,6 +560,32 @@ TEST(ServerMemoryCache, ConcurrentRunsLeaveASoundFile) {
   network.new_requests();
   run_steps(network, {{.args = {"example.com"},
                        .wire = {{"registry", {"X-WHOIS-COLOR: scheme=S\r\n" + Q}}}}});
+}
+
+// Many runs that end at once, each with a referral of its own: every one
+// is in the file afterwards.
+TEST(ServerMemoryCache, ConcurrentRunsKeepEveryReferral) {
+  Network network({{"iana", iana_referring_to("registry")}, {"registry", standard_server(ANSWER)}});
+  constexpr int RUNS = 64;
+  std::vector<ProgramRun> runs(RUNS);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < RUNS; ++i) {
+    threads.emplace_back([&, i] {
+      runs[i] = network.run({"--no-server-color", "example.t" + std::to_string(i)});
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (const ProgramRun& run : runs) EXPECT_EQ(run.status, 0) << run.err;
+  std::ifstream file(network.memory_file());
+  const std::string text{std::istreambuf_iterator<char>(file), {}};
+  const ServerMemory memory = ServerMemory::parse(text);
+  EXPECT_EQ(memory.referrals().size(), size_t{RUNS}) << text;
+  for (int i = 0; i < RUNS; ++i) {
+    const auto scope = query_scope("example.t" + std::to_string(i));
+    EXPECT_TRUE(memory.referral_for(network.expand("${iana}:${port}"), *scope,
+                                    std::chrono::system_clock::now()))
+        << i << runs[i].out << runs[i].err;
+  }
 }
 
 }  // namespace

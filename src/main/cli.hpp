@@ -126,7 +126,10 @@ inline constexpr OptionRow OPTION_TABLE[] = {
      .target = &Cli::verbose,
      .help = "Display verbose output",
      .manual = "Print each step of the run (servers asked, capabilities offered, stages applied) "
-               "on standard output before the answer."},
+               "on standard output before the answer. A failure's message stays as it is; the "
+               "log says its cause on a line of its own: \"Cause: connection refused by "
+               "192.0.2.7:43\", \"Cause: no address for whois.example (name not known)\", "
+               "\"Cause: no answer within 10 s\"."},
     {.names = "--42",
      .target = &Cli::dn42,
      .help = dn42_help,
@@ -240,14 +243,17 @@ inline constexpr OptionRow OPTION_TABLE[] = {
      .target = &Cli::timeout,
      .help = "Most seconds a lookup may take in all (1-3600)",
      .value_name = "SECONDS",
-     .manual = "The most a lookup may take in all, from the first connection to the last byte: "
-               "IANA's hop, the registry and the RADB fallback together (default 120, at most "
-               "3600). A server that trickles its answer or never closes the connection fails "
-               "the query then, with a message that says so. A referral followed with "
-               "**--follow** may take 30 seconds, an **--rdap** lookup 30 seconds in all, or "
-               "*SECONDS* if fewer. Each connection also gives up when the server sends nothing "
-               "for 10 seconds, and a host that cannot be reached costs at most 10 seconds for "
-               "its probe and query together."},
+     .manual = "The most a lookup may take in all, from the first name looked up to the last "
+               "byte: IANA's hop, the registry, the RADB fallback, RDAP when the lookup turns to "
+               "it and a referral followed with **--follow** together, every host name resolved "
+               "within it (default 120, at most 3600). A slow step leaves less to the next. A "
+               "server that trickles its answer or never closes the connection, or a resolver "
+               "that does not answer, fails the query then, with a message that names the step. "
+               "A referral may take 30 seconds of it, the RDAP part (bootstrap file, record, "
+               "registrar's record) 30 seconds from its first request, or what is left if less. "
+               "Each connection also gives up when the server sends nothing for 10 seconds, and "
+               "a host whose name does not resolve or that cannot be reached costs at most 10 "
+               "seconds for its probe and query together."},
     {.names = "--proxy",
      .target = &Cli::proxy,
      .help = "Connect through this proxy: socks5h://HOST:PORT, socks5://, socks4a://, "

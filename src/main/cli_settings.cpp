@@ -1,7 +1,5 @@
 #include "main/cli_settings.hpp"
 
-#include <algorithm>
-
 #include "rdap/bootstrap.hpp"
 
 namespace regscope {
@@ -31,9 +29,6 @@ WhoisLookupSettings whois_lookup_settings(const Cli& cli, const BuiltinServers& 
   settings.exchange.rendering.markdown = cli.markdown;
   settings.exchange.rendering.images = cli.images;
   settings.follow = cli.follow;
-  settings.timeout = cli.timeout;
-  // A user who bounds lookups tighter bounds the referral too.
-  settings.referral_timeout = std::min(REFERRAL_TIMEOUT, cli.timeout);
   return settings;
 }
 
@@ -47,8 +42,6 @@ RdapSettings rdap_settings(const Cli& cli, const EnvLookup& env) {
   settings.bootstrap_base = rdap_bootstrap_base(env);
   settings.server = cli.server;
   settings.type = cli.rdap_type ? rdap_type_named(*cli.rdap_type) : RdapType::Any;
-  // A user who bounds lookups tighter bounds this one too.
-  settings.budget = std::min<std::chrono::milliseconds>(RDAP_LOOKUP_BUDGET, cli.timeout);
   return settings;
 }
 

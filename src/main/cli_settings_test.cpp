@@ -83,27 +83,6 @@ TEST(WhoisLookupSettings, TakesTheEnvironmentServerAsItStands) {
   EXPECT_EQ(with(" e.test "), " e.test ");
 }
 
-TEST(CliSettings, TheTimeoutBoundsEveryRoad) {
-  struct Case {
-    int timeout;
-    int lookup;
-    int referral;
-    int rdap;
-  };
-  // The user's bound may raise the lookup's; the referral and RDAP only
-  // ever come down to it.
-  const Case cases[] = {{120, 120, 30, 30}, {3600, 3600, 30, 30}, {5, 5, 5, 5}, {30, 30, 30, 30}};
-  for (const auto& c : cases) {
-    Cli cli;
-    cli.timeout = std::chrono::seconds(c.timeout);
-    const WhoisLookupSettings whois = whois_lookup_settings(cli, servers(), no_environment());
-    EXPECT_EQ(whois.timeout, std::chrono::seconds(c.lookup)) << c.timeout;
-    EXPECT_EQ(whois.referral_timeout, std::chrono::seconds(c.referral)) << c.timeout;
-    EXPECT_EQ(rdap_settings(cli, no_environment()).budget, std::chrono::seconds(c.rdap))
-        << c.timeout;
-  }
-}
-
 TEST(RdapBootstrapBase, EnvironmentOverridesIana) {
   const auto with = [](std::optional<std::string> value) {
     return rdap_bootstrap_base([value](const char* name) {

@@ -9,8 +9,14 @@
 
 namespace regscope {
 
+void log_cause(const VerboseLog& log, const Error& error) {
+  if (error.cause.empty() || error.cause == error.message) return;
+  log.line("Cause: " + error.cause);
+}
+
 void report_failure(std::ostream& err, std::string_view headline, const Error& error,
-                    const TextStyle& style) {
+                    const VerboseLog& log, const TextStyle& style) {
+  log_cause(log, error);
   err << neutralize_controls(styled(headline, style) + ": " + error.message) << '\n';
 }
 

@@ -40,7 +40,8 @@ JsonDocument new_document(const QueryText& query, const char* protocol) {
 }  // namespace
 
 int print_whois_json(const WhoisResult& result, const QueryText& query, bool through_iana,
-                     const BuiltinServers& servers, std::ostream& out, std::ostream& err) {
+                     const BuiltinServers& servers, const VerboseLog& log, std::ostream& out,
+                     std::ostream& err) {
   // The registry IANA named, RADB's answer in its place, or a server the
   // user chose.
   std::string_view role = "custom";
@@ -58,17 +59,17 @@ int print_whois_json(const WhoisResult& result, const QueryText& query, bool thr
     } else {
       // The user has an answer: a referral that fails only says so.
       report_failure(err, "Referral to " + referral->server.bracketed_endpoint() + " failed",
-                     referral->reply.error());
+                     referral->reply.error(), log);
     }
   }
   out << document.text();
   return EXIT_OK;
 }
 
-int print_rdap_json(const RdapResult& result, const QueryText& query, std::ostream& out,
-                    std::ostream& err) {
+int print_rdap_json(const RdapResult& result, const QueryText& query, const VerboseLog& log,
+                    std::ostream& out, std::ostream& err) {
   if (const auto& failure = result.registrar_failure) {
-    report_failure(err, "The registrar's RDAP record is not shown", *failure);
+    report_failure(err, "The registrar's RDAP record is not shown", *failure, log);
   }
   JsonDocument document = new_document(query, "rdap");
   const auto& records = result.records;

@@ -8,11 +8,12 @@ namespace regscope {
 
 Result<std::string> run_rdap_query(std::string_view query, const RdapRunSettings& settings,
                                    HttpClient& client, const VerboseLog& log,
-                                   std::ostream& terminal, std::ostream& err) {
-  auto lookup = rdap_lookup(query, settings.lookup, client, log);
+                                   const LookupDeadline& deadline, std::ostream& terminal,
+                                   std::ostream& err) {
+  auto lookup = rdap_lookup(query, settings.lookup, client, log, deadline);
   if (!lookup) return lookup.error();
   if (const auto& failure = lookup.value().registrar_failure) {
-    report_failure(err, "The registrar's RDAP record is not shown", *failure);
+    report_failure(err, "The registrar's RDAP record is not shown", *failure, log);
   }
 
   const OutputOptions stages = settings.output.plain_text();

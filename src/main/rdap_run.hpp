@@ -11,6 +11,7 @@
 #include "main/output_pipeline.hpp"
 #include "rdap/http_client.hpp"
 #include "rdap/rdap_lookup.hpp"
+#include "text/deadline.hpp"
 #include "text/environment.hpp"
 #include "text/result.hpp"
 
@@ -27,9 +28,11 @@ struct RdapRunSettings {
 // registry's answer and, when there is one, the registrar's, each through
 // the output stages, separated by a blank line. A registrar record that was
 // linked but could not be read is reported on `err`; the registry's answer
-// still stands. `terminal` is where the stages show pictures.
+// still stands. The lookup ends by `deadline`, within its budget.
+// `terminal` is where the stages show pictures.
 Result<std::string> run_rdap_query(std::string_view query, const RdapRunSettings& settings,
                                    HttpClient& client, const VerboseLog& log,
-                                   std::ostream& terminal, std::ostream& err);
+                                   const LookupDeadline& deadline, std::ostream& terminal,
+                                   std::ostream& err);
 
 }  // namespace regscope

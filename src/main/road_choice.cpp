@@ -25,8 +25,8 @@ const TextStyle FAILURE_STYLE = TextStyle::fg(AnsiColor::BrightRed);
 constexpr const char* EMPTY_RESPONSE =
     "Empty response received. Please check if your query is correct.";
 
-int fail_query(std::ostream& err, const Error& error) {
-  report_failure(err, "Query failed", error, FAILURE_STYLE);
+int fail_query(std::ostream& err, const Error& error, const VerboseLog& log) {
+  report_failure(err, "Query failed", error, log, FAILURE_STYLE);
   return EXIT_FAILURE_STATUS;
 }
 
@@ -43,21 +43,34 @@ void log_query(const QueryText& query, const VerboseLog& log) {
 }
 
 // RDAP on call: the client made and the bootstrap registry read only when
-// a road needs them, and each once.
+// a road needs them, and each once. Its first request starts the RDAP
+// part's time: what is left of the lookup's, and no more than the RDAP
+// budget, for the bootstrap, the record and the registrar's together.
 class RdapRoad {
  public:
   RdapRoad(const Cli& cli, const EnvLookup& env, const std::optional<CacheFolder>& cache,
-           const ProxyRoute& route, const VerboseLog& log)
-      : settings_(rdap_settings(cli, env)), route_(route), log_(log) {
+           const ProxyRoute& route, const VerboseLog& log, const LookupDeadline& lookup,
+           HttpClient* client)
+      : settings_(rdap_settings(cli, env)),
+        route_(route),
+        log_(log),
+        lookup_(lookup),
+        given_client_(client) {
     settings_.cache = cache ? &*cache : nullptr;
   }
 
   HttpClient& client() {
+    if (given_client_) return *given_client_;
     if (!client_) {
       route_.log_choice("RDAP", log_);
       client_.emplace(std::string(PROGRAM_NAME) + "/" + PROGRAM_VERSION, route_);
     }
     return *client_;
+  }
+
+  const LookupDeadline& deadline() {
+    if (!deadline_) deadline_ = rdap_deadline(settings_, lookup_);
+    return *deadline_;
   }
 
   // The base URL of the RDAP service for the query, none when the
@@ -67,7 +80,7 @@ class RdapRoad {
       if (auto curl = curl_library(); !curl) {
         service_ = curl.error();
       } else {
-        service_ = find_rdap_service(query, settings_, client(), log);
+        service_ = find_rdap_service(query, settings_, client(), log, deadline());
       }
     }
     return *service_;
@@ -77,17 +90,17 @@ class RdapRoad {
   int print(const QueryText& query, const Cli& cli, const EnvLookup& env, const VerboseLog& log,
             std::ostream& out, std::ostream& err) {
     // libcurl is opened here, the first time a run takes this road.
-    if (auto curl = curl_library(); !curl) return fail_query(err, curl.error());
+    if (auto curl = curl_library(); !curl) return fail_query(err, curl.error(), log);
     RdapSettings chosen = settings_;
     if (service_ && *service_ && service_->value()) chosen.server = *service_->value();
     if (cli.json) {
-      auto lookup = rdap_lookup(query.sent, chosen, client(), log);
-      if (!lookup) return fail_query(err, lookup.error());
-      return print_rdap_json(lookup.value(), query, out, err);
+      auto lookup = rdap_lookup(query.sent, chosen, client(), log, deadline());
+      if (!lookup) return fail_query(err, lookup.error(), log);
+      return print_rdap_json(lookup.value(), query, log, out, err);
     }
     const RdapRunSettings run{chosen, output_options(cli), env};
-    auto text = run_rdap_query(query.sent, run, client(), log, out, err);
-    if (!text) return fail_query(err, text.error());
+    auto text = run_rdap_query(query.sent, run, client(), log, deadline(), out, err);
+    if (!text) return fail_query(err, text.error(), log);
     out << text.value() << '\n';
     return EXIT_OK;
   }
@@ -96,18 +109,21 @@ class RdapRoad {
   RdapSettings settings_;
   const ProxyRoute& route_;
   const VerboseLog& log_;
+  const LookupDeadline& lookup_;
+  HttpClient* given_client_;
   std::optional<CurlHttpClient> client_;
+  std::optional<LookupDeadline> deadline_;
   std::optional<Result<std::optional<std::string>>> service_;
 };
 
 // Asked by the WHOIS road where RDAP may serve the query better; says why
 // in the log.
-bool hand_over_to_rdap(RdapRoad& rdap, std::string_view query, HandOver point,
-                       const WhoisServer& server, const VerboseLog& log) {
+HandOverReply hand_over_to_rdap(RdapRoad& rdap, std::string_view query, HandOver point,
+                                const WhoisServer& server, const VerboseLog& log) {
   const auto& service = rdap.service(query, log);
   if (!service) {
     log.line("RDAP is not available: " + service.error().message);
-    return false;
+    return {false, service.error()};
   }
   const bool known = service.value().has_value();
   if (point == HandOver::IanaNamesNoServer) {
@@ -116,11 +132,11 @@ bool hand_over_to_rdap(RdapRoad& rdap, std::string_view query, HandOver point,
       log.line("IANA names no WHOIS server for ." + std::string(top_level_domain(query)) +
                ": asking RDAP");
     }
-    return true;
+    return {true, std::nullopt};
   }
-  if (!known) return false;
+  if (!known) return {};
   log.line("Cannot reach " + server.endpoint() + ", the WHOIS server that IANA names: asking RDAP");
-  return true;
+  return {true, std::nullopt};
 }
 
 }  // namespace
@@ -130,7 +146,8 @@ bool may_turn_to_rdap(const Cli& cli, std::string_view query) {
 }
 
 int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& servers,
-               const EnvLookup& env, const VerboseLog& log, std::ostream& out, std::ostream& err) {
+               const EnvLookup& env, const VerboseLog& log, std::ostream& out, std::ostream& err,
+               const RunServices& services) {
   const auto routes = choose_proxy_routes({cli.proxy, cli.no_proxy}, env);
   if (!routes) return usage_error(err, routes.error());
   const bool rdap_only = cli.rdap || cli.rdap_type;
@@ -138,10 +155,12 @@ int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& ser
     return usage_error(err, *problem);
   }
   log_query(query, log);
+  // Made once: every step of either road takes what is left of it.
+  const LookupDeadline deadline = LookupDeadline::after(cli.timeout, *services.clock);
   // One cache folder for the run: what the WHOIS road remembers of servers
   // and the RDAP bootstrap files.
   const std::optional<CacheFolder> cache = cli.no_cache ? std::nullopt : CacheFolder::open(env);
-  RdapRoad rdap(cli, env, cache, routes.value().rdap, log);
+  RdapRoad rdap(cli, env, cache, routes.value().rdap, log, deadline, services.http);
   if (rdap_only) return rdap.print(query, cli, env, log, out, err);
 
   WhoisLookupSettings settings = whois_lookup_settings(cli, servers, env);
@@ -159,8 +178,8 @@ int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& ser
       return hand_over_to_rdap(rdap, query.sent, point, server, log);
     };
   }
-  auto lookup = whois_lookup(query.sent, settings, log);
-  if (!lookup) return fail_query(err, lookup.error());
+  auto lookup = whois_lookup(query.sent, settings, log, deadline);
+  if (!lookup) return fail_query(err, lookup.error(), log);
   if (lookup.value().handed_over) {
     const auto& service = rdap.service(query.sent, log);
     if (service && service.value()) return rdap.print(query, cli, env, log, out, err);
@@ -175,7 +194,7 @@ int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& ser
   }
   if (cli.json) {
     const bool through_iana = select_server(query.sent, settings).role == ServerRole::Iana;
-    return print_whois_json(lookup.value(), query, through_iana, servers, out, err);
+    return print_whois_json(lookup.value(), query, through_iana, servers, log, out, err);
   }
   print_whois_result(std::move(lookup).value(), output_options(cli), log, out, err, env);
   return EXIT_OK;

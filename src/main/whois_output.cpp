@@ -17,11 +17,13 @@ void print_whois_result(WhoisResult result, const OutputOptions& options, const 
   const std::string text = run_output_pipeline(std::move(result.reply), options, log, out, env);
   const auto& referral = result.referral;
   if (!referral || !referral->reply) {
+    if (referral) log_cause(log, referral->reply.error());
     out << text << '\n';
     if (referral) {
       out.flush();
+      // The log has said why, before the answer.
       report_failure(err, "Referral to " + referral->server.bracketed_endpoint() + " failed",
-                     referral->reply.error());
+                     referral->reply.error(), VerboseLog());
     }
     return;
   }

@@ -129,12 +129,16 @@ std::string debug_form(const ServerCapabilities& c) {
 }
 
 ProbeResult probe_server(const WhoisServer& server, const VerboseLog& log, ConnectBudget& budget,
-                         Deadline stop) {
+                         const LookupDeadline& stop) {
   // The probe is meant to be cheap: a server that trickles or floods its
   // answer is a server without capabilities.
-  const Deadline deadline = std::min(std::chrono::steady_clock::now() + PROBE_EXCHANGE_LIMIT, stop);
+  const LookupDeadline deadline = stop.within(PROBE_EXCHANGE_LIMIT);
   auto stream = budget.connect(server.host, server.port, deadline);
-  if (!stream) return {};
+  if (!stream) {
+    ProbeResult unreached;
+    unreached.connect_failure = stream.error();
+    return unreached;
+  }
   if (!stream.value().set_read_timeout(PROBE_TIMEOUT)) return {};
   if (!stream.value().set_write_timeout(PROBE_TIMEOUT)) return {};
   if (!stream.value().write_all(PROBE_REQUEST)) {
@@ -146,7 +150,7 @@ ProbeResult probe_server(const WhoisServer& server, const VerboseLog& log, Conne
     log.line("No capability response, assuming standard WHOIS");
     return {};
   }
-  ProbeResult result{parse_capabilities(answer.value()), true, std::nullopt};
+  ProbeResult result{parse_capabilities(answer.value()), true, std::nullopt, std::nullopt};
   // A line without a token offers nothing: the server renders nothing.
   if (result.capabilities.any()) {
     result.capability_line = std::string(*find_capability_line(answer.value()));
@@ -156,13 +160,13 @@ ProbeResult probe_server(const WhoisServer& server, const VerboseLog& log, Conne
 }
 
 ServerCapabilities probe_capabilities(const WhoisServer& server, const VerboseLog& log,
-                                      ConnectBudget& budget, Deadline stop) {
+                                      ConnectBudget& budget, const LookupDeadline& stop) {
   return probe_server(server, log, budget, stop).capabilities;
 }
 
 ServerCapabilities probe_capabilities(const WhoisServer& server, const VerboseLog& log) {
   ConnectBudget budget;
-  return probe_capabilities(server, log, budget, Deadline::max());
+  return probe_capabilities(server, log, budget, LookupDeadline::after(PROBE_EXCHANGE_LIMIT));
 }
 
 }  // namespace regscope

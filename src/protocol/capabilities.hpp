@@ -55,6 +55,9 @@ struct ProbeResult {
   ServerCapabilities capabilities;
   bool answered = false;
   std::optional<std::string> capability_line;
+  // Why the probe could not connect, when it could not: if that took the
+  // lookup's time, the query's connection fails for the same reason.
+  std::optional<Error> connect_failure;
 };
 
 // Probes `server` on a connection of its own, as one step of a lookup:
@@ -65,13 +68,13 @@ struct ProbeResult {
 // MAX_PROBE_ANSWER_BYTES or does not speak the protocol is a standard
 // server, with the defaults.
 ProbeResult probe_server(const WhoisServer& server, const VerboseLog& log, ConnectBudget& budget,
-                         Deadline stop);
+                         const LookupDeadline& stop);
 
 // The capabilities alone of probe_server.
 ServerCapabilities probe_capabilities(const WhoisServer& server, const VerboseLog& log,
-                                      ConnectBudget& budget, Deadline stop);
+                                      ConnectBudget& budget, const LookupDeadline& stop);
 
-// The same on a budget of its own and without a deadline.
+// The same on a budget of its own, within the probe's own limit.
 ServerCapabilities probe_capabilities(const WhoisServer& server, const VerboseLog& log);
 
 }  // namespace regscope

@@ -52,8 +52,21 @@ Result<WhoisReply> query_with_capabilities(const WhoisServer& server, std::strin
   // A host that drops connection attempts costs the budget once: what the
   // probe waited is not waited again for the query.
   ConnectBudget budget;
-  const ServerCapabilities capabilities = probe_capabilities(server, log, budget, deadline.at);
-  return query_with_known_capabilities(server, query, capabilities, request, log, budget, deadline);
+  const ProbeResult probe = probe_server(server, log, budget, deadline);
+  return query_after_probe(server, query, probe, request, log, budget, deadline);
+}
+
+Result<WhoisReply> query_after_probe(const WhoisServer& server, std::string_view query,
+                                     const ProbeResult& probe, const RenderingRequest& request,
+                                     const VerboseLog& log, ConnectBudget& budget,
+                                     const LookupDeadline& deadline) {
+  // The step that ran out of time was the connection to this server, not
+  // a read of it.
+  if (probe.connect_failure && deadline.passed()) {
+    return wrap_error(std::string(CANNOT_CONNECT) + server.endpoint(), *probe.connect_failure);
+  }
+  return query_with_known_capabilities(server, query, probe.capabilities, request, log, budget,
+                                       deadline);
 }
 
 Result<WhoisReply> query_with_known_capabilities(const WhoisServer& server, std::string_view query,
@@ -63,10 +76,20 @@ Result<WhoisReply> query_with_known_capabilities(const WhoisServer& server, std:
                                                  const LookupDeadline& deadline) {
   auto stream = open_query_connection(server, QUERY_TIMEOUT, budget, deadline);
   if (!stream) return stream.error();
-  const ReachedServer reached = reached_by(stream.value(), server);
+  return exchange_with_capabilities(std::move(stream).value(), server, query, capabilities, request,
+                                    log, deadline);
+}
+
+Result<WhoisReply> exchange_with_capabilities(TcpStream stream, const WhoisServer& server,
+                                              std::string_view query,
+                                              const ServerCapabilities& capabilities,
+                                              const RenderingRequest& request,
+                                              const VerboseLog& log,
+                                              const LookupDeadline& deadline) {
+  const ReachedServer reached = reached_by(stream, server);
   // Without capabilities this is byte for byte the plain query.
   const std::string bytes = build_request(query, capabilities, request, log);
-  auto answer = exchange(std::move(stream).value(), bytes, server, log, deadline);
+  auto answer = exchange(std::move(stream), bytes, server, log, deadline);
   if (!answer) return answer.error();
   const bool color_applied = is_color_applied(answer.value());
   return WhoisReply{std::move(answer).value(), server, color_applied, {reached}};

@@ -43,6 +43,14 @@ Result<WhoisReply> query_with_capabilities(const WhoisServer& server, std::strin
                                            const RenderingRequest& request, const VerboseLog& log,
                                            const LookupDeadline& deadline);
 
+// The query connection of a negotiated lookup after the probe: with what
+// it learnt, or, when the probe's connection took what was left of the
+// deadline, its failure.
+Result<WhoisReply> query_after_probe(const WhoisServer& server, std::string_view query,
+                                     const ProbeResult& probe, const RenderingRequest& request,
+                                     const VerboseLog& log, ConnectBudget& budget,
+                                     const LookupDeadline& deadline);
+
 // The query connection of a negotiated lookup, for capabilities already
 // known (probed, or remembered from an earlier probe), within the host's
 // connect budget and by the deadline.
@@ -51,5 +59,13 @@ Result<WhoisReply> query_with_known_capabilities(const WhoisServer& server, std:
                                                  const RenderingRequest& request,
                                                  const VerboseLog& log, ConnectBudget& budget,
                                                  const LookupDeadline& deadline);
+
+// Its exchange, on a query connection already open to `server`.
+Result<WhoisReply> exchange_with_capabilities(TcpStream stream, const WhoisServer& server,
+                                              std::string_view query,
+                                              const ServerCapabilities& capabilities,
+                                              const RenderingRequest& request,
+                                              const VerboseLog& log,
+                                              const LookupDeadline& deadline);
 
 }  // namespace regscope

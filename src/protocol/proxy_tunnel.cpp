@@ -38,7 +38,8 @@ std::string TunnelTarget::endpoint() const {
   return bracketed(host) + ":" + std::to_string(port);
 }
 
-Result<TunnelTarget> tunnel_target(const ProxyUrl& proxy, std::string_view host, uint16_t port) {
+Result<TunnelTarget> tunnel_target(const ProxyUrl& proxy, std::string_view host, uint16_t port,
+                                   const LookupDeadline& deadline) {
   const std::string text(host);
   const auto refused = [] {
     return Error{"not a host name a proxy can be given", "not a host name a proxy can be given"};
@@ -48,7 +49,7 @@ Result<TunnelTarget> tunnel_target(const ProxyUrl& proxy, std::string_view host,
   if (auto literal = numeric_address(text, port)) return TunnelTarget{text, port, literal.value()};
   if (!is_url_host_name(host)) return refused();
   if (proxy.resolves_names()) return TunnelTarget{text, port, std::nullopt};
-  auto addresses = resolve(host, port);
+  auto addresses = resolve(host, port, deadline);
   if (!addresses) return addresses.error();
   if (addresses.value().empty()) {
     return Error{"could not resolve to any addresses", "could not resolve to any addresses"};
@@ -91,6 +92,9 @@ Result<TcpStream> open_tunnel(const ProxyUrl& proxy, const TunnelTarget& target,
   curl.easy_setopt(handle, CURLOPT_TIMEOUT_MS, limit);
   curl.easy_setopt(handle, CURLOPT_HAPPY_EYEBALLS_TIMEOUT_MS, ATTEMPT_DELAY_MS);
   curl.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  // The proxy's name is resolved within the time too, and a resolver that
+  // has not answered by then is not waited for.
+  curl.easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
   curl.easy_setopt(handle, CURLOPT_ERRORBUFFER, reason);
   set_proxy_options(curl, handle, &proxy);
 
@@ -118,13 +122,10 @@ Result<TcpStream> open_tunnel(const ProxyUrl& proxy, const TunnelTarget& target,
 }
 
 Result<TcpStream> tunnel_to(const ProxyUrl& proxy, std::string_view host, uint16_t port,
-                            std::chrono::milliseconds within) {
-  const auto started = std::chrono::steady_clock::now();
-  auto target = tunnel_target(proxy, host, port);
+                            const LookupDeadline& stop) {
+  auto target = tunnel_target(proxy, host, port, stop);
   if (!target) return target.error();
-  const auto spent =
-      std::chrono::ceil<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-  return open_tunnel(proxy, target.value(), std::max(within - spent, std::chrono::milliseconds(1)));
+  return open_tunnel(proxy, target.value(), std::max(stop.left(), std::chrono::milliseconds(1)));
 }
 
 }  // namespace regscope

@@ -15,6 +15,7 @@
 #include "protocol/reached_server.hpp"
 #include "protocol/socket_address.hpp"
 #include "protocol/tcp_stream.hpp"
+#include "text/deadline.hpp"
 #include "text/result.hpp"
 
 namespace regscope {
@@ -34,8 +35,10 @@ struct TunnelTarget {
 // The target handed to `proxy` for `host` on `port`: the name itself for a
 // proxy that resolves names, an IP literal as it is; for a SOCKS4 or
 // SOCKS5 proxy, which take addresses, the first address that `host`
-// resolves to here. A name that no URL can carry is refused.
-Result<TunnelTarget> tunnel_target(const ProxyUrl& proxy, std::string_view host, uint16_t port);
+// resolves to here by `deadline`. A name that no URL can carry is refused.
+Result<TunnelTarget> tunnel_target(
+    const ProxyUrl& proxy, std::string_view host, uint16_t port,
+    const LookupDeadline& deadline = LookupDeadline::after(HOST_CONNECT_BUDGET));
 
 // Connects to `target` through `proxy`, the proxy's handshake included,
 // within `within`. The stream's peer is the target's address when it has
@@ -44,8 +47,8 @@ Result<TunnelTarget> tunnel_target(const ProxyUrl& proxy, std::string_view host,
 Result<TcpStream> open_tunnel(const ProxyUrl& proxy, const TunnelTarget& target,
                               std::chrono::milliseconds within);
 
-// tunnel_target, then open_tunnel.
+// tunnel_target, then open_tunnel, both by `stop`.
 Result<TcpStream> tunnel_to(const ProxyUrl& proxy, std::string_view host, uint16_t port,
-                            std::chrono::milliseconds within);
+                            const LookupDeadline& stop);
 
 }  // namespace regscope

@@ -1,5 +1,6 @@
 #include "protocol/socket_address.hpp"
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 
 #include <cstring>
@@ -39,6 +40,22 @@ bool same_endpoint(const SocketAddress& a, const SocketAddress& b) {
            std::memcmp(&p.sin6_addr, &q.sin6_addr, sizeof p.sin6_addr) == 0;
   }
   return false;
+}
+
+std::string address_text(const SocketAddress& address) {
+  const SocketAddress plain = unmapped(address);
+  char text[INET6_ADDRSTRLEN] = {};
+  if (plain.storage.ss_family == AF_INET) {
+    const auto& v4 = reinterpret_cast<const sockaddr_in&>(plain.storage);
+    inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text);
+    return std::string(text) + ":" + std::to_string(ntohs(v4.sin_port));
+  }
+  if (plain.storage.ss_family == AF_INET6) {
+    const auto& v6 = reinterpret_cast<const sockaddr_in6&>(plain.storage);
+    inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text);
+    return "[" + std::string(text) + "]:" + std::to_string(ntohs(v6.sin6_port));
+  }
+  return "an address of family " + std::to_string(plain.storage.ss_family);
 }
 
 }  // namespace regscope

@@ -4,6 +4,8 @@
 
 #include <sys/socket.h>
 
+#include <string>
+
 namespace regscope {
 
 struct SocketAddress {
@@ -17,5 +19,9 @@ struct SocketAddress {
 // "localhost", "127.0.0.1" and "[::ffff:127.0.0.1]" resolve to addresses
 // that compare equal.
 bool same_endpoint(const SocketAddress& a, const SocketAddress& b);
+
+// The address and port as a reader expects them: "192.0.2.7:43",
+// "[2001:db8::1]:43"; an IPv4-mapped IPv6 address as the IPv4 one.
+std::string address_text(const SocketAddress& address);
 
 }  // namespace regscope

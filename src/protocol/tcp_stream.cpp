@@ -17,6 +17,7 @@
 #include <optional>
 #include <utility>
 
+#include "protocol/name_resolution.hpp"
 #include "protocol/proxy_route.hpp"
 #include "protocol/proxy_tunnel.hpp"
 #include "text/text_buffer.hpp"
@@ -28,8 +29,45 @@ Error system_error(int error_number) {
   return Error{std::strerror(error_number), std::strerror(error_number)};
 }
 
-Error plain_error(std::string text) {
-  return Error{text, text};
+Error plain_error(std::string text, ErrorKind kind = ErrorKind::Local) {
+  return Error{text, text, kind};
+}
+
+// A failure of the connection to `peer`, in the words a user reads.
+Error connection_failure(int error_number, const SocketAddress& peer) {
+  const std::string text = std::strerror(error_number);
+  const std::string where = address_text(peer);
+  switch (error_number) {
+    case ECONNREFUSED:
+      return Error{text, "connection refused by " + where, ErrorKind::Refused};
+    case ECONNRESET:
+      return Error{text, "connection reset by " + where, ErrorKind::Unreachable};
+    case EPIPE:
+      return Error{text, "connection closed by " + where, ErrorKind::Unreachable};
+    case ENETUNREACH:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case EHOSTDOWN:
+    case EADDRNOTAVAIL:
+    case ETIMEDOUT:
+      return Error{text, "no route to " + where + " (" + text + ")", ErrorKind::Unreachable};
+    default:
+      return Error{text, text + " (" + where + ")", ErrorKind::Local};
+  }
+}
+
+// A receive that waited its whole time-out for nothing.
+Error receive_timed_out(std::optional<std::chrono::milliseconds> timeout, bool got_some) {
+  const std::string within = timeout ? " within " + duration_text(*timeout) : "";
+  return Error{std::strerror(EAGAIN), (got_some ? "no more of the answer" : "no answer") + within,
+               ErrorKind::TimedOut};
+}
+
+Error deadline_passed(const LookupDeadline& deadline, bool got_some) {
+  return Error{std::strerror(ETIMEDOUT),
+               (got_some ? "no complete answer within " : "no answer within ") +
+                   duration_text(deadline.bound()),
+               ErrorKind::TimedOut};
 }
 
 Result<void> set_timeout(int fd, int option, std::chrono::milliseconds timeout) {
@@ -60,20 +98,18 @@ void reserve_read_space(std::string& buffer, size_t capacity) {
 }
 
 // Rounded up, so a wait never ends just before its deadline.
-int milliseconds_until(Deadline deadline) {
-  const auto left =
-      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+int milliseconds_until(SteadyTime wake, const MonotonicClock& clock) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - clock.now());
   return static_cast<int>(std::clamp<int64_t>(left.count(), 0, std::numeric_limits<int>::max()));
 }
 
-// Waits until `fd` has something to read: a time-out error when `wake`
-// comes first.
-Result<void> wait_readable(int fd, Deadline wake, int timeout_error) {
+// Waits until `fd` has something to read: false when `wake` comes first.
+Result<bool> wait_readable(int fd, SteadyTime wake, const MonotonicClock& clock) {
   for (;;) {
     pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, milliseconds_until(wake));
-    if (ready > 0) return {};
-    if (ready == 0) return system_error(timeout_error);
+    const int ready = ::poll(&p, 1, milliseconds_until(wake, clock));
+    if (ready > 0) return true;
+    if (ready == 0) return false;
     if (errno != EINTR) return system_error(errno);
   }
 }
@@ -87,7 +123,7 @@ Result<std::pair<TcpStream, bool>> start_connect(const SocketAddress& address) {
   if (::connect(fd, reinterpret_cast<const sockaddr*>(&address.storage), address.length) == 0) {
     return std::pair{std::move(stream), false};
   }
-  if (errno != EINPROGRESS) return system_error(errno);
+  if (errno != EINPROGRESS) return connection_failure(errno, address);
   return std::pair{std::move(stream), true};
 }
 
@@ -114,6 +150,7 @@ TcpStream& TcpStream::operator=(TcpStream&& other) noexcept {
     fd_ = std::exchange(other.fd_, -1);
     peer_ = other.peer_;
     read_timeout_ = other.read_timeout_;
+    write_timeout_ = other.write_timeout_;
   }
   return *this;
 }
@@ -129,7 +166,9 @@ Result<void> TcpStream::set_read_timeout(std::chrono::milliseconds timeout) {
 }
 
 Result<void> TcpStream::set_write_timeout(std::chrono::milliseconds timeout) {
-  return set_timeout(fd_, SO_SNDTIMEO, timeout);
+  if (auto set = set_timeout(fd_, SO_SNDTIMEO, timeout); !set) return set;
+  write_timeout_ = timeout;
+  return {};
 }
 
 Result<void> TcpStream::write_all(std::string_view data) {
@@ -138,7 +177,13 @@ Result<void> TcpStream::write_all(std::string_view data) {
     const ssize_t sent = ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL);
     if (sent < 0) {
       if (errno == EINTR) continue;
-      return system_error(errno);
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        const std::string within =
+            write_timeout_ ? " within " + duration_text(*write_timeout_) : "";
+        return Error{std::strerror(errno), "the server took none of the query" + within,
+                     ErrorKind::TimedOut};
+      }
+      return connection_failure(errno, peer_);
     }
     if (sent == 0) return plain_error("failed to write whole buffer");
     data.remove_prefix(static_cast<size_t>(sent));
@@ -146,7 +191,8 @@ Result<void> TcpStream::write_all(std::string_view data) {
   return {};
 }
 
-Result<std::string> TcpStream::read_to_end(size_t limit, std::optional<Deadline> deadline) {
+Result<std::string> TcpStream::read_to_end(size_t limit,
+                                           const std::optional<LookupDeadline>& deadline) {
   // Under a memory limit, a large answer can outgrow what may be allocated
   // before it reaches `limit`: a failed read like any other.
   try {
@@ -156,8 +202,8 @@ Result<std::string> TcpStream::read_to_end(size_t limit, std::optional<Deadline>
   }
 }
 
-Result<std::string> TcpStream::read_to_end_unguarded(size_t limit,
-                                                     std::optional<Deadline> deadline) {
+Result<std::string> TcpStream::read_to_end_unguarded(
+    size_t limit, const std::optional<LookupDeadline>& deadline) {
   std::string buffer;
   // The bytes between `used` and the end of `buffer` are read space,
   // zeroed once as it is added.
@@ -168,13 +214,19 @@ Result<std::string> TcpStream::read_to_end_unguarded(size_t limit,
       // The receive below must not block past the deadline, nor, waiting
       // for the deadline, forget the time-out of a single receive; when
       // that passes first, the error is the one the socket would give.
-      Deadline wake = *deadline;
-      int timeout_error = ETIMEDOUT;
-      if (read_timeout_ && std::chrono::steady_clock::now() + *read_timeout_ < wake) {
-        wake = std::chrono::steady_clock::now() + *read_timeout_;
-        timeout_error = EAGAIN;
+      const MonotonicClock& clock = deadline->clock();
+      SteadyTime wake = deadline->at();
+      bool receive_time_out = false;
+      if (read_timeout_ && clock.now() + *read_timeout_ < wake) {
+        wake = clock.now() + *read_timeout_;
+        receive_time_out = true;
       }
-      if (auto ready = wait_readable(fd_, wake, timeout_error); !ready) return ready.error();
+      auto ready = wait_readable(fd_, wake, clock);
+      if (!ready) return ready.error();
+      if (!ready.value()) {
+        return receive_time_out ? receive_timed_out(read_timeout_, used > 0)
+                                : deadline_passed(*deadline, used > 0);
+      }
     }
     if (buffer.size() - used < MIN_READ_SPACE && buffer.size() <= limit) {
       const size_t wanted = std::min(buffer.size() + READ_CHUNK, limit + 1);
@@ -191,14 +243,16 @@ Result<std::string> TcpStream::read_to_end_unguarded(size_t limit,
     if (received > 0) {
       used += static_cast<size_t>(received);
       if (used > limit) {
-        return plain_error("the answer is larger than " + std::to_string(limit) + " bytes");
+        return plain_error("the answer is larger than " + std::to_string(limit) + " bytes",
+                           ErrorKind::InvalidAnswer);
       }
       continue;
     }
     if (received == 0) break;
     if (errno == EINTR) continue;
     if (errno == ENOTCONN || errno == ESHUTDOWN) break;
-    return system_error(errno);
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return receive_timed_out(read_timeout_, used > 0);
+    return connection_failure(errno, peer_);
   }
   buffer.resize(used);
   return buffer;
@@ -223,39 +277,15 @@ Result<SocketAddress> numeric_address(const std::string& host, uint16_t port) {
   return plain_error("invalid socket address");
 }
 
-Result<std::vector<SocketAddress>> resolve(std::string_view host_name, uint16_t port) {
+Result<std::vector<SocketAddress>> resolve(std::string_view host_name, uint16_t port,
+                                           const LookupDeadline& deadline) {
   const std::string host(host_name);
-  // An IPv4 literal with its port is a socket address as it stands.
-  in_addr ipv4{};
-  if (inet_pton(AF_INET, host.c_str(), &ipv4) == 1) {
-    auto address = numeric_address(host, port);
-    if (!address) return address.error();
+  // A literal with its port is a socket address as it stands; one with a
+  // scope ("fe80::1%eth0") is the resolver's to read.
+  if (auto address = numeric_address(host, port)) {
     return std::vector<SocketAddress>{address.value()};
   }
-
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (const int status = getaddrinfo(host.c_str(), nullptr, &hints, &found); status != 0) {
-    std::string text = status == EAI_SYSTEM ? std::strerror(errno) : gai_strerror(status);
-    return plain_error(std::move(text));
-  }
-  std::vector<SocketAddress> addresses;
-  for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-    if (entry->ai_family != AF_INET && entry->ai_family != AF_INET6) continue;
-    SocketAddress address;
-    std::memcpy(&address.storage, entry->ai_addr, entry->ai_addrlen);
-    address.length = static_cast<socklen_t>(entry->ai_addrlen);
-    if (entry->ai_family == AF_INET) {
-      reinterpret_cast<sockaddr_in*>(&address.storage)->sin_port = htons(port);
-    } else {
-      reinterpret_cast<sockaddr_in6*>(&address.storage)->sin6_port = htons(port);
-    }
-    addresses.push_back(address);
-  }
-  freeaddrinfo(found);
-  return addresses;
+  return name_resolver().resolve(host, port, deadline);
 }
 
 std::vector<SocketAddress> interleave_families(const std::vector<SocketAddress>& addresses) {
@@ -276,18 +306,18 @@ std::vector<SocketAddress> interleave_families(const std::vector<SocketAddress>&
 }
 
 Result<TcpStream> connect_addresses(const std::vector<SocketAddress>& addresses,
-                                    const ConnectTiming& timing) {
-  using Clock = std::chrono::steady_clock;
+                                    const LookupDeadline& stop,
+                                    std::chrono::milliseconds attempt_delay) {
+  const MonotonicClock& clock = stop.clock();
   const std::vector<SocketAddress> ordered = interleave_families(addresses);
-  const Deadline give_up = Clock::now() + timing.give_up_after;
   std::vector<TcpStream> running;  // connects in progress, oldest first
   size_t next = 0;
-  Deadline next_start = Clock::now();
+  SteadyTime next_start = clock.now();
   std::optional<Error> last_error;
 
   for (;;) {
     // Start attempts while it is time: at once when none is running.
-    while (next < ordered.size() && (running.empty() || Clock::now() >= next_start)) {
+    while (next < ordered.size() && (running.empty() || clock.now() >= next_start)) {
       auto started = start_connect(ordered[next++]);
       if (!started) {
         last_error = started.error();
@@ -295,20 +325,20 @@ Result<TcpStream> connect_addresses(const std::vector<SocketAddress>& addresses,
       }
       if (!started.value().second) return make_blocking(std::move(started.value().first));
       running.push_back(std::move(started.value().first));
-      next_start = Clock::now() + timing.attempt_delay;
+      next_start = clock.now() + attempt_delay;
       break;
     }
     if (running.empty()) break;  // every address failed
-    const Deadline now = Clock::now();
-    if (now >= give_up) {
-      last_error = system_error(ETIMEDOUT);
+    if (stop.passed()) {
+      last_error = Error{std::strerror(ETIMEDOUT),
+                         "no answer within " + duration_text(stop.bound()), ErrorKind::TimedOut};
       break;
     }
 
-    const Deadline wake = next < ordered.size() ? std::min(give_up, next_start) : give_up;
+    const SteadyTime wake = next < ordered.size() ? std::min(stop.at(), next_start) : stop.at();
     std::vector<pollfd> polls;
     for (const auto& stream : running) polls.push_back({stream.fd(), POLLOUT, 0});
-    const int ready = ::poll(polls.data(), polls.size(), milliseconds_until(wake));
+    const int ready = ::poll(polls.data(), polls.size(), milliseconds_until(wake, clock));
     if (ready < 0 && errno != EINTR) return system_error(errno);
     if (ready <= 0) continue;
 
@@ -319,36 +349,58 @@ Result<TcpStream> connect_addresses(const std::vector<SocketAddress>& addresses,
       socklen_t length = sizeof error;
       if (::getsockopt(polls[i].fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
       if (error == 0) return make_blocking(std::move(running[i]));
-      last_error = system_error(error);
+      last_error = connection_failure(error, running[i].peer());
       // The newest attempt failed: its successor need not wait.
-      if (i + 1 == running.size()) next_start = Clock::now();
+      if (i + 1 == running.size()) next_start = clock.now();
       running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
   if (last_error) return *last_error;
-  return plain_error("could not resolve to any addresses");
+  return Error{"could not resolve to any addresses", "no address", ErrorKind::Unreachable};
 }
 
-Result<TcpStream> connect_to(std::string_view host, uint16_t port, const ConnectTiming& timing) {
-  // Through the proxy in force, the proxy's handshake within the same time.
-  if (const ProxyUrl* proxy = proxy_for_connection(host)) {
-    return tunnel_to(*proxy, host, port, timing.give_up_after);
-  }
-  auto addresses = resolve(host, port);
+Result<TcpStream> connect_to(std::string_view host, uint16_t port, const LookupDeadline& stop) {
+  // Through the proxy in force, the proxy's handshake by the same time.
+  if (const ProxyUrl* proxy = proxy_for_connection(host))
+    return tunnel_to(*proxy, host, port, stop);
+  auto addresses = resolve(host, port, stop);
   if (!addresses) return addresses.error();
-  return connect_addresses(addresses.value(), timing);
+  return connect_addresses(addresses.value(), stop);
 }
 
-Result<TcpStream> ConnectBudget::connect(std::string_view host, uint16_t port, Deadline stop) {
-  using Clock = std::chrono::steady_clock;
-  const auto started = Clock::now();
-  const auto until_stop = std::chrono::floor<std::chrono::milliseconds>(stop - started);
-  ConnectTiming timing;
-  timing.give_up_after = std::max(std::min(until_stop, left_), std::chrono::milliseconds::zero());
-  auto stream = connect_to(host, port, timing);
-  const auto took = std::chrono::ceil<std::chrono::milliseconds>(Clock::now() - started);
+template <typename T, typename Step>
+Result<T> ConnectBudget::spend(const LookupDeadline& deadline, Step&& step) {
+  const MonotonicClock& clock = deadline.clock();
+  const SteadyTime started = clock.now();
+  Result<T> done = step(deadline.within(left_, total_));
+  const auto took = std::chrono::ceil<std::chrono::milliseconds>(clock.now() - started);
   left_ = std::max(left_ - took, std::chrono::milliseconds::zero());
-  return stream;
+  if (!done && done.error().kind == ErrorKind::TimedOut && !deadline.passed()) {
+    // The host had all its time and was not reached: another road may
+    // serve the query.
+    Error unreachable = done.error();
+    unreachable.kind = ErrorKind::Unreachable;
+    return unreachable;
+  }
+  return done;
+}
+
+Result<TcpStream> ConnectBudget::connect(std::string_view host, uint16_t port,
+                                         const LookupDeadline& deadline) {
+  return spend<TcpStream>(deadline,
+                          [&](const LookupDeadline& stop) { return connect_to(host, port, stop); });
+}
+
+Result<TcpStream> ConnectBudget::connect(const std::vector<SocketAddress>& addresses,
+                                         const LookupDeadline& deadline) {
+  return spend<TcpStream>(
+      deadline, [&](const LookupDeadline& stop) { return connect_addresses(addresses, stop); });
+}
+
+Result<std::vector<SocketAddress>> ConnectBudget::resolve(std::string_view host, uint16_t port,
+                                                          const LookupDeadline& deadline) {
+  return spend<std::vector<SocketAddress>>(
+      deadline, [&](const LookupDeadline& stop) { return regscope::resolve(host, port, stop); });
 }
 
 }  // namespace regscope

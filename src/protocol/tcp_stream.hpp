@@ -1,8 +1,10 @@
 #pragma once
 
 // TCP client sockets: resolve, connect (several addresses raced, RFC 8305),
-// time-outs, whole-buffer send and bounded read-to-end. Every failure is a
-// system error text; callers wrap it in their own user-facing message.
+// time-outs, whole-buffer send and bounded read-to-end, each within a
+// deadline. A failure's message is the system's error text and its cause
+// says, for a user, what happened and where ("connection refused by
+// 192.0.2.7:43"); callers wrap both in their own user-facing message.
 
 #include <chrono>
 #include <cstddef>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "protocol/socket_address.hpp"
+#include "text/deadline.hpp"
 #include "text/result.hpp"
 
 namespace regscope {
@@ -20,7 +23,9 @@ namespace regscope {
 // gigabytes once the output stages have copied it.
 inline constexpr size_t MAX_ANSWER_BYTES = size_t{1} << 30;
 
-using Deadline = std::chrono::steady_clock::time_point;
+// The longest a lookup waits for connections to one host, in all: its name
+// resolved and its addresses connected.
+inline constexpr std::chrono::milliseconds HOST_CONNECT_BUDGET{10000};
 
 // An owned, connected socket; closed when destroyed.
 class TcpStream {
@@ -28,7 +33,10 @@ class TcpStream {
   TcpStream() = default;
   explicit TcpStream(int fd, SocketAddress peer = {}) : fd_(fd), peer_(peer) {}
   TcpStream(TcpStream&& other) noexcept
-      : fd_(std::exchange(other.fd_, -1)), peer_(other.peer_), read_timeout_(other.read_timeout_) {}
+      : fd_(std::exchange(other.fd_, -1)),
+        peer_(other.peer_),
+        read_timeout_(other.read_timeout_),
+        write_timeout_(other.write_timeout_) {}
   TcpStream& operator=(TcpStream&& other) noexcept;
   TcpStream(const TcpStream&) = delete;
   TcpStream& operator=(const TcpStream&) = delete;
@@ -55,33 +63,31 @@ class TcpStream {
   // steadily the peer trickles. More than `limit` bytes fail the read with
   // a cause naming the limit. Any failure discards what was read.
   Result<std::string> read_to_end(size_t limit = MAX_ANSWER_BYTES,
-                                  std::optional<Deadline> deadline = std::nullopt);
+                                  const std::optional<LookupDeadline>& deadline = std::nullopt);
 
  private:
-  Result<std::string> read_to_end_unguarded(size_t limit, std::optional<Deadline> deadline);
+  Result<std::string> read_to_end_unguarded(size_t limit,
+                                            const std::optional<LookupDeadline>& deadline);
 
   int fd_ = -1;
   SocketAddress peer_;
   // As set with set_read_timeout: the waits of a read with a deadline keep
-  // to it too.
+  // to it too, and a failure names it.
   std::optional<std::chrono::milliseconds> read_timeout_;
+  std::optional<std::chrono::milliseconds> write_timeout_;
 };
 
 // The socket addresses of `host` (a name, or an IP literal without
-// brackets) on `port`: an IPv4 literal is used directly; anything else is
-// looked up for stream sockets of any family, in the resolver's order.
-Result<std::vector<SocketAddress>> resolve(std::string_view host, uint16_t port);
+// brackets) on `port`, by `deadline`: an IP literal is used directly; a
+// name is looked up by the process's resolver (name_resolver), for stream
+// sockets of any family, in the resolver's order.
+Result<std::vector<SocketAddress>> resolve(
+    std::string_view host, uint16_t port,
+    const LookupDeadline& deadline = LookupDeadline::after(HOST_CONNECT_BUDGET));
 
-// The longest a lookup waits for connections to one host, in all.
-inline constexpr std::chrono::milliseconds HOST_CONNECT_BUDGET{10000};
-
-// How connection attempts are raced.
-struct ConnectTiming {
-  // An attempt that has not connected by then gets company.
-  std::chrono::milliseconds attempt_delay{250};
-  // Without any connection by then, the connect fails.
-  std::chrono::milliseconds give_up_after = HOST_CONNECT_BUDGET;
-};
+// How long an attempt to connect has to itself before the next address is
+// tried beside it.
+inline constexpr std::chrono::milliseconds ATTEMPT_DELAY{250};
 
 // The order in which addresses are tried: the families alternate, starting
 // with the family of the first address, each family in the resolver's order.
@@ -91,32 +97,50 @@ std::vector<SocketAddress> interleave_families(const std::vector<SocketAddress>&
 // it: attempts start one after another in `interleave_families` order, the
 // next one `attempt_delay` after the last or at once when it fails; earlier
 // attempts keep running, the first connection wins and the others are
-// closed. Without any, the error of the last attempt to end ("Connection
-// timed out" for those still running at the give-up time), or "could not
-// resolve to any addresses".
-Result<TcpStream> connect_addresses(const std::vector<SocketAddress>& addresses,
-                                    const ConnectTiming& timing = {});
+// closed. Without any, the error of the last attempt to end, or a time-out
+// ("Connection timed out", naming the bound of `stop`) for those still
+// running at `stop`, or "could not resolve to any addresses".
+Result<TcpStream> connect_addresses(
+    const std::vector<SocketAddress>& addresses,
+    const LookupDeadline& stop = LookupDeadline::after(HOST_CONNECT_BUDGET),
+    std::chrono::milliseconds attempt_delay = ATTEMPT_DELAY);
 
-// resolve then connect_addresses; through the proxy that the route in
-// force (proxy_route.hpp) names for `host`, if any.
-Result<TcpStream> connect_to(std::string_view host, uint16_t port,
-                             const ConnectTiming& timing = {});
+// Opens a connection to `host` on `port`: resolve, then connect_addresses,
+// both by `stop`; or, when the route in force (proxy_route.hpp) names a
+// proxy for `host`, through that proxy, its handshake by `stop` too. The
+// one way the transport reaches a host.
+Result<TcpStream> connect_to(
+    std::string_view host, uint16_t port,
+    const LookupDeadline& stop = LookupDeadline::after(HOST_CONNECT_BUDGET));
 
 // The time a lookup may spend waiting for connections to one host, shared
 // by every connection it opens there (the capability probe's and the
-// query's): a host that drops connection attempts costs it once, not once
-// per connection.
+// query's): a host that drops connection attempts, or whose name the
+// resolver does not answer, costs it once, not once per connection.
 class ConnectBudget {
  public:
-  explicit ConnectBudget(std::chrono::milliseconds total = HOST_CONNECT_BUDGET) : left_(total) {}
+  explicit ConnectBudget(std::chrono::milliseconds total = HOST_CONNECT_BUDGET)
+      : total_(total), left_(total) {}
 
   std::chrono::milliseconds left() const { return left_; }
 
-  // connect_to, giving up when the budget runs out or at `stop`, whichever
-  // comes first; the time it took is spent.
-  Result<TcpStream> connect(std::string_view host, uint16_t port, Deadline stop);
+  // connect_to, giving up when the budget runs out or at `deadline`,
+  // whichever comes first; the time it took is spent. When the budget ran
+  // out first, the host is unreachable (ErrorKind::Unreachable, naming the
+  // whole budget); when the deadline did, the lookup timed out.
+  Result<TcpStream> connect(std::string_view host, uint16_t port, const LookupDeadline& deadline);
+  // The same for addresses already resolved, and for resolving alone: a
+  // caller that checks the addresses before it connects.
+  Result<TcpStream> connect(const std::vector<SocketAddress>& addresses,
+                            const LookupDeadline& deadline);
+  Result<std::vector<SocketAddress>> resolve(std::string_view host, uint16_t port,
+                                             const LookupDeadline& deadline);
 
  private:
+  template <typename T, typename Step>
+  Result<T> spend(const LookupDeadline& deadline, Step&& step);
+
+  std::chrono::milliseconds total_;
   std::chrono::milliseconds left_;
 };
 

@@ -131,8 +131,8 @@ TEST(ReadToEnd, EndsAtTheDeadline) {
   TcpStream reader(ends[0]);
   TcpStream silent(ends[1]);
   ASSERT_TRUE(silent.write_all("partial").ok());
-  auto read = reader.read_to_end(MAX_ANSWER_BYTES,
-                                 std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
+  auto read =
+      reader.read_to_end(MAX_ANSWER_BYTES, LookupDeadline::after(std::chrono::milliseconds(50)));
   ASSERT_FALSE(read.ok());
   EXPECT_EQ(read.error().message, "Connection timed out");
 }
@@ -145,8 +145,7 @@ TEST(ReadToEnd, ADeadlineKeepsTheTimeOutOfEachReceive) {
   TcpStream silent(ends[1]);
   ASSERT_TRUE(silent.write_all("partial").ok());
   ASSERT_TRUE(reader.set_read_timeout(std::chrono::milliseconds(50)).ok());
-  auto read = reader.read_to_end(MAX_ANSWER_BYTES,
-                                 std::chrono::steady_clock::now() + std::chrono::seconds(60));
+  auto read = reader.read_to_end(MAX_ANSWER_BYTES, LookupDeadline::after(std::chrono::seconds(60)));
   ASSERT_FALSE(read.ok());
   EXPECT_EQ(read.error().message, "Resource temporarily unavailable");
 }
@@ -162,8 +161,8 @@ TEST(ReadToEnd, ATrickleEndsAtTheDeadline) {
     close(fd);
   });
   ASSERT_TRUE(reader.set_read_timeout(std::chrono::seconds(10)).ok());
-  auto read = reader.read_to_end(MAX_ANSWER_BYTES,
-                                 std::chrono::steady_clock::now() + std::chrono::milliseconds(200));
+  auto read =
+      reader.read_to_end(MAX_ANSWER_BYTES, LookupDeadline::after(std::chrono::milliseconds(200)));
   reader = TcpStream();
   trickle.join();
   ASSERT_FALSE(read.ok());

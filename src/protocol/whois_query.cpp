@@ -8,19 +8,11 @@
 
 namespace regscope {
 
-LookupDeadline LookupDeadline::after(std::chrono::seconds bound) {
-  return {std::chrono::steady_clock::now() + bound, bound};
-}
-
-bool LookupDeadline::passed() const {
-  return std::chrono::steady_clock::now() >= at;
-}
-
 Error deadline_failure(std::string_view endpoint, const LookupDeadline& deadline) {
+  const std::string within = "within " + duration_text(deadline.bound());
   return Error{std::string(READ_FAILED) + ": " + std::string(endpoint) +
-                   " gave no complete answer within " + std::to_string(deadline.bound.count()) +
-                   " s",
-               "the lookup's deadline passed"};
+                   " gave no complete answer " + within,
+               "no complete answer " + within, ErrorKind::TimedOut};
 }
 
 namespace {
@@ -29,7 +21,7 @@ Result<TcpStream> with_time_outs(Result<TcpStream> stream, const WhoisServer& se
                                  std::chrono::milliseconds timeout) {
   if (!stream) {
     // A proxy's failure names the hop that failed itself.
-    if (stream.error().kind != ErrorKind::Unspecified) return stream.error();
+    if (is_proxy_failure(stream.error().kind)) return stream.error();
     return wrap_error(std::string(CANNOT_CONNECT) + server.endpoint(), stream.error());
   }
   if (auto set = stream.value().set_read_timeout(timeout); !set) {
@@ -48,20 +40,15 @@ Result<TcpStream> open_query_connection(const WhoisServer& server,
                                         const LookupDeadline& deadline) {
   // Earlier steps of the lookup (IANA, the probe) may have used it all.
   if (deadline.passed()) return deadline_failure(server.endpoint(), deadline);
-  return with_time_outs(budget.connect(server.host, server.port, deadline.at), server, timeout);
+  return with_time_outs(budget.connect(server.host, server.port, deadline), server, timeout);
 }
 
 Result<TcpStream> open_query_connection(const std::vector<SocketAddress>& addresses,
                                         const WhoisServer& server,
-                                        std::chrono::milliseconds timeout,
+                                        std::chrono::milliseconds timeout, ConnectBudget& budget,
                                         const LookupDeadline& deadline) {
   if (deadline.passed()) return deadline_failure(server.endpoint(), deadline);
-  ConnectTiming timing;
-  const auto until_deadline =
-      std::chrono::floor<std::chrono::milliseconds>(deadline.at - std::chrono::steady_clock::now());
-  timing.give_up_after =
-      std::max(std::min(until_deadline, timing.give_up_after), std::chrono::milliseconds::zero());
-  return with_time_outs(connect_addresses(addresses, timing), server, timeout);
+  return with_time_outs(budget.connect(addresses, deadline), server, timeout);
 }
 
 Result<TcpStream> open_query_connection(const TunnelTarget& target, const ProxyUrl& proxy,
@@ -69,10 +56,7 @@ Result<TcpStream> open_query_connection(const TunnelTarget& target, const ProxyU
                                         std::chrono::milliseconds timeout,
                                         const LookupDeadline& deadline) {
   if (deadline.passed()) return deadline_failure(server.endpoint(), deadline);
-  const auto until_deadline =
-      std::chrono::floor<std::chrono::milliseconds>(deadline.at - std::chrono::steady_clock::now());
-  const auto within =
-      std::max(std::min(until_deadline, HOST_CONNECT_BUDGET), std::chrono::milliseconds::zero());
+  const auto within = deadline.within(HOST_CONNECT_BUDGET).left();
   return with_time_outs(open_tunnel(proxy, target, within), server, timeout);
 }
 
@@ -80,7 +64,11 @@ Result<std::string> answer_text(std::string bytes, std::string_view host, const 
   if (is_valid_utf8(bytes)) return bytes;
   const std::string_view charset = answer_charset(host);
   auto decoded = decode_non_utf8_lines(bytes, charset);
-  if (!decoded) return wrap_error(std::string(READ_FAILED), decoded.error());
+  if (!decoded) {
+    Error failure = wrap_error(std::string(READ_FAILED), decoded.error());
+    failure.kind = ErrorKind::InvalidAnswer;
+    return failure;
+  }
   log.line("Answer was not UTF-8, decoded as " + std::string(charset));
   return decoded;
 }
@@ -94,9 +82,14 @@ Result<std::string> exchange(TcpStream stream, std::string_view request, const W
   }
   // Each receive waits at most the read time-out; the deadline bounds the
   // whole, against a server that trickles or never closes.
-  auto answer = stream.read_to_end(limit, deadline.at);
+  auto answer = stream.read_to_end(limit, deadline);
   if (!answer) {
-    if (deadline.passed()) return deadline_failure(server.endpoint(), deadline);
+    if (deadline.passed()) {
+      // The read says whether anything came at all.
+      Error failure = deadline_failure(server.endpoint(), deadline);
+      if (answer.error().kind == ErrorKind::TimedOut) failure.cause = answer.error().cause;
+      return failure;
+    }
     return wrap_error(std::string(READ_FAILED), answer.error());
   }
   return answer_text(std::move(answer).value(), server.host, log);

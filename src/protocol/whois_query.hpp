@@ -12,6 +12,7 @@
 #include "protocol/proxy_tunnel.hpp"
 #include "protocol/tcp_stream.hpp"
 #include "protocol/whois_server.hpp"
+#include "text/deadline.hpp"
 #include "text/result.hpp"
 
 namespace regscope {
@@ -25,17 +26,6 @@ inline constexpr std::string_view WRITE_TIMEOUT_FAILED = "Failed to set write ti
 inline constexpr std::string_view WRITE_FAILED = "Failed to write query to WHOIS server";
 inline constexpr std::string_view READ_FAILED = "Failed to read response from WHOIS server";
 
-// When a whole WHOIS lookup must be over (every connection, send and
-// receive of it), and the bound it was given, which the failure names.
-struct LookupDeadline {
-  Deadline at;
-  std::chrono::seconds bound;
-
-  // The bound, counted from now.
-  static LookupDeadline after(std::chrono::seconds bound);
-  bool passed() const;
-};
-
 // The failure of a lookup whose deadline passed before `endpoint` gave its
 // whole answer: the message of a failed read that says so, naming the bound.
 Error deadline_failure(std::string_view endpoint, const LookupDeadline& deadline);
@@ -45,11 +35,10 @@ Error deadline_failure(std::string_view endpoint, const LookupDeadline& deadline
 Result<TcpStream> open_query_connection(const WhoisServer& server,
                                         std::chrono::milliseconds timeout, ConnectBudget& budget,
                                         const LookupDeadline& deadline);
-// The same for addresses already resolved from `server`, within the
-// deadline and a connect budget of its own.
+// The same for addresses already resolved from `server`.
 Result<TcpStream> open_query_connection(const std::vector<SocketAddress>& addresses,
                                         const WhoisServer& server,
-                                        std::chrono::milliseconds timeout,
+                                        std::chrono::milliseconds timeout, ConnectBudget& budget,
                                         const LookupDeadline& deadline);
 
 // The server a connection to `server` reached: the address connected to,

@@ -189,7 +189,7 @@ void keep(const CacheFolder* cache, std::string_view name, const KeptBootstrap& 
 Result<BootstrapRegistry> load_bootstrap(HttpClient& client, const std::string& url,
                                          std::string_view name, const CacheFolder* cache,
                                          const VerboseLog& log, int64_t now,
-                                         const RdapDeadline& deadline) {
+                                         const LookupDeadline& deadline) {
   std::optional<KeptBootstrap> kept;
   std::optional<std::vector<BootstrapService>> kept_services;
   if (cache) {
@@ -226,7 +226,10 @@ Result<BootstrapRegistry> load_bootstrap(HttpClient& client, const std::string& 
   }
   if (fetched.status < 200 || fetched.status >= 300) return status_failure(fetched);
   auto services = parse_bootstrap(fetched.body);
-  if (!services) return Error{std::string(INVALID_BOOTSTRAP) + fetched.url, services.error().cause};
+  if (!services) {
+    return Error{std::string(INVALID_BOOTSTRAP) + fetched.url, services.error().cause,
+                 ErrorKind::InvalidAnswer};
+  }
   if (may_keep(fetched.cache)) {
     keep(cache, name,
          {url, fetched.url, now + freshness_lifetime(fetched.cache, now), fetched.cache.etag,

@@ -80,6 +80,6 @@ struct BootstrapRegistry {
 Result<BootstrapRegistry> load_bootstrap(HttpClient& client, const std::string& url,
                                          std::string_view name, const CacheFolder* cache,
                                          const VerboseLog& log, int64_t now,
-                                         const RdapDeadline& deadline);
+                                         const LookupDeadline& deadline);
 
 }  // namespace regscope

@@ -27,7 +27,7 @@ const std::string ASKED = "http://127.0.0.1:8053/dns.json";
 class Redirecting : public HttpClient {
  public:
   explicit Redirecting(std::string target) : target_(std::move(target)) {}
-  Result<HttpResponse> get(const std::string& url, std::chrono::milliseconds) override {
+  Result<HttpResponse> get(const std::string& url, const LookupDeadline&) override {
     if (url == ASKED) return HttpResponse{302, "", target_};
     return HttpResponse{304, "", ""};
   }
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           size % 2 == 0 ? "http://127.0.0.2/dns.json" : "https://mirror.example/dns.json";
       Redirecting client(target);
       const auto loaded = load_bootstrap(client, ASKED, "dns.json", &folder(), VerboseLog(), NOW,
-                                         RdapDeadline::after(std::chrono::seconds(1)));
+                                         LookupDeadline::after(std::chrono::seconds(1)));
       if (loaded && remote(kept->answered_by) && !remote(loaded.value().url)) std::abort();
     }
   }

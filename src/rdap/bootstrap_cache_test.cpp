@@ -122,11 +122,11 @@ class BootstrapServer : public HttpClient {
   Result<HttpResponse> answer = HttpResponse{200, DNS_JSON, ""};
   std::vector<HttpValidators> asked;
 
-  Result<HttpResponse> get(const std::string& url, std::chrono::milliseconds time_left) override {
-    return get_if_changed(url, {}, time_left);
+  Result<HttpResponse> get(const std::string& url, const LookupDeadline& deadline) override {
+    return get_if_changed(url, {}, deadline);
   }
   Result<HttpResponse> get_if_changed(const std::string&, const HttpValidators& validators,
-                                      std::chrono::milliseconds) override {
+                                      const LookupDeadline&) override {
     asked.push_back(validators);
     return answer;
   }
@@ -150,7 +150,7 @@ class LoadBootstrap : public ::testing::Test {
 
   Result<BootstrapRegistry> load(int64_t now, const CacheFolder* cache) {
     return load_bootstrap(server_, URL, "dns.json", cache, VerboseLog(), now,
-                          RdapDeadline::after(RDAP_LOOKUP_BUDGET));
+                          LookupDeadline::after(RDAP_LOOKUP_BUDGET));
   }
   Result<BootstrapRegistry> load(int64_t now) { return load(now, &*folder_); }
   std::string kept_text() const {
@@ -283,7 +283,7 @@ class RoutedServer : public HttpClient {
   std::map<std::string, HttpResponse> routes;
   std::vector<std::string> asked;
 
-  Result<HttpResponse> get(const std::string& url, std::chrono::milliseconds) override {
+  Result<HttpResponse> get(const std::string& url, const LookupDeadline&) override {
     asked.push_back(url);
     const auto found = routes.find(url);
     if (found == routes.end()) return HttpResponse{404, "", ""};
@@ -305,7 +305,7 @@ TEST_F(LoadBootstrap, AKeptCopyIsJudgedByTheUrlThatServedIt) {
            200, BootstrapServer::DNS_JSON, "", {.etag = "\"v1\"", .cache_control = "max-age=60"}}}};
   const auto load_from = [&](int64_t now) {
     return load_bootstrap(server, asked, "dns.json", &*folder_, VerboseLog(), now,
-                          RdapDeadline::after(RDAP_LOOKUP_BUDGET));
+                          LookupDeadline::after(RDAP_LOOKUP_BUDGET));
   };
   auto fetched = load_from(NOON);
   ASSERT_TRUE(fetched) << fetched.error().message;

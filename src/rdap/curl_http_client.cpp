@@ -1,10 +1,13 @@
 #include "rdap/curl_http_client.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "protocol/curl_library.hpp"
 #include "protocol/curl_proxy.hpp"
 #include "rdap/rdap_url.hpp"
+#include "text/deadline.hpp"
 
 namespace regscope {
 namespace {
@@ -43,6 +46,85 @@ bool fits_on_a_line(const std::string& value) {
   return value.find_first_of("\r\n") == std::string::npos && value.find('\0') == std::string::npos;
 }
 
+// "192.0.2.7:443" of the last connection attempt, or the URL's host and
+// port when curl does not say (it names no address for a connection it
+// could not make).
+std::string attempted_address(const CurlLibrary& curl, CURL* easy, const UrlParts& url) {
+  char* ip = nullptr;
+  long port = 0;
+  curl.easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip);
+  curl.easy_getinfo(easy, CURLINFO_PRIMARY_PORT, &port);
+  const std::string address = ip && *ip ? std::string(ip) : url.host;
+  const std::string shown = address.find(':') != std::string::npos ? "[" + address + "]" : address;
+  const std::string port_text = port > 0 ? std::to_string(port) : url.port;
+  return port_text.empty() ? shown : shown + ":" + port_text;
+}
+
+// What a failed transfer means to a user, and what kind of failure it is.
+// The message is curl's own reason.
+Error transfer_failure(const CurlLibrary& curl, CURL* easy, CURLcode code,
+                       const std::string& reason, const UrlParts& url,
+                       const LookupDeadline& deadline, std::chrono::milliseconds connect_limit,
+                       std::chrono::milliseconds total) {
+  const std::string& host = url.host;
+  long os_error = 0;
+  curl.easy_getinfo(easy, CURLINFO_OS_ERRNO, &os_error);
+  curl_off_t resolved = 0;
+  curl_off_t connected = 0;
+  curl.easy_getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &resolved);
+  curl.easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
+  char* ip = nullptr;
+  curl.easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip);
+  const bool has_address = resolved > 0 || (ip && *ip);
+  const std::string where = attempted_address(curl, easy, url);
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return Error{reason, "no address for " + host + " (name not known)", ErrorKind::Unreachable};
+    case CURLE_COULDNT_CONNECT:
+      if (os_error == ECONNREFUSED) {
+        return Error{reason, "connection refused by " + where, ErrorKind::Refused};
+      }
+      return Error{
+          reason,
+          "cannot connect to " + where +
+              (os_error ? " (" + std::string(std::strerror(static_cast<int>(os_error))) + ")" : ""),
+          ErrorKind::Unreachable};
+    case CURLE_OPERATION_TIMEDOUT: {
+      // Either the lookup's time ran out, or, before it, the connect limit:
+      // then the host cannot be reached. Told by the limits curl was given,
+      // not by the clock: curl may give up a moment early.
+      const bool connect_limit_first = connected == 0 && connect_limit < total;
+      const ErrorKind kind = connect_limit_first ? ErrorKind::Unreachable : ErrorKind::TimedOut;
+      const std::string within =
+          "within " + duration_text(connect_limit_first ? HTTP_CONNECT_TIMEOUT : deadline.bound());
+      if (!has_address) {
+        return Error{reason, "no address for " + host + " (no answer " + within + ")", kind};
+      }
+      if (connected == 0) return Error{reason, "no answer " + within, kind};
+      return Error{reason, "no complete answer " + within, ErrorKind::TimedOut};
+    }
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+      if (os_error == ECONNRESET) {
+        return Error{reason, "connection reset by " + where, ErrorKind::Unreachable};
+      }
+      return Error{reason, reason, ErrorKind::Unreachable};
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return Error{reason, "TLS with " + where + ": " + reason, ErrorKind::InvalidAnswer};
+    default:
+      return Error{reason, reason, ErrorKind::Local};
+  }
+}
+
 }  // namespace
 
 struct CurlHttpClient::Handles {
@@ -74,14 +156,13 @@ CurlHttpClient::~CurlHttpClient() {
   handles_->curl->slist_free_all(handles_->headers);
 }
 
-Result<HttpResponse> CurlHttpClient::get(const std::string& url,
-                                         std::chrono::milliseconds time_left) {
-  return get_if_changed(url, {}, time_left);
+Result<HttpResponse> CurlHttpClient::get(const std::string& url, const LookupDeadline& deadline) {
+  return get_if_changed(url, {}, deadline);
 }
 
 Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
                                                     const HttpValidators& validators,
-                                                    std::chrono::milliseconds time_left) {
+                                                    const LookupDeadline& deadline) {
   if (!handles_->curl) return handles_->unavailable;
   const CurlLibrary& curl = *handles_->curl;
   CURL* easy = handles_->easy;
@@ -107,12 +188,16 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
   curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   // Zero would mean no limit at all to curl: a request with no time left
   // gets a millisecond.
-  const auto total = std::max(time_left, std::chrono::milliseconds(1));
+  const auto total = std::max(deadline.left(), std::chrono::milliseconds(1));
   const auto connect = std::min<std::chrono::milliseconds>(total, HTTP_CONNECT_TIMEOUT);
   curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect.count()));
   curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(total.count()));
   curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_HTTP_BODY_BYTES));
   curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // Name resolution is part of the transfer's time: when that runs out,
+  // the resolver's thread is left to finish alone instead of being waited
+  // for (a resolver that drops queries would hold us for its own time-outs).
+  curl.easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
   // Conditions go on a list of this request's own, after the Accept line.
   std::unique_ptr<curl_slist, decltype(curl.slist_free_all)> conditional(nullptr,
                                                                          curl.slist_free_all);
@@ -135,7 +220,10 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
   set_proxy_options(curl, easy, proxy);
 
   const CURLcode code = curl.easy_perform(easy);
-  if (sink.overflowed || code == CURLE_FILESIZE_EXCEEDED) return Error{BODY_TOO_LARGE, url};
+  if (sink.overflowed || code == CURLE_FILESIZE_EXCEEDED) {
+    return Error{BODY_TOO_LARGE, BODY_TOO_LARGE + std::string(" from ") + url,
+                 ErrorKind::InvalidAnswer};
+  }
   if (code != CURLE_OK) {
     const std::string text = reason[0] ? reason : curl.easy_strerror(code);
     if (proxy) {
@@ -144,7 +232,7 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
           (bracketed ? "[" + parts->host + "]" : parts->host) + ":" + parts->port;
       if (auto failure = proxy_failure(curl, easy, code, *proxy, target, text)) return *failure;
     }
-    return Error{text, curl.easy_strerror(code)};
+    return transfer_failure(curl, easy, code, text, *parts, deadline, connect, total);
   }
   HttpResponse response;
   curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);

@@ -28,9 +28,9 @@ class CurlHttpClient : public HttpClient {
   CurlHttpClient(const CurlHttpClient&) = delete;
   CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
-  Result<HttpResponse> get(const std::string& url, std::chrono::milliseconds time_left) override;
+  Result<HttpResponse> get(const std::string& url, const LookupDeadline& deadline) override;
   Result<HttpResponse> get_if_changed(const std::string& url, const HttpValidators& validators,
-                                      std::chrono::milliseconds time_left) override;
+                                      const LookupDeadline& deadline) override;
 
  private:
   struct Handles;

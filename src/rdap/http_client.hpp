@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "text/deadline.hpp"
 #include "text/result.hpp"
 
 namespace regscope {
@@ -47,19 +48,20 @@ struct HttpValidators {
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
-  // GETs `url`, all of it (connecting included) within `time_left`.
-  // Transport and TLS failures, running out of time and a body over
-  // MAX_HTTP_BODY_BYTES are errors whose message is the reason; any HTTP
-  // status is a response.
-  virtual Result<HttpResponse> get(const std::string& url, std::chrono::milliseconds time_left) = 0;
+  // GETs `url`, all of it (name resolution and connecting included) by
+  // `deadline`. Transport and TLS failures, running out of time and a body
+  // over MAX_HTTP_BODY_BYTES are errors whose message is the reason and
+  // whose cause says what happened where (a time-out naming the
+  // deadline's bound); any HTTP status is a response.
+  virtual Result<HttpResponse> get(const std::string& url, const LookupDeadline& deadline) = 0;
   // The same, asking the server to answer 304 with no body when the copy
   // that `validators` describe is still current. A client that cannot ask
   // GETs the whole answer.
   virtual Result<HttpResponse> get_if_changed(const std::string& url,
                                               const HttpValidators& validators,
-                                              std::chrono::milliseconds time_left) {
+                                              const LookupDeadline& deadline) {
     (void)validators;
-    return get(url, time_left);
+    return get(url, deadline);
   }
 };
 

@@ -33,15 +33,21 @@ bool is_redirect(const HttpResponse& response) {
          !response.location.empty();
 }
 
-Error request_failed(const std::string& url, std::string reason, std::string cause = {}) {
-  return Error{"Request to " + url + " failed: " + reason, cause.empty() ? reason : cause};
+Error request_failed(const std::string& url, std::string reason, std::string cause = {},
+                     ErrorKind kind = ErrorKind::InvalidAnswer) {
+  return Error{"Request to " + url + " failed: " + reason, cause.empty() ? reason : cause, kind};
+}
+
+// The cause of a failure that an HTTP status says.
+std::string status_cause(const FetchedAnswer& answer) {
+  return "HTTP status " + std::to_string(answer.status) + " from " + answer.url;
 }
 
 // The service that the bootstrap registry names for the query, if any.
 Result<std::optional<std::string>> bootstrap_service(const RdapQuery& query,
                                                      const RdapSettings& settings,
                                                      HttpClient& client, const VerboseLog& log,
-                                                     const RdapDeadline& deadline) {
+                                                     const LookupDeadline& deadline) {
   if (!is_base_url(settings.bootstrap_base)) {
     return Error{std::string(NOT_A_BASE) + settings.bootstrap_base, "a query or a fragment"};
   }
@@ -66,16 +72,10 @@ Result<std::optional<std::string>> bootstrap_service(const RdapQuery& query,
   return std::optional<std::string>(*chosen);
 }
 
-// "30 s", or milliseconds for a budget that is not whole seconds.
-std::string duration_text(std::chrono::milliseconds duration) {
-  if (duration.count() % 1000 == 0) return std::to_string(duration.count() / 1000) + " s";
-  return std::to_string(duration.count()) + " ms";
-}
-
-Error out_of_time(const std::string& url, const RdapDeadline& deadline) {
-  return request_failed(
-      url, "the RDAP lookup gave no complete answer within " + duration_text(deadline.budget),
-      "the lookup's deadline passed");
+Error out_of_time(const std::string& url, const LookupDeadline& deadline) {
+  const std::string within = "within " + duration_text(deadline.bound());
+  return request_failed(url, "the RDAP lookup gave no complete answer " + within,
+                        "no complete answer " + within, ErrorKind::TimedOut);
 }
 
 // " (WORDS)" when the body has any to quote.
@@ -88,7 +88,7 @@ std::string quoted_words(std::string_view body) {
 // bootstrap registry names.
 Result<std::string> service_base(const RdapQuery& query, const RdapSettings& settings,
                                  HttpClient& client, const VerboseLog& log,
-                                 const RdapDeadline& deadline) {
+                                 const LookupDeadline& deadline) {
   if (settings.server) {
     if (!is_base_url(*settings.server)) {
       return Error{std::string(NOT_A_BASE) + *settings.server, "a query or a fragment"};
@@ -101,7 +101,8 @@ Result<std::string> service_base(const RdapQuery& query, const RdapSettings& set
   auto found = bootstrap_service(query, settings, client, log, deadline);
   if (!found) return found.error();
   if (!found.value()) {
-    return Error{std::string(NO_SERVICE) + query.object, "no usable bootstrap entry"};
+    return Error{std::string(NO_SERVICE) + query.object, "the bootstrap registry names no service",
+                 ErrorKind::NotFound};
   }
   return *found.value();
 }
@@ -113,24 +114,24 @@ struct FetchedRecord {
 
 Result<FetchedRecord> fetch_record(HttpClient& client, const std::string& url,
                                    const RdapQuery& query, const VerboseLog& log,
-                                   const RdapDeadline& deadline) {
+                                   const LookupDeadline& deadline) {
   auto answer = fetch(client, url, log, deadline);
   if (!answer) return answer.error();
   const FetchedAnswer& fetched = answer.value();
   if (fetched.status == HTTP_NOT_FOUND) {
     return Error{std::string(NO_RECORD) + query.object + quoted_words(fetched.body),
-                 "HTTP status 404"};
+                 status_cause(fetched), ErrorKind::NotFound};
   }
   if (fetched.status == HTTP_TOO_MANY_REQUESTS) {
     return Error{std::string(RATE_LIMITED) + retry_hint(fetched.retry_after_seconds) +
                      quoted_words(fetched.body),
-                 "HTTP status 429"};
+                 status_cause(fetched), ErrorKind::RateLimited};
   }
   if (!is_success(fetched.status)) return status_failure(fetched);
   auto document = convert_rdap_answer(fetched.body, fetched.url, query.object_class);
   if (!document) {
     return Error{std::string(INVALID_ANSWER) + fetched.url + quoted_words(fetched.body),
-                 document.error().cause};
+                 document.error().cause, ErrorKind::InvalidAnswer};
   }
   return FetchedRecord{
       {std::move(document.value().text), fetched.url, std::move(answer).value().body},
@@ -139,20 +140,13 @@ Result<FetchedRecord> fetch_record(HttpClient& client, const std::string& url,
 
 }  // namespace
 
-RdapDeadline RdapDeadline::after(std::chrono::milliseconds budget) {
-  return {std::chrono::steady_clock::now() + budget, budget};
-}
-
-std::chrono::milliseconds RdapDeadline::left() const {
-  // Rounded up: a request that times out has used all of it.
-  const auto left =
-      std::chrono::ceil<std::chrono::milliseconds>(at - std::chrono::steady_clock::now());
-  return std::max(left, std::chrono::milliseconds::zero());
+LookupDeadline rdap_deadline(const RdapSettings& settings, const LookupDeadline& outer) {
+  return outer.within(settings.budget);
 }
 
 Error status_failure(const FetchedAnswer& answer) {
   const std::string status = "HTTP status " + std::to_string(answer.status);
-  return request_failed(answer.url, status + quoted_words(answer.body), status);
+  return request_failed(answer.url, status + quoted_words(answer.body), status_cause(answer));
 }
 
 std::string server_error_words(std::string_view body) {
@@ -201,22 +195,27 @@ std::string retry_hint(const std::optional<long long>& retry_after_seconds) {
 }
 
 Result<FetchedAnswer> fetch(HttpClient& client, const std::string& url, const VerboseLog& log,
-                            const RdapDeadline& deadline, const HttpValidators& validators) {
+                            const LookupDeadline& deadline, const HttpValidators& validators) {
   std::string current = url;
   for (size_t redirects = 0;; ++redirects) {
     // Slow answers and redirects all draw on the one budget of the lookup.
     if (deadline.left() <= std::chrono::milliseconds::zero()) return out_of_time(current, deadline);
     log.line("Requesting: " + current);
     auto response = validators.etag.empty() && validators.last_modified.empty()
-                        ? client.get(current, deadline.left())
-                        : client.get_if_changed(current, validators, deadline.left());
+                        ? client.get(current, deadline)
+                        : client.get_if_changed(current, validators, deadline);
     if (!response) {
-      if (deadline.left() <= std::chrono::milliseconds::zero()) {
-        return out_of_time(current, deadline);
+      // The client says where the time went (the name, the connection);
+      // the message says that the lookup ran out of it.
+      if (deadline.passed() || response.error().kind == ErrorKind::TimedOut) {
+        Error failure = out_of_time(current, deadline);
+        if (response.error().kind == ErrorKind::TimedOut) failure.cause = response.error().cause;
+        return failure;
       }
       // A proxy's failure names the hop that failed: the URL is not it.
-      if (response.error().kind != ErrorKind::Unspecified) return response.error();
-      return request_failed(current, response.error().message, response.error().cause);
+      if (is_proxy_failure(response.error().kind)) return response.error();
+      return request_failed(current, response.error().message, response.error().cause,
+                            response.error().kind);
     }
     HttpResponse& got = response.value();
     log.line("HTTP status: " + std::to_string(got.status));
@@ -237,14 +236,16 @@ Result<FetchedAnswer> fetch(HttpClient& client, const std::string& url, const Ve
 
 Result<std::optional<std::string>> find_rdap_service(std::string_view object,
                                                      const RdapSettings& settings,
-                                                     HttpClient& client, const VerboseLog& log) {
+                                                     HttpClient& client, const VerboseLog& log,
+                                                     const LookupDeadline& deadline) {
   return bootstrap_service(classify_rdap_query(object), settings, client, log,
-                           RdapDeadline::after(settings.budget));
+                           rdap_deadline(settings, deadline));
 }
 
 Result<RdapResult> rdap_lookup(std::string_view object, const RdapSettings& settings,
-                               HttpClient& client, const VerboseLog& log) {
-  const RdapDeadline deadline = RdapDeadline::after(settings.budget);
+                               HttpClient& client, const VerboseLog& log,
+                               const LookupDeadline& outer) {
+  const LookupDeadline deadline = rdap_deadline(settings, outer);
   auto classified = classify_rdap_query(object, settings.type);
   if (!classified) return classified.error();
   const RdapQuery& query = classified.value();

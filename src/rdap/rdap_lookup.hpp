@@ -13,6 +13,7 @@
 #include "log/verbose_log.hpp"
 #include "rdap/http_client.hpp"
 #include "rdap/rdap_query.hpp"
+#include "text/deadline.hpp"
 #include "text/result.hpp"
 
 namespace regscope {
@@ -31,7 +32,8 @@ inline constexpr std::string_view NOT_A_BASE =
     "An RDAP base URL cannot have a query or a fragment: ";
 
 // The most a whole lookup may take: the bootstrap file, every redirect, the
-// registry's answer and the registrar's, together.
+// registry's answer and the registrar's, together, whatever is left of a
+// longer deadline.
 inline constexpr std::chrono::milliseconds RDAP_LOOKUP_BUDGET{30000};
 
 class CacheFolder;
@@ -43,17 +45,6 @@ struct RdapSettings {
   std::chrono::milliseconds budget = RDAP_LOOKUP_BUDGET;
   const CacheFolder* cache =
       nullptr;  // keeps bootstrap files between runs; none: fetched each time
-};
-
-// When a lookup must be over, and the budget it was given (for the message
-// that says it ran out).
-struct RdapDeadline {
-  std::chrono::steady_clock::time_point at;
-  std::chrono::milliseconds budget;
-
-  static RdapDeadline after(std::chrono::milliseconds budget);
-  // Never negative.
-  std::chrono::milliseconds left() const;
 };
 
 // What an error answer's body (RFC 9083, section 6) says: its "title" and
@@ -94,21 +85,30 @@ struct FetchedAnswer {
 // validators of a kept copy, an unchanged answer comes back as status 304
 // with no body.
 Result<FetchedAnswer> fetch(HttpClient& client, const std::string& url, const VerboseLog& log,
-                            const RdapDeadline& deadline, const HttpValidators& validators = {});
+                            const LookupDeadline& deadline, const HttpValidators& validators = {});
 
 // "Request to URL failed: HTTP status N" for an answer that is not a success.
 Error status_failure(const FetchedAnswer& answer);
 
+// The deadline of an RDAP lookup that starts now, as one step of a lookup
+// that must be over by `outer`: the settings' budget from now, or `outer`
+// if that comes first.
+LookupDeadline rdap_deadline(const RdapSettings& settings, const LookupDeadline& outer);
+
 // The base URL of the service that the bootstrap registry names for
 // `object` (an https one when it lists several), or none when it names
-// none. Fails when the registry cannot be had or read within the settings'
-// budget.
+// none. Fails when the registry cannot be had or read by the rdap_deadline
+// of `deadline`.
 Result<std::optional<std::string>> find_rdap_service(std::string_view object,
                                                      const RdapSettings& settings,
-                                                     HttpClient& client, const VerboseLog& log);
+                                                     HttpClient& client, const VerboseLog& log,
+                                                     const LookupDeadline& deadline);
 
-// The whole lookup of `object`, within the settings' budget.
+// The whole lookup of `object`, by the rdap_deadline of `deadline` (which
+// may have started earlier: the bootstrap asked before the lookup spent
+// some of it).
 Result<RdapResult> rdap_lookup(std::string_view object, const RdapSettings& settings,
-                               HttpClient& client, const VerboseLog& log);
+                               HttpClient& client, const VerboseLog& log,
+                               const LookupDeadline& deadline);
 
 }  // namespace regscope

@@ -7,27 +7,42 @@
 
 namespace regscope {
 
-// What kind of failure an error is, where code must tell them apart.
+// What failed, for code that must act on it; the texts are for people.
 enum class ErrorKind {
-  Unspecified,
+  Local,                   // on this machine: a file, memory, an option, a library
+  Refused,                 // the server's host refused the connection
+  Unreachable,             // no connection could be made, or it was lost: no address, no
+                           // route, no answer to the connection within the host's time, reset
+  TimedOut,                // the lookup's time ran out, or a server stopped sending
+  NotFound,                // the server has no record of the object
+  RateLimited,             // the server asks us to come back later
+  InvalidAnswer,           // the server answered with what cannot be read or used
   ProxyUnusable,           // the proxy cannot be reached or used: no server was asked
   ProxyCannotReachServer,  // the proxy could not reach the server it was asked for
 };
 
 // An expected failure: `message` is what a user sees, `cause` the underlying
-// error (a system error text, a decoder's complaint). Only the message is
-// ever printed; the cause is kept for tests and debugging.
+// error in words a user can read ("connection refused by 192.0.2.7:43", a
+// decoder's complaint). The message is what a failure prints; the verbose
+// log adds the cause.
 struct Error {
   std::string message;
   std::string cause;
-  ErrorKind kind = ErrorKind::Unspecified;
+  ErrorKind kind = ErrorKind::Local;
 
   friend bool operator==(const Error&, const Error&) = default;
 };
 
-// Wraps `inner` in a new outer message, keeping the innermost cause text.
+// A proxy's failure: its message names the hop that failed, and stands as
+// it is.
+inline bool is_proxy_failure(ErrorKind kind) {
+  return kind == ErrorKind::ProxyUnusable || kind == ErrorKind::ProxyCannotReachServer;
+}
+
+// Wraps `inner` in a new outer message, keeping its kind and the innermost
+// cause text.
 inline Error wrap_error(std::string message, const Error& inner) {
-  return Error{std::move(message), inner.cause.empty() ? inner.message : inner.cause};
+  return Error{std::move(message), inner.cause.empty() ? inner.message : inner.cause, inner.kind};
 }
 
 // A value or an Error. Expected failures travel as values; nothing throws

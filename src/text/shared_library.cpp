@@ -11,7 +11,7 @@ Result<SharedLibrary> SharedLibrary::open(const char* soname) {
   if (!handle) {
     const char* reason = ::dlerror();
     const std::string text = reason ? reason : std::string(soname) + " cannot be opened";
-    return Error{text, text};
+    return Error{text, text, ErrorKind::Local};
   }
   return SharedLibrary(handle);
 }

@@ -50,7 +50,8 @@ Result<Table> open_function_table(const char* soname, FindAll find_all) {
   std::string missing;
   find_all(library.value(), table, missing);
   if (!missing.empty()) {
-    return Error{std::string(soname) + " is too old: it has no " + missing, "missing " + missing};
+    return Error{std::string(soname) + " is too old: it has no " + missing, "missing " + missing,
+                 ErrorKind::Local};
   }
   return table;
 }

@@ -100,7 +100,7 @@ std::optional<WhoisServer> referral_server(std::string_view value) {
 std::optional<FollowedReferral> follow_referral(std::string_view answer,
                                                 const std::vector<ReachedServer>& asked,
                                                 std::string_view query, const VerboseLog& log,
-                                                std::chrono::seconds bound) {
+                                                const LookupDeadline& deadline) {
   const auto value = find_referral(answer);
   if (!value) return std::nullopt;
   const auto server = referral_server(*value);
@@ -120,12 +120,15 @@ std::optional<FollowedReferral> follow_referral(std::string_view answer,
   const auto cannot_connect = [&](const Error& error) {
     return FollowedReferral{*server, wrap_error(std::string(CANNOT_CONNECT) + endpoint, error)};
   };
-  const LookupDeadline deadline = LookupDeadline::after(bound);
+  // One host's time for the referral's name and connection, whichever
+  // way they go.
+  ConnectBudget budget;
   const ProxyRoute* route = proxy_route_in_force();
   std::optional<Result<TcpStream>> stream;
   if (const ProxyUrl* proxy = route ? route->proxy_for(server->host) : nullptr) {
     // Determined once: the target checked is the target handed over.
-    auto target = tunnel_target(*proxy, server->host, server->port);
+    auto target =
+        tunnel_target(*proxy, server->host, server->port, deadline.within(HOST_CONNECT_BUDGET));
     if (!target) return cannot_connect(target.error());
     if (already_asked(target.value().reached())) return back();
     log.line("Following referral to: " + endpoint);
@@ -134,7 +137,7 @@ std::optional<FollowedReferral> follow_referral(std::string_view answer,
     stream = open_query_connection(target.value(), *proxy, *server, QUERY_TIMEOUT, deadline);
   } else {
     // Resolved once: the addresses checked are the addresses dialled.
-    auto addresses = resolve(server->host, server->port);
+    auto addresses = budget.resolve(server->host, server->port, deadline);
     if (!addresses) return cannot_connect(addresses.error());
     if (std::any_of(addresses.value().begin(), addresses.value().end(),
                     [&](const SocketAddress& address) {
@@ -145,7 +148,7 @@ std::optional<FollowedReferral> follow_referral(std::string_view answer,
     log.line("Following referral to: " + endpoint);
     log.line("Connecting to: " + endpoint);
     if (route && route->proxy) log.line("Not through the proxy (NO_PROXY): " + server->host);
-    stream = open_query_connection(addresses.value(), *server, QUERY_TIMEOUT, deadline);
+    stream = open_query_connection(addresses.value(), *server, QUERY_TIMEOUT, budget, deadline);
   }
   if (!*stream) return FollowedReferral{*server, stream->error()};
   // An address can reach another than itself (0.0.0.0 is this machine).

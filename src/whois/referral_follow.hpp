@@ -12,6 +12,7 @@
 
 #include "log/verbose_log.hpp"
 #include "protocol/whois_server.hpp"
+#include "text/deadline.hpp"
 #include "text/result.hpp"
 
 namespace regscope {
@@ -40,11 +41,12 @@ struct FollowedReferral {
   Result<WhoisReply> reply;
 };
 
-// The most a referral may take: the user already has an answer.
+// The most a referral may take of the lookup's time: the user already has
+// an answer.
 inline constexpr std::chrono::seconds REFERRAL_TIMEOUT{30};
 
 // After the final answer of the run: asks the server that `answer` refers
-// to with one plain exchange of at most `bound`, unless the answer names
+// to with one plain exchange by `deadline`, unless the answer names
 // none, names one that is not safe to ask (logged) or one that the run
 // already asked (`asked`, logged). Directly, names do not count: the
 // addresses the referral resolves to are compared before connecting, and
@@ -54,6 +56,6 @@ inline constexpr std::chrono::seconds REFERRAL_TIMEOUT{30};
 std::optional<FollowedReferral> follow_referral(std::string_view answer,
                                                 const std::vector<ReachedServer>& asked,
                                                 std::string_view query, const VerboseLog& log,
-                                                std::chrono::seconds bound = REFERRAL_TIMEOUT);
+                                                const LookupDeadline& deadline);
 
 }  // namespace regscope

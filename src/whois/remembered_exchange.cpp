@@ -7,12 +7,6 @@
 namespace regscope {
 namespace {
 
-// Only a server that took the connection can have choked on the headers;
-// one that cannot be reached is no reason to probe it again.
-bool reached(const Error& error) {
-  return error.kind == ErrorKind::Unspecified && !starts_with(error.message, CANNOT_CONNECT);
-}
-
 void remember_probe(const WhoisServer& server, const ProbeResult& probe, RunMemory& memory) {
   if (!probe.answered || !rememberable_host(server.host)) return;
   if (probe.capability_line && !rememberable_line(*probe.capability_line)) return;
@@ -39,18 +33,21 @@ Result<WhoisReply> remembered_negotiated_query(const WhoisServer& server, std::s
     }
     const ServerCapabilities capabilities = parse_capabilities(*remembered->line);
     log.line(endpoint + " renders (remembered): " + debug_form(capabilities));
-    auto reply =
-        query_with_known_capabilities(server, query, capabilities, request, log, budget, deadline);
+    // Only a server that took the connection can have choked on the
+    // headers; one that cannot be reached is no reason to probe it again.
+    auto stream = open_query_connection(server, QUERY_TIMEOUT, budget, deadline);
+    if (!stream) return stream.error();
+    auto reply = exchange_with_capabilities(std::move(stream).value(), server, query, capabilities,
+                                            request, log, deadline);
     // With the deadline gone, a probe could not tell anything either.
-    if (reply || !reached(reply.error()) || deadline.passed()) return reply;
+    if (reply || deadline.passed()) return reply;
     log.line("The rendering query to " + endpoint + " failed: probing afresh");
     memory->memory.forget_capabilities(server.host, server.port, memory->now);
   }
   log.line("Probing color capabilities for: " + endpoint);
-  const ProbeResult probe = probe_server(server, log, budget, deadline.at);
+  const ProbeResult probe = probe_server(server, log, budget, deadline);
   remember_probe(server, probe, *memory);
-  return query_with_known_capabilities(server, query, probe.capabilities, request, log, budget,
-                                       deadline);
+  return query_after_probe(server, query, probe, request, log, budget, deadline);
 }
 
 }  // namespace regscope

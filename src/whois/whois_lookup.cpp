@@ -1,7 +1,5 @@
 #include "whois/whois_lookup.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "protocol/whois_query.hpp"
@@ -58,16 +56,13 @@ class LookupMemory {
   std::optional<RunMemory> memory_;
 };
 
-// Refused, reset, or no connection before the give-up (ours or, through a
-// proxy, the proxy's): the server is not there to answer. A server that
-// answers badly is not this, nor a proxy that cannot be used at all.
+// Refused, reset, no address, or no connection before the host's time ran
+// out (ours or, through a proxy, the proxy's): the server is not there to
+// answer. A server that answers badly or slowly is not this, nor a lookup
+// whose own time ran out, nor a proxy that cannot be used at all.
 bool is_unreachable(const Error& error) {
-  if (error.kind == ErrorKind::ProxyCannotReachServer) return true;
-  if (error.kind == ErrorKind::ProxyUnusable) return false;
-  if (starts_with(error.message, CANNOT_CONNECT)) return true;
-  const bool exchange_failed = error.message == READ_FAILED || error.message == WRITE_FAILED;
-  return exchange_failed &&
-         (error.cause == std::strerror(ECONNRESET) || error.cause == std::strerror(EPIPE));
+  return error.kind == ErrorKind::Refused || error.kind == ErrorKind::Unreachable ||
+         error.kind == ErrorKind::ProxyCannotReachServer;
 }
 
 // A registry that could not be reached, and how it failed.
@@ -109,14 +104,23 @@ Result<WhoisReply> first_lookup(const WhoisServer& first, std::string_view query
   auto referral = ask_iana(first, query, log, exchange.deadline);
   if (!referral) return referral.error();
   result.iana_names_no_server = referral.value().names_no_server;
+  // When the other road ran out of the lookup's time, no step is left to
+  // WHOIS: the failure is that road's, which took the time.
+  std::optional<Error> out_of_time;
   const auto hand_over = [&](HandOver point, const WhoisServer& server) {
-    if (!settings.hand_over || !settings.hand_over(point, server)) return false;
+    if (!settings.hand_over) return false;
+    HandOverReply reply = settings.hand_over(point, server);
+    if (reply.failure && reply.failure->kind == ErrorKind::TimedOut && exchange.deadline.passed()) {
+      out_of_time = std::move(reply.failure);
+    }
+    if (!reply.taken) return false;
     result.handed_over = point;
     return true;
   };
   if (!referral.value().host && hand_over(HandOver::IanaNamesNoServer, first)) {
     return WhoisReply{};
   }
+  if (out_of_time) return *out_of_time;
   const WhoisServer target = referred_server(first, referral.value(), exchange, log);
   remember_referral(first, query, referral.value(), target, exchange);
   // IANA still names the registry that just failed: asking it again would
@@ -128,6 +132,7 @@ Result<WhoisReply> first_lookup(const WhoisServer& first, std::string_view query
       hand_over(HandOver::NamedServerUnreachable, target)) {
     return WhoisReply{};
   }
+  if (out_of_time) return *out_of_time;
   if (reply) reply.value().asked.insert(reply.value().asked.begin(), referral.value().iana);
   return reply;
 }
@@ -155,14 +160,14 @@ bool radb_fallback_allowed(std::string_view query, const WhoisLookupSettings& se
 }
 
 Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettings& settings,
-                                 const VerboseLog& log) {
+                                 const VerboseLog& log, const LookupDeadline& deadline) {
   log_query_start(query, settings, log);
   settings.proxy.log_choice("WHOIS", log);
   // Every connection of the lookup, the referral's included, takes it.
   const ScopedProxyRoute route(settings.proxy, log);
   // One deadline from here on: IANA's hop, the registry and RADB share it.
   LookupSettings exchange = settings.exchange;
-  exchange.deadline = LookupDeadline::after(settings.timeout);
+  exchange.deadline = deadline;
   LookupMemory memory(settings);
   exchange.memory = memory.get();
   const WhoisServer first = select_server(query, settings);
@@ -186,8 +191,8 @@ Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettin
   if (settings.follow) {
     // RADB's address, when it stood in (the registry's again otherwise).
     asked.insert(asked.end(), result.reply.asked.begin(), result.reply.asked.end());
-    result.referral =
-        follow_referral(result.reply.response, asked, query, log, settings.referral_timeout);
+    result.referral = follow_referral(result.reply.response, asked, query, log,
+                                      deadline.within(REFERRAL_TIMEOUT));
   }
   return result;
 }

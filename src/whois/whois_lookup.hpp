@@ -29,6 +29,14 @@ enum class HandOver {
   NamedServerUnreachable,  // the server IANA names refuses, resets or never connects
 };
 
+// What the other road says at a hand-over point: whether it takes the
+// query, and how it failed when it could not tell (its time may have run
+// out, which the WHOIS road must then not spend again).
+struct HandOverReply {
+  bool taken = false;
+  std::optional<Error> failure;
+};
+
 // What the user chose for the lookup, and the built-in servers it may ask.
 struct WhoisLookupSettings {
   BuiltinServers servers;
@@ -45,13 +53,10 @@ struct WhoisLookupSettings {
   // and nothing is kept.
   std::optional<CacheFolder> cache;
   Clock clock = [] { return std::chrono::system_clock::now(); };
-  // The whole lookup, referral aside, from its start; the referral then.
-  std::chrono::seconds timeout = DEFAULT_LOOKUP_TIMEOUT;
-  std::chrono::seconds referral_timeout = REFERRAL_TIMEOUT;
   // Asked at each point where another road may serve the query, with the
-  // server in question (IANA, or the one it names); true ends the lookup
-  // there. None: the WHOIS road alone.
-  std::function<bool(HandOver point, const WhoisServer& server)> hand_over;
+  // server in question (IANA, or the one it names); taking it ends the
+  // lookup there. None: the WHOIS road alone.
+  std::function<HandOverReply(HandOver point, const WhoisServer& server)> hand_over;
 };
 
 // What the lookup found.
@@ -78,10 +83,11 @@ WhoisServer select_server(std::string_view query, const WhoisLookupSettings& set
 // pinned by a server of their own, the BGP service or a DN42 lookup.
 bool radb_fallback_allowed(std::string_view query, const WhoisLookupSettings& settings);
 
-// The whole lookup of `query`, within the settings' time-outs. Fails when a
-// server on the way cannot be asked; a failed referral hop is part of the
-// result instead.
+// The whole lookup of `query`, by `deadline`: every server on the way,
+// and a referral followed with `follow` within REFERRAL_TIMEOUT of what is
+// left. Fails when a server on the way cannot be asked; a failed referral
+// hop is part of the result instead.
 Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettings& settings,
-                                 const VerboseLog& log);
+                                 const VerboseLog& log, const LookupDeadline& deadline);
 
 }  // namespace regscope

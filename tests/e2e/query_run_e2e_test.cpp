@@ -177,10 +177,11 @@ const Scenario FAILURES[] = {
      .wire = {{"iana", {"example.com\r\n"}}},
      .err = "Query failed: Cannot connect to WHOIS server: ${registry}:${port}\n",
      .status = 1},
-    {.name = "verbose failure: connecting line first, message on standard error",
+    {.name = "verbose failure: the connecting line, then the cause; the message on standard error",
      .roles = {refusing("custom")},
      .args = {"-v", "--no-server-color", "-s", "${custom}", "-p", "${port}", "x"},
-     .out = "Query: x\nUsing Custom server: ${custom}:${port}\nConnecting to: ${custom}:${port}\n",
+     .out = "Query: x\nUsing Custom server: ${custom}:${port}\nConnecting to: ${custom}:${port}\n"
+            "Cause: connection refused by ${custom}:${port}\n",
      .err = "Query failed: Cannot connect to WHOIS server: ${custom}:${port}\n",
      .status = 1},
     {.name = "server closes without an answer, no fallback",

@@ -140,14 +140,15 @@ TEST(QueryWhois, TheReplyNamesTheAddressItCameFrom) {
       same_endpoint(stream.value().peer(), socket_address(server.address(), server.port())));
 }
 
-TEST(QueryWhois, RefusedKeepsTheSystemErrorAsCause) {
+TEST(QueryWhois, RefusedSaysByWhichAddress) {
   const std::string address = refusing_address();
   std::ostringstream log_text;
   auto answer =
       query_whois(WhoisServer::custom(address, 43), "Q", VerboseLog(true, log_text), ample());
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error().message, "Cannot connect to WHOIS server: " + address + ":43");
-  EXPECT_EQ(answer.error().cause, "Connection refused");
+  EXPECT_EQ(answer.error().cause, "connection refused by " + address + ":43");
+  EXPECT_EQ(answer.error().kind, ErrorKind::Refused);
   EXPECT_EQ(log_text.str(), "Connecting to: " + address + ":43\n");
 }
 
@@ -223,8 +224,9 @@ TEST(Exchange, AnswersOverTheLimitAreRefused) {
   auto answer = exchange(std::move(stream).value(), "q\r\n", WhoisServer::custom("flood.test", 43),
                          VerboseLog(), ample(), 1000);
   ASSERT_FALSE(answer.ok());
-  EXPECT_EQ(answer.error(), (Error{"Failed to read response from WHOIS server",
-                                   "the answer is larger than 1000 bytes"}));
+  EXPECT_EQ(answer.error(),
+            (Error{"Failed to read response from WHOIS server",
+                   "the answer is larger than 1000 bytes", ErrorKind::InvalidAnswer}));
 }
 
 TEST(ProbeCapabilities, UnreachableServerGivesDefaultsSilently) {
@@ -295,14 +297,16 @@ TEST(ConnectBudget, TheProbeAndTheQueryShareOneBudgetPerHost) {
   // up on its own after 2 s, so the query's connection has what is left.
   BlackHole black_hole;
   ConnectBudget budget(std::chrono::milliseconds(2500));
-  EXPECT_EQ(probe_capabilities(whois_server(black_hole), VerboseLog(), budget, Deadline::max()),
+  EXPECT_EQ(probe_capabilities(whois_server(black_hole), VerboseLog(), budget, ample()),
             ServerCapabilities{});
   EXPECT_LE(budget.left(), std::chrono::milliseconds(500));
 
   auto stream = open_query_connection(whois_server(black_hole), QUERY_TIMEOUT, budget, ample());
   ASSERT_FALSE(stream.ok());
+  // The host had all of its time: it cannot be reached, which the whole
+  // budget says.
   EXPECT_EQ(stream.error(), (Error{"Cannot connect to WHOIS server: " + black_hole.endpoint(),
-                                   "Connection timed out"}));
+                                   "no answer within 2500 ms", ErrorKind::Unreachable}));
   EXPECT_EQ(budget.left(), std::chrono::milliseconds::zero());
 }
 
@@ -310,7 +314,7 @@ TEST(ConnectBudget, ALiveHostIsConnectedWithinIt) {
   FixtureServer server(standard_server("live\n"));
   ASSERT_TRUE(server.listening());
   ConnectBudget budget;
-  auto stream = budget.connect(server.address(), server.port(), Deadline::max());
+  auto stream = budget.connect(server.address(), server.port(), ample());
   ASSERT_TRUE(stream.ok()) << stream.error().message;
   EXPECT_EQ(read_answer(stream.value()), "live\n");
   // What is left is for the host's next connection.
@@ -344,7 +348,7 @@ TEST(BlackHoledHost, TheDefaultRoadFailsWithinTheBound) {
 TEST(ProbeServer, SaysWhetherTheServerAnsweredAndWithWhichLine) {
   const auto probe = [](const WhoisServer& server) {
     ConnectBudget budget;
-    return probe_server(server, VerboseLog(), budget, Deadline::max());
+    return probe_server(server, VerboseLog(), budget, ample());
   };
   FixtureServer rendering(
       rendering_server("% banner\r\n  X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true  \r\n", ""));

@@ -12,6 +12,7 @@
 
 #include "fixture/http_fixture_server.hpp"
 #include "rdap/http_client.hpp"
+#include "support/test_clock.hpp"
 
 namespace regscope::test_support {
 
@@ -24,14 +25,26 @@ class FakeHttpClient : public HttpClient {
   // How long a URL takes to answer; one that would take longer than the
   // time it is given times out then, as a real client does.
   std::map<std::string, std::chrono::milliseconds> delays;
+  // Where that time passes: none, in real time.
+  TestClock* clock = nullptr;
 
   // A URL not in the table is answered 404.
-  Result<HttpResponse> get(const std::string& url, std::chrono::milliseconds time_left) override {
+  Result<HttpResponse> get(const std::string& url, const LookupDeadline& deadline) override {
+    const std::chrono::milliseconds time_left = deadline.left();
     requested.push_back(url);
     time_given.push_back(time_left);
     if (auto delay = delays.find(url); delay != delays.end()) {
-      std::this_thread::sleep_for(std::min(delay->second, time_left));
-      if (delay->second > time_left) return Error{"Operation timed out", "Timeout was reached"};
+      const auto waited = std::min(delay->second, time_left);
+      if (clock) {
+        clock->skip(waited);
+      } else {
+        std::this_thread::sleep_for(waited);
+      }
+      if (delay->second > time_left) {
+        return Error{"Operation timed out",
+                     "no complete answer within " + duration_text(deadline.bound()),
+                     ErrorKind::TimedOut};
+      }
     }
     if (auto found = answers.find(url); found != answers.end()) return found->second;
     return HttpResponse{404, "", ""};

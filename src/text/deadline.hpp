@@ -1,0 +1,69 @@
+#pragma once
+
+// Deadlines: when a lookup, or one step of it, must be over. One is made
+// per lookup and every step takes what is left of it, so a slow step
+// leaves less to the next and none can restart the clock. Time is read on
+// a clock that tests may replace, so that time-outs are tested without
+// waiting for them.
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+
+namespace regscope {
+
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+class MonotonicClock {
+ public:
+  virtual ~MonotonicClock() = default;
+  virtual SteadyTime now() const = 0;
+  // With `lock` held on the mutex that guards what `done` reads, waits on
+  // `changed` until `done()` holds or the clock reaches `until`; returns
+  // `done()`.
+  virtual bool wait_until(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
+                          SteadyTime until, const std::function<bool()>& done) const = 0;
+};
+
+// The system's steady clock.
+const MonotonicClock& steady_time();
+
+class LookupDeadline {
+ public:
+  // At `at` on `clock`; a failure there names `bound`, the time it stands for.
+  LookupDeadline(SteadyTime at, std::chrono::milliseconds bound,
+                 const MonotonicClock& clock = steady_time())
+      : at_(at), bound_(bound), clock_(&clock) {}
+
+  // `bound` from now.
+  static LookupDeadline after(std::chrono::milliseconds bound,
+                              const MonotonicClock& clock = steady_time());
+
+  // For a step that may take no more than `left` from now: this deadline,
+  // or that earlier time, where a failure names `named` (all that the step
+  // stands for, which may be more than it had left: a host's connect time
+  // that an earlier connection spent in part).
+  LookupDeadline within(std::chrono::milliseconds left, std::chrono::milliseconds named) const;
+  LookupDeadline within(std::chrono::milliseconds left) const { return within(left, left); }
+
+  SteadyTime at() const { return at_; }
+  std::chrono::milliseconds bound() const { return bound_; }
+  const MonotonicClock& clock() const { return *clock_; }
+
+  // Rounded up, so that a wait for the deadline never ends just before it;
+  // never negative.
+  std::chrono::milliseconds left() const;
+  bool passed() const;
+
+ private:
+  SteadyTime at_;
+  std::chrono::milliseconds bound_;
+  const MonotonicClock* clock_;
+};
+
+// "30 s", or milliseconds for a duration that is not whole seconds ("250 ms").
+std::string duration_text(std::chrono::milliseconds duration);
+
+}  // namespace regscope

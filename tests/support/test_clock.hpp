@@ -1,0 +1,82 @@
+#pragma once
+
+// Steady time that tests move on by hand, so that time-outs are tested
+// without waiting for them: the system's steady clock plus whatever the
+// test skipped. Real time still passes underneath, so code that polls
+// sockets against a deadline on this clock never waits forever.
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+
+#include "text/deadline.hpp"
+
+namespace regscope::test_support {
+
+class TestClock : public MonotonicClock {
+ public:
+  SteadyTime now() const override {
+    const std::lock_guard lock(mutex_);
+    return std::chrono::steady_clock::now() + skipped_;
+  }
+
+  // Moves the clock on at once.
+  void skip(std::chrono::milliseconds duration) {
+    const std::lock_guard lock(mutex_);
+    skipped_ += std::max(duration, std::chrono::milliseconds::zero());
+  }
+
+  // All that tests skipped.
+  std::chrono::milliseconds skipped() const {
+    const std::lock_guard lock(mutex_);
+    return skipped_;
+  }
+
+  // Runs `event` when a wait on this clock reaches `after` from now: an
+  // answer that comes so much later.
+  void schedule(std::chrono::milliseconds after, std::function<void()> event) {
+    const SteadyTime at = now() + after;
+    const std::lock_guard lock(mutex_);
+    events_.emplace(at, std::move(event));
+  }
+
+  // Does not wait for the time: skips to the first event due by `until`
+  // and runs it (giving the thread it wakes a real moment to finish), or,
+  // with none due, to `until` itself.
+  bool wait_until(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
+                  SteadyTime until, const std::function<bool()>& done) const override {
+    for (;;) {
+      if (done()) return true;
+      std::function<void()> event;
+      {
+        const std::lock_guard guard(mutex_);
+        const SteadyTime current = std::chrono::steady_clock::now() + skipped_;
+        auto first = events_.begin();
+        if (first == events_.end() || first->first > until) {
+          if (current < until)
+            skipped_ += std::chrono::ceil<std::chrono::milliseconds>(until - current);
+          return done();
+        }
+        if (current < first->first) {
+          skipped_ += std::chrono::ceil<std::chrono::milliseconds>(first->first - current);
+        }
+        event = std::move(first->second);
+        events_.erase(first);
+      }
+      lock.unlock();
+      event();
+      lock.lock();
+      changed.wait_for(lock, std::chrono::seconds(10), done);
+    }
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::chrono::milliseconds skipped_{0};
+  mutable std::multimap<SteadyTime, std::function<void()>> events_;
+};
+
+}  // namespace regscope::test_support

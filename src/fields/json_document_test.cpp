@@ -10,6 +10,17 @@ namespace {
 
 using nlohmann::json;
 
+// The schema says which version of the document it describes, in its $id
+// (installed, the file names itself) as in the "schema" member it requires:
+// a document and its schema can be matched without fetching anything.
+TEST(JsonDocument, TheSchemaNamesTheVersionItDescribes) {
+  const json schema = json::parse(test_support::repository_schema());
+  EXPECT_EQ(schema["$id"], "urn:regscope:json-schema:" + std::to_string(JSON_SCHEMA_VERSION));
+  EXPECT_EQ(schema["properties"]["schema"]["const"], JSON_SCHEMA_VERSION);
+  JsonDocument document("example.com", std::nullopt, "whois", ObjectKind::Domain);
+  EXPECT_EQ(json::parse(document.text())["schema"], JSON_SCHEMA_VERSION);
+}
+
 TEST(JsonDocument, EveryControlIsAJsonEscape) {
   JsonDocument document("example.com", std::nullopt, "whois", ObjectKind::Domain);
   // ESC, BEL, CSI as a C1 control (U+009B), DEL, a lone CR.

@@ -1,5 +1,7 @@
 #include "main/road_choice.hpp"
 
+#include <unistd.h>
+
 #include <optional>
 #include <ostream>
 
@@ -99,7 +101,7 @@ class RdapRoad {
       return print_rdap_json(lookup.value(), query, log, out, err);
     }
     const RdapRunSettings run{chosen, output_options(cli), env};
-    auto text = run_rdap_query(query.sent, run, client(), log, deadline(), out, err);
+    auto text = run_rdap_query(query.sent, run, client(), log, deadline(), err);
     if (!text) return fail_query(err, text.error(), log);
     out << text.value() << '\n';
     return EXIT_OK;
@@ -196,7 +198,10 @@ int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& ser
     const bool through_iana = select_server(query.sent, settings).role == ServerRole::Iana;
     return print_whois_json(lookup.value(), query, through_iana, servers, log, out, err);
   }
-  print_whois_result(std::move(lookup).value(), output_options(cli), log, out, err, env);
+  OutputOptions options = output_options(cli);
+  // Pictures are fitted to the terminal that the answer is printed on.
+  if (cli.markdown && cli.images) options.terminal = measure_terminal(STDOUT_FILENO, env);
+  print_whois_result(std::move(lookup).value(), options, log, out, err, env);
   return EXIT_OK;
 }
 

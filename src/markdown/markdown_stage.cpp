@@ -10,8 +10,7 @@
 namespace regscope {
 
 MarkdownStageResult markdown_stage(std::string_view text, const MarkdownStageOptions& options,
-                                   const EnvLookup& env, const VerboseLog& log,
-                                   std::ostream& terminal) {
+                                   const EnvLookup& env, const VerboseLog& log) {
   if (!options.markdown) return {std::string(text), false};
   // Before detection: answers of any size come here, and the bounds cost
   // one pass.
@@ -27,7 +26,7 @@ MarkdownStageResult markdown_stage(std::string_view text, const MarkdownStageOpt
   }
   log.line("Rendering Markdown content", TextStyle::fg(AnsiColor::BrightCyan));
 
-  TerminalImageDisplay display(terminal, env);
+  TerminalImageDisplay display(env, options.terminal);
   const ImageContext images{display, temporary_directory(env)};
   return {render_markdown(text, options.images, images), true};
 }

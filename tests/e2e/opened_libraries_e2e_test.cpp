@@ -100,6 +100,30 @@ TEST(OpenedLibraries, WithoutCmarkAMarkdownAnswerIsShownAsItCame) {
   EXPECT_EQ(run.status, 0);
 }
 
+// A one-pixel PNG, red.
+const std::string RED_PIXEL =
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC";
+
+TEST(OpenedLibraries, WithoutChafaOrLibpngAPictureIsNotDrawnAndTheAnswerIsShown) {
+  const std::string markdown =
+      "# Example\n\n![x](data:image/png;base64," + RED_PIXEL + " \"Red\")\n";
+  FixtureServer server(
+      rendering_server("X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true images=png\r\n", markdown));
+  const std::vector<std::string> args = asking(server, {"--markdown", "--images", "AS1"});
+  const std::map<std::string, std::string> env = {{"TERM", "xterm-256color"}};
+  const ProgramRun drawn = run_binary(args, env);
+  // Half blocks: "\u2580" or "\u2584".
+  EXPECT_TRUE(contains(drawn.out, "\xe2\x96\x80") || contains(drawn.out, "\xe2\x96\x84"))
+      << drawn.out;
+  for (const char* library : {"libchafa.so.0", "libpng16.so.16"}) {
+    const ProgramRun run = run_binary(args, env, without({library}));
+    if (run.status == NO_PRIVATE_HOSTS_STATUS) GTEST_SKIP() << run.err;
+    EXPECT_TRUE(contains(run.out, "[Image display failed: Red]")) << library << "\n" << run.out;
+    EXPECT_TRUE(contains(run.out, "Example")) << library;
+    EXPECT_EQ(run.status, 0) << library << "\n" << run.err;
+  }
+}
+
 TEST(OpenedLibraries, WithoutLibidn2ANameBeyondAsciiCannotBeConverted) {
   const ProgramRun run = run_binary({"b\xc3\xbc"
                                      "cher.example"},

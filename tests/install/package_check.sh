@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The Debian package of a build tree: built with CPack, its fields and
 # dependencies checked, installed with apt-get, used (the program, its
-# manual, its completions), and removed again.
+# manual, its completions, the JSON Schema of --json), and removed again.
 #
-#   package_check.sh BUILD_DIR
+#   package_check.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build="$1"
+source_dir="$2"
 
 if [ "$(id -u)" -ne 0 ]; then
   echo "SKIP: installing a package needs root, and this check runs as uid $(id -u)"
@@ -83,6 +84,13 @@ done
 # The option list the build writes into the manual, not an empty marker.
 manual="$(zcat /usr/share/man/man1/regscope.1.gz)"
 grep -q '^\.OPT "\\-\\-timeout"' <<<"$manual" || fail "the installed manual lists no options"
+# The schema where the manual says it is, though the build tree was
+# configured for /usr/local.
+schema=/usr/share/regscope/regscope-json.schema.json
+cmp -s "$schema" "$source_dir/doc/regscope-json.schema.json" || fail "$schema is not the repository's schema"
+grep -qF '.I /usr/share/regscope/regscope\-json.schema.json' <<<"$manual" ||
+  fail "the installed manual does not name $schema"
+! grep -q '/usr/local' <<<"$manual" || fail "the installed manual names /usr/local"
 
 apt-get purge -y -qq -o DPkg::Lock::Timeout=120 regscope >/dev/null
 installed=0

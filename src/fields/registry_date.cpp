@@ -1,16 +1,12 @@
 #include "fields/registry_date.hpp"
 
-#include <unicode/gregocal.h>
-#include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
-
 #include <array>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "text/ascii.hpp"
+#include "text/icu_library.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -79,27 +75,53 @@ constexpr std::array<OrderHint, 5> DAY_MONTH_ORDER_HINTS = {{
 constexpr int EARLIEST_YEAR = 1980;
 constexpr int LATEST_YEAR = 2199;
 
+// ICU's date formats, through libicui18n, opened when a date is first
+// read.
+const IcuI18n* icu_dates() {
+  const auto& library = icu_i18n();
+  return library ? &library.value() : nullptr;
+}
+
 // The formats, made once per thread: ICU's formats are not safe to share.
 struct Formats {
-  std::vector<std::unique_ptr<icu::SimpleDateFormat>> formats;
-  std::unique_ptr<icu::Calendar> utc;
+  struct CloseFormat {
+    const IcuI18n* icu;
+    void operator()(UDateFormat* format) const { icu->close_format(format); }
+  };
+  struct CloseCalendar {
+    const IcuI18n* icu;
+    void operator()(UCalendar* calendar) const { icu->close_calendar(calendar); }
+  };
+  const IcuI18n* icu = nullptr;
+  const IcuCommon* common = nullptr;
+  std::vector<std::unique_ptr<UDateFormat, CloseFormat>> formats;
+  std::unique_ptr<UCalendar, CloseCalendar> utc{nullptr, CloseCalendar{nullptr}};
 };
+
+constexpr UChar GMT[] = u"GMT";
+constexpr int32_t GMT_LENGTH = 3;
+constexpr const char* US_ENGLISH = "en_US";
 
 const Formats* formats() {
   thread_local const Formats made = [] {
     Formats built;
+    const IcuI18n* icu = icu_dates();
+    const auto& common = icu_common();
+    if (!icu || !common) return built;
+    built.icu = icu;
+    built.common = &common.value();
     UErrorCode status = U_ZERO_ERROR;
-    built.utc = std::make_unique<icu::GregorianCalendar>(*icu::TimeZone::getGMT(), status);
+    built.utc = {icu->open_calendar(GMT, GMT_LENGTH, US_ENGLISH, UCAL_GREGORIAN, &status),
+                 Formats::CloseCalendar{icu}};
     for (const DateForm& form : DATE_FORMS) {
       UErrorCode error = U_ZERO_ERROR;
-      auto format = std::make_unique<icu::SimpleDateFormat>(
-          icu::UnicodeString::fromUTF8(form.pattern), icu::Locale::getUS(), error);
-      if (U_FAILURE(error)) {
-        built.formats.push_back(nullptr);
-        continue;
-      }
-      format->setLenient(false);
-      format->adoptTimeZone(icu::TimeZone::getGMT()->clone());
+      const std::u16string pattern = utf16_of(*built.common, form.pattern);
+      std::unique_ptr<UDateFormat, Formats::CloseFormat> format(
+          icu->open_format(UDAT_PATTERN, UDAT_PATTERN, US_ENGLISH, GMT, GMT_LENGTH, pattern.data(),
+                           static_cast<int32_t>(pattern.size()), &error),
+          Formats::CloseFormat{icu});
+      if (U_FAILURE(error)) format.reset();
+      if (format) icu->set_lenient(format.get(), false);
       built.formats.push_back(std::move(format));
     }
     if (U_FAILURE(status)) built.utc.reset();
@@ -170,29 +192,33 @@ std::optional<std::string> parse_whole(const std::string& text, DayMonthOrder or
   if (!made) return std::nullopt;
   const auto candidate = normalized(text, order);
   if (!candidate || candidate->empty()) return std::nullopt;
-  const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(*candidate);
+  const IcuI18n& icu = *made->icu;
+  const std::u16string unicode = utf16_of(*made->common, *candidate);
+  const auto length = static_cast<int32_t>(unicode.size());
+  UCalendar* utc = made->utc.get();
   for (size_t f = 0; f < DATE_FORMS.size(); ++f) {
     const auto& format = made->formats[f];
     if (!format) continue;
-    icu::ParsePosition position(0);
-    const UDate date = format->parse(unicode, position);
-    if (position.getErrorIndex() >= 0 || position.getIndex() != unicode.length()) continue;
+    // A parse that stops short of the end fails too: the whole text is the date.
+    int32_t position = 0;
+    UErrorCode parsed = U_ZERO_ERROR;
+    const UDate date = icu.parse(format.get(), unicode.data(), length, &position, &parsed);
+    if (U_FAILURE(parsed) || position != length) continue;
 
     UErrorCode status = U_ZERO_ERROR;
-    icu::Calendar& utc = *made->utc;
-    utc.setTime(date, status);
-    const int year = utc.get(UCAL_YEAR, status);
-    const int month = utc.get(UCAL_MONTH, status) + 1;
-    const int day = utc.get(UCAL_DATE, status);
-    if (U_FAILURE(status) || utc.get(UCAL_ERA, status) != 1 || year < EARLIEST_YEAR ||
+    icu.set_millis(utc, date, &status);
+    const int year = icu.get(utc, UCAL_YEAR, &status);
+    const int month = icu.get(utc, UCAL_MONTH, &status) + 1;
+    const int day = icu.get(utc, UCAL_DATE, &status);
+    if (U_FAILURE(status) || icu.get(utc, UCAL_ERA, &status) != 1 || year < EARLIEST_YEAR ||
         year > LATEST_YEAR) {
       return std::nullopt;
     }
     char iso[96];
     if (DATE_FORMS[f].zoned) {
       std::snprintf(iso, sizeof iso, "%04d-%02d-%02dT%02d:%02d:%02dZ", year, month, day,
-                    utc.get(UCAL_HOUR_OF_DAY, status), utc.get(UCAL_MINUTE, status),
-                    utc.get(UCAL_SECOND, status));
+                    icu.get(utc, UCAL_HOUR_OF_DAY, &status), icu.get(utc, UCAL_MINUTE, &status),
+                    icu.get(utc, UCAL_SECOND, &status));
     } else {
       std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
     }

@@ -373,8 +373,7 @@ Result<T> ConnectBudget::spend(const LookupDeadline& deadline, Step&& step) {
   const MonotonicClock& clock = deadline.clock();
   const SteadyTime started = clock.now();
   Result<T> done = step(deadline.within(left_, total_));
-  const auto took = std::chrono::ceil<std::chrono::milliseconds>(clock.now() - started);
-  left_ = std::max(left_ - took, std::chrono::milliseconds::zero());
+  left_ = std::max(left_ - (clock.now() - started), SteadyTime::duration::zero());
   if (!done && done.error().kind == ErrorKind::TimedOut && !deadline.passed()) {
     // The host had all its time and was not reached: another road may
     // serve the query.

@@ -18,7 +18,9 @@ import os
 import re
 import sys
 
-# Top to bottom. The entry decides the road; the two lookups fetch answers;
+# Top to bottom. The entry decides the road; the session holds what every
+# lookup of a run shares (the cache, the memory of servers, the HTTP client,
+# the WHOIS transport, the clocks); the two lookups fetch answers;
 # protocol carries WHOIS queries; the stages turn an answer into output
 # (legal drops the notices that the user asks to hide);
 # the log writes styled lines; style, the registry facts, the fields read
@@ -26,6 +28,7 @@ import sys
 # reading with bounds serves the fields and RDAP alike; text is the floor.
 LEVELS = [
     ["main"],
+    ["session"],
     ["whois", "rdap"],
     ["protocol"],
     ["colorize", "hyperlink", "markdown", "legal"],

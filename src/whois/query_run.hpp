@@ -78,8 +78,9 @@ struct LookupSettings {
   // What earlier runs learnt of IANA's referrals and of servers' answers
   // to the probe, and what this run learns; none: ask everything afresh.
   RunMemory* memory = nullptr;
-  // The way every connection of the lookup goes.
-  WhoisTransport* transport = &direct_transport();
+  // The way every connection of the lookup goes: given by its session,
+  // never a default that would pass the user's proxy by.
+  WhoisTransport* transport = nullptr;
 };
 
 // The server to ask after IANA: the one it names (on IANA's port), or the

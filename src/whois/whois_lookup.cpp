@@ -1,5 +1,6 @@
 #include "whois/whois_lookup.hpp"
 
+#include <cassert>
 #include <vector>
 
 #include "protocol/whois_query.hpp"
@@ -139,6 +140,7 @@ Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettin
   log_query_start(query, settings, log);
   // Every connection of the lookup, the referral's included, takes the
   // transport's route.
+  assert(settings.transport);
   settings.transport->route().log_choice("WHOIS", log);
   // One deadline from here on: IANA's hop, the registry and RADB share it.
   LookupSettings exchange = settings.exchange;

@@ -46,10 +46,11 @@ struct WhoisLookupSettings {
   LookupSettings exchange;                        // how every server is talked to
   bool follow = false;                            // one more hop to a referred server
   // The session's: the way every connection of the lookup goes (through
-  // the proxy of its route, if any), and where the lookup finds and leaves
-  // what it learns of servers (IANA's referrals, answers to the probe);
-  // without a memory every server is asked afresh and nothing is kept.
-  WhoisTransport* transport = &direct_transport();
+  // the proxy of its route, if any; required), and where the lookup finds
+  // and leaves what it learns of servers (IANA's referrals, answers to the
+  // probe); without a memory every server is asked afresh and nothing is
+  // kept.
+  WhoisTransport* transport = nullptr;
   RunMemory* memory = nullptr;
   // Asked at each point where another road may serve the query, with the
   // server in question (IANA, or the one it names); taking it ends the

@@ -64,8 +64,9 @@ Result<IanaReferral> follow_iana_referral(WhoisTransport& transport, const Whois
 
 Result<WhoisReply> ask_server(const WhoisServer& server, std::string_view query,
                               const LookupSettings& settings, const VerboseLog& log) {
-  if (settings.plain)
+  if (settings.plain) {
     return query_whois(*settings.transport, server, query, log, settings.deadline);
+  }
   return remembered_negotiated_query(*settings.transport, server, query, settings.rendering,
                                      settings.memory, log, settings.deadline);
 }

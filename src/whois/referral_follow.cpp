@@ -8,6 +8,7 @@
 #include "protocol/proxy_route.hpp"
 #include "protocol/proxy_tunnel.hpp"
 #include "protocol/whois_query.hpp"
+#include "query/domain_name.hpp"
 #include "text/text.hpp"
 #include "whois/host_port.hpp"
 
@@ -38,8 +39,7 @@ bool is_host_name(std::string_view text) {
 // "0x"), a trailing dot aside: resolvers then read the whole name as an
 // IPv4 address in one of its old forms ("127.1", "0x7f.1").
 bool ends_in_number(std::string_view host) {
-  if (!host.empty() && host.back() == '.') host.remove_suffix(1);
-  std::string_view label = host.substr(host.rfind('.') + 1);
+  std::string_view label = top_level_domain(host);
   if (label.empty()) return false;
   const bool hex = label.size() >= 2 && label[0] == '0' && (label[1] == 'x' || label[1] == 'X');
   if (hex) label.remove_prefix(2);

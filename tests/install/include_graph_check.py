@@ -22,8 +22,10 @@ import sys
 # protocol carries WHOIS queries; the stages turn an answer into output
 # (legal drops the notices that the user asks to hide);
 # the log writes styled lines; style, the registry facts, the fields read
-# from answers and the on-disk cache need only what lies below them; JSON
-# reading with bounds serves the fields and RDAP alike; text is the floor.
+# from answers and the on-disk cache need only what lies below them; the
+# query, read once, and the numbers and names it is made of serve every
+# room that asks what an object is; JSON reading with bounds serves the
+# fields and RDAP alike; text is the floor.
 LEVELS = [
     ["main"],
     ["whois", "rdap"],
@@ -31,6 +33,7 @@ LEVELS = [
     ["colorize", "hyperlink", "markdown", "legal"],
     ["log"],
     ["style", "registry", "fields", "cache"],
+    ["query"],
     ["json"],
     ["text"],
 ]

@@ -153,6 +153,8 @@ std::optional<NumberRange> parse_as_range(std::string_view text) {
 }
 
 std::optional<NumberRange> parse_address(std::string_view text) {
+  // inet_pton would stop at a NUL and take what came before it.
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
   const std::string copy(text);
   for (const NumberKind kind : {NumberKind::Ipv4, NumberKind::Ipv6}) {
     Value value{};

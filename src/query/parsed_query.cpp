@@ -55,13 +55,15 @@ bool read_numbers(ParsedQuery& query) {
 void read_name(ParsedQuery& query) {
   if (looks_like_handle(query.sent)) {
     query.form = QueryForm::Handle;
-  } else if (auto range = reverse_dns_range(query.name)) {
+    return;
+  }
+  if (!is_domain_name(query.sent)) return;
+  query.form = QueryForm::Domain;
+  query.tld = std::string(top_level_domain(query.sent));
+  if (auto range = reverse_dns_range(query.name)) {
     query.form = QueryForm::ReverseDns;
     query.numbers = std::move(range);
-  } else if (is_domain_name(query.sent)) {
-    query.form = QueryForm::Domain;
   }
-  if (query.is_domain()) query.tld = std::string(top_level_domain(query.sent));
 }
 
 }  // namespace

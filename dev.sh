@@ -278,6 +278,15 @@ seed_corpora() {
     printf 'inetnum: 0.0.0.0 - 255.255.255.255\n' >"$dir/corpus/server_memory_fuzz/all-of-ipv4"
     printf 'inet6num: ::/0\n' >"$dir/corpus/server_memory_fuzz/all-of-ipv6"
   fi
+  if [ -d "$dir/corpus/parsed_query_fuzz" ]; then
+    # Each form a query can take, read by its form (the first byte).
+    local query n=0
+    for query in example.com bücher.de 2.0.192.in-addr.arpa 8.b.d.0.1.0.0.2.ip6.arpa 192.0.2.77/24 \
+      2001:db8::1 '192.0.2.0 - 192.0.2.255' AS64496 64496 'AS64496 - AS64511' ARIN-HOSTMASTER \
+      'ｅｘａｍｐｌｅ．ｃｏｍ' AS4242420000 '-i origin AS64496'; do
+      printf '\000%s' "$query" >"$dir/corpus/parsed_query_fuzz/query-$((n += 1))"
+    done
+  fi
   if [ -d "$dir/corpus/base64_fuzz" ]; then
     printf 'Zm9vYmFy' >"$dir/corpus/base64_fuzz/foobar"
     printf 'Zg==' >"$dir/corpus/base64_fuzz/f"

@@ -34,7 +34,7 @@ class NoProxyList {
 
  private:
   bool everything_ = false;
-  std::vector<std::string> names_;  // lower case, no leading or final dot
+  std::vector<std::string> names_;   // lower case, no leading or final dot
   std::vector<NumberRange> ranges_;  // a single address is a block of one
 };
 

@@ -129,7 +129,8 @@ TEST(NumberRange, PrefixLengthAndSpan) {
   EXPECT_EQ(parse_address_range("2001:db8::1")->prefix_length(), 128);
   EXPECT_EQ(parse_address_range("192.0.2.0 - 192.0.2.9")->prefix_length(), std::nullopt);
   EXPECT_EQ(parse_as_range("1-2")->prefix_length(), std::nullopt);
-  EXPECT_LT(parse_address_range("192.0.2.0/25")->span(), parse_address_range("192.0.2.0/24")->span());
+  EXPECT_LT(parse_address_range("192.0.2.0/25")->span(),
+            parse_address_range("192.0.2.0/24")->span());
   EXPECT_LT(parse_as_range("10-20")->span(), parse_as_range("1-12")->span());
   EXPECT_EQ(parse_as_range("264605-265628")->first_number(), 264605u);
   EXPECT_EQ(parse_as_range("264605-265628")->last_number(), 265628u);

@@ -64,7 +64,8 @@ void check_query(const ParsedQuery& query) {
   }
   // A domain's TLD is the last label of what is sent, and nothing else has one.
   if (query.is_domain() != !query.tld.empty()) std::abort();
-  if (query.is_domain() && (!is_domain_name(query.sent) || query.tld != top_level_domain(query.sent))) {
+  if (query.is_domain() &&
+      (!is_domain_name(query.sent) || query.tld != top_level_domain(query.sent))) {
     std::abort();
   }
   if (query.form == QueryForm::ReverseDns && reverse_dns_range(query.name) != query.numbers) {

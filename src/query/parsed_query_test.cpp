@@ -107,8 +107,8 @@ TEST(ParseQuery, Dn42AsNumbersByTheirPrefixInAnyCase) {
     const char* typed;
     bool dn42;
   } cases[] = {
-      {"AS4242420000", true}, {"as4242421080", true},  {"aS42424", true},
-      {"AS42424-X", true},    {"AS4242", false},       {"AS64496", false},
+      {"AS4242420000", true}, {"as4242421080", true},   {"aS42424", true},
+      {"AS42424-X", true},    {"AS4242", false},        {"AS64496", false},
       {"example.com", false}, {" AS4242420000", false}, {"4242420000", false},
   };
   for (const auto& c : cases) {

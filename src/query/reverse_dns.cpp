@@ -40,7 +40,8 @@ std::optional<uint8_t> label_value(std::string_view label, NumberKind kind) {
     if (!value) return std::nullopt;
     return static_cast<uint8_t>(*value);
   }
-  if (label.size() != 1 || !std::isxdigit(static_cast<unsigned char>(label[0]))) return std::nullopt;
+  if (label.size() != 1 || !std::isxdigit(static_cast<unsigned char>(label[0])))
+    return std::nullopt;
   const char c = label[0];
   return static_cast<uint8_t>(c <= '9' ? c - '0' : c - 'a' + 10);
 }
@@ -52,7 +53,8 @@ std::optional<NumberRange> reverse_dns_range(std::string_view name) {
       to_lower(ends_with(name, ".") ? name.substr(0, name.size() - 1) : name);
   for (const ReverseZone& zone : REVERSE_ZONES) {
     if (!ends_with(lowered, zone.suffix)) continue;
-    const std::string_view rest = std::string_view(lowered).substr(0, lowered.size() - zone.suffix.size());
+    const std::string_view rest =
+        std::string_view(lowered).substr(0, lowered.size() - zone.suffix.size());
     const std::vector<std::string_view> parts = labels_of(rest);
     if (parts.size() > zone.max_labels) return std::nullopt;
     // Most significant part last: read the labels from the end.
@@ -68,7 +70,8 @@ std::optional<NumberRange> reverse_dns_range(std::string_view name) {
         address[index / 2] |= static_cast<uint8_t>(index % 2 == 0 ? *value << 4 : *value);
       }
     }
-    return NumberRange::prefix(zone.kind, address, static_cast<int>(parts.size()) * zone.bits_per_label);
+    return NumberRange::prefix(zone.kind, address,
+                               static_cast<int>(parts.size()) * zone.bits_per_label);
   }
   return std::nullopt;
 }

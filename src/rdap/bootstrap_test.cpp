@@ -24,7 +24,8 @@ const char* const REGISTRY = R"({
 std::string first_url(std::string_view object) {
   auto services = parse_bootstrap(REGISTRY);
   EXPECT_TRUE(services.ok());
-  const auto urls = find_service(services.value(), classify_rdap_query(test_support::parsed(object)));
+  const auto urls =
+      find_service(services.value(), classify_rdap_query(test_support::parsed(object)));
   return urls.empty() ? std::string("none") : urls.front();
 }
 
@@ -62,8 +63,9 @@ TEST(FindService, EachKindByItsRule) {
 TEST(FindService, AllUrlsOfTheServiceInOrder) {
   auto services = parse_bootstrap(REGISTRY);
   ASSERT_TRUE(services.ok());
-  EXPECT_EQ(find_service(services.value(), classify_rdap_query(test_support::parsed("example.com"))),
-            (std::vector<std::string>{"https://rdap.example.com/", "http://rdap.example.com/"}));
+  EXPECT_EQ(
+      find_service(services.value(), classify_rdap_query(test_support::parsed("example.com"))),
+      (std::vector<std::string>{"https://rdap.example.com/", "http://rdap.example.com/"}));
 }
 
 // IANA's object-tag registry (RFC 8521): maintainers, tags, URLs.

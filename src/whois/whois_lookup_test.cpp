@@ -88,7 +88,8 @@ TEST(RadbFallbackAllowed, OnlyWhenTheServerWasNotPinned) {
       {"dn42 asn", "as4242420000", settings(), false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(radb_fallback_allowed(test_support::parsed(c.query), c.settings), c.allowed) << c.name;
+    EXPECT_EQ(radb_fallback_allowed(test_support::parsed(c.query), c.settings), c.allowed)
+        << c.name;
   }
 }
 

@@ -21,8 +21,8 @@
 #include "fixture/http_fixture_server.hpp"
 #include "fixture/rdap_documents.hpp"
 #include "support/case_name.hpp"
-#include "whois/server_memory.hpp"
 #include "support/parsed_query.hpp"
+#include "whois/server_memory.hpp"
 
 namespace regscope::test_support {
 namespace {

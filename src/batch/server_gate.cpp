@@ -14,6 +14,7 @@ struct ServerGate::ServerState {
   ServerLimits limits;
   unsigned in_flight = 0;
   std::deque<uint64_t> queue;  // tickets, first come first served
+  uint64_t arrivals = 0;
   std::optional<SteadyTime> last_start;
   SteadyTime held_until = SteadyTime::min();
   SteadyTime hold_began = SteadyTime::min();
@@ -83,6 +84,7 @@ Result<ServerGate::Slot> ServerGate::acquire(const ServerKey& server,
   ServerState& state = state_of(server);
   const uint64_t ticket = next_ticket_++;
   state.queue.push_back(ticket);
+  ++state.arrivals;
   changed();
   lock.unlock();
   tell_listener();
@@ -223,7 +225,7 @@ ServerLoad ServerGate::load(const ServerKey& server) {
   const std::lock_guard lock(mutex_);
   const ServerState& state = state_of(server);
   ServerLoad load{state.limits, state.in_flight, static_cast<unsigned>(state.queue.size()),
-                  std::nullopt};
+                  state.arrivals, std::nullopt};
   if (state.held_until > clock_.now()) load.held_until = state.held_until;
   return load;
 }

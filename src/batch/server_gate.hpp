@@ -107,6 +107,7 @@ struct ServerLoad {
   ServerLimits limits;
   unsigned in_flight = 0;  // turns taken and not given back
   unsigned waiting = 0;    // lookups in its queue
+  uint64_t arrivals = 0;   // lookups that ever came to its queue
   std::optional<SteadyTime> held_until;
 };
 

@@ -23,6 +23,10 @@
 //
 // A line the reader refuses, or a query that is a usage error, is
 // delivered at once, under its own index, as that line's failure. The
+// writer erases the ProgressLine before it writes when standard output
+// and standard error are the same terminal, and updates it after; a timer
+// (or the main thread between submits) calls its tick() with the counts
+// and gate.held_servers(). The
 // first server is the one the road will ask first as far as the session
 // knows (the registry that the server memory remembers for the TLD, else
 // IANA; the RDAP host the bootstrap file names): a wrong guess costs only

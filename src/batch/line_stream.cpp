@@ -73,6 +73,20 @@ Result<bool> LineStream::fill() {
   return true;
 }
 
+StreamLine LineStream::take_line(size_t stop, size_t resume, bool skipped, bool ended) {
+  StreamLine line;
+  line.number = ++number_;
+  line.ended = ended;
+  if (stop > begin_ && buffer_[stop - 1] == '\r') --stop;
+  if (skipped || stop - begin_ > max_line_bytes_) {
+    line.too_long = true;
+  } else {
+    line.text = std::string_view(buffer_.data() + begin_, stop - begin_);
+  }
+  begin_ = resume;
+  return line;
+}
+
 Result<std::optional<StreamLine>> LineStream::next() {
   size_t scanned = begin_;
   bool skipping = false;
@@ -80,17 +94,7 @@ Result<std::optional<StreamLine>> LineStream::next() {
     const void* newline = std::memchr(buffer_.data() + scanned, '\n', end_ - scanned);
     if (newline) {
       const size_t at = static_cast<size_t>(static_cast<const char*>(newline) - buffer_.data());
-      StreamLine line;
-      line.number = ++number_;
-      size_t stop = at;
-      if (stop > begin_ && buffer_[stop - 1] == '\r') --stop;
-      if (skipping || stop - begin_ > max_line_bytes_) {
-        line.too_long = true;
-      } else {
-        line.text = std::string_view(buffer_.data() + begin_, stop - begin_);
-      }
-      begin_ = at + 1;
-      return std::optional<StreamLine>(line);
+      return std::optional<StreamLine>(take_line(at, at + 1, skipping, true));
     }
     if (!skipping && end_ - begin_ > max_line_bytes_ + 1) skipping = true;
     if (skipping) {
@@ -106,18 +110,7 @@ Result<std::optional<StreamLine>> LineStream::next() {
     if (!more) return more.error();
     if (more.value()) continue;
     if (!skipping && begin_ == end_) return std::optional<StreamLine>();
-    StreamLine line;
-    line.number = ++number_;
-    line.ended = false;
-    size_t stop = end_;
-    if (stop > begin_ && buffer_[stop - 1] == '\r') --stop;
-    if (skipping || stop - begin_ > max_line_bytes_) {
-      line.too_long = true;
-    } else {
-      line.text = std::string_view(buffer_.data() + begin_, stop - begin_);
-    }
-    begin_ = end_;
-    return std::optional<StreamLine>(line);
+    return std::optional<StreamLine>(take_line(end_, end_, skipping, false));
   }
 }
 

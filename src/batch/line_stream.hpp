@@ -75,6 +75,9 @@ class LineStream {
  private:
   // Reads more after what is held; false at the end.
   Result<bool> fill();
+  // The line held from begin_ to `stop` (its line end not included), the
+  // next to start at `resume`.
+  StreamLine take_line(size_t stop, size_t resume, bool skipped, bool ended);
 
   ByteSource& source_;
   size_t max_line_bytes_;

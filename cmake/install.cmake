@@ -55,6 +55,7 @@ install(FILES ${PROJECT_BINARY_DIR}/completions/regscope.fish
   DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
 
 # The Debian package: `cpack -G DEB` in a build tree (./dev.sh package).
+string(REGEX MATCH "^[0-9]+" REGSCOPE_ICU_MAJOR "${ICU_VERSION}")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME regscope)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -77,8 +78,21 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # regscope_<version>_<arch>.deb
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Run-time dependencies as dpkg-shlibdeps finds them in the binary: the
-# shared libraries it links, never their -dev packages.
+# shared libraries it links, never their -dev packages. The libraries it
+# opens at run time (text/shared_library.hpp) are invisible to dpkg-shlibdeps
+# and named here, each with the version it would compute from the functions
+# called; libcurl4 from the first version with every option the RDAP road
+# sets (CURLOPT_PROTOCOLS_STR); ICU's package is the one of its version,
+# which every name of its functions carries. tests/install/package_check.sh
+# checks that every library the program opens has its package here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS
+  "libcurl4 (>= 7.85.0)"
+  "libidn2-0 (>= 2.0.0)"
+  "libcmark0.30.2 (>= 0.30.2)"
+  "libchafa0 (>= 1.6.0)"
+  "libpng16-16 (>= 1.6.2-1)"
+  "libicu${REGSCOPE_ICU_MAJOR}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

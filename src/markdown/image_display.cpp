@@ -77,6 +77,7 @@ Result<void> TerminalImageDisplay::display_image_file(const std::string& path,
     if (auto taken = budget.take_pixels(size.value().width, size.value().height); !taken) {
       return taken.error();
     }
+    if (auto drawable = pictures_drawable(); !drawable) return drawable.error();
     auto image = decode_image(bytes.value());
     if (!image) return image.error();
     bytes.value() = {};  // no longer needed while drawing

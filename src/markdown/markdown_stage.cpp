@@ -3,6 +3,7 @@
 #include "markdown/image_display.hpp"
 #include "markdown/markdown_bounds.hpp"
 #include "markdown/markdown_detection.hpp"
+#include "markdown/markdown_events.hpp"
 #include "markdown/markdown_renderer.hpp"
 #include "markdown/temporary_image_file.hpp"
 
@@ -18,6 +19,11 @@ MarkdownStageResult markdown_stage(std::string_view text, const MarkdownStageOpt
     return {std::string(text), false};
   }
   if (!is_markdown(text)) return {std::string(text), false};
+  if (auto reader = markdown_reader_available(); !reader) {
+    log.labelled("Markdown not rendered", TextStyle::fg(AnsiColor::BrightYellow),
+                 reader.error().message);
+    return {std::string(text), false};
+  }
   log.line("Rendering Markdown content", TextStyle::fg(AnsiColor::BrightCyan));
 
   TerminalImageDisplay display(env, options.terminal);

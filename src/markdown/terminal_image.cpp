@@ -14,28 +14,76 @@
 #include <vector>
 
 #include "style/color_switch.hpp"
+#include "text/shared_library.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
 namespace {
 
+// chafa, with GLib under it, is opened when a picture is first drawn:
+// most lookups draw none. Every function called, X(name) for
+// `chafa_name`, and GLib's one.
+#define REGSCOPE_CHAFA_FUNCTIONS(X)  \
+  X(canvas_config_new)               \
+  X(canvas_config_set_canvas_mode)   \
+  X(canvas_config_set_cell_geometry) \
+  X(canvas_config_set_geometry)      \
+  X(canvas_config_set_pixel_mode)    \
+  X(canvas_config_set_symbol_map)    \
+  X(canvas_config_unref)             \
+  X(canvas_draw_all_pixels)          \
+  X(canvas_new)                      \
+  X(canvas_print)                    \
+  X(canvas_unref)                    \
+  X(symbol_map_add_by_tags)          \
+  X(symbol_map_new)                  \
+  X(symbol_map_unref)                \
+  X(term_db_detect)                  \
+  X(term_db_get_default)             \
+  X(term_db_get_fallback_info)       \
+  X(term_info_emit_reset_attributes) \
+  X(term_info_have_seq)              \
+  X(term_info_supplement)            \
+  X(term_info_unref)
+
+struct ChafaLibrary {
+#define REGSCOPE_CHAFA_MEMBER(name) decltype(&::chafa_##name) name = nullptr;
+  REGSCOPE_CHAFA_FUNCTIONS(REGSCOPE_CHAFA_MEMBER)
+#undef REGSCOPE_CHAFA_MEMBER
+  decltype(&::g_string_free) string_free = nullptr;
+};
+
+const Result<ChafaLibrary>& chafa_library() {
+  static const Result<ChafaLibrary> opened = open_function_table<ChafaLibrary>(
+      "libchafa.so.0", [](const SharedLibrary& library, ChafaLibrary& chafa, std::string& missing) {
+#define REGSCOPE_CHAFA_FIND(name) library.find("chafa_" #name, chafa.name, missing);
+        REGSCOPE_CHAFA_FUNCTIONS(REGSCOPE_CHAFA_FIND)
+#undef REGSCOPE_CHAFA_FIND
+        // GLib is chafa's own dependency: found through chafa.
+        library.find("g_string_free", chafa.string_free, missing);
+      });
+  return opened;
+}
+
 // Owns a GLib-style reference.
-template <class T, void (*Unref)(T*)>
+template <class T>
 struct Ref {
   T* ptr;
-  explicit Ref(T* p) : ptr(p) {}
+  void (*unref)(T*);
+  Ref(T* p, void (*release)(T*)) : ptr(p), unref(release) {}
   ~Ref() {
-    if (ptr != nullptr) Unref(ptr);
+    if (ptr != nullptr) unref(ptr);
   }
   Ref(const Ref&) = delete;
   Ref& operator=(const Ref&) = delete;
 };
-using TermInfoRef = Ref<ChafaTermInfo, chafa_term_info_unref>;
-using ConfigRef = Ref<ChafaCanvasConfig, chafa_canvas_config_unref>;
-using CanvasRef = Ref<ChafaCanvas, chafa_canvas_unref>;
-using SymbolMapRef = Ref<ChafaSymbolMap, chafa_symbol_map_unref>;
+using TermInfoRef = Ref<ChafaTermInfo>;
+using ConfigRef = Ref<ChafaCanvasConfig>;
+using CanvasRef = Ref<ChafaCanvas>;
+using SymbolMapRef = Ref<ChafaSymbolMap>;
 struct FreeGString {
-  void operator()(GString* text) const { g_string_free(text, TRUE); }
+  const ChafaLibrary* chafa;
+  void operator()(GString* text) const { chafa->string_free(text, TRUE); }
 };
 
 // The variables chafa's terminal database recognises a terminal by.
@@ -46,7 +94,7 @@ constexpr std::array<const char*, 9> TERMINAL_VARIABLES = {
 
 // chafa's terminal database, asked with `env` rather than the process's own
 // environment, so tests can name any terminal.
-ChafaTermInfo* detect_terminal(const EnvLookup& env) {
+ChafaTermInfo* detect_terminal(const ChafaLibrary& chafa, const EnvLookup& env) {
   std::vector<std::string> entries;
   for (const char* name : TERMINAL_VARIABLES) {
     if (auto value = env(name)) entries.push_back(std::string(name) + "=" + *value);
@@ -54,15 +102,16 @@ ChafaTermInfo* detect_terminal(const EnvLookup& env) {
   std::vector<gchar*> envp;
   for (auto& entry : entries) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  return chafa_term_db_detect(chafa_term_db_get_default(), envp.data());
+  return chafa.term_db_detect(chafa.term_db_get_default(), envp.data());
 }
 
-PictureProtocol protocol_of(ChafaTermInfo* info, const ImagePrintSettings& settings) {
-  if (settings.use_iterm && chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE)) {
+PictureProtocol protocol_of(const ChafaLibrary& chafa, ChafaTermInfo* info,
+                            const ImagePrintSettings& settings) {
+  if (settings.use_iterm && chafa.term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE)) {
     return PictureProtocol::Iterm;
   }
   if (settings.use_kitty &&
-      chafa_term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) {
+      chafa.term_info_have_seq(info, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1)) {
     return PictureProtocol::Kitty;
   }
   return PictureProtocol::Symbols;
@@ -122,10 +171,23 @@ ImagePrintSettings image_print_settings(const EnvLookup& env, TerminalSize termi
   return settings;
 }
 
+Result<void> pictures_drawable() {
+  const auto& library = chafa_library();
+  if (!library) {
+    return wrap_error(
+        "Pictures cannot be drawn: libchafa cannot be loaded: " + library.error().message,
+        library.error());
+  }
+  return {};
+}
+
 PictureProtocol testing_only::picture_protocol(const EnvLookup& env,
                                                const ImagePrintSettings& settings) {
-  TermInfoRef info(detect_terminal(env));
-  return protocol_of(info.ptr, settings);
+  const auto& library = chafa_library();
+  if (!library) return PictureProtocol::Symbols;
+  const ChafaLibrary& chafa = library.value();
+  TermInfoRef info(detect_terminal(chafa, env), chafa.term_info_unref);
+  return protocol_of(chafa, info.ptr, settings);
 }
 
 CellSize fitted_cell_size(int width, int height, const TerminalSize& terminal) {
@@ -150,39 +212,44 @@ int pixels_per_cell(int width, const CellSize& cells) {
 
 void print_image(const DecodedImage& image, const ImagePrintSettings& settings,
                  const EnvLookup& env, std::string& output) {
-  TermInfoRef info(detect_terminal(env));
-  const PictureProtocol protocol = protocol_of(info.ptr, settings);
+  const auto& library = chafa_library();
+  if (!library) return;
+  const ChafaLibrary& chafa = library.value();
+  TermInfoRef info(detect_terminal(chafa, env), chafa.term_info_unref);
+  const PictureProtocol protocol = protocol_of(chafa, info.ptr, settings);
   // Sequences the detected terminal lacks (colours) come from chafa's
   // fallback; the protocol was chosen before, so this adds no sixels.
-  TermInfoRef fallback(chafa_term_db_get_fallback_info(chafa_term_db_get_default()));
-  chafa_term_info_supplement(info.ptr, fallback.ptr);
+  TermInfoRef fallback(chafa.term_db_get_fallback_info(chafa.term_db_get_default()),
+                       chafa.term_info_unref);
+  chafa.term_info_supplement(info.ptr, fallback.ptr);
 
   const CellSize cells = fitted_cell_size(image.width, image.height, settings.terminal);
   const int across = pixels_per_cell(image.width, cells);
-  ConfigRef config(chafa_canvas_config_new());
-  chafa_canvas_config_set_geometry(config.ptr, cells.columns, cells.rows);
+  ConfigRef config(chafa.canvas_config_new(), chafa.canvas_config_unref);
+  chafa.canvas_config_set_geometry(config.ptr, cells.columns, cells.rows);
   // A pixel protocol sends cells x this many pixels and has the terminal
   // stretch them over the cells.
-  chafa_canvas_config_set_cell_geometry(config.ptr, across, 2 * across);
-  chafa_canvas_config_set_pixel_mode(config.ptr, pixel_mode_of(protocol));
-  chafa_canvas_config_set_canvas_mode(
+  chafa.canvas_config_set_cell_geometry(config.ptr, across, 2 * across);
+  chafa.canvas_config_set_pixel_mode(config.ptr, pixel_mode_of(protocol));
+  chafa.canvas_config_set_canvas_mode(
       config.ptr, settings.truecolor ? CHAFA_CANVAS_MODE_TRUECOLOR : CHAFA_CANVAS_MODE_INDEXED_240);
-  SymbolMapRef symbols(chafa_symbol_map_new());
+  SymbolMapRef symbols(chafa.symbol_map_new(), chafa.symbol_map_unref);
   // chafa calls the upper and lower half blocks ("▀", "▄") its "vhalf" symbols.
-  chafa_symbol_map_add_by_tags(symbols.ptr, CHAFA_SYMBOL_TAG_VHALF);
-  chafa_canvas_config_set_symbol_map(config.ptr, symbols.ptr);
+  chafa.symbol_map_add_by_tags(symbols.ptr, CHAFA_SYMBOL_TAG_VHALF);
+  chafa.canvas_config_set_symbol_map(config.ptr, symbols.ptr);
 
-  CanvasRef canvas(chafa_canvas_new(config.ptr));
+  CanvasRef canvas(chafa.canvas_new(config.ptr), chafa.canvas_unref);
   // RGB without alpha: nothing of the picture is transparent.
-  chafa_canvas_draw_all_pixels(canvas.ptr, CHAFA_PIXEL_RGB8, image.rgb.data(), image.width,
+  chafa.canvas_draw_all_pixels(canvas.ptr, CHAFA_PIXEL_RGB8, image.rgb.data(), image.width,
                                image.height, image.width * 3);
-  const std::unique_ptr<GString, FreeGString> drawing(chafa_canvas_print(canvas.ptr, info.ptr));
+  const std::unique_ptr<GString, FreeGString> drawing(chafa.canvas_print(canvas.ptr, info.ptr),
+                                                      FreeGString{&chafa});
   // Built whole before it is added, so that a failed allocation leaves
   // `output` as it was.
   std::string sequence;
   if (!output.empty() && output.back() != '\n') sequence += '\n';
   sequence.append(drawing->str, drawing->len);
-  sequence += emitted(chafa_term_info_emit_reset_attributes, info.ptr);
+  sequence += emitted(chafa.term_info_emit_reset_attributes, info.ptr);
   sequence += '\n';
   output += sequence;
 }

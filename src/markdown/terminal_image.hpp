@@ -14,6 +14,7 @@
 
 #include "markdown/image_decoding.hpp"
 #include "text/environment.hpp"
+#include "text/result.hpp"
 
 namespace regscope {
 
@@ -75,8 +76,13 @@ int pixels_per_cell(int width, const CellSize& cells);
 inline constexpr int MAX_CELL_PIXELS_ACROSS = 10;
 inline constexpr long MAX_SENT_PIXELS = 1L << 20;
 
+// Whether pictures can be drawn: chafa is opened on the first call, and the
+// reason when it cannot be had.
+Result<void> pictures_drawable();
+
 // Appends the picture's drawing to `output`: a line feed first unless
-// `output` is empty or ends a line, then the picture, then a line feed.
+// `output` is empty or ends a line, then the picture, then a line feed;
+// nothing without chafa (pictures_drawable).
 void print_image(const DecodedImage& image, const ImagePrintSettings& settings,
                  const EnvLookup& env, std::string& output);
 

@@ -1,8 +1,10 @@
 #include "batch/rate_limit.hpp"
 
-#include <curl/curl.h>
-
 #include <algorithm>
+#include <ctime>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 
 #include "batch/quota_answers.hpp"
 #include "text/ascii.hpp"
@@ -17,6 +19,31 @@ constexpr long long LONGEST_RETRY_AFTER = 24LL * 3600;
 
 std::chrono::seconds bounded_seconds(long long seconds) {
   return std::chrono::seconds(std::clamp(seconds, 0LL, LONGEST_RETRY_AFTER));
+}
+
+// The three forms of an HTTP date, the preferred one first.
+constexpr const char* HTTP_DATE_FORMATS[] = {
+    "%a, %d %b %Y %H:%M:%S GMT",  // Sun, 06 Nov 1994 08:49:37 GMT
+    "%A, %d-%b-%y %H:%M:%S GMT",  // Sunday, 06-Nov-94 08:49:37 GMT
+    "%a %b %e %H:%M:%S %Y",       // Sun Nov  6 08:49:37 1994
+};
+
+constexpr char END_MARK = '|';
+
+std::optional<std::time_t> http_date(std::string_view text) {
+  for (const char* format : HTTP_DATE_FORMATS) {
+    std::tm parts{};
+    // A text that ends before its format would read as whole, but for the
+    // mark after it.
+    std::istringstream in{std::string(text) + END_MARK};
+    // Day and month names in English, whatever the process's locale.
+    in.imbue(std::locale::classic());
+    in >> std::get_time(&parts, format);
+    if (in.fail() || in.get() != END_MARK || in.peek() != std::char_traits<char>::eof()) continue;
+    const std::time_t at = timegm(&parts);
+    if (at != -1) return at;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -44,10 +71,9 @@ std::optional<std::chrono::seconds> parse_retry_after(std::string_view value,
     if (text.size() > 12) return bounded_seconds(LONGEST_RETRY_AFTER);
     return bounded_seconds(static_cast<long long>(*parse_decimal(text, 12, 999'999'999'999)));
   }
-  // curl reads every date form HTTP allows.
-  const time_t at = curl_getdate(std::string(text).c_str(), nullptr);
-  if (at == -1) return std::nullopt;
-  const auto wait = std::chrono::system_clock::from_time_t(at) - now;
+  const auto at = http_date(text);
+  if (!at) return std::nullopt;
+  const auto wait = std::chrono::system_clock::from_time_t(*at) - now;
   return bounded_seconds(std::chrono::ceil<std::chrono::seconds>(wait).count());
 }
 

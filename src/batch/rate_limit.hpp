@@ -30,8 +30,9 @@ inline constexpr long HTTP_SERVICE_UNAVAILABLE_STATUS = 503;
 std::optional<RateLimit> rate_limit_of_status(long status,
                                               std::optional<long long> retry_after_seconds);
 
-// A Retry-After value, seconds ("120") or an HTTP date, as the wait from
-// `now`; a date already past is no wait; none when it is neither.
+// A Retry-After value, seconds ("120") or an HTTP date in any of its three
+// forms, as the wait from `now`; a date already past is no wait; none when
+// it is neither.
 std::optional<std::chrono::seconds> parse_retry_after(std::string_view value,
                                                       std::chrono::system_clock::time_point now);
 

@@ -48,6 +48,8 @@ TEST(ParseRetryAfter, SecondsOrAnHttpDate) {
       {"Mon, 06 Nov 2095 08:00:00 GMT", seconds(86400)},
       {"", std::nullopt},
       {"soon", std::nullopt},
+      {"Sun, 06 Nov 1994 08:50:07 GMT and more", std::nullopt},
+      {"Sun, 06 Nov 1994", std::nullopt},
       {"-5", std::nullopt},
       {"1.5", std::nullopt},
   };

@@ -14,7 +14,7 @@
 
 #include "log/verbose_log.hpp"
 #include "main/cli.hpp"
-#include "main/idn_query.hpp"
+#include "query/parsed_query.hpp"
 #include "session/session.hpp"
 #include "text/environment.hpp"
 #include "whois/builtin_servers.hpp"
@@ -24,16 +24,16 @@ namespace regscope {
 // Said on standard error, with the TLD after it, when neither road is known.
 inline constexpr std::string_view NO_SERVICE_KNOWN = "No WHOIS or RDAP service is known for .";
 
-// Whether the lookup may turn to RDAP by itself: a domain name
-// (is_domain_name), and neither --rdap nor --no-rdap.
-bool may_turn_to_rdap(const Cli& cli, std::string_view query);
+// Whether the lookup may turn to RDAP by itself: a domain name, and neither
+// --rdap nor --no-rdap.
+bool may_turn_to_rdap(const Cli& cli, const ParsedQuery& query);
 
 // Looks `query` up on the road that serves it, within the session's
 // deadline of a lookup from now, and prints the answer, or the failure on
 // `err` (its cause in the verbose log); returns the exit status. The
 // session serves every lookup of the run: its cache, memory of servers,
 // HTTP client and transport are not made again here.
-int run_lookup(Session& session, const QueryText& query, const Cli& cli,
+int run_lookup(Session& session, const ParsedQuery& query, const Cli& cli,
                const BuiltinServers& servers, const EnvLookup& env, const VerboseLog& log,
                std::ostream& out, std::ostream& err);
 

@@ -13,6 +13,7 @@
 #include "fixture/run_in_process.hpp"
 #include "main/cli.hpp"
 #include "main/road_choice.hpp"
+#include "query/parsed_query.hpp"
 #include "support/fake_whois_network.hpp"
 #include "support/test_clock.hpp"
 
@@ -68,7 +69,7 @@ struct Lookups {
     EXPECT_TRUE(std::holds_alternative<Cli>(parsed)) << query;
     if (!std::holds_alternative<Cli>(parsed)) return {};
     const Cli& cli = std::get<Cli>(parsed);
-    auto ascii = to_ascii_query(cli.query);
+    auto ascii = parse_query(cli.query);
     EXPECT_TRUE(ascii.ok()) << query;
     std::ostringstream out;
     std::ostringstream err;

@@ -37,6 +37,31 @@ std::string check_seconds(const std::string& text) {
   return {};
 }
 
+// Decimal digits with at most one point among them: "8", "0.5".
+bool is_decimal(const std::string& text) {
+  const size_t point = text.find('.');
+  const std::string digits =
+      point == std::string::npos ? text : text.substr(0, point) + text.substr(point + 1);
+  return !digits.empty() && digits.size() <= 12 &&
+         digits.find_first_not_of("0123456789") == std::string::npos &&
+         (point == std::string::npos || text.find('.', point + 1) == std::string::npos);
+}
+
+// The parser is told that the positional value is optional, for --batch
+// takes its objects from a list; the help and the usage line still show
+// it as required, as it is for a run of one lookup.
+class UsageFormatter : public CLI::Formatter {
+ public:
+  std::string make_option_usage(const CLI::Option* option) const override {
+    return make_option_name(option, true);
+  }
+  std::string make_option_opts(const CLI::Option* option) const override {
+    std::string opts = CLI::Formatter::make_option_opts(option);
+    if (option->get_positional()) opts += " " + get_label("REQUIRED");
+    return opts;
+  }
+};
+
 // Declares the rows to the parser. Values that need converting after the
 // parse are read into texts kept here, then moved into `Cli` by `finish`.
 class Declarations {
@@ -46,7 +71,9 @@ class Declarations {
 
   void declare(const OptionRow& row) {
     CLI::Option* option = std::visit([&](auto field) { return declare(row, field); }, row.target);
-    if (row.required) option->required();
+    // A required positional value is checked after the parse (--batch
+    // stands in for it).
+    if (row.required && row.names.starts_with('-')) option->required();
     if (row.hidden) option->group("");
     if (row.check) option->check(CLI::Validator(row.check, "", ""));
   }
@@ -92,6 +119,27 @@ class Declarations {
         ->type_name(std::string(row.value_name))
         ->capture_default_str()
         ->check(CLI::Validator(check_seconds, "", "seconds"));
+  }
+
+  CLI::Option* declare(const OptionRow& row, unsigned Cli::*field) {
+    std::string& text = texts_.emplace_back(std::to_string(cli_.*field));
+    // The row's check lets only counts in range through.
+    finish_.push_back(
+        [this, field, &text] { cli_.*field = static_cast<unsigned>(std::stoul(text)); });
+    return app_.add_option(name(row), text, help(row))
+        ->type_name(std::string(row.value_name))
+        ->capture_default_str();
+  }
+
+  CLI::Option* declare(const OptionRow& row, std::optional<double> Cli::*field) {
+    std::string& text = texts_.emplace_back();
+    CLI::Option* option =
+        app_.add_option(name(row), text, help(row))->type_name(std::string(row.value_name));
+    // The row's check lets only decimal numbers through.
+    finish_.push_back([this, option, field, &text] {
+      if (*option) cli_.*field = std::stod(text);
+    });
+    return option;
   }
 
   CLI::Option* declare(const OptionRow& row, bool Cli::*field) {
@@ -146,6 +194,24 @@ std::string check_proxy_url(const std::string& text) {
   return proxy ? std::string() : proxy.error().message;
 }
 
+std::string check_parallel(const std::string& text) {
+  const std::string max = std::to_string(MAX_PARALLEL);
+  if (text.empty() || text.size() > max.size() ||
+      text.find_first_not_of("0123456789") != std::string::npos || std::stoul(text) == 0 ||
+      std::stoul(text) > MAX_PARALLEL) {
+    return "Value " + text + " is not a number from 1 to " + max;
+  }
+  return {};
+}
+
+std::string check_rate(const std::string& text) {
+  if (!is_decimal(text) || std::stod(text) <= 0 || std::stod(text) > MAX_RATE) {
+    return "Value " + text + " is not a number of queries a second above 0 and at most " +
+           std::to_string(static_cast<int>(MAX_RATE));
+  }
+  return {};
+}
+
 std::string option_help(const OptionRow& row, const BuiltinServers& servers) {
   if (const auto* text = std::get_if<std::string_view>(&row.help)) return std::string(*text);
   return std::get<std::string (*)(const BuiltinServers&)>(row.help)(servers);
@@ -155,7 +221,7 @@ std::variant<Cli, CliExit> parse_cli(int argc, const char* const* argv,
                                      const BuiltinServers& servers) {
   Cli cli;
   CLI::App app{ABOUT, PROGRAM_NAME};
-  auto formatter = std::make_shared<CLI::Formatter>();
+  auto formatter = std::make_shared<UsageFormatter>();
   formatter->column_width(24);
   app.formatter(formatter);
   app.failure_message([formatter](const CLI::App* command, const CLI::Error& error) {
@@ -166,14 +232,35 @@ std::variant<Cli, CliExit> parse_cli(int argc, const char* const* argv,
   Declarations declarations(app, cli, servers);
   for (const OptionRow& row : OPTION_TABLE) declarations.declare(row);
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
+  const auto exit_for = [&](const CLI::Error& error) {
     std::ostringstream out;
     std::ostringstream err;
     const int parser_status = app.exit(error, out, err);
     const bool success = parser_status == static_cast<int>(CLI::ExitCodes::Success);
     return CliExit{success ? EXIT_OK : EXIT_USAGE, out.str(), err.str()};
+  };
+  CLI::Option* positional = app.get_option(std::string(OPTION_TABLE[0].names));
+  CLI::Option* batch = app.get_option("--batch");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    // The parser checks what is required before it looks for arguments it
+    // did not expect: a missing object is said first, as it always was.
+    const bool extras = dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr;
+    if (extras && !*positional && !*batch) {
+      return exit_for(CLI::RequiredError(positional->get_name()));
+    }
+    return exit_for(error);
+  }
+  if (!*positional && !*batch) return exit_for(CLI::RequiredError(positional->get_name()));
+  if (*positional && *batch) {
+    return exit_for(CLI::ArgumentMismatch(
+        "--batch takes its objects from FILE: " + positional->get_name() + " cannot be given too"));
+  }
+  if (CLI::Option* resume = app.get_option("--resume"); *resume && !*batch) {
+    return exit_for(
+        CLI::ArgumentMismatch("--resume reads which objects of a --batch list to skip: "
+                              "it needs --batch"));
   }
   declarations.finish();
   return cli;

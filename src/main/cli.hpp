@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "batch/batch_scheduler.hpp"
 #include "whois/builtin_servers.hpp"
 #include "whois/query_run.hpp"
 
@@ -18,6 +19,11 @@ inline constexpr const char* PROGRAM_VERSION = REGSCOPE_VERSION;
 
 // The most that --timeout may ask: an hour, which no lookup needs.
 inline constexpr std::chrono::seconds MAX_TIMEOUT{3600};
+// The most lookups --parallel may run at once: the servers' own limits,
+// not threads, bound how fast a list goes.
+inline constexpr unsigned MAX_PARALLEL = 64;
+// The most queries a second that --rate may allow a server: more is no cap.
+inline constexpr double MAX_RATE = 1000;
 
 // The parsed command line, built once and never changed.
 struct Cli {
@@ -43,6 +49,11 @@ struct Cli {
   std::chrono::seconds timeout = DEFAULT_LOOKUP_TIMEOUT;
   std::optional<std::string> proxy;  // empty: no proxy
   bool no_proxy = false;
+  std::optional<std::string> batch;  // the list of objects: a file, or "-" for standard input
+  unsigned parallel = DEFAULT_PARALLEL;
+  std::optional<double> rate;         // queries a second, at most, to any one server
+  std::optional<std::string> resume;  // JSON Lines of an earlier run
+  bool no_progress = false;
 };
 
 // The switches that print something and end the run instead of filling a
@@ -55,11 +66,12 @@ struct VersionSwitch {
 };
 
 // The field an option fills; its type says how the option is read: a
-// required text, an optional text, a port number, a switch or a number of
-// seconds.
+// required text, an optional text, a port number, a switch, a number of
+// seconds, a count or a rate (each number checked by the row's `check`).
 using OptionTarget =
     std::variant<std::string Cli::*, std::optional<std::string> Cli::*, uint16_t Cli::*,
-                 bool Cli::*, std::chrono::seconds Cli::*, HelpSwitch, VersionSwitch>;
+                 bool Cli::*, std::chrono::seconds Cli::*, unsigned Cli::*,
+                 std::optional<double> Cli::*, HelpSwitch, VersionSwitch>;
 
 // What the shell completions offer for an option's value: nothing (a
 // number, free text), host names, or the words of the row's `choices`.
@@ -91,6 +103,8 @@ std::string check_rdap_type(const std::string& text);
 std::vector<std::string_view> rdap_type_choices();
 std::string bgptools_help(const BuiltinServers& servers);
 std::string check_proxy_url(const std::string& text);
+std::string check_parallel(const std::string& text);
+std::string check_rate(const std::string& text);
 
 // Every option, in the order of the help listing. The manual's option list
 // and the shell completions are written from it at build time
@@ -283,6 +297,56 @@ inline constexpr OptionRow OPTION_TABLE[] = {
      .help = "Connect directly, whatever --proxy and the proxy variables say",
      .manual = "Connect directly, whatever **--proxy**, **WHOIS_PROXY**, **HTTPS_PROXY** and "
                "**ALL_PROXY** say."},
+    {.names = "--batch",
+     .target = &Cli::batch,
+     .help = "Look up every object of FILE, one a line (- for standard input)",
+     .value_name = "FILE",
+     .manual = "Look up every object listed in *FILE* (**-**: standard input) instead of one "
+               "*DOMAIN*: one object a line, as it would be typed as the argument; blank lines "
+               "and lines beginning with “#” are skipped. Every other option applies to each "
+               "object. The output keeps the order of the list: in text, each object's output "
+               "after a line “% Query: *OBJECT*” and a blank line between objects, a failure's "
+               "message in its place; with **--json**, JSON Lines: one document a line for each "
+               "object, a failure as a document with an **error** member. Lookups to different "
+               "servers run at the same time (see **--parallel**), each server at its own pace: "
+               "one connection at a time to a WHOIS server and a pause between its queries, a "
+               "request at a time to an RDAP host over one kept-alive connection, slower for "
+               "registries that publish limits (RADB, LACNIC and others); IANA is asked once per "
+               "TLD and the RDAP bootstrap files once. A server that answers 429 or 503 (its "
+               "**Retry-After** honoured), a quota text, or refuses a connection after answering "
+               "earlier is held and the object asked again, the wait doubling with jitter, up to "
+               "4 retries within **--timeout**; **-v** says each hold and why. The exit status "
+               "is 1 when any object failed. See **BATCH RUNS**."},
+    {.names = "--parallel",
+     .target = &Cli::parallel,
+     .help = "Lookups of --batch at once, each to a server with room (1-64)",
+     .value_name = "N",
+     .check = check_parallel,
+     .manual = "With **--batch**, run up to *N* lookups at the same time (default 8, at most 64), "
+               "never more to one server than its pace allows: a server that is slow or holds us "
+               "back keeps only its own objects waiting."},
+    {.names = "--rate",
+     .target = &Cli::rate,
+     .help = "With --batch, ask no server more than N times a second",
+     .value_name = "N",
+     .check = check_rate,
+     .manual = "With **--batch**, ask no server more than *N* times a second (a decimal number "
+               "such as **0.5**), on top of each server's own pace."},
+    {.names = "--resume",
+     .target = &Cli::resume,
+     .help = "With --batch, skip the objects that the JSON Lines in FILE answered",
+     .value_name = "FILE",
+     .manual = "With **--batch**, read the JSON Lines of an earlier run from *FILE* and skip "
+               "every object that it answered without an error (found or not): **regscope "
+               "--json --batch names --resume out.jsonl >> out.jsonl** finishes an interrupted "
+               "list. A torn last line is not taken; a file that does not exist yet answered "
+               "nothing."},
+    {.names = "--no-progress",
+     .target = &Cli::no_progress,
+     .help = "With --batch, draw no progress line on standard error",
+     .manual = "With **--batch**, draw no progress line. The line (objects done of all, rate, "
+               "failures, servers held, time left) is drawn only when standard error is a "
+               "terminal, at most ten times a second, and erased at the end."},
 };
 
 // The help text of a row, with the configured hosts filled in.

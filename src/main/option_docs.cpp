@@ -66,6 +66,8 @@ std::string description(const OptionRow& row, const BuiltinServers& servers) {
     fallback = std::to_string(defaults.**port);
   } else if (const auto* seconds = std::get_if<std::chrono::seconds Cli::*>(&row.target)) {
     fallback = std::to_string((defaults.**seconds).count());
+  } else if (const auto* count = std::get_if<unsigned Cli::*>(&row.target)) {
+    fallback = std::to_string(defaults.**count);
   }
   std::string text = option_help(row, servers);
   if (fallback.empty()) return text;

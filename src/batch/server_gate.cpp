@@ -230,6 +230,15 @@ ServerLoad ServerGate::load(const ServerKey& server) {
   return load;
 }
 
+std::optional<HoldEvent> ServerGate::hold_of(const ServerKey& server) {
+  const std::lock_guard lock(mutex_);
+  const ServerState& state = state_of(server);
+  if (state.held_until <= clock_.now()) return std::nullopt;
+  return HoldEvent{state.key, state.held_until,
+                   std::chrono::ceil<milliseconds>(state.held_until - state.hold_began),
+                   state.hold_reason};
+}
+
 size_t ServerGate::held_servers() {
   const std::lock_guard lock(mutex_);
   const SteadyTime now = clock_.now();

@@ -162,10 +162,15 @@ class ServerGate {
   // under), as if it had limited a query.
   void hold(const ServerKey& server, std::chrono::milliseconds length, const std::string& reason);
 
+  const MonotonicClock& clock() const { return clock_; }
+
   // Every wait in the gate fails now, and every later acquire().
   void stop();
 
   ServerLoad load(const ServerKey& server);
+  // The hold `server` is under now, from when it began; none when it is
+  // not held.
+  std::optional<HoldEvent> hold_of(const ServerKey& server);
   // The servers held now.
   size_t held_servers();
   // Called, with no lock of the gate held, whenever a turn is taken or

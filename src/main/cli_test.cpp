@@ -148,6 +148,55 @@ TEST(ParseCli, UsageErrorsExitTwoOnStandardError) {
   }
 }
 
+TEST(ParseCli, BatchTakesTheObjectsFromItsList) {
+  const Cli cli = parsed({"--batch", "names.txt", "--json"});
+  EXPECT_EQ(cli.batch, "names.txt");
+  EXPECT_TRUE(cli.query.empty());
+  EXPECT_EQ(cli.parallel, 8u);
+  EXPECT_FALSE(cli.rate);
+  EXPECT_FALSE(cli.resume);
+  EXPECT_FALSE(cli.no_progress);
+  const Cli tuned = parsed(
+      {"--batch=-", "--parallel", "3", "--rate", "0.5", "--resume", "out.jsonl", "--no-progress"});
+  EXPECT_EQ(tuned.batch, "-");
+  EXPECT_EQ(tuned.parallel, 3u);
+  EXPECT_EQ(tuned.rate, 0.5);
+  EXPECT_EQ(tuned.resume, "out.jsonl");
+  EXPECT_TRUE(tuned.no_progress);
+  EXPECT_EQ(parsed({"--batch", "l", "--rate", "12"}).rate, 12.0);
+  EXPECT_EQ(parsed({"--batch", "l", "--parallel", "64"}).parallel, 64u);
+}
+
+TEST(ParseCli, BatchUsageErrors) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"--batch", "l", "x"}, "error: --batch takes its objects from FILE: DOMAIN cannot be given"},
+      {{"--resume", "out.jsonl", "x"}, "error: --resume reads which objects"},
+      {{"--batch", "l", "--parallel", "0"}, "Value 0 is not a number from 1 to 64"},
+      {{"--batch", "l", "--parallel", "65"}, "Value 65 is not a number from 1 to 64"},
+      {{"--batch", "l", "--parallel", "2.5"}, "Value 2.5 is not a number from 1 to 64"},
+      {{"--batch", "l", "--rate", "0"}, "is not a number of queries a second"},
+      {{"--batch", "l", "--rate", "-1"}, "is not a number of queries a second"},
+      {{"--batch", "l", "--rate", "1.2.3"}, "is not a number of queries a second"},
+      {{"--batch", "l", "--rate", "1e3"}, "is not a number of queries a second"},
+      {{"--batch", "l", "--rate", "1001"}, "is not a number of queries a second"},
+      {{"--batch", "l", "--rate", "."}, "is not a number of queries a second"},
+      // Without a list, the object is as required as ever, and said first.
+      {{"--parallel", "2"}, "error: DOMAIN is required"},
+      {{"--nope"}, "error: DOMAIN is required"},
+  };
+  for (const Case& c : cases) {
+    const CliExit exit = exited(c.args);
+    EXPECT_EQ(exit.status, 2) << c.said;
+    EXPECT_TRUE(exit.out.empty()) << c.said;
+    EXPECT_NE(exit.err.find(c.said), std::string::npos) << exit.err;
+    EXPECT_NE(exit.err.find("Usage: regscope [OPTIONS] DOMAIN\n"), std::string::npos) << exit.err;
+  }
+}
+
 TEST(ParseCli, HelpListsTheVisibleOptionsInOrder) {
   const CliExit exit = exited({"--help"});
   EXPECT_EQ(exit.status, 0);
@@ -156,7 +205,8 @@ TEST(ParseCli, HelpListsTheVisibleOptionsInOrder) {
   EXPECT_EQ(help.find("--mtf"), std::string::npos);
   EXPECT_EQ(help.find("Easter egg"), std::string::npos);
   const char* in_order[] = {"A simple WHOIS query tool with advanced features",
-                            "DOMAIN",
+                            "Usage: regscope [OPTIONS] DOMAIN\n",
+                            "DOMAIN REQUIRED",
                             "Domain name or IP address to query",
                             "-h,--help",
                             "-s,--server",
@@ -191,7 +241,12 @@ TEST(ParseCli, HelpListsTheVisibleOptionsInOrder) {
                             "--no-cache",
                             "Neither read nor write the cache",
                             "--timeout SECONDS=120",
-                            "Most seconds a lookup may take in all (1-3600)"};
+                            "Most seconds a lookup may take in all (1-3600)",
+                            "--batch FILE",
+                            "--parallel N=8",
+                            "--rate N",
+                            "--resume FILE",
+                            "--no-progress"};
   size_t at = 0;
   for (const char* piece : in_order) {
     const size_t found = help.find(piece, at);
@@ -217,11 +272,12 @@ TEST(ParseCli, HostHelpTextsNameTheConfiguredHosts) {
 TEST(OptionTable, EveryFieldHasOneRowWithAHelpText) {
   // A field without a row could never be set; two rows would fight over it.
   const OptionTarget fields[] = {
-      &Cli::query,    &Cli::server,   &Cli::port, &Cli::verbose,       &Cli::dn42,
-      &Cli::bgptools, &Cli::no_color, &Cli::mtf,  &Cli::no_hyperlinks, &Cli::no_server_color,
-      &Cli::markdown, &Cli::images,   &Cli::rdap, &Cli::no_rdap,       &Cli::follow,
-      &Cli::no_cache, &Cli::timeout,  &Cli::json, &Cli::rdap_type,     &Cli::hide_legal,
-      &Cli::proxy,    &Cli::no_proxy,
+      &Cli::query,    &Cli::server,      &Cli::port,  &Cli::verbose,       &Cli::dn42,
+      &Cli::bgptools, &Cli::no_color,    &Cli::mtf,   &Cli::no_hyperlinks, &Cli::no_server_color,
+      &Cli::markdown, &Cli::images,      &Cli::rdap,  &Cli::no_rdap,       &Cli::follow,
+      &Cli::no_cache, &Cli::timeout,     &Cli::json,  &Cli::rdap_type,     &Cli::hide_legal,
+      &Cli::proxy,    &Cli::no_proxy,    &Cli::batch, &Cli::parallel,      &Cli::rate,
+      &Cli::resume,   &Cli::no_progress,
   };
   // The help and version switches fill no field.
   const auto field_rows =

@@ -12,6 +12,7 @@
 #include "main/rdap_run.hpp"
 #include "main/whois_output.hpp"
 #include "protocol/curl_library.hpp"
+#include "rdap/paced_http_client.hpp"
 #include "rdap/rdap_lookup.hpp"
 #include "text/terminal_safety.hpp"
 #include "text/text.hpp"
@@ -48,20 +49,27 @@ void log_query(const ParsedQuery& query, const VerboseLog& log) {
 class RdapRoad {
  public:
   RdapRoad(const Cli& cli, const EnvLookup& env, Session& session, const VerboseLog& log,
-           const LookupDeadline& lookup)
-      : settings_(rdap_settings(cli, env)), session_(session), log_(log), lookup_(lookup) {
+           const LookupDeadline& lookup, LookupTurns* turns)
+      : settings_(rdap_settings(cli, env)),
+        session_(session),
+        log_(log),
+        lookup_(lookup),
+        turns_(turns) {
     settings_.cache = session.cache();
     settings_.wall_clock = session.wall_clock();
+    settings_.bootstrap_memory = session.bootstrap_memory();
   }
 
   // The lookup says which way its requests go once, when it first needs
-  // the client.
+  // the client. In a batch run, each request takes its turn at its host.
   HttpClient& client() {
     if (!said_route_) {
       session_.routes().rdap.log_choice("RDAP", log_);
       said_route_ = true;
     }
-    return session_.http();
+    if (!turns_) return session_.http();
+    if (!paced_) paced_.emplace(session_.http(), *turns_);
+    return *paced_;
   }
 
   const LookupDeadline& deadline() {
@@ -107,6 +115,8 @@ class RdapRoad {
   Session& session_;
   const VerboseLog& log_;
   const LookupDeadline& lookup_;
+  LookupTurns* turns_;
+  std::optional<PacedHttpClient> paced_;
   bool said_route_ = false;
   std::optional<LookupDeadline> deadline_;
   std::optional<Result<std::optional<std::string>>> service_;
@@ -150,12 +160,15 @@ int run_lookup(Session& session, const ParsedQuery& query, const Cli& cli,
   log_query(query, log);
   // Made once: every step of either road takes what is left of it.
   const LookupDeadline deadline = session.lookup_deadline();
-  RdapRoad rdap(cli, env, session, log, deadline);
+  // In a batch run, the lookup's turns at every server it asks.
+  std::optional<LookupTurns> turns = session.lookup_turns(log);
+  RdapRoad rdap(cli, env, session, log, deadline, turns ? &*turns : nullptr);
   if (rdap_only) return rdap.print(query, cli, env, log, out, err);
 
   WhoisLookupSettings settings = whois_lookup_settings(cli, servers, env);
   settings.transport = &session.whois_transport();
   settings.memory = session.server_memory();
+  settings.exchange.turns = turns ? &*turns : nullptr;
   if (cli.json) {
     // The answer as the server writes it: no probe, no rendering asked for.
     settings.exchange.plain = true;

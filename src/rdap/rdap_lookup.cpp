@@ -9,6 +9,7 @@
 #include "json/json_members.hpp"
 #include "rdap/bootstrap.hpp"
 #include "rdap/bootstrap_cache.hpp"
+#include "rdap/bootstrap_memory.hpp"
 #include "rdap/rdap_query.hpp"
 #include "rdap/rdap_text.hpp"
 #include "rdap/rdap_url.hpp"
@@ -43,11 +44,8 @@ std::string status_cause(const FetchedAnswer& answer) {
   return "HTTP status " + std::to_string(answer.status) + " from " + answer.url;
 }
 
-// The service that the bootstrap registry names for the query, if any.
-Result<std::optional<std::string>> bootstrap_service(const RdapQuery& query,
-                                                     const RdapSettings& settings,
-                                                     HttpClient& client, const VerboseLog& log,
-                                                     const LookupDeadline& deadline) {
+// The bootstrap file for the query, or why it cannot be asked for.
+Result<std::string> bootstrap_url(const RdapQuery& query, const RdapSettings& settings) {
   if (!is_base_url(settings.bootstrap_base)) {
     return Error{std::string(NOT_A_BASE) + settings.bootstrap_base, "a query or a fragment"};
   }
@@ -55,22 +53,49 @@ Result<std::optional<std::string>> bootstrap_service(const RdapQuery& query,
   if (!is_permitted_url(url)) {
     return Error{std::string(NOT_HTTPS) + url, "neither https nor loopback"};
   }
-  auto registry = load_bootstrap(
-      client, url, bootstrap_file(query.kind), settings.cache, log,
-      static_cast<int64_t>(std::chrono::system_clock::to_time_t(settings.wall_clock())), deadline);
-  if (!registry) return registry.error();
+  return url;
+}
 
-  const auto urls = find_service(registry.value().services, query);
+// The service that a bootstrap file names for the query, if any.
+std::optional<std::string> chosen_service(const BootstrapRegistry& registry,
+                                          const RdapQuery& query) {
+  const auto urls = find_service(registry.services, query);
   const std::string* chosen = nullptr;
   for (const auto& candidate : urls) {
-    if (!may_follow(registry.value().url, candidate) || !is_base_url(candidate)) continue;
+    if (!may_follow(registry.url, candidate) || !is_base_url(candidate)) continue;
     if (!chosen ||
         (parse_url(candidate)->scheme == "https" && parse_url(*chosen)->scheme != "https")) {
       chosen = &candidate;
     }
   }
-  if (!chosen) return std::optional<std::string>();
-  return std::optional<std::string>(*chosen);
+  if (!chosen) return std::nullopt;
+  return *chosen;
+}
+
+// The service that the bootstrap registry names for the query, if any.
+Result<std::optional<std::string>> bootstrap_service(const RdapQuery& query,
+                                                     const RdapSettings& settings,
+                                                     HttpClient& client, const VerboseLog& log,
+                                                     const LookupDeadline& deadline) {
+  auto url = bootstrap_url(query, settings);
+  if (!url) return url.error();
+  const auto load = [&] {
+    return load_bootstrap(
+        client, url.value(), bootstrap_file(query.kind), settings.cache, log,
+        static_cast<int64_t>(std::chrono::system_clock::to_time_t(settings.wall_clock())),
+        deadline);
+  };
+  if (!settings.bootstrap_memory) {
+    auto registry = load();
+    if (!registry) return registry.error();
+    return chosen_service(registry.value(), query);
+  }
+  if (settings.bootstrap_memory->known(url.value())) {
+    log.line("Bootstrap registry as read earlier in this run: " + url.value());
+  }
+  auto registry = settings.bootstrap_memory->get(url.value(), load);
+  if (!registry) return registry.error();
+  return chosen_service(*registry.value(), query);
 }
 
 Error out_of_time(const std::string& url, const LookupDeadline& deadline) {
@@ -233,6 +258,18 @@ Result<FetchedAnswer> fetch(HttpClient& client, const std::string& url, const Ve
     }
     current = got.location;
   }
+}
+
+std::optional<std::string> known_rdap_service(const ParsedQuery& parsed,
+                                              const RdapSettings& settings) {
+  if (settings.server) return settings.server;
+  auto classified = classify_rdap_query(parsed, settings.type);
+  if (!classified || !settings.bootstrap_memory) return std::nullopt;
+  auto url = bootstrap_url(classified.value(), settings);
+  if (!url) return std::nullopt;
+  const auto registry = settings.bootstrap_memory->known(url.value());
+  if (!registry) return url.value();
+  return chosen_service(*registry, classified.value());
 }
 
 Result<std::optional<std::string>> find_rdap_service(const ParsedQuery& query,

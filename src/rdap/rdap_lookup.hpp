@@ -37,6 +37,7 @@ inline constexpr std::string_view NOT_A_BASE =
 // longer deadline.
 inline constexpr std::chrono::milliseconds RDAP_LOOKUP_BUDGET{30000};
 
+class BootstrapMemory;
 class CacheFolder;
 
 struct RdapSettings {
@@ -48,6 +49,9 @@ struct RdapSettings {
   // fetched each time), and the time of day their freshness is read on.
   const CacheFolder* cache = nullptr;
   WallClock wall_clock = system_time_now;
+  // The run's: the bootstrap files it has had, each had once (none: each
+  // lookup has them anew).
+  BootstrapMemory* bootstrap_memory = nullptr;
 };
 
 // What an error answer's body (RFC 9083, section 6) says: its "title" and
@@ -109,6 +113,13 @@ Result<std::optional<std::string>> find_rdap_service(const ParsedQuery& query,
                                                      const RdapSettings& settings,
                                                      HttpClient& client, const VerboseLog& log,
                                                      const LookupDeadline& deadline);
+
+// The first URL an RDAP lookup of `query` would request, as far as the
+// run knows: the user's server, the service that a bootstrap file the run
+// has names, else that bootstrap file; none when the query cannot be
+// asked over RDAP.
+std::optional<std::string> known_rdap_service(const ParsedQuery& query,
+                                              const RdapSettings& settings);
 
 // The whole lookup of `query`, read as the settings' type, by the
 // rdap_deadline of `deadline` (which may have started earlier: the

@@ -18,11 +18,15 @@
 // - the cache folder's files are each read whole and written whole under
 //   the folder's lock (flock), so lookups and runs that write at once lose
 //   nothing;
-// - http() is one client, a libcurl easy handle, which serves one request
-//   at a time and must not be shared between threads: lookups on worker
-//   threads each take a client of their own from make_http_client() (a
-//   curl share handle with CURL_LOCK_DATA_CONNECT would let those share
-//   their connections too).
+// - http() is, for a run of one lookup, one client, a libcurl easy handle,
+//   which serves one request at a time; for a session of many lookups
+//   (SessionSettings::many_lookups), a pool that lends each request a
+//   client kept for its host, from any thread, so that each RDAP host keeps
+//   one connection alive across lookups and threads (libcurl's shared
+//   connection cache is not safe across threads). A client that tests give
+//   is theirs to make safe;
+// - bootstrap_memory(), gate() and lookup_turns() may be used from any
+//   thread; pace_with() is called before the first lookup.
 
 #include <chrono>
 #include <memory>
@@ -30,9 +34,12 @@
 #include <optional>
 #include <string>
 
+#include "batch/lookup_turns.hpp"
+#include "batch/server_gate.hpp"
 #include "cache/cache_folder.hpp"
 #include "protocol/proxy_route.hpp"
 #include "protocol/whois_transport.hpp"
+#include "rdap/bootstrap_memory.hpp"
 #include "rdap/http_client.hpp"
 #include "text/deadline.hpp"
 #include "text/environment.hpp"
@@ -47,6 +54,10 @@ struct SessionSettings {
   bool use_cache = true;  // false: neither read nor write the cache folder
   ProxyRoutes routes;     // how each road's connections reach their servers
   std::string user_agent;
+  // The lookups of a batch run: the memory of servers kept for the run
+  // even without a cache folder (IANA asked once per TLD, servers probed
+  // once), the bootstrap files had once, HTTP clients lent per host.
+  bool many_lookups = false;
 };
 
 // What tests give instead of the system's; each left empty is the system's.
@@ -93,6 +104,17 @@ class Session {
   // Another client like http()'s, for a thread of its own.
   std::unique_ptr<HttpClient> make_http_client() const;
 
+  // The bootstrap files the run has had; none for a run of one lookup.
+  BootstrapMemory* bootstrap_memory() { return bootstrap_memory_.get(); }
+
+  // Every lookup from now on takes its turn at each server through
+  // `gate`, which must outlive the session's lookups.
+  void pace_with(ServerGate& gate) { gate_ = &gate; }
+  ServerGate* gate() const { return gate_; }
+  // A lookup's turns through the gate, its holds said in `log`; none
+  // without a gate: every server is asked at once.
+  std::optional<LookupTurns> lookup_turns(const VerboseLog& log) const;
+
  private:
   SessionSettings settings_;
   const MonotonicClock* clock_;
@@ -104,6 +126,9 @@ class Session {
   WhoisTransport* transport_;
   std::unique_ptr<HttpClient> own_http_;
   HttpClient* http_;
+  std::mutex http_made_;
+  std::unique_ptr<BootstrapMemory> bootstrap_memory_;
+  ServerGate* gate_ = nullptr;
 };
 
 }  // namespace regscope

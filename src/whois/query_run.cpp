@@ -26,11 +26,24 @@ bool referral_names_no_server(std::string_view answer) {
   return false;
 }
 
+std::optional<RateLimit> whois_rate_limit(const Result<WhoisReply>& got, bool answered_earlier) {
+  return got ? rate_limit_of_answer(got.value().response)
+             : rate_limit_of_failure(got.error(), answered_earlier);
+}
+
+Result<WhoisReply> whois_in_turn(LookupTurns* turns, const WhoisServer& server,
+                                 const LookupDeadline& deadline,
+                                 const std::function<Result<WhoisReply>()>& exchange) {
+  return ask_in_turn<WhoisReply>(turns, whois_server_key(server.host, server.port), deadline,
+                                 exchange, whois_rate_limit);
+}
+
 Result<IanaAnswer> ask_iana(WhoisTransport& transport, const WhoisServer& iana,
                             std::string_view query, const VerboseLog& log,
-                            const LookupDeadline& deadline) {
+                            const LookupDeadline& deadline, LookupTurns* turns) {
   log.line("Querying IANA at: " + iana.endpoint());
-  auto reply = query_whois(transport, iana, query, log, deadline);
+  auto reply = whois_in_turn(turns, iana, deadline,
+                             [&] { return query_whois(transport, iana, query, log, deadline); });
   if (!reply) return reply.error();
   const std::string& answer = reply.value().response;
   return IanaAnswer{iana_referral_host(answer), referral_names_no_server(answer),
@@ -52,8 +65,9 @@ Result<IanaReferral> follow_iana_referral(WhoisTransport& transport, const Whois
                                           std::string_view query,
                                           const std::string& default_referral_host,
                                           std::optional<uint16_t> default_referral_port,
-                                          const VerboseLog& log, const LookupDeadline& deadline) {
-  auto answer = ask_iana(transport, iana, query, log, deadline);
+                                          const VerboseLog& log, const LookupDeadline& deadline,
+                                          LookupTurns* turns) {
+  auto answer = ask_iana(transport, iana, query, log, deadline, turns);
   if (!answer) return answer.error();
   LookupSettings settings;
   settings.default_referral_host = default_referral_host;
@@ -64,11 +78,13 @@ Result<IanaReferral> follow_iana_referral(WhoisTransport& transport, const Whois
 
 Result<WhoisReply> ask_server(const WhoisServer& server, std::string_view query,
                               const LookupSettings& settings, const VerboseLog& log) {
-  if (settings.plain) {
-    return query_whois(*settings.transport, server, query, log, settings.deadline);
-  }
-  return remembered_negotiated_query(*settings.transport, server, query, settings.rendering,
-                                     settings.memory, log, settings.deadline);
+  return whois_in_turn(settings.turns, server, settings.deadline, [&] {
+    if (settings.plain) {
+      return query_whois(*settings.transport, server, query, log, settings.deadline);
+    }
+    return remembered_negotiated_query(*settings.transport, server, query, settings.rendering,
+                                       settings.memory, log, settings.deadline);
+  });
 }
 
 std::optional<WhoisServer> remembered_registry(const WhoisServer& iana, const ParsedQuery& query,
@@ -83,6 +99,22 @@ std::optional<WhoisServer> remembered_registry(const WhoisServer& iana, const Pa
   log.line("IANA referral for " + scope_name(*remembered) + " remembered from " +
            format_utc_minute(remembered->stored));
   return WhoisServer::custom(remembered->host, remembered->port);
+}
+
+Result<IanaAnswer> iana_answer(const WhoisServer& iana, const ParsedQuery& query,
+                               const LookupSettings& settings, const VerboseLog& log) {
+  RunMemory* memory = settings.memory;
+  const auto scope = query_scope(query);
+  if (memory && scope && memory->names_no_server(iana.endpoint(), *scope)) {
+    log.line("IANA names no WHOIS server for ." + *scope->tld + " (learnt earlier in this run)");
+    return IanaAnswer{std::nullopt, true, ReachedServer::named(iana.host, iana.port), std::nullopt};
+  }
+  auto answer =
+      ask_iana(*settings.transport, iana, query.sent, log, settings.deadline, settings.turns);
+  if (answer && answer.value().names_no_server && memory && scope && scope->tld) {
+    memory->remember_no_server(iana.endpoint(), *scope->tld);
+  }
+  return answer;
 }
 
 void forget_registry(const WhoisServer& iana, const ParsedQuery& query,
@@ -116,9 +148,9 @@ Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
   std::optional<ReachedServer> iana;
   // IANA is always asked plainly: probe and headers go only to the registry.
   if (server.role == ServerRole::Iana) {
-    auto referred =
-        follow_iana_referral(*settings.transport, server, query, settings.default_referral_host,
-                             settings.default_referral_port, log, settings.deadline);
+    auto referred = follow_iana_referral(
+        *settings.transport, server, query, settings.default_referral_host,
+        settings.default_referral_port, log, settings.deadline, settings.turns);
     if (!referred) return referred.error();
     target = std::move(referred.value().server);
     if (iana_names_no_server) *iana_names_no_server = referred.value().names_no_server;

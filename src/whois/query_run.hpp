@@ -3,10 +3,12 @@
 // IANA's referral and one lookup of the query run.
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "batch/lookup_turns.hpp"
 #include "log/verbose_log.hpp"
 #include "protocol/negotiated_query.hpp"
 #include "protocol/whois_query.hpp"
@@ -41,11 +43,22 @@ struct IanaAnswer {
   std::optional<NumberRange> range;
 };
 
+// Whether a WHOIS exchange's outcome says that its server is limiting us:
+// a quota answer, or a refused or lost connection to a server that
+// answered earlier in the run.
+std::optional<RateLimit> whois_rate_limit(const Result<WhoisReply>& got, bool answered_earlier);
+
+// `exchange` with `server` in the lookup's turn there (ask_in_turn),
+// judged by whois_rate_limit; at once without turns.
+Result<WhoisReply> whois_in_turn(LookupTurns* turns, const WhoisServer& server,
+                                 const LookupDeadline& deadline,
+                                 const std::function<Result<WhoisReply>()>& exchange);
+
 // Asks IANA plainly ("Querying IANA at: ") through `transport`, by the
-// deadline, and reads its referral.
+// deadline, in the lookup's turn there, and reads its referral.
 Result<IanaAnswer> ask_iana(WhoisTransport& transport, const WhoisServer& iana,
                             std::string_view query, const VerboseLog& log,
-                            const LookupDeadline& deadline);
+                            const LookupDeadline& deadline, LookupTurns* turns = nullptr);
 
 // Where IANA sends a query.
 struct IanaReferral {
@@ -61,7 +74,8 @@ Result<IanaReferral> follow_iana_referral(WhoisTransport& transport, const Whois
                                           std::string_view query,
                                           const std::string& default_referral_host,
                                           std::optional<uint16_t> default_referral_port,
-                                          const VerboseLog& log, const LookupDeadline& deadline);
+                                          const VerboseLog& log, const LookupDeadline& deadline,
+                                          LookupTurns* turns = nullptr);
 
 // How long a whole WHOIS lookup may take unless the user says otherwise:
 // ample for RADB's inverse queries.
@@ -82,6 +96,9 @@ struct LookupSettings {
   // The way every connection of the lookup goes: given by its session,
   // never a default that would pass the user's proxy by.
   WhoisTransport* transport = nullptr;
+  // The lookup's turns at each server in a batch run; none: every server
+  // is asked at once.
+  LookupTurns* turns = nullptr;
 };
 
 // The server to ask after IANA: the one it names (on IANA's port), or the
@@ -92,7 +109,7 @@ WhoisServer referred_server(const WhoisServer& iana, const IanaAnswer& referral,
 
 // Asks `server` by the exchange the settings fix, announcing nothing; the
 // negotiated exchange with what the memory holds of the server's answer to
-// the probe.
+// the probe. The probe and the query after it are one turn at the server.
 Result<WhoisReply> ask_server(const WhoisServer& server, std::string_view query,
                               const LookupSettings& settings, const VerboseLog& log);
 
@@ -101,6 +118,13 @@ Result<WhoisReply> ask_server(const WhoisServer& server, std::string_view query,
 std::optional<WhoisServer> remembered_registry(const WhoisServer& iana, const ParsedQuery& query,
                                                const LookupSettings& settings,
                                                const VerboseLog& log);
+
+// IANA's answer for the query in this run: what an earlier lookup of the
+// run learnt, that IANA names no WHOIS server for the TLD (logged), else
+// IANA asked (ask_iana), and what it says of that kept for the rest of the
+// run.
+Result<IanaAnswer> iana_answer(const WhoisServer& iana, const ParsedQuery& query,
+                               const LookupSettings& settings, const VerboseLog& log);
 
 // Forgets that referral after the registry failed with `failure`, saying
 // so: IANA is to be asked again.

@@ -9,6 +9,7 @@
 #include "query/number_range.hpp"
 #include "text/text.hpp"
 #include "whois/host_port.hpp"
+#include "whois/query_run.hpp"
 
 namespace regscope {
 namespace {
@@ -94,47 +95,44 @@ std::optional<WhoisServer> referral_server(std::string_view value) {
   return WhoisServer::custom(std::move(split.host), split.port.value_or(WHOIS_PORT));
 }
 
-std::optional<FollowedReferral> follow_referral(WhoisTransport& transport, std::string_view answer,
-                                                const std::vector<ReachedServer>& asked,
-                                                std::string_view query, const VerboseLog& log,
-                                                const LookupDeadline& deadline) {
-  const auto value = find_referral(answer);
-  if (!value) return std::nullopt;
-  const auto server = referral_server(*value);
-  if (!server) {
-    log.line("Ignoring referral to an unsafe server name: " + *value);
-    return std::nullopt;
-  }
-  const std::string endpoint = server->endpoint();
+namespace {
+
+// The referred server asked once: its reply, or none when it is one the
+// run already asked (logged).
+std::optional<Result<WhoisReply>> ask_referred(WhoisTransport& transport, const WhoisServer& server,
+                                               const std::vector<ReachedServer>& asked,
+                                               std::string_view query, const VerboseLog& log,
+                                               const LookupDeadline& deadline) {
+  const std::string endpoint = server.endpoint();
   const auto already_asked = [&](const ReachedServer& reached) {
     return std::any_of(asked.begin(), asked.end(),
                        [&](const ReachedServer& earlier) { return same_server(earlier, reached); });
   };
-  const auto back = [&] {
+  const auto back = [&]() -> std::optional<Result<WhoisReply>> {
     log.line("Not following referral back to: " + endpoint);
     return std::nullopt;
   };
   const auto cannot_connect = [&](const Error& error) {
-    return FollowedReferral{*server, wrap_error(std::string(CANNOT_CONNECT) + endpoint, error)};
+    return Result<WhoisReply>(wrap_error(std::string(CANNOT_CONNECT) + endpoint, error));
   };
   // One host's time for the referral's name and connection, whichever
   // way they go.
   ConnectBudget budget(transport);
   const ProxyRoute& route = transport.route();
   std::optional<Result<TcpStream>> stream;
-  if (const ProxyUrl* proxy = route.proxy_for(server->host)) {
+  if (const ProxyUrl* proxy = route.proxy_for(server.host)) {
     // Determined once: the target checked is the target handed over.
     auto target =
-        tunnel_target(*proxy, server->host, server->port, deadline.within(HOST_CONNECT_BUDGET));
+        tunnel_target(*proxy, server.host, server.port, deadline.within(HOST_CONNECT_BUDGET));
     if (!target) return cannot_connect(target.error());
     if (already_asked(target.value().reached())) return back();
     log.line("Following referral to: " + endpoint);
     log.line("Connecting to: " + endpoint);
     log.line("Through proxy: " + proxy->shown());
-    stream = open_query_connection(target.value(), *proxy, *server, QUERY_TIMEOUT, deadline);
+    stream = open_query_connection(target.value(), *proxy, server, QUERY_TIMEOUT, deadline);
   } else {
     // Resolved once: the addresses checked are the addresses dialled.
-    auto addresses = budget.resolve(server->host, server->port, deadline);
+    auto addresses = budget.resolve(server.host, server.port, deadline);
     if (!addresses) return cannot_connect(addresses.error());
     if (std::any_of(addresses.value().begin(), addresses.value().end(),
                     [&](const SocketAddress& address) {
@@ -144,17 +142,47 @@ std::optional<FollowedReferral> follow_referral(WhoisTransport& transport, std::
     }
     log.line("Following referral to: " + endpoint);
     log.line("Connecting to: " + endpoint);
-    if (route.proxy) log.line("Not through the proxy (NO_PROXY): " + server->host);
-    stream = open_query_connection(addresses.value(), *server, QUERY_TIMEOUT, budget, deadline);
+    if (route.proxy) log.line("Not through the proxy (NO_PROXY): " + server.host);
+    stream = open_query_connection(addresses.value(), server, QUERY_TIMEOUT, budget, deadline);
   }
-  if (!*stream) return FollowedReferral{*server, stream->error()};
+  if (!*stream) return Result<WhoisReply>(stream->error());
   // An address can reach another than itself (0.0.0.0 is this machine).
-  const ReachedServer reached = reached_by(stream->value(), *server);
+  const ReachedServer reached = reached_by(stream->value(), server);
   if (already_asked(reached)) return back();
-  auto response = exchange(std::move(*stream).value(), query_line(query), *server, log, deadline);
-  if (!response) return FollowedReferral{*server, response.error()};
-  return FollowedReferral{*server,
-                          WhoisReply{std::move(response).value(), *server, false, {reached}}};
+  auto response = exchange(std::move(*stream).value(), query_line(query), server, log, deadline);
+  if (!response) return Result<WhoisReply>(response.error());
+  return Result<WhoisReply>(WhoisReply{std::move(response).value(), server, false, {reached}});
+}
+
+}  // namespace
+
+std::optional<FollowedReferral> follow_referral(WhoisTransport& transport, std::string_view answer,
+                                                const std::vector<ReachedServer>& asked,
+                                                std::string_view query, const VerboseLog& log,
+                                                const LookupDeadline& deadline,
+                                                LookupTurns* turns) {
+  const auto value = find_referral(answer);
+  if (!value) return std::nullopt;
+  const auto server = referral_server(*value);
+  if (!server) {
+    log.line("Ignoring referral to an unsafe server name: " + *value);
+    return std::nullopt;
+  }
+  // A server already asked is not asked again, and takes no turn.
+  bool not_followed = false;
+  auto reply = ask_in_turn<WhoisReply>(
+      turns, whois_server_key(server->host, server->port), deadline,
+      [&]() -> Result<WhoisReply> {
+        auto asked_once = ask_referred(transport, *server, asked, query, log, deadline);
+        not_followed = !asked_once;
+        if (not_followed) return Error{"not followed", "", ErrorKind::Local};
+        return std::move(*asked_once);
+      },
+      [&](const Result<WhoisReply>& got, bool answered_earlier) {
+        return not_followed ? std::nullopt : whois_rate_limit(got, answered_earlier);
+      });
+  if (not_followed) return std::nullopt;
+  return FollowedReferral{*server, std::move(reply)};
 }
 
 }  // namespace regscope

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/lookup_turns.hpp"
 #include "log/verbose_log.hpp"
 #include "protocol/whois_server.hpp"
 #include "protocol/whois_transport.hpp"
@@ -53,10 +54,12 @@ inline constexpr std::chrono::seconds REFERRAL_TIMEOUT{30};
 // addresses the referral resolves to are compared before connecting, and
 // the address reached before sending. Through the transport's proxy, what is
 // compared is what the proxy is handed: the name, for a proxy that
-// resolves names, which is then never resolved here.
+// resolves names, which is then never resolved here. In a batch run, in
+// the lookup's turn at the referred server.
 std::optional<FollowedReferral> follow_referral(WhoisTransport& transport, std::string_view answer,
                                                 const std::vector<ReachedServer>& asked,
                                                 std::string_view query, const VerboseLog& log,
-                                                const LookupDeadline& deadline);
+                                                const LookupDeadline& deadline,
+                                                LookupTurns* turns = nullptr);
 
 }  // namespace regscope

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "text/ascii.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -316,6 +317,17 @@ void RunMemory::remember(RememberedCapabilities capabilities) {
 void RunMemory::forget_capabilities(std::string_view host, uint16_t port) {
   const std::lock_guard lock(mutex_);
   memory_.forget_capabilities(host, port, now_);
+}
+
+void RunMemory::remember_no_server(std::string_view iana, std::string_view tld) {
+  const std::lock_guard lock(mutex_);
+  no_server_.insert(std::string(iana) + " " + ascii_lower(tld));
+}
+
+bool RunMemory::names_no_server(std::string_view iana, const QueryScope& scope) const {
+  if (!scope.tld) return false;
+  const std::lock_guard lock(mutex_);
+  return no_server_.count(std::string(iana) + " " + ascii_lower(*scope.tld)) > 0;
 }
 
 bool RunMemory::changed() const {

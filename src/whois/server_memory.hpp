@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "cache/cache_folder.hpp"
@@ -131,6 +132,12 @@ class RunMemory {
   void remember(RememberedCapabilities capabilities);
   void forget_capabilities(std::string_view host, uint16_t port);
 
+  // That IANA (at `iana`, an endpoint) names no WHOIS server for a TLD:
+  // kept for the run alone, so that a list asks IANA once per TLD. A
+  // registry may begin one any day, and the file keeps only servers.
+  void remember_no_server(std::string_view iana, std::string_view tld);
+  bool names_no_server(std::string_view iana, const QueryScope& scope) const;
+
   // Whether anything was remembered or forgotten since it was loaded.
   bool changed() const;
 
@@ -141,6 +148,7 @@ class RunMemory {
   mutable std::mutex mutex_;
   ServerMemory memory_;
   const SystemTime now_;
+  std::unordered_set<std::string> no_server_;  // IANA endpoint, " ", TLD in lower case
 };
 
 // What a referral covers, as the verbose log names it: ".com",

@@ -78,7 +78,7 @@ Result<WhoisReply> first_lookup(const WhoisServer& first, const ParsedQuery& que
   if (auto reply = ask_remembered_registry(first, query, exchange, log, unreachable)) {
     return std::move(*reply);
   }
-  auto referral = ask_iana(*exchange.transport, first, query.sent, log, exchange.deadline);
+  auto referral = iana_answer(first, query, exchange, log);
   if (!referral) return referral.error();
   result.iana_names_no_server = referral.value().names_no_server;
   // When the other road ran out of the lookup's time, no step is left to
@@ -166,7 +166,7 @@ Result<WhoisResult> whois_lookup(const ParsedQuery& query, const WhoisLookupSett
     // RADB's address, when it stood in (the registry's again otherwise).
     asked.insert(asked.end(), result.reply.asked.begin(), result.reply.asked.end());
     result.referral = follow_referral(*settings.transport, result.reply.response, asked, query.sent,
-                                      log, deadline.within(REFERRAL_TIMEOUT));
+                                      log, deadline.within(REFERRAL_TIMEOUT), exchange.turns);
   }
   return result;
 }

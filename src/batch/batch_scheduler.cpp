@@ -70,6 +70,7 @@ bool BatchScheduler::has_room(const ServerKey& server, SteadyTime now, SteadyTim
 std::deque<BatchJob>::iterator BatchScheduler::pick(SteadyTime now, SteadyTime& wake) {
   std::map<ServerKey, bool> room;
   for (auto job = pending_.begin(); job != pending_.end(); ++job) {
+    if (job->guess) job->first_server = job->guess();
     auto known = room.find(job->first_server);
     if (known == room.end()) {
       known = room.emplace(job->first_server, has_room(job->first_server, now, wake)).first;

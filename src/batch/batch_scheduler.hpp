@@ -61,6 +61,11 @@ struct SchedulerSettings {
 struct BatchJob {
   ServerKey first_server;     // the server the lookup will ask first, as far as known
   std::function<void()> run;  // the lookup, which delivers its own result; it must not throw
+  // When given, asked for the first server again each time the job is
+  // looked at: what the run learns while the job waits (IANA's referral
+  // for its TLD) changes where it goes first. Called with the scheduler's
+  // lock held: it must not call the scheduler.
+  std::function<ServerKey()> guess = {};
 };
 
 class BatchScheduler {

@@ -1,5 +1,7 @@
 #include "batch/line_stream.hpp"
 
+#include <poll.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -34,8 +36,20 @@ FileSource::~FileSource() {
   if (owned_) ::close(fd_);
 }
 
+bool FileSource::readable_before_stop() const {
+  for (;;) {
+    if (stop_->stopped()) return false;
+    pollfd polls[2] = {{fd_, POLLIN, 0}, {stop_->fd(), POLLIN, 0}};
+    const int ready = ::poll(polls, stop_->fd() < 0 ? 1 : 2, -1);
+    if (stop_->stopped()) return false;
+    // Ready, at its end, or failed: the read says which.
+    if (ready > 0 || errno != EINTR) return true;
+  }
+}
+
 Result<size_t> FileSource::read(char* into, size_t size) {
   for (;;) {
+    if (stop_ && !readable_before_stop()) return size_t{0};
     const ssize_t got = ::read(fd_, into, size);
     if (got >= 0) return static_cast<size_t>(got);
     if (errno == EINTR) continue;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "text/result.hpp"
+#include "text/stop_signal.hpp"
 
 namespace regscope {
 
@@ -35,12 +36,19 @@ class FileSource : public ByteSource {
 
   Result<size_t> read(char* into, size_t size) override;
 
+  // From now on the file ends, for its reader, as soon as `stop` is
+  // stopped, even while a pipe or terminal has nothing to read.
+  void end_at(const StopSignal& stop) { stop_ = &stop; }
+
  private:
   FileSource(int fd, bool owned, std::string name)
       : fd_(fd), owned_(owned), name_(std::move(name)) {}
+  // Whether there is something to read before the stop; false at the stop.
+  bool readable_before_stop() const;
   int fd_;
   bool owned_;
   std::string name_;
+  const StopSignal* stop_ = nullptr;
 };
 
 // Text in memory, handed out at most `piece` bytes a read, so that tests

@@ -29,7 +29,7 @@ std::optional<size_t> OrderedOutput::reserve() {
   return next_place_++;
 }
 
-void OrderedOutput::deliver(size_t place, std::string result) {
+void OrderedOutput::deliver(size_t place, OrderedResult result) {
   std::unique_lock lock(mutex_);
   if (abandoned_ || place < next_written_ || place >= next_place_) return;
   waiting_.emplace(place, std::move(result));
@@ -39,7 +39,7 @@ void OrderedOutput::deliver(size_t place, std::string result) {
   writing_ = true;
   for (auto next = waiting_.find(next_written_); next != waiting_.end() && !abandoned_;
        next = waiting_.find(next_written_)) {
-    std::string text = std::move(next->second);
+    const OrderedResult text = std::move(next->second);
     waiting_.erase(next);
     lock.unlock();
     write_(text);

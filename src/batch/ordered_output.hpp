@@ -21,9 +21,21 @@
 
 namespace regscope {
 
+// One result: what goes to standard output, and what goes to standard
+// error beside it (a failure's message, a verbose log), each written with
+// the other.
+struct OrderedResult {
+  // A text alone is a result for standard output.
+  OrderedResult(std::string for_out = {}, std::string for_err = {})
+      : out(std::move(for_out)), err(std::move(for_err)) {}
+  OrderedResult(const char* for_out) : out(for_out) {}
+  std::string out;
+  std::string err;
+};
+
 class OrderedOutput {
  public:
-  using Write = std::function<void(std::string_view)>;
+  using Write = std::function<void(const OrderedResult&)>;
 
   OrderedOutput(size_t window, Write write, const MonotonicClock& clock = steady_time());
 
@@ -33,7 +45,7 @@ class OrderedOutput {
 
   // The result for a place that reserve() gave: written now if every
   // earlier one was, else kept until they are.
-  void deliver(size_t place, std::string result);
+  void deliver(size_t place, OrderedResult result);
 
   // Waits until every reserved place is written (or abandon()).
   void finish();
@@ -56,7 +68,7 @@ class OrderedOutput {
   uint64_t generation_ = 0;
   size_t next_place_ = 0;    // the next place reserve() gives
   size_t next_written_ = 0;  // the place the next write is for
-  std::map<size_t, std::string> waiting_;
+  std::map<size_t, OrderedResult> waiting_;
   bool writing_ = false;  // a thread is writing, outside the lock
   bool abandoned_ = false;
 };

@@ -25,7 +25,7 @@ TEST(OrderedOutput, ResultsAreWrittenInListOrderWhateverOrderTheyEnd) {
       {0, 1, 2, 3}, {3, 2, 1, 0}, {1, 0, 3, 2}, {2, 3, 0, 1}, {0, 3, 1, 2}};
   for (const auto& order : orders) {
     std::string out;
-    OrderedOutput output(4, [&](std::string_view text) { out += text; });
+    OrderedOutput output(4, [&](const OrderedResult& result) { out += result.out; });
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(output.reserve(), i);
     bool first_delivered = false;
     for (const size_t place : order) {
@@ -45,7 +45,7 @@ TEST(OrderedOutput, TheProducerWaitsWhileTheWindowIsFull) {
   VirtualClock clock;
   std::string out;
   OrderedOutput output(
-      3, [&](std::string_view text) { out += text; }, clock);
+      3, [&](const OrderedResult& result) { out += result.out; }, clock);
   std::vector<std::optional<size_t>> places;
   std::vector<milliseconds> reserved_at;
   test_support::run_threads(clock, 2, [&](size_t thread) {
@@ -81,9 +81,9 @@ TEST(OrderedOutput, ManyThreadsWriteOneWholeResultAtATimeInOrder) {
   const size_t count = 400;
   OrderedOutput output(
       16,
-      [&](std::string_view text) {
+      [&](const OrderedResult& result) {
         if (inside.exchange(true)) overlapped = true;
-        out += text;
+        out += result.out;
         inside = false;
       },
       clock);
@@ -133,7 +133,7 @@ TEST(OrderedOutput, AbandonWritesNothingMoreAndEndsTheWaits) {
   VirtualClock clock;
   std::string out;
   OrderedOutput output(
-      2, [&](std::string_view text) { out += text; }, clock);
+      2, [&](const OrderedResult& result) { out += result.out; }, clock);
   std::optional<size_t> third = 99;
   test_support::run_threads(clock, 2, [&](size_t thread) {
     if (thread == 0) {

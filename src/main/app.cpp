@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include "main/batch_run.hpp"
 #include "main/cli.hpp"
+#include "main/cli_settings.hpp"
 #include "main/exit_status.hpp"
 #include "main/failure_report.hpp"
 #include "main/output_file.hpp"
@@ -18,34 +20,6 @@
 
 namespace regscope {
 namespace {
-
-// Names of domains and name servers are converted; what is asked for as
-// another class goes as typed.
-ObjectForm object_form(RdapType type) {
-  switch (type) {
-    case RdapType::Any:
-      return ObjectForm::ByForm;
-    case RdapType::Domain:
-    case RdapType::Nameserver:
-      return ObjectForm::Name;
-    case RdapType::Entity:
-    case RdapType::Ip:
-    case RdapType::Autnum:
-      return ObjectForm::AsTyped;
-  }
-  return ObjectForm::ByForm;
-}
-
-// What every lookup of the run shares. A proxy variable that names no
-// proxy is the user's to fix, as a wrong option is.
-Result<SessionSettings> session_settings(const Cli& cli, const EnvLookup& env) {
-  auto routes = choose_proxy_routes({cli.proxy, cli.no_proxy}, env);
-  if (!routes) return routes.error();
-  return SessionSettings{.lookup_timeout = cli.timeout,
-                         .use_cache = !cli.no_cache,
-                         .routes = std::move(routes).value(),
-                         .user_agent = std::string(PROGRAM_NAME) + "/" + PROGRAM_VERSION};
-}
 
 int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
         const ProcessSetting& process) {
@@ -63,6 +37,7 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
   // failure messages on standard error included.
   std::optional<ScopedStyleSettings> plain;
   if (cli.json) plain.emplace(StyleSettings{});
+  if (cli.batch) return run_batch(cli, servers, process, out, err);
   // An object no server can be asked for is the user's to fix, as a wrong
   // option is.
   const RdapType type = cli.rdap_type ? rdap_type_named(*cli.rdap_type) : RdapType::Any;
@@ -98,8 +73,10 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
 
 int run_regscope(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   // The one place that reads the process environment.
-  return run_regscope(argc, argv, out, err,
-                      ProcessSetting{process_environment(), isatty(STDOUT_FILENO) == 1, {}});
+  ProcessSetting process{process_environment(), isatty(STDOUT_FILENO) == 1, {}};
+  process.out_fd = STDOUT_FILENO;
+  process.error_terminal = isatty(STDERR_FILENO) == 1;
+  return run_regscope(argc, argv, out, err, process);
 }
 
 int run_regscope(int argc, const char* const* argv, std::ostream& out, std::ostream& err,

@@ -17,6 +17,12 @@ struct ProcessSetting {
   EnvLookup env;
   bool terminal = false;
   SessionServices services;
+  // Standard output's descriptor, when it is one of the process's own: a
+  // batch run that resumes a file it appends to looks at it.
+  int out_fd = -1;
+  // Whether standard error is a terminal, for the progress line of a batch
+  // run.
+  bool error_terminal = false;
 };
 
 int run_regscope(int argc, const char* const* argv, std::ostream& out, std::ostream& err,

@@ -1,5 +1,6 @@
 #include "main/cli_settings.hpp"
 
+#include "protocol/proxy_route.hpp"
 #include "rdap/bootstrap.hpp"
 
 namespace regscope {
@@ -12,6 +13,30 @@ bool use_plain_path(const Cli& cli) {
 }
 
 }  // namespace
+
+ObjectForm object_form(RdapType type) {
+  switch (type) {
+    case RdapType::Any:
+      return ObjectForm::ByForm;
+    case RdapType::Domain:
+    case RdapType::Nameserver:
+      return ObjectForm::Name;
+    case RdapType::Entity:
+    case RdapType::Ip:
+    case RdapType::Autnum:
+      return ObjectForm::AsTyped;
+  }
+  return ObjectForm::ByForm;
+}
+
+Result<SessionSettings> session_settings(const Cli& cli, const EnvLookup& env) {
+  auto routes = choose_proxy_routes({cli.proxy, cli.no_proxy}, env);
+  if (!routes) return routes.error();
+  return SessionSettings{.lookup_timeout = cli.timeout,
+                         .use_cache = !cli.no_cache,
+                         .routes = std::move(routes).value(),
+                         .user_agent = std::string(PROGRAM_NAME) + "/" + PROGRAM_VERSION};
+}
 
 WhoisLookupSettings whois_lookup_settings(const Cli& cli, const BuiltinServers& servers,
                                           const EnvLookup& env) {

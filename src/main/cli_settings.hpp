@@ -5,12 +5,23 @@
 
 #include "main/cli.hpp"
 #include "main/output_pipeline.hpp"
+#include "query/parsed_query.hpp"
 #include "rdap/rdap_lookup.hpp"
+#include "rdap/rdap_query.hpp"
+#include "session/session.hpp"
 #include "text/environment.hpp"
 #include "whois/builtin_servers.hpp"
 #include "whois/whois_lookup.hpp"
 
 namespace regscope {
+
+// How the object is read: names of domains and name servers are
+// converted, what is asked for as another class goes as typed.
+ObjectForm object_form(RdapType type);
+
+// What every lookup of the run shares. A proxy variable that names no
+// proxy is the user's to fix, as a wrong option is.
+Result<SessionSettings> session_settings(const Cli& cli, const EnvLookup& env);
 
 WhoisLookupSettings whois_lookup_settings(const Cli& cli, const BuiltinServers& servers,
                                           const EnvLookup& env);

@@ -10,5 +10,7 @@ inline constexpr int EXIT_OK = 0;
 inline constexpr int EXIT_FAILURE_STATUS = 1;
 // A wrong option, or a query no server can read.
 inline constexpr int EXIT_USAGE = 2;
+// A batch run stopped by Ctrl-C (128 + SIGINT, as a shell reports it).
+inline constexpr int EXIT_INTERRUPTED = 130;
 
 }  // namespace regscope

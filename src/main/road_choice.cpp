@@ -25,8 +25,18 @@ const TextStyle FAILURE_STYLE = TextStyle::fg(AnsiColor::BrightRed);
 constexpr const char* EMPTY_RESPONSE =
     "Empty response received. Please check if your query is correct.";
 
-int fail_query(std::ostream& err, const Error& error, const VerboseLog& log) {
+// Says the failure, and keeps it for the caller that asked for it.
+int fail_query(std::ostream& err, const Error& error, const VerboseLog& log,
+               std::optional<Error>* failure) {
+  if (failure) *failure = error;
   report_failure(err, "Query failed", error, log, FAILURE_STYLE);
+  return EXIT_FAILURE_STATUS;
+}
+
+// A failure said in words of its own, without the "Query failed" headline.
+int fail_plainly(std::ostream& err, const Error& error, std::optional<Error>* failure) {
+  if (failure) *failure = error;
+  err << styled(error.message, FAILURE_STYLE) << '\n';
   return EXIT_FAILURE_STATUS;
 }
 
@@ -93,19 +103,19 @@ class RdapRoad {
 
   // The lookup at the service found, or through the bootstrap (--rdap).
   int print(const ParsedQuery& query, const Cli& cli, const EnvLookup& env, const VerboseLog& log,
-            std::ostream& out, std::ostream& err) {
+            std::ostream& out, std::ostream& err, std::optional<Error>* failure) {
     // libcurl is opened here, the first time a run takes this road.
-    if (auto curl = curl_library(); !curl) return fail_query(err, curl.error(), log);
+    if (auto curl = curl_library(); !curl) return fail_query(err, curl.error(), log, failure);
     RdapSettings chosen = settings_;
     if (service_ && *service_ && service_->value()) chosen.server = *service_->value();
     if (cli.json) {
       auto lookup = rdap_lookup(query, chosen, client(), log, deadline());
-      if (!lookup) return fail_query(err, lookup.error(), log);
+      if (!lookup) return fail_query(err, lookup.error(), log, failure);
       return print_rdap_json(lookup.value(), query, log, out, err);
     }
     const RdapRunSettings run{chosen, output_options(cli), env};
     auto text = run_rdap_query(query, run, client(), log, deadline(), err);
-    if (!text) return fail_query(err, text.error(), log);
+    if (!text) return fail_query(err, text.error(), log, failure);
     out << text.value() << '\n';
     return EXIT_OK;
   }
@@ -152,7 +162,7 @@ bool may_turn_to_rdap(const Cli& cli, const ParsedQuery& query) {
 
 int run_lookup(Session& session, const ParsedQuery& query, const Cli& cli,
                const BuiltinServers& servers, const EnvLookup& env, const VerboseLog& log,
-               std::ostream& out, std::ostream& err) {
+               std::ostream& out, std::ostream& err, std::optional<Error>* failure) {
   const bool rdap_only = cli.rdap || cli.rdap_type;
   if (auto problem = whois_route_problem(session.routes().whois); problem && !rdap_only) {
     return usage_error(err, *problem);
@@ -163,7 +173,7 @@ int run_lookup(Session& session, const ParsedQuery& query, const Cli& cli,
   // In a batch run, the lookup's turns at every server it asks.
   std::optional<LookupTurns> turns = session.lookup_turns(log);
   RdapRoad rdap(cli, env, session, log, deadline, turns ? &*turns : nullptr);
-  if (rdap_only) return rdap.print(query, cli, env, log, out, err);
+  if (rdap_only) return rdap.print(query, cli, env, log, out, err, failure);
 
   WhoisLookupSettings settings = whois_lookup_settings(cli, servers, env);
   settings.transport = &session.whois_transport();
@@ -182,16 +192,20 @@ int run_lookup(Session& session, const ParsedQuery& query, const Cli& cli,
     };
   }
   auto lookup = whois_lookup(query, settings, log, deadline);
-  if (!lookup) return fail_query(err, lookup.error(), log);
+  if (!lookup) return fail_query(err, lookup.error(), log, failure);
   if (lookup.value().handed_over) {
     const auto& service = rdap.service(query, log);
-    if (service && service.value()) return rdap.print(query, cli, env, log, out, err);
-    err << styled(std::string(NO_SERVICE_KNOWN) + query.tld, FAILURE_STYLE) << '\n';
-    return EXIT_FAILURE_STATUS;
+    if (service && service.value()) return rdap.print(query, cli, env, log, out, err, failure);
+    return fail_plainly(
+        err,
+        Error{std::string(NO_SERVICE_KNOWN) + query.tld,
+              "neither IANA nor the RDAP bootstrap names a service", ErrorKind::NotFound},
+        failure);
   }
   if (trim(lookup.value().reply.response).empty()) {
-    err << styled(EMPTY_RESPONSE, FAILURE_STYLE) << '\n';
-    return EXIT_FAILURE_STATUS;
+    return fail_plainly(
+        err, Error{EMPTY_RESPONSE, "the server closed with no answer", ErrorKind::InvalidAnswer},
+        failure);
   }
   if (cli.json) {
     const bool through_iana = select_server(query, settings).role == ServerRole::Iana;

@@ -9,6 +9,7 @@
 // replaced.
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,9 +33,10 @@ bool may_turn_to_rdap(const Cli& cli, const ParsedQuery& query);
 // deadline of a lookup from now, and prints the answer, or the failure on
 // `err` (its cause in the verbose log); returns the exit status. The
 // session serves every lookup of the run: its cache, memory of servers,
-// HTTP client and transport are not made again here.
+// HTTP client and transport are not made again here. A failure is kept
+// in `failure` too, when given.
 int run_lookup(Session& session, const ParsedQuery& query, const Cli& cli,
                const BuiltinServers& servers, const EnvLookup& env, const VerboseLog& log,
-               std::ostream& out, std::ostream& err);
+               std::ostream& out, std::ostream& err, std::optional<Error>* failure = nullptr);
 
 }  // namespace regscope

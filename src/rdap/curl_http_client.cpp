@@ -33,6 +33,11 @@ size_t write_body(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
+// Aborts the transfer once the run is stopped.
+int check_stop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const StopSignal*>(user)->stopped() ? 1 : 0;
+}
+
 // The value of a header of the last response, or empty when it sent none.
 std::string header_value(const CurlLibrary& curl, CURL* easy, const char* name) {
   curl_header* header = nullptr;
@@ -135,10 +140,11 @@ struct CurlHttpClient::Handles {
   curl_slist* headers = nullptr;
 };
 
-CurlHttpClient::CurlHttpClient(std::string user_agent, ProxyRoute route)
+CurlHttpClient::CurlHttpClient(std::string user_agent, ProxyRoute route, const StopSignal* stop)
     : handles_(std::make_unique<Handles>()),
       user_agent_(std::move(user_agent)),
-      route_(std::move(route)) {
+      route_(std::move(route)),
+      stop_(stop) {
   auto library = curl_library();
   if (!library) {
     handles_->unavailable = library.error();
@@ -218,6 +224,11 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
   curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, reason);
   const ProxyUrl* proxy = route_.proxy_for(parts->host);
   set_proxy_options(curl, easy, proxy);
+  if (stop_) {
+    curl.easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl.easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, check_stop);
+    curl.easy_setopt(easy, CURLOPT_XFERINFODATA, stop_);
+  }
 
   const CURLcode code = curl.easy_perform(easy);
   if (sink.overflowed || code == CURLE_FILESIZE_EXCEEDED) {

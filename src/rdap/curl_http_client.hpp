@@ -12,6 +12,7 @@
 
 #include "protocol/proxy_route.hpp"
 #include "rdap/http_client.hpp"
+#include "text/stop_signal.hpp"
 
 namespace regscope {
 
@@ -23,7 +24,9 @@ inline constexpr const char* BODY_TOO_LARGE = "the answer is larger than 32 MiB"
 class CurlHttpClient : public HttpClient {
  public:
   // Requests carry this User-Agent and "Accept: application/rdap+json".
-  explicit CurlHttpClient(std::string user_agent, ProxyRoute route = {});
+  // A transfer under way when `stop` stops is aborted (within a second).
+  explicit CurlHttpClient(std::string user_agent, ProxyRoute route = {},
+                          const StopSignal* stop = nullptr);
   ~CurlHttpClient() override;
   CurlHttpClient(const CurlHttpClient&) = delete;
   CurlHttpClient& operator=(const CurlHttpClient&) = delete;
@@ -37,6 +40,7 @@ class CurlHttpClient : public HttpClient {
   std::unique_ptr<Handles> handles_;
   std::string user_agent_;
   ProxyRoute route_;
+  const StopSignal* stop_;
 };
 
 }  // namespace regscope

@@ -61,7 +61,8 @@ std::optional<LookupTurns> Session::lookup_turns(const VerboseLog& log) const {
 }
 
 std::unique_ptr<HttpClient> Session::make_http_client() const {
-  return std::make_unique<CurlHttpClient>(settings_.user_agent, settings_.routes.rdap);
+  return std::make_unique<CurlHttpClient>(settings_.user_agent, settings_.routes.rdap,
+                                          settings_.stop);
 }
 
 }  // namespace regscope

@@ -43,6 +43,7 @@
 #include "rdap/http_client.hpp"
 #include "text/deadline.hpp"
 #include "text/environment.hpp"
+#include "text/stop_signal.hpp"
 #include "whois/query_run.hpp"
 #include "whois/server_memory.hpp"
 
@@ -58,6 +59,10 @@ struct SessionSettings {
   // even without a cache folder (IANA asked once per TLD, servers probed
   // once), the bootstrap files had once, HTTP clients lent per host.
   bool many_lookups = false;
+  // Where a run's stop is signalled (Ctrl-C): HTTP transfers under way are
+  // aborted then. The session's clock is made to stop its waits by whoever
+  // gives it (StoppableClock).
+  const StopSignal* stop = nullptr;
 };
 
 // What tests give instead of the system's; each left empty is the system's.

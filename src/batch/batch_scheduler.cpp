@@ -64,7 +64,7 @@ bool BatchScheduler::has_room(const ServerKey& server, SteadyTime now, SteadyTim
     return false;
   }
   const unsigned most = load.limits.max_in_flight;
-  return count.running < most && load.in_flight + load.waiting + count.arriving < most;
+  return load.in_flight + load.waiting + count.arriving < most;
 }
 
 std::deque<BatchJob>::iterator BatchScheduler::pick(SteadyTime now, SteadyTime& wake) {

@@ -50,9 +50,9 @@ struct PolitenessRow {
 };
 
 // One connection at a time, at RADB's published pace.
-inline constexpr ServerLimits DEFAULT_WHOIS_LIMITS{1, std::chrono::milliseconds(334)};
+inline constexpr ServerLimits DEFAULT_WHOIS_LIMITS{1, std::chrono::milliseconds(100)};
 // A few requests at once over one kept-alive connection, five a second.
-inline constexpr ServerLimits DEFAULT_RDAP_LIMITS{2, std::chrono::milliseconds(200)};
+inline constexpr ServerLimits DEFAULT_RDAP_LIMITS{1, std::chrono::milliseconds(100)};
 
 // The rows for named hosts; every other host gets the default of its
 // protocol.

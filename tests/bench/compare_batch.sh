@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# A list of many objects looked up on loopback fixture servers that hold
+# each reply DELAY_MS (default 50), as distant servers would, and that
+# serve one connection at a time, as a registry that limits an address
+# does: an IANA server, TLD registries (WHOIS), two regional registries
+# (addresses and AS numbers), and an RDAP service for TLDs whose registry
+# runs no WHOIS (IANA names none). The list spreads OBJECTS (default 500)
+# over them round-robin. Each round runs, one after the other, on a cache
+# folder of its own:
+#
+#   whois -h     xargs -P 8 -n 2 whois -h SERVER -p PORT OBJECT, every WHOIS
+#                object sent straight to its registry (whois cannot ask
+#                RDAP, nor find the registry itself: the RDAP objects are
+#                left out of its list, and it is told the server)
+#   xargs        xargs -P 8 -n 1 regscope, the whole list, text
+#   xargs json   xargs -P 8 -n 1 regscope --json
+#   batch        regscope --batch LIST, text
+#   batch json   regscope --json --batch LIST
+#
+# Prints the median wall time of each, the ratio of xargs to the batch run
+# of the same output, the peak memory of the batch runs and how many
+# objects the last JSON run answered.
+#
+#   compare_batch.sh REGSCOPE FIXTURE_SERVER [OBJECTS] [DELAY_MS] [ROUNDS]
+set -euo pipefail
+
+REGSCOPE="$1"
+SERVER="$2"
+OBJECTS="${3:-500}"
+DELAY="${4:-50}"
+ROUNDS="${5:-3}"
+command -v whois >/dev/null || { echo "needs Debian's whois (apt-get install whois)" >&2; exit 77; }
+TIME=/usr/bin/time
+[ -x "$TIME" ] || { echo "needs GNU time (apt-get install time)" >&2; exit 77; }
+
+. "$(dirname "${BASH_SOURCE[0]}")/bench_servers.sh"
+
+WHOIS_TLDS=(com net org de uk fr nl it se jp br au)
+RDAP_TLDS=(example test)
+
+# The registries, all on the port of the first: IANA refers on its own.
+printf 'domain: BENCH\nregistrar: Bench Registrar\nname server: ns1.bench.example\n' >"$WORK/domain"
+serve "$WORK/domain" --delay "$DELAY"
+PORT_ALL="$PORT"
+declare -A REGISTRY
+REGISTRY[com]="$ADDRESS"
+for tld in "${WHOIS_TLDS[@]:1}"; do
+  serve "$WORK/domain" --delay "$DELAY" --port "$PORT_ALL"
+  REGISTRY[$tld]="$ADDRESS"
+done
+printf 'inetnum: 198.18.0.0 - 198.19.255.255\nnetname: BENCH-NET\ncountry: ZZ\n' >"$WORK/network"
+serve "$WORK/network" --delay "$DELAY" --port "$PORT_ALL"
+NETWORK_RIR="$ADDRESS"
+printf 'aut-num: AS64512\nas-name: BENCH-AS\ncountry: ZZ\n' >"$WORK/autnum"
+serve "$WORK/autnum" --delay "$DELAY" --port "$PORT_ALL"
+AS_RIR="$ADDRESS"
+
+# An RDAP service for each RDAP TLD, and the bootstrap file that names
+# them, each keeping one connection alive.
+serve_http() { # serve_http FOLDER: sets BASE to where it listens
+  "$SERVER" --delay "$DELAY" --keep-alive --http "$1" >"$WORK/http-address" </dev/null 2>/dev/null &
+  SERVER_PIDS+=($!)
+  local _
+  for _ in $(seq 100); do [ -s "$WORK/http-address" ] && break; sleep 0.05; done
+  BASE="$(cat "$WORK/http-address")"
+  rm -f "$WORK/http-address"
+}
+declare -A RDAP_BASE
+services=""
+for tld in "${RDAP_TLDS[@]}"; do
+  mkdir -p "$WORK/rdap-$tld/rdap/domain"
+done
+# The list, and IANA's answer for each object.
+: >"$WORK/list"
+: >"$WORK/whois-pairs"
+iana_args=()
+mkdir -p "$WORK/iana"
+printf '%% IANA WHOIS server\n\nrefer:        %s\n\ninetnum:      198.0.0.0 - 198.255.255.255\n' \
+  "$NETWORK_RIR" >"$WORK/iana/network"
+printf '%% IANA WHOIS server\n\nrefer:        %s\n\nas-block:     AS64512 - AS65534\n' \
+  "$AS_RIR" >"$WORK/iana/autnum"
+for tld in "${WHOIS_TLDS[@]}"; do
+  printf '%% IANA WHOIS server\n\nrefer:        %s\n\ndomain:       %s\n' "${REGISTRY[$tld]}" \
+    "${tld^^}" >"$WORK/iana/$tld"
+done
+for tld in "${RDAP_TLDS[@]}"; do
+  printf '%% IANA WHOIS server\n\ndomain:       %s\n\nwhois:\n' "${tld^^}" >"$WORK/iana/$tld"
+done
+kinds=("${WHOIS_TLDS[@]}" "${RDAP_TLDS[@]}" network autnum)
+for i in $(seq 0 $((OBJECTS - 1))); do
+  kind="${kinds[$((i % ${#kinds[@]}))]}"
+  case "$kind" in
+    network) object="198.18.$((i / 256 % 256)).$((i % 256))"; server="$NETWORK_RIR" ;;
+    autnum) object="AS$((64512 + i % 1000))"; server="$AS_RIR" ;;
+    *) object="name$i.$kind"; server="${REGISTRY[$kind]:-}" ;;
+  esac
+  echo "$object" >>"$WORK/list"
+  iana_args+=(--answer-for "$object" "$WORK/iana/$kind")
+  if [ -n "$server" ]; then
+    echo "$server $object" >>"$WORK/whois-pairs"
+  else
+    printf '{"objectClassName":"domain","ldhName":"%s","status":["active"]}' "$object" \
+      >"$WORK/rdap-$kind/rdap/domain/$object"
+  fi
+done
+serve "$WORK/domain" --delay "$DELAY" --port "$PORT_ALL" "${iana_args[@]}"
+IANA="$ADDRESS:$PORT_ALL"
+for tld in "${RDAP_TLDS[@]}"; do
+  serve_http "$WORK/rdap-$tld"
+  services+="${services:+,}[[\"$tld\"],[\"$BASE/rdap/\"]]"
+done
+mkdir -p "$WORK/bootstrap"
+printf '{"version":"1.0","services":[%s]}' "$services" >"$WORK/bootstrap/dns.json"
+serve_http "$WORK/bootstrap"
+
+export REGSCOPE_IANA_HOST="$IANA" REGSCOPE_RDAP_BOOTSTRAP="$BASE/"
+export REGSCOPE_RADB_HOST=127.0.0.1:1 REGSCOPE_DEFAULT_REFERRAL_HOST=127.0.0.1:1
+
+if [ -n "${BENCH_SHELL:-}" ]; then
+  fresh_cache_dir="$WORK/cache"; mkdir -p "$fresh_cache_dir"
+  echo "list: $WORK/list"; export XDG_CACHE_HOME="$fresh_cache_dir"
+  REGSCOPE="$REGSCOPE" WORK="$WORK" bash -c "$BENCH_SHELL"
+  exit 0
+fi
+
+fresh_cache() {
+  rm -rf "$WORK/cache"
+  mkdir -p "$WORK/cache"
+  export XDG_CACHE_HOME="$WORK/cache"
+}
+
+ms() { # ms COMMAND...: the wall time of the command in milliseconds
+  local start end
+  start=$(date +%s%N)
+  "$@" >"$WORK/output" 2>"$WORK/errors" || true
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000000))
+}
+whois_h() { awk '{ print $1; print $2 }' "$WORK/whois-pairs" |
+  xargs -P 8 -n 2 sh -c 'exec whois -h "$0" -p '"$PORT_ALL"' "$1"'; }
+xargs_regscope() { xargs -P 8 -n 1 "$REGSCOPE" "$@" <"$WORK/list"; }
+batch() { "$REGSCOPE" "$@" --batch "$WORK/list"; }
+peak_kib() { # peak_kib COMMAND...: the peak resident memory of the command
+  "$TIME" -f %M -o "$WORK/peak" "$@" >/dev/null 2>&1 || true
+  cat "$WORK/peak"
+}
+answered() { # answered: the objects the last batch run answered without an error
+  grep -c '"answers"' "$WORK/output" || true
+}
+
+: >"$WORK/rounds"
+for _ in $(seq "$ROUNDS"); do
+  line=""
+  fresh_cache; line+="$(ms whois_h) "
+  fresh_cache; line+="$(ms xargs_regscope) "
+  fresh_cache; line+="$(ms xargs_regscope --json) "
+  fresh_cache; line+="$(ms batch) "
+  fresh_cache; line+="$(ms batch --json) "
+  echo "$line" >>"$WORK/rounds"
+done
+json_answered="$(answered)"
+fresh_cache
+peak_text="$(peak_kib "$REGSCOPE" --batch "$WORK/list")"
+fresh_cache
+peak_json="$(peak_kib "$REGSCOPE" --json --batch "$WORK/list")"
+
+column() { cut -d' ' -f"$1" "$WORK/rounds" | median; }
+ratio() { awk -v a="$1" -v b="$2" '{ print $a / $b }' "$WORK/rounds" | median; }
+whois_objects="$(wc -l <"$WORK/whois-pairs")"
+printf 'objects: %s (%s over WHOIS), %s registries, IANA and the bootstrap, each reply held %s ms;\n' \
+  "$OBJECTS" "$whois_objects" "$((${#WHOIS_TLDS[@]} + ${#RDAP_TLDS[@]} + 2))" "$DELAY"
+printf 'rounds: %s, medians of wall time, a fresh cache folder for every run\n' "$ROUNDS"
+printf '  whois -h (WHOIS objects)   %8s ms\n' "$(column 1)"
+printf '  xargs -P 8 regscope        %8s ms  (%.2f x batch)\n' "$(column 2)" "$(ratio 2 4)"
+printf '  xargs -P 8 regscope --json %8s ms  (%.2f x batch --json)\n' "$(column 3)" "$(ratio 3 5)"
+printf '  regscope --batch           %8s ms  peak %s KiB\n' "$(column 4)" "$peak_text"
+printf '  regscope --json --batch    %8s ms  peak %s KiB, %s of %s answered\n' "$(column 5)" \
+  "$peak_json" "$json_answered" "$OBJECTS"

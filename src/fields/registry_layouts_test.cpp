@@ -450,6 +450,99 @@ Name Server: ns2.example.net
      R"x({"created": "1997-09-15T07:00:00Z", "expires": "2028-09-13T07:00:00Z",
          "updated": "2024-08-14T07:01:44Z", "registrar": "Example Registrar, Inc.",
          "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
+    {"a registrar's dotted leaders without colons", "example.com", R"x(
+Domain Name.......... example.com
+  Creation Date........ 1999-03-19
+  Registration Date.... 2011-08-15
+  Expiry Date.......... 2026-03-19
+  Organisation Name.... Example Inc.
+  Organisation Address. 1 Example Parkway
+  Organisation Address. Mountain View
+
+Admin Name........... DNS Admin
+  Admin Address........ 1 Example Parkway
+
+Name Server.......... ns1.example.net
+Name Server.......... ns2.example.net
+)x",
+     R"x({"created": "1999-03-19", "expires": "2026-03-19",
+         "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
+    {"a registrar's bracketed registrant and its expiry sentence", "example.com", R"x(
+Domain Name: EXAMPLE.COM
+Registrar: Moniker
+
+Registrant [1234567]:
+        Example Inc.
+        1 Example Street
+        Miami FL 33131
+        US
+
+Domain servers in listed order:
+
+        NS1.EXAMPLE.NET
+        NS2.EXAMPLE.NET
+
+     Record created on: 2002-02-18 00:00:00.0
+     Database last updated on: 2024-09-18 17:01:35.37
+     Domain Expires on: 2026-02-18 00:00:00.0
+)x",
+     R"x({"created": "2002-02-18", "expires": "2026-02-18", "registrar": "Moniker",
+         "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
+    {"a registrar's keyed lines in lower case", "example.com", R"x(
+domain: example.com
+status: lock
+owner: Example GmbH
+email: dns@example.com
+address: Example Strasse 1
+city: Berlin
+country: DE
+nserver: ns1.example.net
+nserver: ns2.example.net
+created: 2003-05-06 10:11:12
+expires: 2026-05-06 10:11:12
+modified: 2024-05-01 09:00:00
+)x",
+     R"x({"created": "2003-05-06", "expires": "2026-05-06",
+         "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
+    {"a registrar's upper-case month names and a last-updated sentence", "example.com", R"x(
+Registrant:
+   Example Inc.
+   1 Example Way
+
+   Domain Name: EXAMPLE.COM
+   Created on: 16-MAR-1998
+   Expires on: 15-MAR-2026
+   Last Updated on: 14-FEB-2025
+
+   Administrative Contact:
+      Example Inc.
+
+   Domain servers in listed order:
+      NS1.EXAMPLE.NET
+      NS2.EXAMPLE.NET
+)x",
+     R"x({"created": "1998-03-16", "expires": "2026-03-15", "updated": "2025-02-14",
+         "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
+    {"a registrar's weekday names and ordinals", "example.com", R"x(
+Domain Name: example.com
+Registrar: Example Registrar Pty Ltd
+Created: Thursday, 4 January 2002
+Expires: November 9th, 2026
+Name Servers: ns1.example.net, ns2.example.net
+)x",
+     R"x({"created": "2002-01-04", "expires": "2026-11-09",
+         "registrar": "Example Registrar Pty Ltd",
+         "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
+    {"a registrar's 12-hour clock", "example.com", R"x(
+Domain Name: EXAMPLE.COM
+Registrar: Example Registrar LLC
+Creation Date: May 17, 2002 12:00:00 AM
+Expiration Date: May 17, 2026 11:59:59 PM
+Name Server: ns1.example.net
+Name Server: ns2.example.net
+)x",
+     R"x({"created": "2002-05-17", "expires": "2026-05-17",
+         "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
 };
 
 TEST(RegistryLayouts, Registrars) {
@@ -997,6 +1090,42 @@ The .gr registry does not offer a WHOIS service on port 43.
 Please visit https://grweb.ics.forth.gr/public/whois for a search.
 )x",
      R"x({"created": null, "expires": null, "registrar": null, "nameservers": null})x"},
+    {".fo, RPSL keys", "example.fo", R"x(
+% Whois for .fo
+
+domain:           example.fo
+registrant:       EXAMPLE-FO
+registrar:        Example Registrar P/F
+nserver:          ns1.example.net
+nserver:          ns2.example.net
+created:          2004-05-06
+expire:           2026-05-06
+source:           FO
+)x",
+     R"x({"created": "2004-05-06", "expires": "2026-05-06", "registrar": "Example Registrar P/F",
+         "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
+    {".ua with the registrar's block before the domain's", "example.ua", R"x(
+% This is the Ukrainian Whois query server #I.
+
+% Registrar:
+% ==========
+registrar:        ua.example
+organization:     Example Registrar LLC
+created:          2010-01-01 00:00:00+02
+source:           UAEPP
+
+domain:           example.ua
+nserver:          ns1.example.net
+nserver:          ns2.example.net
+status:           ok
+created:          2011-05-05 10:00:00+03
+expires:          2026-05-05 10:00:00+03
+registrar:        ua.example
+source:           UAEPP
+)x",
+     R"x({"created": "2011-05-05T07:00:00Z", "expires": "2026-05-05T07:00:00Z",
+         "registrar": "Example Registrar LLC",
+         "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
 };
 
 TEST(RegistryLayouts, Europe) {
@@ -1396,6 +1525,30 @@ NS2.EXAMPLE.NET
 )x",
      R"x({"created": "1999-05-02", "expires": "2013-04-01",
          "registrar": "Hong Kong Domain Name Registration Company Limited",
+         "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
+    {".kz-style title over numbered servers in listed order", "example.xx", R"x(
+Domain Name: example.xx
+Registrar: Example Registrar
+Created: 2005-03-04
+Expires: 2026-03-04
+
+Name servers in listed order:
+ns1.example.net
+ns2.example.net
+)x",
+     R"x({"created": "2005-03-04", "expires": "2026-03-04",
+         "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
+    {".ge, the common labels", "example.ge", R"x(
+Domain Name: example.ge
+Registrar: Example Registrar LLC
+Registrant: Example Georgia LLC
+Creation Date: 2006-08-14
+Expiration Date: 2026-08-14
+Domain Status: active
+Name Server: ns1.example.net
+Name Server: ns2.example.net
+)x",
+     R"x({"created": "2006-08-14", "expires": "2026-08-14", "registrar": "Example Registrar LLC",
          "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
 };
 

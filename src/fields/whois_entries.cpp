@@ -103,9 +103,10 @@ std::optional<Split> split_key(std::string_view text) {
   return Split{key, clean_value(text.substr(after))};
 }
 
-// "Registrar<TAB>Example Ltd", "Expires    on   2025-01-01": the key may end
-// at any tab or run of three blanks or more (prose has runs of two); the
-// first few such places.
+// "Registrar<TAB>Example Ltd", "Expires    on   2025-01-01", "Expiry
+// Date.... 2025-01-01": the key may end at any tab, run of three blanks or
+// more (prose has runs of two) or blank after a leader of dots; the first
+// few such places.
 constexpr size_t MOST_LOOSE_SPLITS = 3;
 constexpr size_t FEWEST_LOOSE_BLANKS = 3;
 
@@ -116,8 +117,9 @@ std::vector<Split> loose_splits(std::string_view text) {
     size_t end = i;
     bool tab = false;
     while (end < text.size() && (text[end] == ' ' || text[end] == '\t')) tab |= text[end++] == '\t';
-    const bool apart = tab || end - i >= FEWEST_LOOSE_BLANKS;
     const std::string_view key = trim(text.substr(0, i));
+    // "Creation Date........ 1999-03-19": a leader of dots sets the key apart.
+    const bool apart = tab || end - i >= FEWEST_LOOSE_BLANKS || ends_with(key, "..");
     const std::string_view value = clean_value(text.substr(end));
     i = end - 1;
     if (!apart || value.empty() || !plausible_key(key)) continue;

@@ -1762,10 +1762,85 @@ DNS Servers:
 )x",
      R"x({"created": "2003-02-20", "expires": null,
          "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
+    {"French labels", "example.sn", R"x(
+Nom de domaine:                     example.sn
+Date de création:                   2008-05-08T00:00:00.000Z
+Dernière modification:              2024-05-08T10:11:12.000Z
+Date d'expiration:                  2026-05-08T00:00:00.000Z
+Registrar:                          Example Registrar SARL
+
+Serveurs de noms:
+ns1.example.net
+ns2.example.net
+)x",
+     R"x({"name": "example.sn", "created": "2008-05-08T00:00:00Z", "expires": "2026-05-08T00:00:00Z",
+         "updated": "2024-05-08T10:11:12Z", "registrar": "Example Registrar SARL",
+         "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
+    {"dotted leaders after the colons", "example.tg", R"x(
+domain:...............example.tg
+Owner:................Example Togo SARL
+Activation:...........2008-05-08
+Expiration:...........2026-05-08
+Status:...............ACTIF
+NameServer:...........ns1.example.net
+NameServer:...........ns2.example.net
+)x",
+     R"x({"name": "example.tg", "expires": "2026-05-08",
+         "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
+    {".ai before the common format, server hostnames under a heading", "example.ai", R"x(
+DOMAIN INFORMATION
+
+Complete Domain Name........: example.ai
+Owner:
+  Organization...: Example Inc.
+  Address........: 1 Example Parkway
+  Country........: US
+
+Nameservers:
+  Server Hostname..........: ns1.example.net
+  Server Netaddress........: 192.0.2.10
+  Server Hostname..........: ns2.example.net
+  Server Netaddress........: 192.0.2.11
+)x",
+     R"x({"created": null, "expires": null,
+         "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
 };
 
 TEST(RegistryLayouts, AmericasAfrica) {
   for (const Answer& answer : AMERICAS_AFRICA) expect_fields(answer);
+}
+
+// Values the rules above must not read where they do not stand.
+const Answer NOT_TAKEN[] = {
+    {"two-digit years with numbers only", "example.xx", R"x(
+Domain Name: example.xx
+Created on: 01/02/03
+Expires on: 04-05-06
+)x",
+     R"x({"created": null, "expires": null})x"},
+    {"a paragraph title over a contact's name and dates", "example.xx", R"x(
+Domain Name: example.xx
+Created: sometime in 1998
+
+Registrant
+Name: Example Holder
+Created: 2008-01-01
+
+Technical Contact
+Organization: Example Hosting
+)x",
+     R"x({"registrar": null, "created": null})x"},
+    {"a title of many words is prose, not a heading", "example.xx", R"x(
+Domain Name: example.xx
+
+The registrar of this domain is listed below
+Name: Example Registrar
+)x",
+     R"x({"registrar": null})x"},
+};
+
+TEST(RegistryLayouts, NotTaken) {
+  for (const Answer& answer : NOT_TAKEN) expect_fields(answer);
 }
 
 }  // namespace

@@ -62,11 +62,17 @@ bool is_rule(std::string_view text) {
   return true;
 }
 
-// A value without the quotes YAML-style answers put around it. A YAML tag
+// A value without the quotes YAML-style answers put around it, or the dots
+// that lead to it. A YAML tag
 // alone ("!Registrar") names a type, not a value: the line heads what
 // follows.
 std::string_view clean_value(std::string_view value) {
   value = trim(value);
+  // "Expiration:..........2025-01-01": the leader after the colon.
+  if (starts_with(value, "..")) {
+    const size_t after = value.find_first_not_of('.');
+    value = after == std::string_view::npos ? std::string_view() : trim(value.substr(after));
+  }
   if (value.size() > 1 && value[0] == '!' && is_ascii_letter(value[1]) &&
       value.find(' ') == std::string_view::npos) {
     return {};

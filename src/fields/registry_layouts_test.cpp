@@ -1126,6 +1126,27 @@ source:           UAEPP
      R"x({"created": "2011-05-05T07:00:00Z", "expires": "2026-05-05T07:00:00Z",
          "registrar": "Example Registrar LLC",
          "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
+    {".bg before 2015, activation and expiry sentences", "example.bg", R"x(
+DOMAIN NAME: example.bg (example.bg)
+requested on: 28.08.2002 11:00:00
+processed from: 28.08.2002 11:00:00
+activated on: 10.09.2002 12:00:00
+expires at: 10.09.2013 12:00:00
+registration status: Registered
+
+REGISTRANT:
+    Example Bulgaria EOOD
+    1 Example Street
+    Sofia
+
+NAME SERVER INFORMATION:
+ns1.example.net
+ns2.example.net
+
+DNSSEC: Inactive
+)x",
+     R"x({"created": "2002-09-10", "expires": "2013-09-10",
+         "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
 };
 
 TEST(RegistryLayouts, Europe) {

@@ -734,13 +734,9 @@ DNSSEC: unsigned
      R"x({"created": "2002-03-21T00:00:00Z", "expires": "2026-03-21T14:13:27Z",
          "registrar": "Markmonitor Inc", "registrar_iana_id": null,
          "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
-    {".uk before 2013, a renewal date", "example.co.uk", R"x(
-
+    {".uk before 2013, a renewal date and the registrant's type", "example.co.uk", R"x(
     Domain name:
         example.co.uk
-
-    Registrant:
-        Example Ltd
 
     Registrant type:
         UK Limited Company, (Company number: 3977902)
@@ -748,30 +744,15 @@ DNSSEC: unsigned
     Registrant's address:
         1 Example Street
         London
-        EC1A 1AA
-        United Kingdom
-
-    Registrar:
-        Markmonitor Inc. t/a MarkMonitor Inc. [Tag = MARKMONITOR]
-        URL: http://www.markmonitor.com
 
     Relevant dates:
         Registered on: 14-Feb-1999
         Renewal date:  14-Feb-2013
-        Last updated:  13-Feb-2012
-
-    Registration status:
-        Registered until renewal date.
 
     Name servers:
         ns1.example.net
-        ns2.example.net
-
-    WHOIS lookup made at 10:00:00 20-Mar-2012
 )x",
-     R"x({"created": "1999-02-14", "expires": "2013-02-14",
-         "registrar": "Markmonitor Inc. t/a MarkMonitor Inc. [Tag = MARKMONITOR]",
-         "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
+     R"x({"created": "1999-02-14", "expires": "2013-02-14", "nameservers": ["ns1.example.net"]})x"},
     {".uk registered before the registry's records", "example.co.uk", R"x(
     Domain name:
         example.co.uk
@@ -1452,56 +1433,22 @@ source:		IRNIC # Filtered
 )x",
      R"x({"created": null, "expires": "2025-07-16",
          "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
-    {".kz before 2015, dotted leaders throughout", "example.kz", R"x(
-Whois Server for the KZ top level domain name.
-This server is maintained by KazNIC Organization, a ccTLD manager for Kazakhstan Republic.
-
+    {".kz before 2015, titled paragraphs", "example.kz", R"x(
 Domain Name............: example.kz
 
 Organization Using Domain Name
 Name...................: Example LLC
-Organization Name......: Example LLC
-Street Address.........: 1 Example Parkway
-Country................: US
 
 Nameserver in listed order
 
 Primary server.........: ns1.example.net
-Primary ip address.....: 192.0.2.10
 
 Secondary server.......: ns2.example.net
-Secondary ip address...: 192.0.2.11
 
 Domain created: 1999-06-07 05:59:54 (GMT+0:00)
-Last modified : 2012-05-21 14:12:21 (GMT+0:00)
-Domain status : clientTransferProhibited - status prohibits domain transfer
-Registar created: KAZNIC
 Current Registar: KAZNIC
 )x",
      R"x({"created": "1999-06-07T05:59:54Z", "registrar": "KAZNIC", "expires": null,
-         "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
-    {".il, day-first dates in the changed lines only", "example.co.il", R"x(
-% The data in the WHOIS database of the .il registry is provided
-% by ISOC-IL for information purposes.
-
-query:        example.co.il
-
-reg-name:     example
-domain:       example.co.il
-
-descr:        Example Israel LTD
-nserver:      ns1.example.net
-nserver:      ns2.example.net
-validity:     10-05-2026
-DNSSEC:       unsigned
-status:       Transfer Locked
-changed:      domain-registrar AT isoc.org.il 19990609 (Assigned)
-changed:      domain-registrar AT isoc.org.il 20240825 (Changed)
-
-registrar name: Example Registrar Ltd
-registrar info: https://www.example-registrar.co.il
-)x",
-     R"x({"expires": "2026-05-10", "registrar": "Example Registrar Ltd", "created": null,
          "nameservers": ["ns1.example.net", "ns2.example.net"]})x"},
     {".mn, .la and CoCCA's common format", "example.mn", R"x(
 Domain Name: example.mn

@@ -9,32 +9,26 @@
 #include "main/cli_settings.hpp"
 #include "main/exit_status.hpp"
 #include "main/failure_report.hpp"
-#include "main/json_run.hpp"
-#include "main/rdap_run.hpp"
-#include "main/whois_output.hpp"
 #include "protocol/curl_library.hpp"
 #include "rdap/curl_http_client.hpp"
 #include "rdap/rdap_lookup.hpp"
 #include "text/domain_name.hpp"
-#include "text/terminal_safety.hpp"
-#include "text/text.hpp"
 #include "whois/whois_lookup.hpp"
 
 namespace regscope {
 namespace {
 
-const TextStyle FAILURE_STYLE = TextStyle::fg(AnsiColor::BrightRed);
 constexpr const char* EMPTY_RESPONSE =
     "Empty response received. Please check if your query is correct.";
 
-int fail_query(std::ostream& err, const Error& error, const VerboseLog& log) {
-  report_failure(err, "Query failed", error, log, FAILURE_STYLE);
+int fail(std::ostream& err, Failure failure, const Error& error, const VerboseLog& log = {}) {
+  report_failure(err, failure, error, log);
   return EXIT_FAILURE_STATUS;
 }
 
 // A setting of the user's that cannot be carried out, as a wrong option.
 int usage_error(std::ostream& err, const Error& error) {
-  err << neutralize_controls("error: " + error.message) << '\n';
+  report_failure(err, Failure::Usage, error);
   return EXIT_USAGE;
 }
 
@@ -89,22 +83,12 @@ class RdapRoad {
   }
 
   // The lookup at the service found, or through the bootstrap (--rdap).
-  int print(const QueryText& query, const Cli& cli, const EnvLookup& env, const VerboseLog& log,
-            std::ostream& out, std::ostream& err) {
+  Result<Lookup> look_up(std::string_view query, const VerboseLog& log) {
     // libcurl is opened here, the first time a run takes this road.
-    if (auto curl = curl_library(); !curl) return fail_query(err, curl.error(), log);
+    if (auto curl = curl_library(); !curl) return curl.error();
     RdapSettings chosen = settings_;
     if (service_ && *service_ && service_->value()) chosen.server = *service_->value();
-    if (cli.json) {
-      auto lookup = rdap_lookup(query.sent, chosen, client(), log, deadline());
-      if (!lookup) return fail_query(err, lookup.error(), log);
-      return print_rdap_json(lookup.value(), query, log, out, err);
-    }
-    const RdapRunSettings run{chosen, output_options(cli), env};
-    auto text = run_rdap_query(query.sent, run, client(), log, deadline(), err);
-    if (!text) return fail_query(err, text.error(), log);
-    out << text.value() << '\n';
-    return EXIT_OK;
+    return rdap_lookup(query, chosen, client(), log, deadline());
   }
 
  private:
@@ -141,6 +125,43 @@ HandOverReply hand_over_to_rdap(RdapRoad& rdap, std::string_view query, HandOver
   return {true, std::nullopt};
 }
 
+// The settings of the WHOIS road for this run.
+WhoisLookupSettings whois_settings(const Cli& cli, const BuiltinServers& servers,
+                                   const EnvLookup& env, const OutputFormat& format,
+                                   const ProxyRoute& route) {
+  WhoisLookupSettings settings = whois_lookup_settings(cli, servers, env);
+  settings.proxy = route;
+  if (format.for_programs) {
+    // The answer as the server writes it: no probe, no rendering asked for.
+    settings.exchange.plain = true;
+    settings.exchange.rendering = {};
+  }
+  return settings;
+}
+
+// Hands what the road found to the writer; or tells the user why there is
+// nothing to hand: the road failed, the WHOIS road gave the query over and
+// RDAP knows no service either, or the answer is empty.
+int write_found(Result<Lookup> lookup, const QueryText& query, RdapRoad& rdap, LookupWriter& writer,
+                std::ostream& err, const VerboseLog& log) {
+  if (lookup && lookup.value().handed_over) {
+    const auto& service = rdap.service(query.sent, log);
+    if (!service || !service.value()) {
+      return fail(err, Failure::NoServiceKnown,
+                  Error{std::string(NO_SERVICE_KNOWN) + std::string(top_level_domain(query.sent)),
+                        "", ErrorKind::NotFound});
+    }
+    lookup = rdap.look_up(query.sent, log);
+  }
+  if (!lookup) return fail(err, Failure::Query, lookup.error(), log);
+  const auto& answers = lookup.value().answers;
+  if (!answers.empty() && says_nothing(answers.front())) {
+    return fail(err, Failure::EmptyAnswer, Error{EMPTY_RESPONSE, "", ErrorKind::InvalidAnswer});
+  }
+  write_lookup(query, std::move(lookup).value(), writer);
+  return EXIT_OK;
+}
+
 }  // namespace
 
 bool may_turn_to_rdap(const Cli& cli, std::string_view query) {
@@ -148,8 +169,8 @@ bool may_turn_to_rdap(const Cli& cli, std::string_view query) {
 }
 
 int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& servers,
-               const EnvLookup& env, const VerboseLog& log, std::ostream& out, std::ostream& err,
-               const RunServices& services) {
+               const EnvLookup& env, const VerboseLog& log, const OutputFormat& format,
+               LookupWriter& writer, std::ostream& err, const RunServices& services) {
   const auto routes = choose_proxy_routes({cli.proxy, cli.no_proxy}, env);
   if (!routes) return usage_error(err, routes.error());
   const bool rdap_only = cli.rdap || cli.rdap_type;
@@ -163,46 +184,22 @@ int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& ser
   // and the RDAP bootstrap files.
   const std::optional<CacheFolder> cache = cli.no_cache ? std::nullopt : CacheFolder::open(env);
   RdapRoad rdap(cli, env, cache, routes.value().rdap, log, deadline, services.http);
-  if (rdap_only) return rdap.print(query, cli, env, log, out, err);
-
-  WhoisLookupSettings settings = whois_lookup_settings(cli, servers, env);
-  settings.cache = cache;
-  settings.proxy = routes.value().whois;
-  if (cli.json) {
-    // The answer as the server writes it: no probe, no rendering asked for.
-    settings.exchange.plain = true;
-    settings.exchange.rendering = {};
+  Result<Lookup> lookup = Lookup{};
+  if (rdap_only) {
+    lookup = rdap.look_up(query.sent, log);
+  } else {
+    WhoisLookupSettings settings = whois_settings(cli, servers, env, format, routes.value().whois);
+    settings.cache = cache;
+    // Only IANA's road reaches these points: a server the user named, DN42
+    // and the BGP service never do.
+    if (may_turn_to_rdap(cli, query.sent)) {
+      settings.hand_over = [&](HandOver point, const WhoisServer& server) {
+        return hand_over_to_rdap(rdap, query.sent, point, server, log);
+      };
+    }
+    lookup = whois_lookup(query.sent, settings, log, deadline);
   }
-  // Only IANA's road reaches these points: a server the user named, DN42
-  // and the BGP service never do.
-  if (may_turn_to_rdap(cli, query.sent)) {
-    settings.hand_over = [&](HandOver point, const WhoisServer& server) {
-      return hand_over_to_rdap(rdap, query.sent, point, server, log);
-    };
-  }
-  auto lookup = whois_lookup(query.sent, settings, log, deadline);
-  if (!lookup) return fail_query(err, lookup.error(), log);
-  if (lookup.value().handed_over) {
-    const auto& service = rdap.service(query.sent, log);
-    if (service && service.value()) return rdap.print(query, cli, env, log, out, err);
-    err << styled(std::string(NO_SERVICE_KNOWN) + std::string(top_level_domain(query.sent)),
-                  FAILURE_STYLE)
-        << '\n';
-    return EXIT_FAILURE_STATUS;
-  }
-  if (trim(lookup.value().reply.response).empty()) {
-    err << styled(EMPTY_RESPONSE, FAILURE_STYLE) << '\n';
-    return EXIT_FAILURE_STATUS;
-  }
-  if (cli.json) {
-    const bool through_iana = select_server(query.sent, settings).role == ServerRole::Iana;
-    return print_whois_json(std::move(lookup).value(), query, through_iana, servers, log, out, err);
-  }
-  OutputOptions options = output_options(cli);
-  // Pictures are fitted to the terminal that the answer is printed on.
-  if (cli.markdown && cli.images) options.terminal = measure_terminal(STDOUT_FILENO, env);
-  print_whois_result(std::move(lookup).value(), options, log, out, err, env);
-  return EXIT_OK;
+  return write_found(std::move(lookup), query, rdap, writer, err, log);
 }
 
 }  // namespace regscope

@@ -15,6 +15,8 @@
 #include "log/verbose_log.hpp"
 #include "main/cli.hpp"
 #include "main/idn_query.hpp"
+#include "main/lookup_writer.hpp"
+#include "main/output_format.hpp"
 #include "rdap/http_client.hpp"
 #include "text/deadline.hpp"
 #include "text/environment.hpp"
@@ -38,10 +40,11 @@ struct RunServices {
 };
 
 // Looks `query` up on the road that serves it, within the --timeout from
-// now, and prints the answer, or the failure on `err` (its cause in the
-// verbose log); returns the exit status.
+// now, as `format` needs its answers, and hands what it found to `writer`;
+// or says on `err` why there is nothing to hand (the cause in the verbose
+// log). Returns the exit status.
 int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& servers,
-               const EnvLookup& env, const VerboseLog& log, std::ostream& out, std::ostream& err,
-               const RunServices& services = {});
+               const EnvLookup& env, const VerboseLog& log, const OutputFormat& format,
+               LookupWriter& writer, std::ostream& err, const RunServices& services = {});
 
 }  // namespace regscope

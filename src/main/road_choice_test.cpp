@@ -188,8 +188,11 @@ TEST_P(AutomaticRoadBudget, EveryStepTakesWhatIsLeftOfOneDeadline) {
   std::ostringstream out;
   std::ostringstream err;
   const SteadyTime start = clock.now();
-  const int status = run_lookup(query.value(), cli, servers, env, VerboseLog(cli.verbose, out), out,
-                                err, RunServices{&clock, &http});
+  const VerboseLog log(cli.verbose, out);
+  const OutputFormat& format = output_format(cli);
+  const auto writer = format.writer({cli, env, log, out, err});
+  const int status =
+      run_lookup(query.value(), cli, servers, env, log, format, *writer, err, {&clock, &http});
 
   const std::map<std::string, std::string> values = {{"${iana}", "iana.test:" + port},
                                                      {"${port}", port}};

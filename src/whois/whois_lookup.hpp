@@ -13,6 +13,7 @@
 
 #include "cache/cache_folder.hpp"
 #include "log/verbose_log.hpp"
+#include "lookup/lookup.hpp"
 #include "protocol/proxy_route.hpp"
 #include "protocol/whois_server.hpp"
 #include "text/result.hpp"
@@ -59,19 +60,6 @@ struct WhoisLookupSettings {
   std::function<HandOverReply(HandOver point, const WhoisServer& server)> hand_over;
 };
 
-// What the lookup found.
-struct WhoisResult {
-  WhoisReply reply;  // the final answer: the registry's, or RADB's in its place
-  // IANA's referral line for the query was empty: IANA knows the TLD, but
-  // its registry runs no WHOIS service.
-  bool iana_names_no_server = false;
-  // That, and the final answer carries no data: the query may only be
-  // answered over RDAP (RDAP_ONLY_HINT).
-  bool rdap_only = false;
-  std::optional<FollowedReferral> referral;  // with `follow`, when the answer names a server
-  std::optional<HandOver> handed_over;       // the lookup ended there, with no reply
-};
-
 // A DN42 AS number: "AS42424..." in any letter case.
 bool is_dn42_as_number(std::string_view query);
 
@@ -85,9 +73,11 @@ bool radb_fallback_allowed(std::string_view query, const WhoisLookupSettings& se
 
 // The whole lookup of `query`, by `deadline`: every server on the way,
 // and a referral followed with `follow` within REFERRAL_TIMEOUT of what is
-// left. Fails when a server on the way cannot be asked; a failed referral
-// hop is part of the result instead.
-Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettings& settings,
-                                 const VerboseLog& log, const LookupDeadline& deadline);
+// left. The answers: the final one (the registry's, RADB's in its place,
+// or the chosen server's), then the referred server's. Fails when a server
+// on the way cannot be asked; a failed referral hop is a partial failure
+// instead. A lookup handed over to another road has no answers.
+Result<Lookup> whois_lookup(std::string_view query, const WhoisLookupSettings& settings,
+                            const VerboseLog& log, const LookupDeadline& deadline);
 
 }  // namespace regscope

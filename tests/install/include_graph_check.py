@@ -18,25 +18,28 @@ import os
 import re
 import sys
 
-# Top to bottom. The entry decides the road; the two lookups fetch answers;
+# Top to bottom. The entry decides the road and the output format; the two
+# lookups fetch answers and return what they found as one value (lookup);
 # protocol carries WHOIS queries; the stages turn an answer into output
-# (legal drops the notices that the user asks to hide);
+# (legal drops the notices that the user asks to hide, rdap_text writes an
+# RDAP answer as text);
 # the log writes styled lines; style, the registry facts, the fields read
 # from answers and the on-disk cache need only what lies below them; JSON
 # reading with bounds serves the fields and RDAP alike; text is the floor.
 LEVELS = [
     ["main"],
     ["whois", "rdap"],
+    ["lookup"],
     ["protocol"],
-    ["colorize", "hyperlink", "markdown", "legal"],
+    ["colorize", "hyperlink", "markdown", "legal", "rdap_text"],
     ["log"],
     ["style", "registry", "fields", "cache"],
     ["json"],
     ["text"],
 ]
 LEVEL_OF = {room: level for level, rooms in enumerate(LEVELS) for room in rooms}
-LOOKUPS = {"whois", "rdap", "protocol"}
-STAGES = {"colorize", "hyperlink", "markdown", "legal"}
+LOOKUPS = {"whois", "rdap", "lookup", "protocol"}
+STAGES = {"colorize", "hyperlink", "markdown", "legal", "rdap_text"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+)/([^"]+)"', re.MULTILINE)
 NOT_PRODUCTION = re.compile(r"_(test|fuzz|bench)\.cpp$")

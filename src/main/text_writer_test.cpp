@@ -1,10 +1,11 @@
-#include "main/rdap_run.hpp"
+#include "main/text_writer.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "fixture/rdap_documents.hpp"
+#include "rdap/rdap_lookup.hpp"
 #include "style/color_switch.hpp"
 #include "support/escape_sequences.hpp"
 #include "support/http_test_support.hpp"
@@ -28,22 +29,31 @@ struct RdapAsk {
   bool verbose = false;
 };
 
+// The lookup, then its text as the writer writes it, without the final
+// line feed.
 RdapRun run(const RdapAsk& ask, FakeHttpClient& client) {
   std::ostringstream out;
+  std::ostringstream logged;
   std::ostringstream err;
-  const RdapRunSettings settings{{"https://data.iana.org/rdap/", ask.server},
-                                 ask.options,
-                                 [](const char*) { return std::optional<std::string>(); }};
-  auto text = run_rdap_query(ask.object, settings, client, VerboseLog(ask.verbose, out),
-                             LookupDeadline::after(RDAP_LOOKUP_BUDGET), err);
-  return {std::move(text), out.str(), err.str()};
+  const VerboseLog log(ask.verbose, logged);
+  const RdapSettings settings{"https://data.iana.org/rdap/", ask.server};
+  auto lookup =
+      rdap_lookup(ask.object, settings, client, log, LookupDeadline::after(RDAP_LOOKUP_BUDGET));
+  if (!lookup) return {lookup.error(), logged.str(), err.str()};
+  TextWriter writer(
+      ask.options, [](const char*) { return std::optional<std::string>(); }, log, out, err);
+  write_lookup({ask.object, ask.object}, std::move(lookup).value(), writer);
+  std::string text = out.str();
+  EXPECT_TRUE(text.ends_with('\n'));
+  if (!text.empty()) text.pop_back();
+  return {std::move(text), logged.str(), err.str()};
 }
 
 std::string link(const std::string& query, const std::string& text) {
   return test_support::link("https://apps.db.ripe.net/db-web-ui/query?searchtext=" + query, text);
 }
 
-TEST(RunRdapQuery, RegionalRegistryAnswersAreLinkedToTheRegistrysPages) {
+TEST(TextWriterOfRdap, RegionalRegistryAnswersAreLinkedToTheRegistrysPages) {
   ScopedStyleSettings no_colour(StyleSettings{false, false});
   FakeHttpClient client;
   client.base = "https://rdap.db.ripe.net";
@@ -67,7 +77,7 @@ TEST(RunRdapQuery, RegionalRegistryAnswersAreLinkedToTheRegistrysPages) {
   EXPECT_EQ(plain.text.value().find('\x1b'), std::string::npos);
 }
 
-TEST(RunRdapQuery, AnswersAreColouredByTheirKeys) {
+TEST(TextWriterOfRdap, AnswersAreColouredByTheirKeys) {
   ScopedStyleSettings colour(StyleSettings{true, false});
   FakeHttpClient client;
   client.base = "https://rdap.example.net";
@@ -81,7 +91,7 @@ TEST(RunRdapQuery, AnswersAreColouredByTheirKeys) {
   EXPECT_NE(text.find("\x1b[90mremarks:        Documentation\x1b[0m\n"), std::string::npos);
 }
 
-TEST(RunRdapQuery, RegistryAndRegistrarSeparatedByABlankLine) {
+TEST(TextWriterOfRdap, RegistryAndRegistrarSeparatedByABlankLine) {
   ScopedStyleSettings no_colour(StyleSettings{false, false});
   FakeHttpClient client;
   client.base = "https://rdap.example.net";
@@ -98,7 +108,7 @@ TEST(RunRdapQuery, RegistryAndRegistrarSeparatedByABlankLine) {
   EXPECT_EQ(result.err, "");
 }
 
-TEST(RunRdapQuery, AnUnreadableRegistrarRecordIsReportedApart) {
+TEST(TextWriterOfRdap, AnUnreadableRegistrarRecordIsReportedApart) {
   FakeHttpClient client;
   client.base = "https://rdap.example.net";
   client.serve("https://rdap.example.net/registry/domain/example.com", test_support::DOMAIN_ANSWER);
@@ -111,7 +121,7 @@ TEST(RunRdapQuery, AnUnreadableRegistrarRecordIsReportedApart) {
 }
 
 // A library's error text can quote what a server sent, undecoded.
-TEST(RunRdapQuery, ARegistrarFailureQuotingRawBytesIsShownInHex) {
+TEST(TextWriterOfRdap, ARegistrarFailureQuotingRawBytesIsShownInHex) {
   FakeHttpClient client;
   client.base = "https://rdap.example.net";
   client.serve("https://rdap.example.net/registry/domain/example.com", test_support::DOMAIN_ANSWER);
@@ -130,7 +140,7 @@ TEST(RunRdapQuery, ARegistrarFailureQuotingRawBytesIsShownInHex) {
 
 // Strings of the answer, decoded from JSON escapes, and the URL a redirect
 // named, which no decoding checked.
-TEST(RunRdapQuery, SpoofingCharactersAndRawBytesAreShownVisibly) {
+TEST(TextWriterOfRdap, SpoofingCharactersAndRawBytesAreShownVisibly) {
   ScopedStyleSettings no_colour(StyleSettings{false, false});
   FakeHttpClient client;
   client.base = "https://rdap.example.net";
@@ -162,7 +172,7 @@ TEST(RunRdapQuery, SpoofingCharactersAndRawBytesAreShownVisibly) {
 // whether the lookup ends in an answer or a failure: no word on server
 // colouring, which RDAP does not have, and no "Query" line, which is the
 // run's, said once whichever road it takes.
-TEST(RunRdapQuery, VerboseLogIsEachRequestAndItsStatus) {
+TEST(TextWriterOfRdap, VerboseLogIsEachRequestAndItsStatus) {
   ScopedStyleSettings no_colour(StyleSettings{false, false});
   struct Case {
     const char* name;

@@ -1,0 +1,84 @@
+#include "main/json_writer.hpp"
+
+#include <string>
+#include <string_view>
+
+#include "rdap/rdap_query.hpp"
+
+namespace regscope {
+namespace {
+
+struct RoleName {
+  AnswerRole role;
+  std::string_view name;
+};
+constexpr RoleName ROLE_NAMES[] = {
+    {AnswerRole::Registry, "registry"}, {AnswerRole::Registrar, "registrar"},
+    {AnswerRole::Referral, "referral"}, {AnswerRole::Radb, "radb"},
+    {AnswerRole::Custom, "custom"},
+};
+
+std::string_view role_name(AnswerRole role) {
+  for (const auto& [known, name] : ROLE_NAMES) {
+    if (known == role) return name;
+  }
+  return "custom";
+}
+
+ObjectKind object_kind(RdapKind kind) {
+  switch (kind) {
+    case RdapKind::Domain:
+    // A handle names a contact or registrar: read as a domain's record, of
+    // which it holds the same kinds of facts (dates, organisation, country).
+    case RdapKind::Entity:
+      return ObjectKind::Domain;
+    case RdapKind::Ipv4:
+    case RdapKind::Ipv6:
+      return ObjectKind::Network;
+    case RdapKind::Autnum:
+      return ObjectKind::Autnum;
+  }
+  return ObjectKind::Domain;
+}
+
+}  // namespace
+
+JsonWriter::JsonWriter(const VerboseLog& log, std::ostream& out, std::ostream& err)
+    : log_(log), out_(out), err_(err) {}
+
+void JsonWriter::begin(const QueryText& query) {
+  query_ = query;
+  document_.reset();
+}
+
+void JsonWriter::partial_failure(const PartialFailure& failure) {
+  report_failure(err_, failure_of(failure.kind), failure.error, log_, failure.server);
+}
+
+// The document's protocol is its first answer's.
+JsonDocument& JsonWriter::document(const char* protocol) {
+  if (!document_) {
+    std::optional<std::string> ascii;
+    if (query_.converted()) ascii = query_.sent;
+    document_.emplace(query_.typed, ascii, protocol,
+                      object_kind(classify_rdap_query(query_.sent).kind));
+  }
+  return *document_;
+}
+
+void JsonWriter::answer(Answer answer) {
+  const std::string_view role = role_name(answer.role);
+  if (auto* whois = std::get_if<WhoisAnswer>(&answer.content)) {
+    document("whois").add_whois_answer(whois->server.endpoint(), role, std::move(whois->text));
+    return;
+  }
+  auto& rdap = std::get<RdapAnswer>(answer.content);
+  document("rdap").add_rdap_answer(std::move(rdap.url), role, std::move(rdap.document),
+                                   rdap.object_class);
+}
+
+void JsonWriter::end() {
+  document("whois").write(out_);
+}
+
+}  // namespace regscope

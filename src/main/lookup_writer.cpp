@@ -1,0 +1,22 @@
+#include "main/lookup_writer.hpp"
+
+namespace regscope {
+
+void write_lookup(const QueryText& query, Lookup lookup, LookupWriter& writer) {
+  writer.begin(query);
+  for (const PartialFailure& failure : lookup.failures) writer.partial_failure(failure);
+  for (Answer& answer : lookup.answers) writer.answer(std::move(answer));
+  writer.end();
+}
+
+Failure failure_of(PartialFailure::Kind kind) {
+  switch (kind) {
+    case PartialFailure::Kind::ReferralFailed:
+      return Failure::ReferralFailed;
+    case PartialFailure::Kind::RegistrarLeftOut:
+      return Failure::RegistrarLeftOut;
+  }
+  return Failure::Query;
+}
+
+}  // namespace regscope

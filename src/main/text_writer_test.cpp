@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "fixture/rdap_documents.hpp"
+#include "rdap/rdap_answer.hpp"
 #include "rdap/rdap_lookup.hpp"
 #include "style/color_switch.hpp"
 #include "support/escape_sequences.hpp"
@@ -200,6 +201,67 @@ TEST(TextWriterOfRdap, VerboseLogIsEachRequestAndItsStatus) {
     }
     EXPECT_EQ(result.log, c.log) << c.name;
   }
+}
+
+// What one stream shows when the log, the text and the failures all go to
+// it, as on a terminal.
+std::string transcript(Lookup lookup) {
+  ScopedStyleSettings no_colour(StyleSettings{false, false});
+  std::ostringstream both;
+  const VerboseLog log(true, both);
+  TextWriter writer(
+      {}, [](const char*) { return std::optional<std::string>(); }, log, both, both);
+  write_lookup({"x", "x"}, std::move(lookup), writer);
+  return both.str();
+}
+
+Answer whois(AnswerRole role, std::string host, uint16_t port, std::string text) {
+  return {role, WhoisAnswer{WhoisServer::custom(std::move(host), port), std::move(text), false,
+                            role != AnswerRole::Referral}};
+}
+
+const std::string CLIENT_COLOURS = "Server coloring not available, using client-side coloring\n";
+
+TEST(TextWriterOfWhois, EveryStageLogsBeforeAnyAnswerIsWritten) {
+  Lookup lookup;
+  lookup.answers.push_back(whois(AnswerRole::Registry, "192.0.2.1", 43, "NetName: A"));
+  lookup.answers.push_back(whois(AnswerRole::Referral, "2001:db8::1", 4343, "NetName: B"));
+  EXPECT_EQ(transcript(std::move(lookup)), CLIENT_COLOURS + CLIENT_COLOURS +
+                                               "NetName: A\n"
+                                               "% Referred to [2001:db8::1]:4343\n"
+                                               "NetName: B\n");
+}
+
+TEST(TextWriterOfWhois, AFailedReferralIsSaidAfterTheAnswerThatNamedIt) {
+  Lookup lookup;
+  lookup.answers.push_back(whois(AnswerRole::Registry, "192.0.2.1", 43, "NetName: A"));
+  lookup.failures.push_back({PartialFailure::Kind::ReferralFailed,
+                             "[2001:db8::1]:4343",
+                             {"Cannot connect to WHOIS server: 2001:db8::1:4343",
+                              "connection refused by [2001:db8::1]:4343", ErrorKind::Refused}});
+  EXPECT_EQ(transcript(std::move(lookup)),
+            CLIENT_COLOURS +
+                "Cause: connection refused by [2001:db8::1]:4343\n"
+                "NetName: A\n"
+                "Referral to [2001:db8::1]:4343 failed: Cannot connect to WHOIS server: "
+                "2001:db8::1:4343\n");
+}
+
+TEST(TextWriterOfRdap, ARegistrarRecordLeftOutIsSaidBeforeTheText) {
+  auto registry = read_rdap_answer(test_support::AUTNUM_ANSWER, "https://rdap.example.net/a");
+  ASSERT_TRUE(registry.ok());
+  Lookup lookup;
+  lookup.answers.push_back({AnswerRole::Registry, std::move(registry).value()});
+  lookup.failures.push_back({PartialFailure::Kind::RegistrarLeftOut,
+                             "https://rdap.example.net/r",
+                             {"The RDAP server has no record of x", "HTTP status 404"}});
+  const std::string shown = transcript(std::move(lookup));
+  EXPECT_EQ(shown.find("Cause: HTTP status 404\n"
+                       "The registrar's RDAP record is not shown: "
+                       "The RDAP server has no record of x\n"),
+            0u)
+      << shown;
+  EXPECT_NE(shown.find("\nhandle: XXXX-RIR\n"), std::string::npos) << shown;
 }
 
 }  // namespace

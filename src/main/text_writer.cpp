@@ -65,6 +65,9 @@ void TextWriter::answer(Answer answer) {
   held_separator_ = std::move(separator);
   held_text_ = std::move(text);
   holding_ = true;
+  // Only the verbose lines of a later answer's stages could have to come
+  // before it: without them, nothing waits.
+  if (!log_.enabled()) write_held();
 }
 
 void TextWriter::write_held() {

@@ -28,9 +28,9 @@ class TextWriter final : public LookupWriter {
   // lacks it; a failed referral after the answer that named it, which the
   // user has.
   void partial_failure(const PartialFailure& failure) override;
-  // Goes through the stages now; it is written when the next answer has
-  // been through them too, so that every stage's verbose line comes before
-  // the output.
+  // Goes through the stages now and is written at once; with the verbose
+  // log on, only when the next answer has been through them too, so that
+  // every stage's verbose line comes before the output.
   void answer(Answer answer) override;
   void end() override;
 
@@ -44,8 +44,8 @@ class TextWriter final : public LookupWriter {
   std::ostream& out_;
   std::ostream& err_;
   size_t answers_ = 0;
-  // The last answer through the stages, not yet written: what goes before
-  // it, and its text.
+  // The last answer through the stages, held while the verbose log may
+  // still have lines to come before it: what goes before it, and its text.
   std::string held_separator_;
   std::string held_text_;
   bool holding_ = false;

@@ -64,7 +64,7 @@ struct PartialFailure {
     ReferralFailed,    // the server the answer referred to could not be asked
     RegistrarLeftOut,  // the registrar's record was linked but could not be read
   };
-  Kind kind;
+  Kind kind = Kind::ReferralFailed;
   // Who could not be asked: "HOST:PORT" (an IPv6 literal in brackets) or
   // the record's URL.
   std::string server;

@@ -111,7 +111,7 @@ Result<RdapAnswer> fetch_record(HttpClient& client, const std::string& url, cons
                                 const VerboseLog& log, const LookupDeadline& deadline) {
   auto answer = fetch(client, url, log, deadline);
   if (!answer) return answer.error();
-  FetchedAnswer& fetched = answer.value();
+  const FetchedAnswer& fetched = answer.value();
   if (fetched.status == HTTP_NOT_FOUND) {
     return Error{std::string(NO_RECORD) + query.object + quoted_words(fetched.body),
                  status_cause(fetched), ErrorKind::NotFound};

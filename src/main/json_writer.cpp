@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "rdap/rdap_query.hpp"
 
 namespace regscope {
 namespace {
@@ -25,18 +24,26 @@ std::string_view role_name(AnswerRole role) {
   return "custom";
 }
 
-ObjectKind object_kind(RdapKind kind) {
-  switch (kind) {
-    case RdapKind::Domain:
+// The fields looked for in the answers to the query.
+ObjectKind object_kind(QueryForm form) {
+  switch (form) {
+    case QueryForm::Address:
+    case QueryForm::Prefix:
+    // A reverse-DNS name stands for its addresses: registries answer it
+    // with the network's record.
+    case QueryForm::ReverseDns:
+      return ObjectKind::Network;
+    case QueryForm::AsNumber:
+      return ObjectKind::Autnum;
+    case QueryForm::Domain:
     // A handle names a contact or registrar: read as a domain's record, of
     // which it holds the same kinds of facts (dates, organisation, country).
-    case RdapKind::Entity:
+    case QueryForm::Handle:
+    // Ranges are read as the record of the handle or text they look like.
+    case QueryForm::AsRange:
+    case QueryForm::AddressRange:
+    case QueryForm::Text:
       return ObjectKind::Domain;
-    case RdapKind::Ipv4:
-    case RdapKind::Ipv6:
-      return ObjectKind::Network;
-    case RdapKind::Autnum:
-      return ObjectKind::Autnum;
   }
   return ObjectKind::Domain;
 }
@@ -46,7 +53,7 @@ ObjectKind object_kind(RdapKind kind) {
 JsonWriter::JsonWriter(const VerboseLog& log, std::ostream& out, std::ostream& err)
     : log_(log), out_(out), err_(err) {}
 
-void JsonWriter::begin(const QueryText& query) {
+void JsonWriter::begin(const ParsedQuery& query) {
   query_ = query;
   document_.reset();
 }
@@ -60,8 +67,7 @@ JsonDocument& JsonWriter::document(const char* protocol) {
   if (!document_) {
     std::optional<std::string> ascii;
     if (query_.converted()) ascii = query_.sent;
-    document_.emplace(query_.typed, ascii, protocol,
-                      object_kind(classify_rdap_query(query_.sent).kind));
+    document_.emplace(query_.typed, ascii, protocol, object_kind(query_.form));
   }
   return *document_;
 }

@@ -19,7 +19,7 @@ class JsonWriter final : public LookupWriter {
   // to the log.
   JsonWriter(const VerboseLog& log, std::ostream& out, std::ostream& err);
 
-  void begin(const QueryText& query) override;
+  void begin(const ParsedQuery& query) override;
   // Said at once: the document has no place for it.
   void partial_failure(const PartialFailure& failure) override;
   // Moves into the document, whose fields it may add to.
@@ -33,7 +33,7 @@ class JsonWriter final : public LookupWriter {
   const VerboseLog& log_;
   std::ostream& out_;
   std::ostream& err_;
-  QueryText query_;
+  ParsedQuery query_;
   std::optional<JsonDocument> document_;
 };
 

@@ -2,7 +2,7 @@
 
 namespace regscope {
 
-void write_lookup(const QueryText& query, Lookup lookup, LookupWriter& writer) {
+void write_lookup(const ParsedQuery& query, Lookup lookup, LookupWriter& writer) {
   writer.begin(query);
   for (const PartialFailure& failure : lookup.failures) writer.partial_failure(failure);
   for (Answer& answer : lookup.answers) writer.answer(std::move(answer));

@@ -6,7 +6,7 @@
 
 #include "lookup/lookup.hpp"
 #include "main/failure_report.hpp"
-#include "main/idn_query.hpp"
+#include "query/parsed_query.hpp"
 
 namespace regscope {
 
@@ -15,7 +15,7 @@ class LookupWriter {
   virtual ~LookupWriter() = default;
 
   // A lookup of `query` starts.
-  virtual void begin(const QueryText& query) = 0;
+  virtual void begin(const ParsedQuery& query) = 0;
   // Part of the lookup failed while its answers stand. Told before the
   // answers, so that a writer may say it at once or keep it for after them.
   virtual void partial_failure(const PartialFailure& failure) = 0;
@@ -27,7 +27,7 @@ class LookupWriter {
 
 // Hands the lookup of `query` to `writer`: begin, the partial failures,
 // the answers in their order, end.
-void write_lookup(const QueryText& query, Lookup lookup, LookupWriter& writer);
+void write_lookup(const ParsedQuery& query, Lookup lookup, LookupWriter& writer);
 
 // How a partial failure is said (failure_report.hpp).
 Failure failure_of(PartialFailure::Kind kind);

@@ -10,6 +10,7 @@
 #include "fixture/rdap_documents.hpp"
 #include "rdap/rdap_lookup.hpp"
 #include "support/http_test_support.hpp"
+#include "support/parsed_query.hpp"
 #include "whois/whois_lookup.hpp"
 
 namespace regscope {
@@ -25,7 +26,7 @@ class RecordingWriter final : public LookupWriter {
  public:
   std::vector<std::string> events;
 
-  void begin(const QueryText& query) override { events.push_back("begin " + query.typed); }
+  void begin(const ParsedQuery& query) override { events.push_back("begin " + query.typed); }
 
   void partial_failure(const PartialFailure& failure) override {
     const char* kind = failure.kind == PartialFailure::Kind::ReferralFailed ? "referral failed"
@@ -63,10 +64,11 @@ std::vector<std::string> whois_events(const std::string& query, const FixtureSer
   settings.servers.radb_port = radb.port();
   settings.servers.default_referral_host = "192.0.2.1";
   settings.follow = follow;
-  auto lookup = whois_lookup(query, settings, VerboseLog(), LookupDeadline::after(seconds(30)));
+  const ParsedQuery parsed = test_support::parsed(query);
+  auto lookup = whois_lookup(parsed, settings, VerboseLog(), LookupDeadline::after(seconds(30)));
   EXPECT_TRUE(lookup.ok()) << lookup.error().message;
   RecordingWriter writer;
-  if (lookup) write_lookup({query, query}, std::move(lookup).value(), writer);
+  if (lookup) write_lookup(parsed, std::move(lookup).value(), writer);
   return writer.events;
 }
 
@@ -125,11 +127,12 @@ const std::string BASE = "https://rdap.example.net";
 
 std::vector<std::string> rdap_events(test_support::FakeHttpClient& client) {
   const RdapSettings settings{"https://data.iana.org/rdap/", BASE + "/registry/"};
-  auto lookup = rdap_lookup("example.com", settings, client, VerboseLog(),
-                            LookupDeadline::after(RDAP_LOOKUP_BUDGET));
+  const ParsedQuery query = test_support::parsed("example.com");
+  auto lookup =
+      rdap_lookup(query, settings, client, VerboseLog(), LookupDeadline::after(RDAP_LOOKUP_BUDGET));
   EXPECT_TRUE(lookup.ok()) << lookup.error().message;
   RecordingWriter writer;
-  if (lookup) write_lookup({"example.com", "example.com"}, std::move(lookup).value(), writer);
+  if (lookup) write_lookup(query, std::move(lookup).value(), writer);
   return writer.events;
 }
 

@@ -1,6 +1,5 @@
 #include "main/road_choice.hpp"
 
-#include <unistd.h>
 
 #include <optional>
 #include <ostream>
@@ -12,7 +11,6 @@
 #include "protocol/curl_library.hpp"
 #include "rdap/curl_http_client.hpp"
 #include "rdap/rdap_lookup.hpp"
-#include "text/domain_name.hpp"
 #include "whois/whois_lookup.hpp"
 
 namespace regscope {
@@ -32,7 +30,7 @@ int usage_error(std::ostream& err, const Error& error) {
   return EXIT_USAGE;
 }
 
-void log_query(const QueryText& query, const VerboseLog& log) {
+void log_query(const ParsedQuery& query, const VerboseLog& log) {
   const std::string shown = query.converted() ? query.typed + " (" + query.sent + ")" : query.typed;
   log.labelled("Query", TextStyle::fg(AnsiColor::BrightGreen), shown,
                TextStyle::fg(AnsiColor::BrightWhite));
@@ -71,7 +69,8 @@ class RdapRoad {
 
   // The base URL of the RDAP service for the query, none when the
   // bootstrap has none, or why the bootstrap cannot be had.
-  const Result<std::optional<std::string>>& service(std::string_view query, const VerboseLog& log) {
+  const Result<std::optional<std::string>>& service(const ParsedQuery& query,
+                                                    const VerboseLog& log) {
     if (!service_) {
       if (auto curl = curl_library(); !curl) {
         service_ = curl.error();
@@ -83,7 +82,7 @@ class RdapRoad {
   }
 
   // The lookup at the service found, or through the bootstrap (--rdap).
-  Result<Lookup> look_up(std::string_view query, const VerboseLog& log) {
+  Result<Lookup> look_up(const ParsedQuery& query, const VerboseLog& log) {
     // libcurl is opened here, the first time a run takes this road.
     if (auto curl = curl_library(); !curl) return curl.error();
     RdapSettings chosen = settings_;
@@ -104,7 +103,7 @@ class RdapRoad {
 
 // Asked by the WHOIS road where RDAP may serve the query better; says why
 // in the log.
-HandOverReply hand_over_to_rdap(RdapRoad& rdap, std::string_view query, HandOver point,
+HandOverReply hand_over_to_rdap(RdapRoad& rdap, const ParsedQuery& query, HandOver point,
                                 const WhoisServer& server, const VerboseLog& log) {
   const auto& service = rdap.service(query, log);
   if (!service) {
@@ -115,8 +114,7 @@ HandOverReply hand_over_to_rdap(RdapRoad& rdap, std::string_view query, HandOver
   if (point == HandOver::IanaNamesNoServer) {
     // Neither road known: the lookup ends here too, refused.
     if (known) {
-      log.line("IANA names no WHOIS server for ." + std::string(top_level_domain(query)) +
-               ": asking RDAP");
+      log.line("IANA names no WHOIS server for ." + query.tld + ": asking RDAP");
     }
     return {true, std::nullopt};
   }
@@ -142,16 +140,15 @@ WhoisLookupSettings whois_settings(const Cli& cli, const BuiltinServers& servers
 // Hands what the road found to the writer; or tells the user why there is
 // nothing to hand: the road failed, the WHOIS road gave the query over and
 // RDAP knows no service either, or the answer is empty.
-int write_found(Result<Lookup> lookup, const QueryText& query, RdapRoad& rdap, LookupWriter& writer,
-                std::ostream& err, const VerboseLog& log) {
+int write_found(Result<Lookup> lookup, const ParsedQuery& query, RdapRoad& rdap,
+                LookupWriter& writer, std::ostream& err, const VerboseLog& log) {
   if (lookup && lookup.value().handed_over) {
-    const auto& service = rdap.service(query.sent, log);
+    const auto& service = rdap.service(query, log);
     if (!service || !service.value()) {
       return fail(err, Failure::NoServiceKnown,
-                  Error{std::string(NO_SERVICE_KNOWN) + std::string(top_level_domain(query.sent)),
-                        "", ErrorKind::NotFound});
+                  Error{std::string(NO_SERVICE_KNOWN) + query.tld, "", ErrorKind::NotFound});
     }
-    lookup = rdap.look_up(query.sent, log);
+    lookup = rdap.look_up(query, log);
   }
   if (!lookup) return fail(err, Failure::Query, lookup.error(), log);
   const auto& answers = lookup.value().answers;
@@ -164,11 +161,11 @@ int write_found(Result<Lookup> lookup, const QueryText& query, RdapRoad& rdap, L
 
 }  // namespace
 
-bool may_turn_to_rdap(const Cli& cli, std::string_view query) {
-  return !cli.rdap && !cli.rdap_type && !cli.no_rdap && is_domain_name(query);
+bool may_turn_to_rdap(const Cli& cli, const ParsedQuery& query) {
+  return !cli.rdap && !cli.rdap_type && !cli.no_rdap && query.is_domain();
 }
 
-int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& servers,
+int run_lookup(const ParsedQuery& query, const Cli& cli, const BuiltinServers& servers,
                const EnvLookup& env, const VerboseLog& log, const OutputFormat& format,
                LookupWriter& writer, std::ostream& err, const RunServices& services) {
   const auto routes = choose_proxy_routes({cli.proxy, cli.no_proxy}, env);
@@ -186,18 +183,18 @@ int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& ser
   RdapRoad rdap(cli, env, cache, routes.value().rdap, log, deadline, services.http);
   Result<Lookup> lookup = Lookup{};
   if (rdap_only) {
-    lookup = rdap.look_up(query.sent, log);
+    lookup = rdap.look_up(query, log);
   } else {
     WhoisLookupSettings settings = whois_settings(cli, servers, env, format, routes.value().whois);
     settings.cache = cache;
     // Only IANA's road reaches these points: a server the user named, DN42
     // and the BGP service never do.
-    if (may_turn_to_rdap(cli, query.sent)) {
+    if (may_turn_to_rdap(cli, query)) {
       settings.hand_over = [&](HandOver point, const WhoisServer& server) {
-        return hand_over_to_rdap(rdap, query.sent, point, server, log);
+        return hand_over_to_rdap(rdap, query, point, server, log);
       };
     }
-    lookup = whois_lookup(query.sent, settings, log, deadline);
+    lookup = whois_lookup(query, settings, log, deadline);
   }
   return write_found(std::move(lookup), query, rdap, writer, err, log);
 }

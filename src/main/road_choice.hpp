@@ -14,9 +14,9 @@
 
 #include "log/verbose_log.hpp"
 #include "main/cli.hpp"
-#include "main/idn_query.hpp"
 #include "main/lookup_writer.hpp"
 #include "main/output_format.hpp"
+#include "query/parsed_query.hpp"
 #include "rdap/http_client.hpp"
 #include "text/deadline.hpp"
 #include "text/environment.hpp"
@@ -27,9 +27,9 @@ namespace regscope {
 // Said on standard error, with the TLD after it, when neither road is known.
 inline constexpr std::string_view NO_SERVICE_KNOWN = "No WHOIS or RDAP service is known for .";
 
-// Whether the lookup may turn to RDAP by itself: a domain name
-// (is_domain_name), and neither --rdap nor --no-rdap.
-bool may_turn_to_rdap(const Cli& cli, std::string_view query);
+// Whether the lookup may turn to RDAP by itself: a domain name, and neither
+// --rdap nor --no-rdap.
+bool may_turn_to_rdap(const Cli& cli, const ParsedQuery& query);
 
 // What the lookups of a run use besides its options: the clock their
 // deadlines are read on, and the HTTP client of the RDAP road (none:
@@ -43,7 +43,7 @@ struct RunServices {
 // now, as `format` needs its answers, and hands what it found to `writer`;
 // or says on `err` why there is nothing to hand (the cause in the verbose
 // log). Returns the exit status.
-int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& servers,
+int run_lookup(const ParsedQuery& query, const Cli& cli, const BuiltinServers& servers,
                const EnvLookup& env, const VerboseLog& log, const OutputFormat& format,
                LookupWriter& writer, std::ostream& err, const RunServices& services = {});
 

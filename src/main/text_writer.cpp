@@ -25,7 +25,7 @@ TextWriter::TextWriter(const OutputOptions& options, EnvLookup env, const Verbos
                        std::ostream& out, std::ostream& err)
     : options_(options), env_(std::move(env)), log_(log), out_(out), err_(err) {}
 
-void TextWriter::begin(const QueryText&) {
+void TextWriter::begin(const ParsedQuery&) {
   answers_ = 0;
   holding_ = false;
   said_after_.clear();

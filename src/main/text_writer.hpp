@@ -23,7 +23,7 @@ class TextWriter final : public LookupWriter {
   TextWriter(const OutputOptions& options, EnvLookup env, const VerboseLog& log, std::ostream& out,
              std::ostream& err);
 
-  void begin(const QueryText& query) override;
+  void begin(const ParsedQuery& query) override;
   // A registrar record left out is said at once, before the text that
   // lacks it; a failed referral after the answer that named it, which the
   // user has.

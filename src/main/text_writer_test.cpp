@@ -10,6 +10,7 @@
 #include "style/color_switch.hpp"
 #include "support/escape_sequences.hpp"
 #include "support/http_test_support.hpp"
+#include "support/parsed_query.hpp"
 
 namespace regscope {
 namespace {
@@ -39,11 +40,11 @@ RdapRun run(const RdapAsk& ask, FakeHttpClient& client) {
   const VerboseLog log(ask.verbose, logged);
   const RdapSettings settings{"https://data.iana.org/rdap/", ask.server};
   auto lookup =
-      rdap_lookup(ask.object, settings, client, log, LookupDeadline::after(RDAP_LOOKUP_BUDGET));
+      rdap_lookup(test_support::parsed(ask.object), settings, client, log, LookupDeadline::after(RDAP_LOOKUP_BUDGET));
   if (!lookup) return {lookup.error(), logged.str(), err.str()};
   TextWriter writer(
       ask.options, [](const char*) { return std::optional<std::string>(); }, log, out, err);
-  write_lookup({ask.object, ask.object}, std::move(lookup).value(), writer);
+  write_lookup(test_support::parsed(ask.object), std::move(lookup).value(), writer);
   std::string text = out.str();
   EXPECT_TRUE(text.ends_with('\n'));
   if (!text.empty()) text.pop_back();

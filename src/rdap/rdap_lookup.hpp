@@ -12,6 +12,7 @@
 
 #include "log/verbose_log.hpp"
 #include "lookup/lookup.hpp"
+#include "query/parsed_query.hpp"
 #include "rdap/http_client.hpp"
 #include "rdap/rdap_query.hpp"
 #include "text/deadline.hpp"
@@ -85,20 +86,21 @@ Error status_failure(const FetchedAnswer& answer);
 LookupDeadline rdap_deadline(const RdapSettings& settings, const LookupDeadline& outer);
 
 // The base URL of the service that the bootstrap registry names for
-// `object` (an https one when it lists several), or none when it names
-// none. Fails when the registry cannot be had or read by the rdap_deadline
-// of `deadline`.
-Result<std::optional<std::string>> find_rdap_service(std::string_view object,
+// `query` by its form (an https one when it lists several), or none when it
+// names none. Fails when the registry cannot be had or read by the
+// rdap_deadline of `deadline`.
+Result<std::optional<std::string>> find_rdap_service(const ParsedQuery& query,
                                                      const RdapSettings& settings,
                                                      HttpClient& client, const VerboseLog& log,
                                                      const LookupDeadline& deadline);
 
-// The whole lookup of `object`, by the rdap_deadline of `deadline` (which
-// may have started earlier: the bootstrap asked before the lookup spent
-// some of it): the registry's answer and, for a domain whose answer links
-// to it, the registrar's, or the failure of reading that one. Fails when
-// the registry's answer cannot be had.
-Result<Lookup> rdap_lookup(std::string_view object, const RdapSettings& settings,
+// The whole lookup of `query`, read as the settings' type, by the
+// rdap_deadline of `deadline` (which may have started earlier: the
+// bootstrap asked before the lookup spent some of it): the registry's
+// answer and, for a domain whose answer links to it, the registrar's, or
+// the failure of reading that one. Fails when the registry's answer cannot
+// be had.
+Result<Lookup> rdap_lookup(const ParsedQuery& query, const RdapSettings& settings,
                            HttpClient& client, const VerboseLog& log,
                            const LookupDeadline& deadline);
 

@@ -85,7 +85,7 @@ TEST(ResumeList, ReadsTheDocumentsOfARun) {
       "cher.example",
       "xn--bcher-kva.example", "rdap", ObjectKind::Domain);
   ASSERT_TRUE(idn.add_rdap_body("https://rdap.example/domain/xn--bcher-kva.example", "registry",
-                                  "{\"objectClassName\":\"domain\",\"ldhName\":\"x\"}"));
+                                "{\"objectClassName\":\"domain\",\"ldhName\":\"x\"}"));
   // One document a line, as a batch run writes them.
   const std::string lines = nlohmann::json::parse(whois.text()).dump() + "\n" +
                             nlohmann::json::parse(idn.text()).dump() + "\n";

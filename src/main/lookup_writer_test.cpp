@@ -9,15 +9,18 @@
 #include "fixture/fixture_server.hpp"
 #include "fixture/rdap_documents.hpp"
 #include "rdap/rdap_lookup.hpp"
+#include "support/fake_whois_network.hpp"
 #include "support/http_test_support.hpp"
 #include "support/parsed_query.hpp"
+#include "support/test_clock.hpp"
 #include "whois/whois_lookup.hpp"
 
 namespace regscope {
 namespace {
 
 using std::chrono::seconds;
-using test_support::FixtureServer;
+using test_support::FakeWhoisNetwork;
+using test_support::FrozenClock;
 using test_support::standard_server;
 
 // A writer that keeps each event as a line: what a lookup hands to every
@@ -54,18 +57,26 @@ class RecordingWriter final : public LookupWriter {
   static std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
 };
 
-// A WHOIS lookup of `query` through the IANA server at `iana`.
-std::vector<std::string> whois_events(const std::string& query, const FixtureServer& iana,
-                                      const FixtureServer& radb, bool follow) {
+// WHOIS servers on a fake network: IANA names the registry, which RADB
+// may stand in for.
+const std::string IANA = "192.0.2.1";
+const std::string REGISTRY = "192.0.2.2";
+const std::string RADB = "192.0.2.3";
+const std::string REFERRED = "192.0.2.4";
+const std::string NOWHERE = "192.0.2.5";  // refuses every connection
+
+// A WHOIS lookup of `query` through IANA, on `network`.
+std::vector<std::string> whois_events(const std::string& query, FakeWhoisNetwork& network,
+                                      const FrozenClock& clock, bool follow) {
   WhoisLookupSettings settings;
-  settings.servers.iana_host = iana.address();
-  settings.servers.iana_port = iana.port();
-  settings.servers.radb_host = radb.address();
-  settings.servers.radb_port = radb.port();
-  settings.servers.default_referral_host = "192.0.2.1";
+  settings.servers.iana_host = IANA;
+  settings.servers.radb_host = RADB;
+  settings.servers.default_referral_host = NOWHERE;
   settings.follow = follow;
+  settings.transport = &network;
   const ParsedQuery parsed = test_support::parsed(query);
-  auto lookup = whois_lookup(parsed, settings, VerboseLog(), LookupDeadline::after(seconds(30)));
+  auto lookup =
+      whois_lookup(parsed, settings, VerboseLog(), LookupDeadline::after(seconds(30), clock));
   EXPECT_TRUE(lookup.ok()) << lookup.error().message;
   RecordingWriter writer;
   if (lookup) write_lookup(parsed, std::move(lookup).value(), writer);
@@ -73,54 +84,50 @@ std::vector<std::string> whois_events(const std::string& query, const FixtureSer
 }
 
 TEST(LookupEvents, AWhoisLookupWhoseRegistryHasNothingIsRadbsAnswer) {
-  FixtureServer iana(standard_server(""));
-  FixtureServer registry(standard_server("%ERROR:101: no entries found\n"), iana.port());
-  FixtureServer radb(standard_server("route: 192.0.2.0/24\norigin: AS64496\nsource: RADB\n"));
-  iana.set_script(standard_server("refer: " + registry.address() + "\n"));
+  FrozenClock clock;
+  FakeWhoisNetwork network(clock);
+  network.serve(IANA, 43, standard_server("refer: " + REGISTRY + "\n"));
+  network.serve(REGISTRY, 43, standard_server("%ERROR:101: no entries found\n"));
+  network.serve(RADB, 43, standard_server("route: 192.0.2.0/24\norigin: AS64496\nsource: RADB\n"));
 
-  EXPECT_EQ(whois_events("192.0.2.0/24", iana, radb, false),
+  EXPECT_EQ(whois_events("192.0.2.0/24", network, clock, false),
             (std::vector<std::string>{
                 "begin 192.0.2.0/24",
-                "radb whois " + radb.endpoint() + " negotiated: route: 192.0.2.0/24",
+                "radb whois " + RADB + ":43 negotiated: route: 192.0.2.0/24",
                 "end",
             }));
 }
 
 TEST(LookupEvents, FollowingTheReferralOfTheAnswer) {
-  FixtureServer referred(standard_server("NetName: CUSTOMER-NET\n"));
-  FixtureServer iana(standard_server(""));
-  const std::string network = "NetRange: 192.0.2.0 - 192.0.2.255\nOrgName: Example\n";
-  FixtureServer registry(
-      standard_server(network + "ReferralServer: whois://" + referred.endpoint() + "\n"),
-      iana.port());
-  FixtureServer radb(standard_server(""));
-  iana.set_script(standard_server("refer: " + registry.address() + "\n"));
+  FrozenClock clock;
+  FakeWhoisNetwork network(clock);
+  const std::string answer = "NetRange: 192.0.2.0 - 192.0.2.255\nOrgName: Example\n";
+  network.serve(IANA, 43, standard_server("refer: " + REGISTRY + "\n"));
+  network.serve(REGISTRY, 43,
+                standard_server(answer + "ReferralServer: whois://" + REFERRED + ":4343\n"));
+  network.serve(REFERRED, 4343, standard_server("NetName: CUSTOMER-NET\n"));
 
   // Asked plainly: the referred server was offered nothing to render.
-  EXPECT_EQ(whois_events("192.0.2.1", iana, radb, true),
+  EXPECT_EQ(whois_events("192.0.2.1", network, clock, true),
             (std::vector<std::string>{
                 "begin 192.0.2.1",
-                "registry whois " + registry.endpoint() +
-                    " negotiated: NetRange: 192.0.2.0 - 192.0.2.255",
-                "referral whois " + referred.endpoint() + " plain: NetName: CUSTOMER-NET",
+                "registry whois " + REGISTRY + ":43 negotiated: NetRange: 192.0.2.0 - 192.0.2.255",
+                "referral whois " + REFERRED + ":4343 plain: NetName: CUSTOMER-NET",
                 "end",
             }));
 
   // A referred server that cannot be reached leaves the registry's answer.
-  const std::string nowhere = test_support::refusing_address(referred.port());
-  registry.set_script(standard_server(network + "ReferralServer: whois://" + nowhere + ":" +
-                                      std::to_string(referred.port()) + "\n"));
-  EXPECT_EQ(whois_events("192.0.2.1", iana, radb, true),
+  network.serve(REGISTRY, 43,
+                standard_server(answer + "ReferralServer: whois://" + NOWHERE + ":4343\n"));
+  EXPECT_EQ(whois_events("192.0.2.1", network, clock, true),
             (std::vector<std::string>{
                 "begin 192.0.2.1",
-                "referral failed " + nowhere + ":" + std::to_string(referred.port()) +
-                    ": Cannot connect to WHOIS server: " + nowhere + ":" +
-                    std::to_string(referred.port()),
-                "registry whois " + registry.endpoint() +
-                    " negotiated: NetRange: 192.0.2.0 - 192.0.2.255",
+                "referral failed " + NOWHERE + ":4343: Cannot connect to WHOIS server: " + NOWHERE +
+                    ":4343",
+                "registry whois " + REGISTRY + ":43 negotiated: NetRange: 192.0.2.0 - 192.0.2.255",
                 "end",
             }));
-  EXPECT_EQ(radb.connections(), 0);
+  EXPECT_TRUE(network.requests(RADB, 43).empty());
 }
 
 const std::string BASE = "https://rdap.example.net";

@@ -17,8 +17,7 @@
 #include "main/lookup_writer.hpp"
 #include "main/output_format.hpp"
 #include "query/parsed_query.hpp"
-#include "rdap/http_client.hpp"
-#include "text/deadline.hpp"
+#include "session/session.hpp"
 #include "text/environment.hpp"
 #include "whois/builtin_servers.hpp"
 
@@ -31,20 +30,14 @@ inline constexpr std::string_view NO_SERVICE_KNOWN = "No WHOIS or RDAP service i
 // --rdap nor --no-rdap.
 bool may_turn_to_rdap(const Cli& cli, const ParsedQuery& query);
 
-// What the lookups of a run use besides its options: the clock their
-// deadlines are read on, and the HTTP client of the RDAP road (none:
-// libcurl's, made when the road first needs it). Tests give their own.
-struct RunServices {
-  const MonotonicClock* clock = &steady_time();
-  HttpClient* http = nullptr;
-};
-
-// Looks `query` up on the road that serves it, within the --timeout from
-// now, as `format` needs its answers, and hands what it found to `writer`;
-// or says on `err` why there is nothing to hand (the cause in the verbose
-// log). Returns the exit status.
-int run_lookup(const ParsedQuery& query, const Cli& cli, const BuiltinServers& servers,
-               const EnvLookup& env, const VerboseLog& log, const OutputFormat& format,
-               LookupWriter& writer, std::ostream& err, const RunServices& services = {});
+// Looks `query` up on the road that serves it, within the session's
+// deadline of a lookup from now, as `format` needs its answers, and hands
+// what it found to `writer`; or says on `err` why there is nothing to hand
+// (the cause in the verbose log). Returns the exit status. The session
+// serves every lookup of the run: its cache, memory of servers, HTTP
+// client and transport are not made again here.
+int run_lookup(Session& session, const ParsedQuery& query, const Cli& cli,
+               const BuiltinServers& servers, const EnvLookup& env, const VerboseLog& log,
+               const OutputFormat& format, LookupWriter& writer, std::ostream& err);
 
 }  // namespace regscope

@@ -188,11 +188,15 @@ TEST_P(AutomaticRoadBudget, EveryStepTakesWhatIsLeftOfOneDeadline) {
   std::ostringstream out;
   std::ostringstream err;
   const SteadyTime start = clock.now();
+  auto routes = choose_proxy_routes({cli.proxy, cli.no_proxy}, env);
+  ASSERT_TRUE(routes.ok());
+  Session session({cli.timeout, !cli.no_cache, routes.value(), "regscope/test"}, env,
+                  {.clock = &clock, .http = &http});
   const VerboseLog log(cli.verbose, out);
   const OutputFormat& format = output_format(cli);
   const auto writer = format.writer({cli, env, log, out, err});
   const int status =
-      run_lookup(query.value(), cli, servers, env, log, format, *writer, err, {&clock, &http});
+      run_lookup(session, query.value(), cli, servers, env, log, format, *writer, err);
 
   const std::map<std::string, std::string> values = {{"${iana}", "iana.test:" + port},
                                                      {"${port}", port}};

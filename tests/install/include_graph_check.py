@@ -18,7 +18,9 @@ import os
 import re
 import sys
 
-# Top to bottom. The entry decides the road and the output format; the two
+# Top to bottom. The entry decides the road and the output format; the
+# session holds what every lookup of a run shares (the cache, the memory of
+# servers, the HTTP client, the WHOIS transport, the clocks); the two
 # lookups fetch answers and return what they found as one value (lookup);
 # protocol carries WHOIS queries; batch paces many lookups across servers
 # (lists, politeness, turns at each server, output in order), below every
@@ -32,6 +34,7 @@ import sys
 # fields and RDAP alike; text is the floor.
 LEVELS = [
     ["main"],
+    ["session"],
     ["whois", "rdap"],
     ["lookup"],
     ["protocol"],

@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace regscope {
 namespace {
 
@@ -56,6 +55,7 @@ JsonWriter::JsonWriter(const VerboseLog& log, std::ostream& out, std::ostream& e
 void JsonWriter::begin(const ParsedQuery& query) {
   query_ = query;
   document_.reset();
+  failed_ = false;
 }
 
 void JsonWriter::partial_failure(const PartialFailure& failure) {
@@ -63,11 +63,11 @@ void JsonWriter::partial_failure(const PartialFailure& failure) {
 }
 
 // The document's protocol is its first answer's.
-JsonDocument& JsonWriter::document(const char* protocol) {
+JsonDocument& JsonWriter::document(std::string_view protocol) {
   if (!document_) {
     std::optional<std::string> ascii;
     if (query_.converted()) ascii = query_.sent;
-    document_.emplace(query_.typed, ascii, protocol, object_kind(query_.form));
+    document_.emplace(query_.typed, ascii, std::string(protocol), object_kind(query_.form));
   }
   return *document_;
 }
@@ -83,8 +83,20 @@ void JsonWriter::answer(Answer answer) {
                                    rdap.object_class);
 }
 
+void JsonWriter::failed(Failure failure, const Error& error) {
+  report_failure(err_, failure, error, log_);
+  failed_ = true;
+}
+
 void JsonWriter::end() {
-  document("whois").write(out_);
+  if (failed_) return;
+  write(document("whois"));
+  document_.reset();
+}
+
+// The one place a document meets the stream: indented, as people read it.
+void JsonWriter::write(const JsonDocument& finished) {
+  finished.write(out_);
 }
 
 }  // namespace regscope

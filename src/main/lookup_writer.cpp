@@ -9,6 +9,13 @@ void write_lookup(const ParsedQuery& query, Lookup lookup, LookupWriter& writer)
   writer.end();
 }
 
+void write_failed_lookup(const ParsedQuery& query, Failure failure, const Error& error,
+                         LookupWriter& writer) {
+  writer.begin(query);
+  writer.failed(failure, error);
+  writer.end();
+}
+
 Failure failure_of(PartialFailure::Kind kind) {
   switch (kind) {
     case PartialFailure::Kind::ReferralFailed:

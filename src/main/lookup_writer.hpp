@@ -21,6 +21,10 @@ class LookupWriter {
   virtual void partial_failure(const PartialFailure& failure) = 0;
   // The next answer, handed over: a large one is held once.
   virtual void answer(Answer answer) = 0;
+  // The lookup found nothing to show, as `failure` says and `error` tells
+  // (its kind for a writer that branches, its message for the user). It
+  // comes instead of answers and partial failures.
+  virtual void failed(Failure failure, const Error& error) = 0;
   // The lookup is complete: whatever is still held is written.
   virtual void end() = 0;
 };
@@ -28,6 +32,10 @@ class LookupWriter {
 // Hands the lookup of `query` to `writer`: begin, the partial failures,
 // the answers in their order, end.
 void write_lookup(const ParsedQuery& query, Lookup lookup, LookupWriter& writer);
+
+// Tells `writer` that the lookup of `query` failed: begin, failed, end.
+void write_failed_lookup(const ParsedQuery& query, Failure failure, const Error& error,
+                         LookupWriter& writer);
 
 // How a partial failure is said (failure_report.hpp).
 Failure failure_of(PartialFailure::Kind kind);

@@ -8,6 +8,11 @@
 
 #include "fixture/fixture_server.hpp"
 #include "fixture/rdap_documents.hpp"
+#include "fixture/run_in_process.hpp"
+#include "main/cli.hpp"
+#include "main/exit_status.hpp"
+#include "main/output_format.hpp"
+#include "main/road_choice.hpp"
 #include "rdap/rdap_lookup.hpp"
 #include "support/fake_whois_network.hpp"
 #include "support/http_test_support.hpp"
@@ -47,6 +52,13 @@ class RecordingWriter final : public LookupWriter {
     }
     const auto& rdap = std::get<RdapAnswer>(answer.content);
     events.push_back(std::string(role) + " rdap " + rdap.url + " " + rdap.object_class);
+  }
+
+  void failed(Failure failure, const Error& error) override {
+    const char* kind = failure == Failure::Query         ? "query failed"
+                       : failure == Failure::EmptyAnswer ? "empty answer"
+                                                         : "other";
+    events.push_back(std::string(kind) + ": " + error.message);
   }
 
   void end() override { events.push_back("end"); }
@@ -166,6 +178,71 @@ TEST(LookupEvents, AnRdapLookupWithTheRegistrarsRecordAndWithoutIt) {
                 "registry rdap " + BASE + "/registry/domain/example.com domain",
                 "end",
             }));
+}
+
+// The events of `regscope --no-rdap QUERY` on `network`, as main hands
+// them to the writer it chose; and what the run says on the error stream
+// itself.
+struct RunEvents {
+  std::vector<std::string> events;
+  int status = EXIT_OK;
+  std::string err;
+};
+
+RunEvents run_events(const std::string& query, FakeWhoisNetwork& network,
+                     const FrozenClock& clock) {
+  const EnvLookup env = [](const char* name) -> std::optional<std::string> {
+    if (std::string_view(name) == "REGSCOPE_IANA_HOST") return IANA;
+    if (std::string_view(name) == "REGSCOPE_RADB_HOST") return RADB;
+    return std::nullopt;
+  };
+  const BuiltinServers servers = BuiltinServers::from_environment(env);
+  const char* argv[] = {"regscope", "--no-rdap", query.c_str()};
+  auto parsed = parse_cli(3, argv, servers);
+  if (!std::holds_alternative<Cli>(parsed)) {
+    ADD_FAILURE() << query;
+    return {};
+  }
+  const Cli& cli = std::get<Cli>(parsed);
+  test_support::RefusingHttpClient http;
+  SessionSettings settings;
+  settings.use_cache = false;
+  settings.user_agent = "regscope/test";
+  Session session(std::move(settings), env,
+                  {.clock = &clock, .whois_transport = &network, .http = &http});
+  RecordingWriter writer;
+  std::ostringstream err;
+  const int status = run_lookup(session, test_support::parsed(query), cli, servers, env,
+                                VerboseLog(), output_format(cli), writer, err);
+  return {writer.events, status, err.str()};
+}
+
+// A lookup with nothing to show tells the writer why, in place of answers:
+// the writer says it as its format has it.
+TEST(LookupEvents, ALookupWithNothingToShowTellsTheWriterWhy) {
+  FrozenClock clock;
+  FakeWhoisNetwork network(clock);
+  network.serve(IANA, 43, standard_server("refer: " + REGISTRY + "\n"));
+  network.serve(REGISTRY, 43, standard_server(" \n"));
+  const RunEvents empty = run_events("example.com", network, clock);
+  EXPECT_EQ(empty.events,
+            (std::vector<std::string>{
+                "begin example.com",
+                "empty answer: Empty response received. Please check if your query is correct.",
+                "end",
+            }));
+  EXPECT_EQ(empty.status, EXIT_FAILURE_STATUS);
+
+  network.serve(IANA, 43, standard_server("refer: " + NOWHERE + "\n"));
+  const RunEvents unreachable = run_events("example.com", network, clock);
+  EXPECT_EQ(unreachable.events,
+            (std::vector<std::string>{
+                "begin example.com",
+                "query failed: Cannot connect to WHOIS server: " + NOWHERE + ":43",
+                "end",
+            }));
+  EXPECT_EQ(unreachable.status, EXIT_FAILURE_STATUS);
+  EXPECT_EQ(unreachable.err, "") << "said by the writer alone";
 }
 
 }  // namespace

@@ -16,11 +16,6 @@ namespace {
 constexpr const char* EMPTY_RESPONSE =
     "Empty response received. Please check if your query is correct.";
 
-int fail(std::ostream& err, Failure failure, const Error& error, const VerboseLog& log = {}) {
-  report_failure(err, failure, error, log);
-  return EXIT_FAILURE_STATUS;
-}
-
 // A setting of the user's that cannot be carried out, as a wrong option.
 int usage_error(std::ostream& err, const Error& error) {
   report_failure(err, Failure::Usage, error);
@@ -128,23 +123,32 @@ WhoisLookupSettings whois_settings(const Cli& cli, const BuiltinServers& servers
   return settings;
 }
 
-// Hands what the road found to the writer; or tells the user why there is
-// nothing to hand: the road failed, the WHOIS road gave the query over and
-// RDAP knows no service either, or the answer is empty.
+// Tells the writer that the lookup of `query` found nothing to show.
+int write_failed(const ParsedQuery& query, Failure failure, const Error& error,
+                 LookupWriter& writer) {
+  write_failed_lookup(query, failure, error, writer);
+  return EXIT_FAILURE_STATUS;
+}
+
+// Hands what the road found to the writer; or why there is nothing to
+// hand: the road failed, the WHOIS road gave the query over and RDAP knows
+// no service either, or the answer is empty.
 int write_found(Result<Lookup> lookup, const ParsedQuery& query, RdapRoad& rdap,
-                LookupWriter& writer, std::ostream& err, const VerboseLog& log) {
+                LookupWriter& writer, const VerboseLog& log) {
   if (lookup && lookup.value().handed_over) {
     const auto& service = rdap.service(query, log);
     if (!service || !service.value()) {
-      return fail(err, Failure::NoServiceKnown,
-                  Error{std::string(NO_SERVICE_KNOWN) + query.tld, "", ErrorKind::NotFound});
+      return write_failed(query, Failure::NoServiceKnown,
+                          Error{std::string(NO_SERVICE_KNOWN) + query.tld, "", ErrorKind::NotFound},
+                          writer);
     }
     lookup = rdap.look_up(query, log);
   }
-  if (!lookup) return fail(err, Failure::Query, lookup.error(), log);
+  if (!lookup) return write_failed(query, Failure::Query, lookup.error(), writer);
   const auto& answers = lookup.value().answers;
   if (!answers.empty() && says_nothing(answers.front())) {
-    return fail(err, Failure::EmptyAnswer, Error{EMPTY_RESPONSE, "", ErrorKind::InvalidAnswer});
+    return write_failed(query, Failure::EmptyAnswer,
+                        Error{EMPTY_RESPONSE, "", ErrorKind::InvalidAnswer}, writer);
   }
   write_lookup(query, std::move(lookup).value(), writer);
   return EXIT_OK;
@@ -183,7 +187,7 @@ int run_lookup(Session& session, const ParsedQuery& query, const Cli& cli,
     }
     lookup = whois_lookup(query, settings, log, deadline);
   }
-  return write_found(std::move(lookup), query, rdap, writer, err, log);
+  return write_found(std::move(lookup), query, rdap, writer, log);
 }
 
 }  // namespace regscope

@@ -32,10 +32,11 @@ bool may_turn_to_rdap(const Cli& cli, const ParsedQuery& query);
 
 // Looks `query` up on the road that serves it, within the session's
 // deadline of a lookup from now, as `format` needs its answers, and hands
-// what it found to `writer`; or says on `err` why there is nothing to hand
-// (the cause in the verbose log). Returns the exit status. The session
-// serves every lookup of the run: its cache, memory of servers, HTTP
-// client and transport are not made again here.
+// `writer` what it found, or why there is nothing to show (a failure of
+// the lookup is the writer's to say). A setting that cannot be carried out
+// is said on `err`, as a wrong option is. Returns the exit status. The
+// session serves every lookup of the run: its cache, memory of servers,
+// HTTP client and transport are not made again here.
 int run_lookup(Session& session, const ParsedQuery& query, const Cli& cli,
                const BuiltinServers& servers, const EnvLookup& env, const VerboseLog& log,
                const OutputFormat& format, LookupWriter& writer, std::ostream& err);

@@ -70,6 +70,10 @@ void TextWriter::answer(Answer answer) {
   if (!log_.enabled()) write_held();
 }
 
+void TextWriter::failed(Failure failure, const Error& error) {
+  report_failure(err_, failure, error, log_);
+}
+
 void TextWriter::write_held() {
   if (!holding_) return;
   out_ << held_separator_ << held_text_ << '\n';

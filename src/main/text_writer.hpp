@@ -32,6 +32,8 @@ class TextWriter final : public LookupWriter {
   // log on, only when the next answer has been through them too, so that
   // every stage's verbose line comes before the output.
   void answer(Answer answer) override;
+  // Said on the error stream, its cause first in the log.
+  void failed(Failure failure, const Error& error) override;
   void end() override;
 
  private:

@@ -39,8 +39,8 @@ RdapRun run(const RdapAsk& ask, FakeHttpClient& client) {
   std::ostringstream err;
   const VerboseLog log(ask.verbose, logged);
   const RdapSettings settings{"https://data.iana.org/rdap/", ask.server};
-  auto lookup =
-      rdap_lookup(test_support::parsed(ask.object), settings, client, log, LookupDeadline::after(RDAP_LOOKUP_BUDGET));
+  auto lookup = rdap_lookup(test_support::parsed(ask.object), settings, client, log,
+                            LookupDeadline::after(RDAP_LOOKUP_BUDGET));
   if (!lookup) return {lookup.error(), logged.str(), err.str()};
   TextWriter writer(
       ask.options, [](const char*) { return std::optional<std::string>(); }, log, out, err);

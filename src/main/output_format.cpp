@@ -23,7 +23,7 @@ std::unique_ptr<LookupWriter> json_writer(const WriterSetup& setup) {
 }
 
 const OutputFormat OUTPUT_FORMATS[] = {
-    {&Cli::json, true, json_writer},
+    {[](const Cli& cli) { return cli.json; }, true, json_writer},
     {nullptr, false, text_writer},
 };
 
@@ -31,7 +31,7 @@ const OutputFormat OUTPUT_FORMATS[] = {
 
 const OutputFormat& output_format(const Cli& cli) {
   for (const OutputFormat& format : OUTPUT_FORMATS) {
-    if (!format.option || cli.*format.option) return format;
+    if (!format.chosen || format.chosen(cli)) return format;
   }
   return OUTPUT_FORMATS[std::size(OUTPUT_FORMATS) - 1];
 }

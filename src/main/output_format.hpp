@@ -24,9 +24,9 @@ struct WriterSetup {
 };
 
 struct OutputFormat {
-  // The switch that asks for it; none for the text, which serves when no
-  // switch does.
-  bool Cli::*option;
+  // Whether the command line asks for it (the options of the option table
+  // that choose it); none for the text, which serves when no other does.
+  bool (*chosen)(const Cli& cli);
   // Written for programs: no escape sequence anywhere, failure lines
   // included; the verbose log on standard error, so that standard output
   // holds the output alone; WHOIS answers as their servers write them
@@ -35,7 +35,7 @@ struct OutputFormat {
   std::unique_ptr<LookupWriter> (*writer)(const WriterSetup& setup);
 };
 
-// The format of the first row whose switch is set, else the text.
+// The format of the first row the command line chooses, else the text.
 const OutputFormat& output_format(const Cli& cli);
 
 }  // namespace regscope

@@ -128,9 +128,9 @@ TEST(ServerGate, RetryAfterHoldsTheServerForAllLookups) {
                                    std::to_string(c.wait.count()))
         << c.name;
     // Asked again when the hold ends, not before, and the other lookup
-    // after it, at the server's interval.
+    // after it: one request at a time.
     EXPECT_EQ(answered_at[0], seconds(1) + c.wait + seconds(1)) << c.name;
-    EXPECT_EQ(answered_at[1], seconds(1) + c.wait + milliseconds(1200)) << c.name;
+    EXPECT_EQ(answered_at[1], seconds(1) + c.wait + seconds(2)) << c.name;
     log.expect_within_limits(paced.politeness);
   }
 }

@@ -50,17 +50,20 @@ void JsonDocument::add_whois_answer(std::string server, std::string_view role, s
   answers_.push_back({std::move(server), std::string(role), std::move(text), std::nullopt});
 }
 
-bool JsonDocument::add_rdap_answer(std::string url, std::string_view role, std::string_view body,
+void JsonDocument::add_rdap_answer(std::string url, std::string_view role, nlohmann::json answer,
                                    std::string_view asked_class) {
-  // Within the bounds the lookup parsed it in, should a body ever come
-  // here that it did not parse.
-  auto parsed = parse_bounded_json(body);
-  if (!parsed) return false;
   const size_t index = answers_.size();
   // A record is the object's: a server that holds none answers 404.
   holds_object_ = true;
-  merge_fields(found_, rdap_fields(parsed.value(), index, asked_class));
-  answers_.push_back({std::move(url), std::string(role), {}, std::move(parsed).value()});
+  merge_fields(found_, rdap_fields(answer, index, asked_class));
+  answers_.push_back({std::move(url), std::string(role), {}, std::move(answer)});
+}
+
+bool JsonDocument::add_rdap_body(std::string url, std::string_view role, std::string_view body,
+                                 std::string_view asked_class) {
+  auto parsed = parse_bounded_json(body);
+  if (!parsed) return false;
+  add_rdap_answer(std::move(url), role, std::move(parsed).value(), asked_class);
   return true;
 }
 

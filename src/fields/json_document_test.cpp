@@ -84,12 +84,12 @@ TEST(JsonDocument, RegistryFirstThenWhatOnlyTheRegistrarGives) {
 
 TEST(JsonDocument, RdapAnswerAsReceivedWithPointers) {
   JsonDocument document("example.com", std::nullopt, "rdap", ObjectKind::Domain);
-  ASSERT_TRUE(document.add_rdap_answer("https://rdap.example/domain/example.com", "registry",
-                                       R"({"objectClassName": "domain", "ldhName": "EXAMPLE.COM",
+  ASSERT_TRUE(document.add_rdap_body("https://rdap.example/domain/example.com", "registry",
+                                     R"({"objectClassName": "domain", "ldhName": "EXAMPLE.COM",
           "events": [{"eventAction": "expiration", "eventDate": "2030-01-02T03:04:05Z"}],
           "status": ["client transfer prohibited", "active"],
           "nameservers": [{"objectClassName": "nameserver", "ldhName": "NS1.EXAMPLE.NET."}]})"));
-  EXPECT_FALSE(document.add_rdap_answer("https://rdap.example/x", "registrar", "not json"));
+  EXPECT_FALSE(document.add_rdap_body("https://rdap.example/x", "registrar", "not json"));
   const json doc = json::parse(document.text());
   EXPECT_EQ(doc["answers"].size(), 1u);
   EXPECT_EQ(doc["answers"][0]["rdap"]["ldhName"], "EXAMPLE.COM");
@@ -149,7 +149,7 @@ TEST(JsonDocument, ListsHoldEachValueOnceAndNoMoreThanTheirBound) {
   std::string rdap = R"({"objectClassName": "domain", "status": [)";
   for (int i = 0; i < 3000; ++i) rdap += (i ? ",\"" : "\"") + std::to_string(i % 1500) + "\"";
   JsonDocument statuses("example.com", std::nullopt, "rdap", ObjectKind::Domain);
-  ASSERT_TRUE(statuses.add_rdap_answer("https://rdap.example/x", "registry", rdap + "]}"));
+  ASSERT_TRUE(statuses.add_rdap_body("https://rdap.example/x", "registry", rdap + "]}"));
   EXPECT_EQ(statuses.found().fields["status"].size(), MAX_LIST_ITEMS);
 }
 
@@ -159,13 +159,13 @@ TEST(JsonDocument, RdapAnswerWithoutItsClassIsReadAsTheClassAskedFor) {
   const std::string answer = R"({"ldhName": "example.com",
       "events": [{"eventAction": "registration", "eventDate": "2001-02-03T04:05:06Z"}]})";
   JsonDocument document("example.com", std::nullopt, "rdap", ObjectKind::Domain);
-  ASSERT_TRUE(document.add_rdap_answer("https://rdap.example/x", "registry", answer, "domain"));
+  ASSERT_TRUE(document.add_rdap_body("https://rdap.example/x", "registry", answer, "domain"));
   EXPECT_EQ(document.found().fields["created"], "2001-02-03T04:05:06Z");
   EXPECT_EQ(document.found().fields["name"], "example.com");
 
   JsonDocument error("example.com", std::nullopt, "rdap", ObjectKind::Domain);
-  ASSERT_TRUE(error.add_rdap_answer("https://rdap.example/x", "registry",
-                                    R"({"errorCode": 404, "ldhName": "example.com"})", "domain"));
+  ASSERT_TRUE(error.add_rdap_body("https://rdap.example/x", "registry",
+                                  R"({"errorCode": 404, "ldhName": "example.com"})", "domain"));
   EXPECT_EQ(error.found().fields, json::object());
 }
 
@@ -187,7 +187,7 @@ TEST(JsonDocument, RdapContactsInJcardAndJsContact) {
          "phones": {"p1": {"number": "tel:+1.5555550100"},
                     "f1": {"number": "+1.5555550199", "features": {"fax": true}}}}}]}]})";
   JsonDocument document("example.com", std::nullopt, "rdap", ObjectKind::Domain);
-  ASSERT_TRUE(document.add_rdap_answer("https://rdap.example/x", "registry", answer));
+  ASSERT_TRUE(document.add_rdap_body("https://rdap.example/x", "registry", answer));
   const json& fields = document.found().fields;
   EXPECT_EQ(fields["registrant_organization"], "Example Holdings Ltd");
   EXPECT_EQ(fields["registrant_country"], "CH");

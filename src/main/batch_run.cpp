@@ -19,10 +19,10 @@
 #include "batch/ordered_output.hpp"
 #include "batch/progress_line.hpp"
 #include "batch/resume_list.hpp"
-#include "fields/error_document.hpp"
-#include "json/json_lines.hpp"
 #include "main/cli_settings.hpp"
 #include "main/exit_status.hpp"
+#include "main/failure_report.hpp"
+#include "main/lookup_writer.hpp"
 #include "main/road_choice.hpp"
 #include "query/idn_query.hpp"
 #include "rdap/paced_http_client.hpp"
@@ -35,7 +35,6 @@ namespace regscope {
 namespace {
 
 const TextStyle FRAME_STYLE = TextStyle::fg(AnsiColor::BrightCyan);
-const TextStyle FAILURE_STYLE = TextStyle::fg(AnsiColor::BrightRed);
 
 // Finished objects that may wait, written, for an earlier slow one, for
 // each lookup that runs at once: enough that a slow server rarely stalls
@@ -119,11 +118,12 @@ struct ObjectOutput {
 
 class BatchRun {
  public:
-  BatchRun(const Cli& cli, const BuiltinServers& servers, const ProcessSetting& process,
-           Session& session, ServerGate& gate, StopSignal& stop, std::ostream& out,
-           std::ostream& err)
+  BatchRun(const Cli& cli, const BuiltinServers& servers, const OutputFormat& format,
+           const ProcessSetting& process, Session& session, ServerGate& gate, StopSignal& stop,
+           std::ostream& out, std::ostream& err)
       : cli_(cli),
         servers_(servers),
+        format_(format),
         env_(process.env),
         process_(process),
         session_(session),
@@ -146,10 +146,8 @@ class BatchRun {
  private:
   ObjectOutput look_up(const BatchItem& item, const ParsedQuery& query);
   ObjectOutput look_up_safely(const BatchItem& item, const ParsedQuery& query);
-  // An object that no server was asked for; its document's error is of
-  // kind `kind`.
-  ObjectOutput refused(const BatchItem& item, const Error& problem,
-                       std::string_view kind = USAGE_ERROR_KIND) const;
+  // An object whose lookup could not be made, as `failure` says.
+  ObjectOutput refused(const BatchItem& item, Failure failure, const Error& problem);
   ServerKey first_server(const ParsedQuery& query);
   void write(const OrderedResult& result);
   void watch();
@@ -157,6 +155,7 @@ class BatchRun {
 
   const Cli& cli_;
   const BuiltinServers& servers_;
+  const OutputFormat& format_;
   const EnvLookup& env_;
   const ProcessSetting& process_;
   Session& session_;
@@ -217,59 +216,35 @@ std::string frame_line(std::string_view object) {
   return neutralize_controls(styled(BATCH_QUERY_PREFIX + std::string(object), FRAME_STYLE)) + "\n";
 }
 
-ObjectOutput BatchRun::refused(const BatchItem& item, const Error& problem,
-                               std::string_view kind) const {
-  ObjectOutput output{{}, {}, true};
-  const std::string message =
-      neutralize_controls(styled("error", FAILURE_STYLE) + ": " + problem.message);
-  if (cli_.json) {
-    std::ostringstream document;
-    JsonLineBuffer line(*document.rdbuf());
-    std::ostream one_line(&line);
-    write_error_document(one_line, item.object, std::nullopt, kind, problem.message);
-    output.out = std::move(document).str() + "\n";
-    output.err = message + "\n";
-  } else {
-    output.out = frame_line(item.object) + message + "\n";
-  }
-  return output;
+ObjectOutput BatchRun::refused(const BatchItem& item, Failure failure, const Error& problem) {
+  // What the line says, as the writers name a query.
+  ParsedQuery query;
+  query.typed = item.object;
+  query.sent = item.object;
+  std::ostringstream out;
+  std::ostringstream err;
+  if (!format_.for_programs) out << frame_line(item.object);
+  const VerboseLog log(cli_.verbose, format_.for_programs ? err : out);
+  const auto writer = format_.writer({cli_, env_, log, out, format_.for_programs ? err : out});
+  write_failed_lookup(query, failure, problem, *writer);
+  return {std::move(out).str(), std::move(err).str(), true};
 }
 
 ObjectOutput BatchRun::look_up(const BatchItem& item, const ParsedQuery& query) {
   std::ostringstream out;
   std::ostringstream err;
-  ObjectOutput output;
-  std::optional<Error> failure;
-  int status = EXIT_OK;
-  if (cli_.json) {
-    // The document on one line; the log and the messages beside it.
-    JsonLineBuffer line(*out.rdbuf());
-    std::ostream document(&line);
-    const VerboseLog log(cli_.verbose, err);
-    status = run_lookup(session_, query, cli_, servers_, env_, log, document, err, &failure);
-    document.flush();
-    if (status != EXIT_OK) {
-      const Error error = failure.value_or(Error{"the lookup failed", "", ErrorKind::Local});
-      std::optional<std::string> ascii;
-      if (query.converted()) ascii = query.sent;
-      write_error_document(document, query.typed, ascii, error_kind_name(error.kind),
-                           error.message);
-    }
-    output.out = std::move(out).str();
-    output.out += '\n';
-  } else {
-    // Everything about the object within its frame: the log, the answer,
-    // what failed.
-    out << frame_line(item.object);
-    const VerboseLog log(cli_.verbose, out);
-    if (const auto note = mixed_script_note(query, form_))
-      out << neutralize_controls(*note) << '\n';
-    status = run_lookup(session_, query, cli_, servers_, env_, log, out, out, &failure);
-    output.out = std::move(out).str();
+  // For a person, everything about the object within its frame: the log,
+  // the answer, what failed. For a program, the output alone.
+  std::ostream& said = format_.for_programs ? err : out;
+  if (!format_.for_programs) out << frame_line(item.object);
+  if (const auto note = mixed_script_note(query, form_)) {
+    said << failure_line(Failure::Note, *note) << '\n';
   }
-  output.err = std::move(err).str();
-  output.failed = status != EXIT_OK;
-  return output;
+  const VerboseLog log(cli_.verbose, said);
+  const auto writer = format_.writer({cli_, env_, log, out, said});
+  const int status =
+      run_lookup(session_, query, cli_, servers_, env_, log, format_, *writer, said);
+  return {std::move(out).str(), std::move(err).str(), status != EXIT_OK};
 }
 
 ObjectOutput BatchRun::look_up_safely(const BatchItem& item, const ParsedQuery& query) {
@@ -277,8 +252,8 @@ ObjectOutput BatchRun::look_up_safely(const BatchItem& item, const ParsedQuery& 
   try {
     return look_up(item, query);
   } catch (const std::exception&) {
-    return refused(item, Error{"internal error while looking it up", "", ErrorKind::Local},
-                   error_kind_name(ErrorKind::Local));
+    return refused(item, Failure::Query,
+                   Error{"internal error while looking it up", "", ErrorKind::Local});
   }
 }
 
@@ -358,7 +333,7 @@ int BatchRun::run(FileSource& list, const ResumeList& resume) {
       output.deliver(place, OrderedResult(std::move(result.out), std::move(result.err)));
     };
     if (item.problem) {
-      deliver(refused(item, *item.problem));
+      deliver(refused(item, Failure::Usage, *item.problem));
       continue;
     }
     auto query = parse_query(item.object, form_);
@@ -369,7 +344,7 @@ int BatchRun::run(FileSource& list, const ResumeList& resume) {
       problem = path_segment_error(query.value(), rdap_.type);
     }
     if (problem) {
-      deliver(refused(item, *problem));
+      deliver(refused(item, Failure::Usage, *problem));
       continue;
     }
     auto shared = std::make_shared<ParsedQuery>(std::move(query).value());
@@ -396,20 +371,24 @@ int BatchRun::run(FileSource& list, const ResumeList& resume) {
     progress_.finish();
   }
   if (unread) {
-    err_ << neutralize_controls(styled("Batch failed", FAILURE_STYLE) + ": " + unread->message)
-         << '\n';
+    report_failure(err_, Failure::Query, *unread);
     return EXIT_FAILURE_STATUS;
   }
   if (stop_.stopped() && !lost_output_) return EXIT_INTERRUPTED;
   return failed_.load() > 0 || lost_output_ ? EXIT_FAILURE_STATUS : EXIT_OK;
 }
 
+// A file the run cannot read, as a wrong option is.
+void report_unreadable(std::ostream& err, const Error& error) {
+  report_failure(err, Failure::Usage,
+                 Error{error.message + ": " + error.cause, error.cause, error.kind});
+}
+
 // The list, or why it cannot be read (said on `err`).
 std::unique_ptr<FileSource> open_list(const std::string& path, std::ostream& err) {
   auto list = FileSource::open(path);
   if (!list) {
-    err << neutralize_controls("error: " + list.error().message + ": " + list.error().cause)
-        << '\n';
+    report_unreadable(err, list.error());
     return nullptr;
   }
   return std::move(list).value();
@@ -423,8 +402,7 @@ std::optional<ResumeList> read_resume(const std::string& path, std::ostream& err
   if (!source) return std::nullopt;
   auto resume = read_resume_list(*source);
   if (!resume) {
-    err << neutralize_controls("error: " + resume.error().message + ": " + resume.error().cause)
-        << '\n';
+    report_unreadable(err, resume.error());
     return std::nullopt;
   }
   return std::move(resume).value();
@@ -432,16 +410,17 @@ std::optional<ResumeList> read_resume(const std::string& path, std::ostream& err
 
 }  // namespace
 
-int run_batch(const Cli& cli, const BuiltinServers& servers, const ProcessSetting& process,
-              std::ostream& out, std::ostream& err) {
+int run_batch(const Cli& cli, const BuiltinServers& servers, const OutputFormat& format,
+              const ProcessSetting& process, std::ostream& out, std::ostream& err) {
   auto settings = session_settings(cli, process.env);
   if (!settings) {
-    err << neutralize_controls("error: " + settings.error().message) << '\n';
+    report_failure(err, Failure::Usage, settings.error());
     return EXIT_USAGE;
   }
+  // Said once for the run, rather than for each object.
   const bool rdap_only = cli.rdap || cli.rdap_type;
   if (auto problem = whois_route_problem(settings.value().routes.whois); problem && !rdap_only) {
-    err << neutralize_controls("error: " + problem->message) << '\n';
+    report_failure(err, Failure::Usage, *problem);
     return EXIT_USAGE;
   }
   std::optional<ResumeList> resume = ResumeList{};
@@ -462,7 +441,7 @@ int run_batch(const Cli& cli, const BuiltinServers& servers, const ProcessSettin
   Session session(std::move(settings).value(), process.env, services);
   ServerGate gate(batch_politeness(cli, servers), session.clock());
   session.pace_with(gate);
-  BatchRun run(cli, servers, process, session, gate, stop, out, err);
+  BatchRun run(cli, servers, format, process, session, gate, stop, out, err);
   return run.run(*list, *resume);
 }
 

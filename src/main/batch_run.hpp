@@ -14,6 +14,7 @@
 
 #include "main/app.hpp"
 #include "main/cli.hpp"
+#include "main/output_format.hpp"
 #include "whois/builtin_servers.hpp"
 
 namespace regscope {
@@ -25,7 +26,7 @@ inline constexpr const char* BATCH_QUERY_PREFIX = "% Query: ";
 // every object got an answer (found or not), 1 when any failed, 2 when the
 // run itself cannot be made (the list or the file to resume cannot be
 // read, a proxy setting is wrong), EXIT_INTERRUPTED after Ctrl-C.
-int run_batch(const Cli& cli, const BuiltinServers& servers, const ProcessSetting& process,
-              std::ostream& out, std::ostream& err);
+int run_batch(const Cli& cli, const BuiltinServers& servers, const OutputFormat& format,
+              const ProcessSetting& process, std::ostream& out, std::ostream& err);
 
 }  // namespace regscope

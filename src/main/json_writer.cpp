@@ -1,0 +1,132 @@
+#include "main/json_writer.hpp"
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "fields/error_document.hpp"
+#include "json/json_lines.hpp"
+
+namespace regscope {
+namespace {
+
+struct RoleName {
+  AnswerRole role;
+  std::string_view name;
+};
+constexpr RoleName ROLE_NAMES[] = {
+    {AnswerRole::Registry, "registry"}, {AnswerRole::Registrar, "registrar"},
+    {AnswerRole::Referral, "referral"}, {AnswerRole::Radb, "radb"},
+    {AnswerRole::Custom, "custom"},
+};
+
+std::string_view role_name(AnswerRole role) {
+  for (const auto& [known, name] : ROLE_NAMES) {
+    if (known == role) return name;
+  }
+  return "custom";
+}
+
+// The fields looked for in the answers to the query.
+ObjectKind object_kind(QueryForm form) {
+  switch (form) {
+    case QueryForm::Address:
+    case QueryForm::Prefix:
+    // A reverse-DNS name stands for its addresses: registries answer it
+    // with the network's record.
+    case QueryForm::ReverseDns:
+      return ObjectKind::Network;
+    case QueryForm::AsNumber:
+      return ObjectKind::Autnum;
+    case QueryForm::Domain:
+    // A handle names a contact or registrar: read as a domain's record, of
+    // which it holds the same kinds of facts (dates, organisation, country).
+    case QueryForm::Handle:
+    // Ranges are read as the record of the handle or text they look like.
+    case QueryForm::AsRange:
+    case QueryForm::AddressRange:
+    case QueryForm::Text:
+      return ObjectKind::Domain;
+  }
+  return ObjectKind::Domain;
+}
+
+}  // namespace
+
+JsonWriter::JsonWriter(const VerboseLog& log, std::ostream& out, std::ostream& err,
+                       JsonLayout layout)
+    : log_(log), out_(out), err_(err), layout_(layout) {}
+
+void JsonWriter::begin(const ParsedQuery& query) {
+  query_ = query;
+  document_.reset();
+  failed_ = false;
+}
+
+void JsonWriter::partial_failure(const PartialFailure& failure) {
+  report_failure(err_, failure_of(failure.kind), failure.error, log_, failure.server);
+}
+
+// The document's protocol is its first answer's.
+JsonDocument& JsonWriter::document(std::string_view protocol) {
+  if (!document_) {
+    std::optional<std::string> ascii;
+    if (query_.converted()) ascii = query_.sent;
+    document_.emplace(query_.typed, ascii, std::string(protocol), object_kind(query_.form));
+  }
+  return *document_;
+}
+
+void JsonWriter::answer(Answer answer) {
+  const std::string_view role = role_name(answer.role);
+  if (auto* whois = std::get_if<WhoisAnswer>(&answer.content)) {
+    document("whois").add_whois_answer(whois->server.endpoint(), role, std::move(whois->text));
+    return;
+  }
+  auto& rdap = std::get<RdapAnswer>(answer.content);
+  document("rdap").add_rdap_answer(std::move(rdap.url), role, std::move(rdap.document),
+                                   rdap.object_class);
+}
+
+void JsonWriter::failed(Failure failure, const Error& error) {
+  report_failure(err_, failure, error, log_);
+  failed_ = true;
+  if (layout_.error_documents) write_error(failure, error);
+}
+
+void JsonWriter::end() {
+  if (failed_) return;
+  write(document("whois"));
+  document_.reset();
+}
+
+// The one place a document meets the stream: indented, as people read it,
+// or on one line of JSON Lines.
+void JsonWriter::write(const JsonDocument& finished) {
+  if (!layout_.one_line) {
+    finished.write(out_);
+    return;
+  }
+  JsonLineBuffer line(*out_.rdbuf());
+  std::ostream one_line(&line);
+  finished.write(one_line);
+  out_ << '\n';
+}
+
+void JsonWriter::write_error(Failure failure, const Error& error) {
+  std::optional<std::string> ascii;
+  if (query_.converted()) ascii = query_.sent;
+  // What the user got wrong is told apart from what a server did.
+  const std::string_view kind =
+      failure == Failure::Usage ? USAGE_ERROR_KIND : error_kind_name(error.kind);
+  if (!layout_.one_line) {
+    write_error_document(out_, query_.typed, ascii, kind, error.message);
+    return;
+  }
+  JsonLineBuffer line(*out_.rdbuf());
+  std::ostream one_line(&line);
+  write_error_document(one_line, query_.typed, ascii, kind, error.message);
+  out_ << '\n';
+}
+
+}  // namespace regscope

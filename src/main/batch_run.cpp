@@ -242,8 +242,7 @@ ObjectOutput BatchRun::look_up(const BatchItem& item, const ParsedQuery& query) 
   }
   const VerboseLog log(cli_.verbose, said);
   const auto writer = format_.writer({cli_, env_, log, out, said});
-  const int status =
-      run_lookup(session_, query, cli_, servers_, env_, log, format_, *writer, said);
+  const int status = run_lookup(session_, query, cli_, servers_, env_, log, format_, *writer, said);
   return {std::move(out).str(), std::move(err).str(), status != EXIT_OK};
 }
 

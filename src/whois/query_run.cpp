@@ -105,16 +105,31 @@ Result<IanaAnswer> iana_answer(const WhoisServer& iana, const ParsedQuery& query
                                const LookupSettings& settings, const VerboseLog& log) {
   RunMemory* memory = settings.memory;
   const auto scope = query_scope(query);
-  if (memory && scope && memory->names_no_server(iana.endpoint(), *scope)) {
+  const auto ask = [&] {
+    auto answer =
+        ask_iana(*settings.transport, iana, query.sent, log, settings.deadline, settings.turns);
+    if (!answer) return answer;
+    if (answer.value().host) {
+      remember_referral(iana, query, answer.value(),
+                        WhoisServer::custom(*answer.value().host, iana.port), settings);
+    } else if (answer.value().names_no_server && memory && scope && scope->tld) {
+      memory->remember_no_server(iana.endpoint(), *scope->tld);
+    }
+    return answer;
+  };
+  if (!memory || !scope) return ask();
+  // Lookups of one TLD at once ask IANA once: the first asks, the others
+  // wait and take what it learnt. IANA answers one query at a time anyway.
+  const std::lock_guard asking(memory->asking_iana());
+  if (memory->names_no_server(iana.endpoint(), *scope)) {
     log.line("IANA names no WHOIS server for ." + *scope->tld + " (learnt earlier in this run)");
     return IanaAnswer{std::nullopt, true, ReachedServer::named(iana.host, iana.port), std::nullopt};
   }
-  auto answer =
-      ask_iana(*settings.transport, iana, query.sent, log, settings.deadline, settings.turns);
-  if (answer && answer.value().names_no_server && memory && scope && scope->tld) {
-    memory->remember_no_server(iana.endpoint(), *scope->tld);
+  if (const auto registry = remembered_registry(iana, query, settings, log)) {
+    return IanaAnswer{registry->host, false, ReachedServer::named(iana.host, iana.port),
+                      std::nullopt};
   }
-  return answer;
+  return ask();
 }
 
 void forget_registry(const WhoisServer& iana, const ParsedQuery& query,

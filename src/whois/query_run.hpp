@@ -119,10 +119,11 @@ std::optional<WhoisServer> remembered_registry(const WhoisServer& iana, const Pa
                                                const LookupSettings& settings,
                                                const VerboseLog& log);
 
-// IANA's answer for the query in this run: what an earlier lookup of the
-// run learnt, that IANA names no WHOIS server for the TLD (logged), else
-// IANA asked (ask_iana), and what it says of that kept for the rest of the
-// run.
+// IANA's answer for the query: IANA asked (ask_iana), and its referral
+// remembered (remember_referral), or, for the rest of the run, that it
+// names no WHOIS server for the TLD. With a memory, one lookup at a time
+// asks, and what an earlier one learnt meanwhile stands for IANA's answer
+// (logged).
 Result<IanaAnswer> iana_answer(const WhoisServer& iana, const ParsedQuery& query,
                                const LookupSettings& settings, const VerboseLog& log);
 

@@ -138,6 +138,10 @@ class RunMemory {
   void remember_no_server(std::string_view iana, std::string_view tld);
   bool names_no_server(std::string_view iana, const QueryScope& scope) const;
 
+  // Held by a lookup while it asks IANA and keeps what it learns, so that
+  // lookups at once ask it once.
+  std::mutex& asking_iana() { return asking_iana_; }
+
   // Whether anything was remembered or forgotten since it was loaded.
   bool changed() const;
 
@@ -149,6 +153,7 @@ class RunMemory {
   ServerMemory memory_;
   const SystemTime now_;
   std::unordered_set<std::string> no_server_;  // IANA endpoint, " ", TLD in lower case
+  std::mutex asking_iana_;
 };
 
 // What a referral covers, as the verbose log names it: ".com",

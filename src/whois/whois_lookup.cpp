@@ -109,7 +109,6 @@ Result<WhoisReply> first_lookup(const WhoisServer& first, const ParsedQuery& que
   }
   if (out_of_time) return *out_of_time;
   const WhoisServer target = referred_server(first, referral.value(), exchange, log);
-  remember_referral(first, query, referral.value(), target, exchange);
   // IANA still names the registry that just failed: asking it again would
   // only fail again.
   auto reply = unreachable && unreachable->server == target

@@ -31,10 +31,17 @@ std::string_view error_kind_name(ErrorKind kind) {
 
 void write_error_document(std::ostream& out, std::string_view query,
                           const std::optional<std::string>& query_ascii, std::string_view kind,
-                          std::string_view message) {
+                          std::string_view message, bool query_first) {
   JsonOutput json(out);
-  json.raw("{\n  \"schema\": " + std::to_string(JSON_SCHEMA_VERSION) + ",\n  \"query\": ");
-  json.string(query);
+  const std::string schema = "\"schema\": " + std::to_string(JSON_SCHEMA_VERSION);
+  if (query_first) {
+    json.raw("{\n  \"query\": ");
+    json.string(query);
+    json.raw(",\n  " + schema);
+  } else {
+    json.raw("{\n  " + schema + ",\n  \"query\": ");
+    json.string(query);
+  }
   if (query_ascii && *query_ascii != query) {
     json.raw(",\n  \"query_ascii\": ");
     json.string(*query_ascii);

@@ -20,9 +20,10 @@ std::string_view error_kind_name(ErrorKind kind);
 inline constexpr std::string_view USAGE_ERROR_KIND = "usage";
 
 // Writes the document, indented as the answered one is, with a final line
-// feed; `query_ascii` only when it differs from `query`.
+// feed; `query_ascii` only when it differs from `query`; the query before
+// the schema's version with `query_first`, as JsonDocument::write.
 void write_error_document(std::ostream& out, std::string_view query,
                           const std::optional<std::string>& query_ascii, std::string_view kind,
-                          std::string_view message);
+                          std::string_view message, bool query_first = false);
 
 }  // namespace regscope

@@ -67,10 +67,17 @@ bool JsonDocument::add_rdap_body(std::string url, std::string_view role, std::st
   return true;
 }
 
-void JsonDocument::write(std::ostream& out) const {
+void JsonDocument::write(std::ostream& out, bool query_first) const {
   JsonOutput json(out);
-  json.raw("{\n  \"schema\": " + std::to_string(JSON_SCHEMA_VERSION) + ",\n  \"query\": ");
-  json.string(query_);
+  const std::string schema = "\"schema\": " + std::to_string(JSON_SCHEMA_VERSION);
+  if (query_first) {
+    json.raw("{\n  \"query\": ");
+    json.string(query_);
+    json.raw(",\n  " + schema);
+  } else {
+    json.raw("{\n  " + schema + ",\n  \"query\": ");
+    json.string(query_);
+  }
   if (query_ascii_) {
     json.raw(",\n  \"query_ascii\": ");
     json.string(*query_ascii_);

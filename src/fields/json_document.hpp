@@ -61,8 +61,10 @@ class JsonDocument {
   // The document as UTF-8 text, indented, with a final line feed, written
   // as it is made: nothing of it is held whole. Every control character,
   // DEL and C1 included, is written as a JSON escape: nothing in it is an
-  // escape sequence to a terminal.
-  void write(std::ostream& out) const;
+  // escape sequence to a terminal. With `query_first`, the query comes
+  // before the schema's version, for a reader that tells documents apart
+  // by their first member (a list's JSON Lines).
+  void write(std::ostream& out, bool query_first = false) const;
   std::string text() const;
 
  private:

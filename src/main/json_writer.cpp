@@ -109,7 +109,7 @@ void JsonWriter::write(const JsonDocument& finished) {
   }
   JsonLineBuffer line(*out_.rdbuf());
   std::ostream one_line(&line);
-  finished.write(one_line);
+  finished.write(one_line, true);
   out_ << '\n';
 }
 
@@ -125,7 +125,7 @@ void JsonWriter::write_error(Failure failure, const Error& error) {
   }
   JsonLineBuffer line(*out_.rdbuf());
   std::ostream one_line(&line);
-  write_error_document(one_line, query_.typed, ascii, kind, error.message);
+  write_error_document(one_line, query_.typed, ascii, kind, error.message, true);
   out_ << '\n';
 }
 

@@ -21,6 +21,7 @@
 #include "fixture/http_fixture_server.hpp"
 #include "fixture/run_in_process.hpp"
 #include "fixture/run_program.hpp"
+#include "support/json_schema.hpp"
 
 namespace regscope::test_support {
 namespace {
@@ -249,6 +250,7 @@ TEST(Batch, JsonLinesHoldOneDocumentForEachObjectInListOrder) {
             "Query failed: Cannot connect to WHOIS server: " +
                 world.down() + ":" + std::to_string(world.port()) + "\n");
   expect_mixed_wire(world);
+  REGSCOPE_EXPECT_SCHEMA_VALID(lines);
 }
 
 TEST(Batch, AnEmptyListPrintsNothing) {

@@ -39,7 +39,16 @@ int main(int argc, char** argv) {
   try {
     regscope::OutputFileBuffer standard_output(STDOUT_FILENO);
     std::ostream out(&standard_output);
-    return regscope::run_regscope(argc, argv, out, std::cerr);
+    const int status = regscope::run_regscope(argc, argv, out, std::cerr);
+    if (status == regscope::EXIT_INTERRUPTED) {
+      // Stopped by Ctrl-C, and everything written: the shell learns of the
+      // signal (a loop around the command stops too), as from any program
+      // that Ctrl-C ends.
+      out.flush();
+      std::signal(SIGINT, SIG_DFL);
+      std::raise(SIGINT);
+    }
+    return status;
   } catch (const std::bad_alloc&) {
     return fail_last_resort("out of memory");
   } catch (const std::exception&) {

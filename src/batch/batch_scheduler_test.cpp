@@ -70,6 +70,24 @@ class PacedRun {
                  }}));
   }
 
+  // A lookup of one exchange with `server`, guessed at first to go to
+  // `guess()`, asked again each time it waits.
+  void submit_guessed(size_t index, FakeServer& server, std::function<ServerKey()> guess,
+                      std::function<void()> before = {}) {
+    ASSERT_TRUE(scheduler_->submit(BatchJob{
+        guess(),
+        [=, this, &server] {
+          if (before) before();
+          RetryBudget budget;
+          const auto deadline = LookupDeadline::after(hours(1), clock_);
+          const bool ok = static_cast<bool>(test_support::ask(gate_, server, deadline, budget));
+          const std::lock_guard lock(mutex_);
+          outcomes_[index] = ok;
+          ended_at_[index] = clock_.elapsed();
+        },
+        guess}));
+  }
+
   void finish() { scheduler_->finish(); }
 
   VirtualClock& clock() { return clock_; }
@@ -127,6 +145,22 @@ TEST(BatchScheduler, EveryLookupRunsOnceWithinParallelAndEveryServersLimits) {
   EXPECT_LE(run.most_at_once(), 8);
   EXPECT_GT(run.most_at_once(), 1);
   run.log().expect_within_limits(run.politeness());
+}
+
+TEST(BatchScheduler, AJobsFirstServerIsGuessedAgainWhileItWaits) {
+  PacedRun run({.parallel = 4, .max_pending = 8});
+  FakeServer& slow = run.server(SLOW, seconds(10));
+  FakeServer& fast = run.server(FAST, milliseconds(120));
+  // The first lookup learns, as it starts, where the second really goes
+  // (as IANA's referral for a TLD tells the next lookup of that TLD).
+  std::atomic<bool> learnt = false;
+  run.submit_guessed(
+      0, slow, [] { return SLOW; }, [&] { learnt = true; });
+  run.submit_guessed(1, fast, [&] { return learnt ? FAST : SLOW; });
+  run.finish();
+  EXPECT_EQ(run.ended_at().at(0), seconds(10));
+  // Not kept waiting for the slow server it was first guessed to ask.
+  EXPECT_EQ(run.ended_at().at(1), milliseconds(120));
 }
 
 TEST(BatchScheduler, ASlowServerDoesNotStallLookupsToOthers) {

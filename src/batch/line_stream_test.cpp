@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace regscope {
@@ -115,6 +116,37 @@ class FailingSource : public ByteSource {
  private:
   bool sent_ = false;
 };
+
+TEST(FileSource, APipeThatWaitsEndsAtTheStop) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "a.com\n", 6), 6);
+  // Standard input, as a list fed while the run goes on.
+  const int saved = ::dup(STDIN_FILENO);
+  ASSERT_EQ(::dup2(fds[0], STDIN_FILENO), STDIN_FILENO);
+  auto source = FileSource::open("-");
+  ASSERT_TRUE(source);
+  StopSignal stop;
+  source.value()->end_at(stop);
+  LineStream lines(*source.value(), 64);
+  auto first = lines.next();
+  ASSERT_TRUE(first && first.value());
+  EXPECT_EQ(first.value()->text, "a.com");
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    stop.stop();
+  });
+  // Nothing more comes, and the writer keeps the pipe open: only the stop
+  // ends the list.
+  auto end = lines.next();
+  stopper.join();
+  ASSERT_TRUE(end);
+  EXPECT_FALSE(end.value());
+  ::dup2(saved, STDIN_FILENO);
+  ::close(saved);
+  ::close(fds[0]);
+  ::close(fds[1]);
+}
 
 TEST(LineStream, AReadErrorComesAfterTheLinesBeforeIt) {
   FailingSource source;

@@ -41,6 +41,18 @@ TEST(OrderedOutput, ResultsAreWrittenInListOrderWhateverOrderTheyEnd) {
   }
 }
 
+TEST(OrderedOutput, EachResultsTwoStreamsAreWrittenTogether) {
+  std::string written;
+  OrderedOutput output(2, [&](const OrderedResult& result) {
+    written += "[" + result.err + "|" + result.out + "]";
+  });
+  EXPECT_EQ(output.reserve(), 0u);
+  EXPECT_EQ(output.reserve(), 1u);
+  output.deliver(1, {"second\n", "note 2\n"});
+  output.deliver(0, {"first\n", ""});
+  EXPECT_EQ(written, "[|first\n][note 2\n|second\n]");
+}
+
 TEST(OrderedOutput, TheProducerWaitsWhileTheWindowIsFull) {
   VirtualClock clock;
   std::string out;

@@ -60,6 +60,18 @@ TEST(ServerMemory, AReferralHoldsForADay) {
   }
 }
 
+TEST(RunMemory, ATldWithNoWhoisServerIsKeptForTheRunAlone) {
+  RunMemory memory(ServerMemory{}, SystemTime{});
+  EXPECT_FALSE(memory.names_no_server(IANA, scope("a.example")));
+  memory.remember_no_server(IANA, "EXAMPLE");
+  EXPECT_TRUE(memory.names_no_server(IANA, scope("b.Example")));
+  EXPECT_FALSE(memory.names_no_server("198.51.100.1:43", scope("b.example")));
+  EXPECT_FALSE(memory.names_no_server(IANA, scope("b.example.com")));
+  EXPECT_FALSE(memory.names_no_server(IANA, scope("192.0.2.1")));
+  // Nothing of it is written to the folder's file.
+  EXPECT_FALSE(memory.changed());
+}
+
 TEST(ServerMemory, CapabilitiesHoldForADay) {
   ServerMemory memory;
   memory.remember(RememberedCapabilities{"whois.example.net", 43, std::nullopt, T0});

@@ -99,6 +99,7 @@ void JsonDocument::write(std::ostream& out) const {
     // The members in the order of their names, as before answers were
     // written piece by piece.
     json.raw(i == 0 ? "\n    {\n" : ",\n    {\n");
+    json.raw(answer.rdap ? "      \"protocol\": \"rdap\",\n" : "      \"protocol\": \"whois\",\n");
     if (answer.rdap) {
       json.raw("      \"rdap\": ");
       json.value(*answer.rdap, 6);

@@ -59,6 +59,7 @@ TEST(JsonOutput, ThroughIanaTheRegistryAnswerByteForByte) {
   "found": true,
   "answers": [
     {
+      "protocol": "whois",
       "role": "registry",
       "server": "${registry}:${port}",
       "text": "Domain Name: EXAMPLE.COM\r\nRegistry Expiry Date: 2030-08-13T04:00:00Z\r\nName Server: A.IANA-SERVERS.NET\r\n"
@@ -173,6 +174,7 @@ TEST(JsonOutput, RadbAnswerInPlaceOfAnEmptyOne) {
   "found": true,
   "answers": [
     {
+      "protocol": "whois",
       "role": "radb",
       "server": "${radb}:${port}",
       "text": "route: 192.0.2.0/24\norigin: AS64496\n"
@@ -440,6 +442,52 @@ TEST(JsonOutput, RdapRecordWithoutItsClassGivesItsFields) {
   EXPECT_EQ(doc["field_sources"]["registrant_organization"]["pointer"],
             "/entities/0/jscard/organizations/o1/name");
   EXPECT_EQ(run.status, 0);
+}
+
+// The protocol of each answer, then the document's.
+std::vector<std::string> protocols(const json& doc) {
+  std::vector<std::string> named;
+  for (const json& answer : doc["answers"]) named.push_back(answer.value("protocol", "none"));
+  named.push_back("document " + doc.value("protocol", std::string("none")));
+  return named;
+}
+
+// Each answer says which protocol gave it, on every road: WHOIS with its
+// referral, RDAP with the registrar's record, and RDAP taken by itself
+// where IANA names no WHOIS server.
+TEST(JsonOutput, EachAnswerNamesItsProtocol) {
+  const std::string referred_answer = "Domain Name: example.com\nRegistrant Country: US\n";
+  FixtureServer referred(standard_server(referred_answer));
+  FixtureServer registry(standard_server(
+      "Domain Name: EXAMPLE.COM\nRegistrar WHOIS Server: " + referred.endpoint() + "\n"));
+  FixtureServer iana(standard_server("domain: DEV\n\nwhois:\n\nstatus: ACTIVE\n"));
+  HttpFixtureServer http({
+      {"/bootstrap/dns.json",
+       {200, bootstrap({R"([["com"], ["${base}/registry/"]])", R"([["dev"], ["${base}/dev/"]])"})}},
+      {"/registry/domain/example.com", {200, DOMAIN_ANSWER}},
+      {"/registrar/domain/EXAMPLE.COM", {200, REGISTRAR_ANSWER}},
+      {"/dev/domain/example.dev",
+       {200, R"({"objectClassName": "domain", "ldhName": "example.dev"})"}},
+  });
+  ASSERT_TRUE(http.listening());
+  const std::map<std::string, std::string> env = {
+      {"REGSCOPE_RDAP_BOOTSTRAP", http.base_url() + "/bootstrap/"},
+      {"REGSCOPE_IANA_HOST", iana.endpoint()}};
+  std::vector<std::string> documents;
+  const auto protocols_of = [&](const std::vector<std::string>& args) {
+    const ProgramRun run = run_binary(args, env);
+    EXPECT_EQ(run.status, 0) << run.err;
+    documents.push_back(run.out);
+    return protocols(json::parse(run.out, nullptr, false));
+  };
+  EXPECT_EQ(protocols_of(asking(registry, {"--json", "--follow", "example.com"})),
+            (std::vector<std::string>{"whois", "whois", "document whois"}));
+  EXPECT_EQ(protocols_of({"--json", "--rdap", "example.com"}),
+            (std::vector<std::string>{"rdap", "rdap", "document rdap"}));
+  EXPECT_EQ(protocols_of({"--json", "example.dev"}),
+            (std::vector<std::string>{"rdap", "document rdap"}));
+  EXPECT_EQ(iana.requests(), std::vector<std::string>{"example.dev\r\n"});
+  REGSCOPE_EXPECT_SCHEMA_VALID(documents);
 }
 
 TEST(JsonOutput, RdapWithoutARecordFails) {

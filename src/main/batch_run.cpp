@@ -258,6 +258,9 @@ ObjectOutput BatchRun::look_up_safely(const BatchItem& item, const ParsedQuery& 
 
 void BatchRun::write(const OrderedResult& result) {
   const std::lock_guard lock(terminal_);
+  // After a stop, what comes is the lookups that the stop cut short: they
+  // are abandoned, not written as failures.
+  if (stop_.stopped()) return;
   progress_.erase();
   if (!result.err.empty()) err_ << result.err << std::flush;
   if (!cli_.json && written_any_) out_ << '\n';

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "fields/error_document.hpp"
 #include "json/json_lines.hpp"
 
 namespace regscope {
@@ -60,7 +59,6 @@ JsonWriter::JsonWriter(const VerboseLog& log, std::ostream& out, std::ostream& e
 void JsonWriter::begin(const ParsedQuery& query) {
   query_ = query;
   document_.reset();
-  failed_ = false;
 }
 
 void JsonWriter::partial_failure(const PartialFailure& failure) {
@@ -90,12 +88,12 @@ void JsonWriter::answer(Answer answer) {
 
 void JsonWriter::failed(Failure failure, const Error& error) {
   report_failure(err_, failure, error, log_);
-  failed_ = true;
-  if (layout_.error_documents) write_error(failure, error);
+  // A script reading many documents learns of this lookup too, and why it
+  // failed: by the kind it can branch on.
+  document({}).set_error(error_kind_name(error.kind), error.message);
 }
 
 void JsonWriter::end() {
-  if (failed_) return;
   write(document("whois"));
   document_.reset();
 }
@@ -110,22 +108,6 @@ void JsonWriter::write(const JsonDocument& finished) {
   JsonLineBuffer line(*out_.rdbuf());
   std::ostream one_line(&line);
   finished.write(one_line, true);
-  out_ << '\n';
-}
-
-void JsonWriter::write_error(Failure failure, const Error& error) {
-  std::optional<std::string> ascii;
-  if (query_.converted()) ascii = query_.sent;
-  // What the user got wrong is told apart from what a server did.
-  const std::string_view kind =
-      failure == Failure::Usage ? USAGE_ERROR_KIND : error_kind_name(error.kind);
-  if (!layout_.one_line) {
-    write_error_document(out_, query_.typed, ascii, kind, error.message);
-    return;
-  }
-  JsonLineBuffer line(*out_.rdbuf());
-  std::ostream one_line(&line);
-  write_error_document(one_line, query_.typed, ascii, kind, error.message, true);
   out_ << '\n';
 }
 

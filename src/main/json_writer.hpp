@@ -20,14 +20,11 @@
 
 namespace regscope {
 
-// How the documents of a run are written.
+// How the documents of a run are laid out on the stream.
 struct JsonLayout {
-  // JSON Lines: each document on one line, so that the documents of a
-  // list, or of runs on several machines, concatenate.
+  // JSON Lines: each document on one line, its query first, so that the
+  // documents of a list, or of runs on several machines, concatenate.
   bool one_line = false;
-  // A lookup that failed is a document too, with its error in place of
-  // answers: every object of a list has its line.
-  bool error_documents = false;
 };
 
 class JsonWriter final : public LookupWriter {
@@ -41,8 +38,8 @@ class JsonWriter final : public LookupWriter {
   void partial_failure(const PartialFailure& failure) override;
   // Moves into the document, whose fields it may add to.
   void answer(Answer answer) override;
-  // Said on the error stream, as the text says it; the lookup then has no
-  // document, or, with error documents, one that says the error.
+  // Said on the error stream, as the text says it; the document then
+  // holds the error in place of answers.
   void failed(Failure failure, const Error& error) override;
   // Writes the document of the lookup.
   void end() override;
@@ -50,7 +47,6 @@ class JsonWriter final : public LookupWriter {
  private:
   JsonDocument& document(std::string_view protocol);
   void write(const JsonDocument& document);
-  void write_error(Failure failure, const Error& error);
 
   const VerboseLog& log_;
   std::ostream& out_;
@@ -58,7 +54,6 @@ class JsonWriter final : public LookupWriter {
   JsonLayout layout_;
   ParsedQuery query_;
   std::optional<JsonDocument> document_;
-  bool failed_ = false;
 };
 
 }  // namespace regscope

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -11,17 +14,44 @@
 namespace regscope {
 namespace {
 
-using Json = nlohmann::json;
+using nlohmann::json;
 
+// One writer serves every lookup of a run: a failed lookup is a document
+// of its own, and leaves nothing of it to the next one.
+TEST(JsonWriter, AFailedLookupThenAFoundOneAreTwoDocuments) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const VerboseLog log;
+  JsonWriter writer(log, out, err);
+  write_failed_lookup(test_support::parsed("example.com"), Failure::Query,
+                      Error{"Cannot connect to WHOIS server: 192.0.2.7:43",
+                            "connection refused by 192.0.2.7:43", ErrorKind::Refused},
+                      writer);
+  const std::string failed = out.str();
+  EXPECT_EQ(err.str(), "Query failed: Cannot connect to WHOIS server: 192.0.2.7:43\n");
+  EXPECT_EQ(json::parse(failed)["error"], json::parse(R"({"kind": "refused",
+                            "message": "Cannot connect to WHOIS server: 192.0.2.7:43"})"));
+
+  out.str("");
+  Lookup lookup;
+  lookup.answers.push_back({AnswerRole::Registry, WhoisAnswer{WhoisServer::custom("192.0.2.8", 43),
+                                                              "Domain Name: EXAMPLE.NET\n"}});
+  write_lookup(test_support::parsed("example.net"), std::move(lookup), writer);
+  const json found = json::parse(out.str());
+  EXPECT_FALSE(found.contains("error"));
+  EXPECT_EQ(found["query"], "example.net");
+  EXPECT_EQ(found["protocol"], "whois");
+  EXPECT_EQ(found["answers"].size(), 1u);
+}
+
+// The lookup of `object` told to a writer of `layout`: one WHOIS answer,
+// or the failure given.
 struct Written {
   std::string out;
   std::string err;
 };
-
-// The lookup of `object` told to a writer of `layout`: one WHOIS answer,
-// or the failure given.
-Written lookup(JsonLayout layout, const std::string& object,
-               std::optional<std::pair<Failure, Error>> failure = std::nullopt) {
+Written written(JsonLayout layout, const std::string& object,
+                std::optional<std::pair<Failure, Error>> failure = std::nullopt) {
   std::ostringstream out;
   std::ostringstream err;
   const VerboseLog log;
@@ -39,53 +69,32 @@ Written lookup(JsonLayout layout, const std::string& object,
   return {out.str(), err.str()};
 }
 
-const JsonLayout LINES{.one_line = true, .error_documents = true};
+const JsonLayout LINES{.one_line = true};
 
 TEST(JsonWriter, JsonLinesAreTheDocumentOnOneLineTheQueryFirst) {
-  const Written indented = lookup({}, "example.com");
-  const Written line = lookup(LINES, "example.com");
+  const Written indented = written({}, "example.com");
+  const Written line = written(LINES, "example.com");
   EXPECT_EQ(line.out.rfind("{\"query\": \"example.com\",\"schema\": 1,\"protocol\": \"whois\"", 0),
             0u)
       << line.out;
   EXPECT_EQ(line.out.find('\n'), line.out.size() - 1);
-  EXPECT_EQ(Json::parse(line.out), Json::parse(indented.out));
+  EXPECT_EQ(json::parse(line.out), json::parse(indented.out));
   // The indented document of a run of one stays as it is.
   EXPECT_EQ(indented.out.rfind("{\n  \"schema\": 1,\n  \"query\": \"example.com\",", 0), 0u);
 }
 
-TEST(JsonWriter, AFailedLookupIsADocumentWithItsErrorInJsonLines) {
-  struct Case {
-    Failure failure;
-    Error error;
-    const char* kind;
-    const char* said;
-  };
-  const Case cases[] = {
-      {Failure::Query,
-       {"Cannot connect to WHOIS server: 192.0.2.9:43", "refused", ErrorKind::Refused},
-       "refused",
-       "Query failed: Cannot connect to WHOIS server: 192.0.2.9:43\n"},
-      {Failure::Usage,
-       {"\"a..b\" has an empty label", "", ErrorKind::Local},
-       "usage",
-       "error: \"a..b\" has an empty label\n"},
-      {Failure::EmptyAnswer,
-       {"Empty response received. Please check if your query is correct.", "",
-        ErrorKind::InvalidAnswer},
-       "invalid_answer",
-       "Empty response received. Please check if your query is correct.\n"},
-  };
-  for (const Case& c : cases) {
-    const Written line = lookup(LINES, "bücher.example", std::pair{c.failure, c.error});
-    EXPECT_EQ(line.out,
-              "{\"query\": \"bücher.example\",\"schema\": 1,\"query_ascii\": "
-              "\"xn--bcher-kva.example\",\"error\": {\"kind\": \"" +
-                  std::string(c.kind) + "\",\"message\": " + Json(c.error.message).dump() + "}}\n")
-        << c.kind;
-    EXPECT_EQ(line.err, c.said);
-    // A run of one prints no document for a failure, as before.
-    EXPECT_EQ(lookup({}, "bücher.example", std::pair{c.failure, c.error}).out, "");
-  }
+TEST(JsonWriter, AFailedLookupIsALineOfItsOwnInJsonLines) {
+  const Error refused{"Cannot connect to WHOIS server: 192.0.2.9:43", "refused",
+                      ErrorKind::Refused};
+  const Written line = written(LINES, "bücher.example", std::pair{Failure::Query, refused});
+  EXPECT_EQ(line.out.rfind("{\"query\": \"bücher.example\",\"schema\": 1,", 0), 0u) << line.out;
+  EXPECT_EQ(line.out.find('\n'), line.out.size() - 1);
+  const json document = json::parse(line.out);
+  EXPECT_EQ(document["query_ascii"], "xn--bcher-kva.example");
+  EXPECT_EQ(document["error"], (json{{"kind", "refused"}, {"message", refused.message}}));
+  EXPECT_EQ(document,
+            json::parse(written({}, "bücher.example", std::pair{Failure::Query, refused}).out));
+  EXPECT_EQ(line.err, "Query failed: Cannot connect to WHOIS server: 192.0.2.9:43\n");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ std::unique_ptr<LookupWriter> json_writer(const WriterSetup& setup) {
 
 std::unique_ptr<LookupWriter> json_lines_writer(const WriterSetup& setup) {
   return std::make_unique<JsonWriter>(setup.log, setup.out, setup.err,
-                                      JsonLayout{.one_line = true, .error_documents = true});
+                                      JsonLayout{.one_line = true});
 }
 
 const OutputFormat OUTPUT_FORMATS[] = {

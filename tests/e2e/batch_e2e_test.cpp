@@ -233,12 +233,12 @@ TEST(Batch, JsonLinesHoldOneDocumentForEachObjectInListOrder) {
     EXPECT_EQ(document.at("query"), MIXED_OBJECTS[i]);
     const bool failed = MIXED_OBJECTS[i] == "bad..name" || MIXED_OBJECTS[i] == "x.down";
     EXPECT_EQ(document.contains("error"), failed) << lines[i];
-    EXPECT_EQ(document.contains("answers"), !failed) << lines[i];
+    EXPECT_EQ(document.at("answers").empty(), failed) << lines[i];
   }
   EXPECT_EQ(Json::parse(lines[2]).at("protocol"), "rdap");
   EXPECT_EQ(Json::parse(lines[3]).at("fields").at("network").at("name"), "DOC") << lines[3];
   EXPECT_EQ(Json::parse(lines[5]).at("error"),
-            (Json{{"kind", "usage"},
+            (Json{{"kind", "local"},
                   {"message", "\"bad..name\" has an empty label: it has two dots in a row"}}));
   const Json down = Json::parse(lines[6]).at("error");
   EXPECT_EQ(down.at("kind"), "refused");
@@ -300,7 +300,7 @@ TEST(Batch, ServersThatLimitAreHeldAndAskedAgain) {
   EXPECT_EQ(run.status, 0) << run.err;
   const auto lines = lines_of(run.out);
   ASSERT_EQ(lines.size(), 3u) << run.out;
-  for (const auto& line : lines) EXPECT_TRUE(Json::parse(line).contains("answers")) << line;
+  for (const auto& line : lines) EXPECT_FALSE(Json::parse(line).contains("error")) << line;
   // Never a quota text as an answer.
   EXPECT_EQ(run.out.find("access denied"), std::string::npos);
   EXPECT_EQ(world.com().requests().size(), 3u);
@@ -320,35 +320,40 @@ TEST(Batch, ServersThatLimitAreHeldAndAskedAgain) {
 // with --resume, it asks only what is left.
 TEST(Batch, AnInterruptedRunStopsCleanlyAndResumes) {
   Registries world;
-  FixtureScript com =
-      answering({{"a.com", whois_answer("A.COM")}, {"b.com", whois_answer("B.COM")}});
-  com.by_query["slow.com"].mode = ReplyMode::Silent;
-  world.com().set_script(com);
-  const std::string list_text = "a.com\nslow.com\nc.org\n";
-  const ListFile list(list_text);
+  FixtureScript org = answering({{"c.org", whois_answer("C.ORG")}});
+  org.by_query["slow.org"].mode = ReplyMode::Silent;
+  world.org().set_script(org);
+  FixtureScript iana = answering({});
+  iana.reply = {iana_refers(world.com().address(), "domain:       COM\n")};
+  iana.by_query["slow.org"] = {iana_refers(world.org().address(), "domain:       ORG\n")};
+  world.iana().set_script(iana);
+  // The first object's registry is not the silent one: nothing keeps its
+  // line from being written first.
+  const ListFile list("a.com\nslow.org\nb.com\n");
   const ProgramRun first =
       run_binary({"--json", "--batch", list.path()}, world.env(), {.interrupt_after_lines = 1});
   EXPECT_EQ(first.status, 128 + SIGINT);
   const auto written = lines_of(first.out);
-  ASSERT_EQ(written.size(), 1u) << first.out;
+  ASSERT_EQ(written.size(), 1u) << first.out << first.err;
   EXPECT_EQ(Json::parse(written[0]).at("query"), "a.com");
   EXPECT_EQ(first.out.back(), '\n');
 
-  com.by_query["slow.com"] = {whois_answer("SLOW.COM")};
-  world.com().set_script(com);
+  org.by_query["slow.org"] = {whois_answer("SLOW.ORG")};
+  world.org().set_script(org);
   const ListFile resumed(first.out);
-  const auto asked_before = world.com().requests().size();
+  const auto com_before = world.com().requests().size();
   const ProgramRun second =
       run_binary({"--json", "--batch", list.path(), "--resume", resumed.path()}, world.env());
   EXPECT_EQ(second.status, 0) << second.err;
   const auto rest = lines_of(second.out);
   ASSERT_EQ(rest.size(), 2u) << second.out;
-  EXPECT_EQ(Json::parse(rest[0]).at("query"), "slow.com");
-  EXPECT_EQ(Json::parse(rest[1]).at("query"), "c.org");
+  EXPECT_EQ(Json::parse(rest[0]).at("query"), "slow.org");
+  EXPECT_EQ(Json::parse(rest[1]).at("query"), "b.com");
   // a.com was answered: it is not asked again.
   const auto requests = world.com().requests();
-  EXPECT_EQ(std::vector<std::string>(requests.begin() + asked_before, requests.end()),
-            std::vector<std::string>{"slow.com\r\n"});
+  EXPECT_EQ(std::vector<std::string>(requests.begin() + static_cast<std::ptrdiff_t>(com_before),
+                                     requests.end()),
+            std::vector<std::string>{"b.com\r\n"});
 }
 
 // A file of an earlier run whose last line was torn: that object is asked

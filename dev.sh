@@ -115,6 +115,11 @@ cmd_bench() {
     bench_e2e "$@"
     return
   fi
+  if [ "${1:-}" = "--batch" ]; then
+    shift
+    bench_batch "$@"
+    return
+  fi
   ensure_packages
   configure build-bench -DCMAKE_BUILD_TYPE=Release -DREGSCOPE_TESTS=OFF -DREGSCOPE_BENCH=ON
   build build-bench --target regscope_bench
@@ -127,6 +132,16 @@ bench_e2e() {
   ensure_packages "${BENCH_PACKAGES[@]}"
   build_release regscope regscope_fixture_server
   "$ROOT/tests/bench/compare_with_whois.sh" "$ROOT/build/regscope" \
+    "$ROOT/build/regscope_fixture_server" "$@"
+}
+
+# A list of many objects on fixture servers with latency, as --batch, as
+# `xargs -P 8 -n 1 regscope` and as `xargs -P 8 whois -h`. Arguments:
+# [OBJECTS] [DELAY_MS] [ROUNDS].
+bench_batch() {
+  ensure_packages "${BENCH_PACKAGES[@]}"
+  build_release regscope regscope_fixture_server
+  "$ROOT/tests/bench/compare_batch.sh" "$ROOT/build/regscope" \
     "$ROOT/build/regscope_fixture_server" "$@"
 }
 

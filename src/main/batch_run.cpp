@@ -223,7 +223,10 @@ ObjectOutput BatchRun::refused(const BatchItem& item, Failure failure, const Err
   query.sent = item.object;
   std::ostringstream out;
   std::ostringstream err;
-  if (!format_.for_programs) out << frame_line(item.object);
+  if (!format_.for_programs) {
+    out << frame_line(item.object.empty() ? "(line " + std::to_string(item.line) + ")"
+                                          : item.object);
+  }
   const VerboseLog log(cli_.verbose, format_.for_programs ? err : out);
   const auto writer = format_.writer({cli_, env_, log, out, format_.for_programs ? err : out});
   write_failed_lookup(query, failure, problem, *writer);
@@ -335,7 +338,10 @@ int BatchRun::run(FileSource& list, const ResumeList& resume) {
       output.deliver(place, OrderedResult(std::move(result.out), std::move(result.err)));
     };
     if (item.problem) {
-      deliver(refused(item, Failure::Usage, *item.problem));
+      // No object to name: the line's number says which it is.
+      Error problem = *item.problem;
+      problem.message = "line " + std::to_string(item.line) + " of the list: " + problem.message;
+      deliver(refused(item, Failure::Usage, problem));
       continue;
     }
     auto query = parse_query(item.object, form_);

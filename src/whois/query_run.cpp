@@ -78,13 +78,13 @@ Result<IanaReferral> follow_iana_referral(WhoisTransport& transport, const Whois
 
 Result<WhoisReply> ask_server(const WhoisServer& server, std::string_view query,
                               const LookupSettings& settings, const VerboseLog& log) {
-  return whois_in_turn(settings.turns, server, settings.deadline, [&] {
-    if (settings.plain) {
+  if (settings.plain) {
+    return whois_in_turn(settings.turns, server, settings.deadline, [&] {
       return query_whois(*settings.transport, server, query, log, settings.deadline);
-    }
-    return remembered_negotiated_query(*settings.transport, server, query, settings.rendering,
-                                       settings.memory, log, settings.deadline);
-  });
+    });
+  }
+  return remembered_negotiated_query(*settings.transport, server, query, settings.rendering,
+                                     settings.memory, log, settings.deadline, settings.turns);
 }
 
 std::optional<WhoisServer> remembered_registry(const WhoisServer& iana, const ParsedQuery& query,

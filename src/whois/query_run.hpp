@@ -109,7 +109,7 @@ WhoisServer referred_server(const WhoisServer& iana, const IanaAnswer& referral,
 
 // Asks `server` by the exchange the settings fix, announcing nothing; the
 // negotiated exchange with what the memory holds of the server's answer to
-// the probe. The probe and the query after it are one turn at the server.
+// the probe; in a batch run each connection in a turn at the server.
 Result<WhoisReply> ask_server(const WhoisServer& server, std::string_view query,
                               const LookupSettings& settings, const VerboseLog& log);
 

@@ -1,8 +1,12 @@
 #include "whois/remembered_exchange.hpp"
 
+#include <functional>
+#include <optional>
+
 #include "protocol/capabilities.hpp"
 #include "protocol/whois_query.hpp"
 #include "text/text.hpp"
+#include "whois/query_run.hpp"
 
 namespace regscope {
 namespace {
@@ -20,34 +24,57 @@ Result<WhoisReply> remembered_negotiated_query(WhoisTransport& transport, const 
                                                std::string_view query,
                                                const RenderingRequest& request, RunMemory* memory,
                                                const VerboseLog& log,
-                                               const LookupDeadline& deadline) {
-  if (!memory) return query_with_capabilities(transport, server, query, request, log, deadline);
+                                               const LookupDeadline& deadline,
+                                               LookupTurns* turns) {
+  const auto in_turn = [&](const std::function<Result<WhoisReply>()>& exchange) {
+    return whois_in_turn(turns, server, deadline, exchange);
+  };
+  if (!memory) {
+    return in_turn(
+        [&] { return query_with_capabilities(transport, server, query, request, log, deadline); });
+  }
   const std::string endpoint = server.endpoint();
   // One connect budget for the host, whichever connections it takes.
   ConnectBudget budget(transport);
   if (const auto remembered = memory->capabilities_for(server.host, server.port)) {
     if (!remembered->line) {
       log.line(endpoint + " renders nothing (remembered)");
-      return query_with_known_capabilities(server, query, ServerCapabilities{}, request, log,
-                                           budget, deadline);
+      return in_turn([&] {
+        return query_with_known_capabilities(server, query, ServerCapabilities{}, request, log,
+                                             budget, deadline);
+      });
     }
     const ServerCapabilities capabilities = parse_capabilities(*remembered->line);
     log.line(endpoint + " renders (remembered): " + debug_form(capabilities));
     // Only a server that took the connection can have choked on the
     // headers; one that cannot be reached is no reason to probe it again.
-    auto stream = open_query_connection(server, QUERY_TIMEOUT, budget, deadline, log);
-    if (!stream) return stream.error();
-    auto reply = exchange_with_capabilities(std::move(stream).value(), server, query, capabilities,
-                                            request, log, deadline);
+    bool connected = false;
+    auto reply = in_turn([&]() -> Result<WhoisReply> {
+      auto stream = open_query_connection(server, QUERY_TIMEOUT, budget, deadline, log);
+      connected = static_cast<bool>(stream);
+      if (!stream) return stream.error();
+      return exchange_with_capabilities(std::move(stream).value(), server, query, capabilities,
+                                        request, log, deadline);
+    });
     // With the deadline gone, a probe could not tell anything either.
-    if (reply || deadline.passed()) return reply;
+    if (reply || !connected || deadline.passed()) return reply;
     log.line("The rendering query to " + endpoint + " failed: probing afresh");
     memory->forget_capabilities(server.host, server.port);
   }
-  log.line("Probing color capabilities for: " + endpoint);
-  const ProbeResult probe = probe_server(server, log, budget, deadline);
-  remember_probe(server, probe, *memory);
-  return query_after_probe(server, query, probe, request, log, budget, deadline);
+  // The probe is a query to the server too: a turn of its own.
+  std::optional<ProbeResult> probe;
+  auto probed = ask_in_turn<bool>(
+      turns, whois_server_key(server.host, server.port), deadline,
+      [&]() -> Result<bool> {
+        log.line("Probing color capabilities for: " + endpoint);
+        probe = probe_server(server, log, budget, deadline);
+        return true;
+      },
+      [](const Result<bool>&, bool) { return std::optional<RateLimit>(); });
+  if (!probed) return probed.error();
+  remember_probe(server, *probe, *memory);
+  return in_turn(
+      [&] { return query_after_probe(server, query, *probe, request, log, budget, deadline); });
 }
 
 }  // namespace regscope

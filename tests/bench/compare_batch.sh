@@ -18,8 +18,14 @@
 #   batch json   regscope --json --batch LIST
 #
 # Prints the median wall time of each, the ratio of xargs to the batch run
-# of the same output, the peak memory of the batch runs and how many
-# objects the last JSON run answered.
+# of the same output, the peak memory of the batch runs, and for the last
+# JSON runs how many objects were answered, failed, or got a quota text
+# for an answer.
+#
+# With LIMIT_MS (default 0: none), half the TLD registries and both
+# regional registries limit as registries do: a query sooner than LIMIT_MS
+# after the one before gets RIPE's quota text, and after 10 of those the
+# address is banned (every later connection reset).
 #
 #   compare_batch.sh REGSCOPE FIXTURE_SERVER [OBJECTS] [DELAY_MS] [ROUNDS]
 set -euo pipefail
@@ -29,6 +35,7 @@ SERVER="$2"
 OBJECTS="${3:-500}"
 DELAY="${4:-50}"
 ROUNDS="${5:-3}"
+LIMIT_MS="${LIMIT_MS:-0}"
 command -v whois >/dev/null || { echo "needs Debian's whois (apt-get install whois)" >&2; exit 77; }
 TIME=/usr/bin/time
 [ -x "$TIME" ] || { echo "needs GNU time (apt-get install time)" >&2; exit 77; }
@@ -39,20 +46,27 @@ WHOIS_TLDS=(com net org de uk fr nl it se jp br au)
 RDAP_TLDS=(example test)
 
 # The registries, all on the port of the first: IANA refers on its own.
+limits=()
+[ "$LIMIT_MS" -gt 0 ] && limits=(--limit "$LIMIT_MS" --ban-after 10)
 printf 'domain: BENCH\nregistrar: Bench Registrar\nname server: ns1.bench.example\n' >"$WORK/domain"
-serve "$WORK/domain" --delay "$DELAY"
+serve "$WORK/domain" --delay "$DELAY" "${limits[@]}"
 PORT_ALL="$PORT"
 declare -A REGISTRY
 REGISTRY[com]="$ADDRESS"
+n=1
 for tld in "${WHOIS_TLDS[@]:1}"; do
-  serve "$WORK/domain" --delay "$DELAY" --port "$PORT_ALL"
+  if [ $((n++ % 2)) -eq 0 ]; then
+    serve "$WORK/domain" --delay "$DELAY" --port "$PORT_ALL" "${limits[@]}"
+  else
+    serve "$WORK/domain" --delay "$DELAY" --port "$PORT_ALL"
+  fi
   REGISTRY[$tld]="$ADDRESS"
 done
 printf 'inetnum: 198.18.0.0 - 198.19.255.255\nnetname: BENCH-NET\ncountry: ZZ\n' >"$WORK/network"
-serve "$WORK/network" --delay "$DELAY" --port "$PORT_ALL"
+serve "$WORK/network" --delay "$DELAY" --port "$PORT_ALL" "${limits[@]}"
 NETWORK_RIR="$ADDRESS"
 printf 'aut-num: AS64512\nas-name: BENCH-AS\ncountry: ZZ\n' >"$WORK/autnum"
-serve "$WORK/autnum" --delay "$DELAY" --port "$PORT_ALL"
+serve "$WORK/autnum" --delay "$DELAY" --port "$PORT_ALL" "${limits[@]}"
 AS_RIR="$ADDRESS"
 
 # An RDAP service for each RDAP TLD, and the bootstrap file that names
@@ -144,8 +158,12 @@ peak_kib() { # peak_kib COMMAND...: the peak resident memory of the command
   "$TIME" -f %M -o "$WORK/peak" "$@" >/dev/null 2>&1 || true
   cat "$WORK/peak"
 }
-answered() { # answered: the objects the last batch run answered without an error
-  grep -c '"answers"' "$WORK/output" || true
+outcomes() { # outcomes: answered, failed, quota text as the answer, of the last JSON run
+  jq -s -r '[length - ([.[] | select(.error)] | length),
+             ([.[] | select(.error)] | length),
+             ([.[] | select([.answers[]?.text // ""] | any(test("access denied")))] | length)]
+            | "\(.[0]) answered, \(.[1]) failed, \(.[2]) with a quota text for an answer"' \
+    "$WORK/output"
 }
 
 : >"$WORK/rounds"
@@ -154,11 +172,12 @@ for _ in $(seq "$ROUNDS"); do
   fresh_cache; line+="$(ms whois_h) "
   fresh_cache; line+="$(ms xargs_regscope) "
   fresh_cache; line+="$(ms xargs_regscope --json) "
+  xargs_outcomes="$(outcomes)"
   fresh_cache; line+="$(ms batch) "
   fresh_cache; line+="$(ms batch --json) "
+  batch_outcomes="$(outcomes)"
   echo "$line" >>"$WORK/rounds"
 done
-json_answered="$(answered)"
 fresh_cache
 peak_text="$(peak_kib "$REGSCOPE" --batch "$WORK/list")"
 fresh_cache
@@ -169,10 +188,12 @@ ratio() { awk -v a="$1" -v b="$2" '{ print $a / $b }' "$WORK/rounds" | median; }
 whois_objects="$(wc -l <"$WORK/whois-pairs")"
 printf 'objects: %s (%s over WHOIS), %s registries, IANA and the bootstrap, each reply held %s ms;\n' \
   "$OBJECTS" "$whois_objects" "$((${#WHOIS_TLDS[@]} + ${#RDAP_TLDS[@]} + 2))" "$DELAY"
+[ "$LIMIT_MS" -gt 0 ] &&
+  printf 'limits: 8 registries answer a quota text sooner than %s ms, then ban\n' "$LIMIT_MS"
 printf 'rounds: %s, medians of wall time, a fresh cache folder for every run\n' "$ROUNDS"
 printf '  whois -h (WHOIS objects)   %8s ms\n' "$(column 1)"
 printf '  xargs -P 8 regscope        %8s ms  (%.2f x batch)\n' "$(column 2)" "$(ratio 2 4)"
 printf '  xargs -P 8 regscope --json %8s ms  (%.2f x batch --json)\n' "$(column 3)" "$(ratio 3 5)"
 printf '  regscope --batch           %8s ms  peak %s KiB\n' "$(column 4)" "$peak_text"
-printf '  regscope --json --batch    %8s ms  peak %s KiB, %s of %s answered\n' "$(column 5)" \
-  "$peak_json" "$json_answered" "$OBJECTS"
+printf '  regscope --json --batch    %8s ms  peak %s KiB\n' "$(column 5)" "$peak_json"
+printf 'xargs --json: %s\nbatch --json: %s\n' "$xargs_outcomes" "$batch_outcomes"

@@ -253,6 +253,19 @@ TEST(Batch, JsonLinesHoldOneDocumentForEachObjectInListOrder) {
   REGSCOPE_EXPECT_SCHEMA_VALID(lines);
 }
 
+TEST(Batch, ALineThatCannotBeAnObjectFailsAloneByItsNumber) {
+  Registries world;
+  const ProgramRun run = run_binary({"--no-server-color", "--batch", "-"}, world.env(),
+                                    {.input = "a.com\nb\xfc.com\n" + std::string(3000, 'x') + "\n"});
+  EXPECT_EQ(run.out, "% Query: a.com\n" + whois_answer("A.COM") +
+                         "\n% Query: (line 2)\n"
+                         "error: line 2 of the list: the line is not UTF-8 text (is the list in "
+                         "another encoding?)\n"
+                         "\n% Query: (line 3)\n"
+                         "error: line 3 of the list: the line is longer than 2048 bytes\n");
+  EXPECT_EQ(run.status, 1);
+}
+
 TEST(Batch, AnEmptyListPrintsNothing) {
   Registries world;
   const ProgramRun run =

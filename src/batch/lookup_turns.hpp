@@ -44,20 +44,8 @@ template <class T, class Exchange, class Judge>
 Result<T> ask_in_turn(LookupTurns* turns, const ServerKey& server, const LookupDeadline& deadline,
                       Exchange&& exchange, Judge&& judge) {
   if (!turns) return exchange();
-  ServerGate& gate = turns->gate();
-  for (;;) {
-    auto slot = gate.acquire(server, deadline);
-    if (!slot) return slot.error();
-    Result<T> got = exchange();
-    const std::optional<RateLimit> limit = judge(got, slot.value().answered_earlier());
-    if (!limit) {
-      if (got) slot.value().answered();
-      return got;
-    }
-    auto again = gate.limited(std::move(slot).value(), *limit, turns->budget(), deadline);
-    turns->log_hold(server);
-    if (!again) return again.error();
-  }
+  return ask_server<T>(turns->gate(), server, deadline, turns->budget(), exchange, judge,
+                       [&] { turns->log_hold(server); });
 }
 
 }  // namespace regscope

@@ -204,10 +204,12 @@ class ServerGate {
 // One exchange with `server` in its turn, asked again while `judge` finds
 // a rate limit in what it got and the budget and deadline allow.
 // `exchange` returns Result<T>; `judge(got, answered_earlier)` returns
-// std::optional<RateLimit>.
+// std::optional<RateLimit>; `held`, when given, is called each time the
+// server was held for a limit the judge found.
 template <class T, class Exchange, class Judge>
 Result<T> ask_server(ServerGate& gate, const ServerKey& server, const LookupDeadline& deadline,
-                     RetryBudget& budget, Exchange&& exchange, Judge&& judge) {
+                     RetryBudget& budget, Exchange&& exchange, Judge&& judge,
+                     const std::function<void()>& held = {}) {
   for (;;) {
     auto slot = gate.acquire(server, deadline);
     if (!slot) return slot.error();
@@ -218,6 +220,7 @@ Result<T> ask_server(ServerGate& gate, const ServerKey& server, const LookupDead
       return got;
     }
     auto again = gate.limited(std::move(slot).value(), *limit, budget, deadline);
+    if (held) held();
     if (!again) return again.error();
   }
 }

@@ -54,16 +54,22 @@ extern "C" void on_interrupt(int) {
 }
 
 // Ctrl-C stops `stop` while this lives; the handler before it is put back.
+// A run started with SIGINT ignored (in the background of a script) keeps
+// ignoring it, as its shell asked.
 class InterruptStops {
  public:
   explicit InterruptStops(StopSignal& stop) {
+    sigaction(SIGINT, nullptr, &previous_);
+    if (previous_.sa_handler == SIG_IGN) return;
     interrupted_run.store(&stop);
     struct sigaction action {};
     action.sa_handler = on_interrupt;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previous_);
+    sigaction(SIGINT, &action, nullptr);
+    installed_ = true;
   }
   ~InterruptStops() {
+    if (!installed_) return;
     sigaction(SIGINT, &previous_, nullptr);
     interrupted_run.store(nullptr);
   }
@@ -72,6 +78,7 @@ class InterruptStops {
 
  private:
   struct sigaction previous_ {};
+  bool installed_ = false;
 };
 
 size_t terminal_width(int fd) {

@@ -24,8 +24,7 @@ Result<WhoisReply> remembered_negotiated_query(WhoisTransport& transport, const 
                                                std::string_view query,
                                                const RenderingRequest& request, RunMemory* memory,
                                                const VerboseLog& log,
-                                               const LookupDeadline& deadline,
-                                               LookupTurns* turns) {
+                                               const LookupDeadline& deadline, LookupTurns* turns) {
   const auto in_turn = [&](const std::function<Result<WhoisReply>()>& exchange) {
     return whois_in_turn(turns, server, deadline, exchange);
   };

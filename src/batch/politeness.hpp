@@ -49,9 +49,15 @@ struct PolitenessRow {
   std::string_view source;  // where the figures were read, or why they are what they are
 };
 
-// One connection at a time, at RADB's published pace.
+// One connection at a time, and no more than ten queries a second: a
+// server that answers within 100 ms is asked no faster than one person
+// would ask it in a loop; a farther one is paced by its own answers. A
+// longer interval slowed a list spread across servers at once (at 334 ms,
+// to less than half the pace of eight processes asking at once: see
+// BENCHMARKS.md), and a server that limits harder says so, and is held.
 inline constexpr ServerLimits DEFAULT_WHOIS_LIMITS{1, std::chrono::milliseconds(100)};
-// A few requests at once over one kept-alive connection, five a second.
+// One request at a time, so that one kept-alive connection serves them
+// all (libcurl shares no connection between threads), at the same pace.
 inline constexpr ServerLimits DEFAULT_RDAP_LIMITS{1, std::chrono::milliseconds(100)};
 
 // The rows for named hosts; every other host gets the default of its

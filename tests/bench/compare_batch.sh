@@ -45,29 +45,91 @@ TIME=/usr/bin/time
 WHOIS_TLDS=(com net org de uk fr nl it se jp br au)
 RDAP_TLDS=(example test)
 
-# The registries, all on the port of the first: IANA refers on its own.
-limits=()
-[ "$LIMIT_MS" -gt 0 ] && limits=(--limit "$LIMIT_MS" --ban-after 10)
-printf 'domain: BENCH\nregistrar: Bench Registrar\nname server: ns1.bench.example\n' >"$WORK/domain"
-serve "$WORK/domain" --delay "$DELAY" "${limits[@]}"
-PORT_ALL="$PORT"
-declare -A REGISTRY
-REGISTRY[com]="$ADDRESS"
-n=1
-for tld in "${WHOIS_TLDS[@]:1}"; do
-  if [ $((n++ % 2)) -eq 0 ]; then
-    serve "$WORK/domain" --delay "$DELAY" --port "$PORT_ALL" "${limits[@]}"
-  else
-    serve "$WORK/domain" --delay "$DELAY" --port "$PORT_ALL"
-  fi
-  REGISTRY[$tld]="$ADDRESS"
-done
-printf 'inetnum: 198.18.0.0 - 198.19.255.255\nnetname: BENCH-NET\ncountry: ZZ\n' >"$WORK/network"
-serve "$WORK/network" --delay "$DELAY" --port "$PORT_ALL" "${limits[@]}"
-NETWORK_RIR="$ADDRESS"
-printf 'aut-num: AS64512\nas-name: BENCH-AS\ncountry: ZZ\n' >"$WORK/autnum"
-serve "$WORK/autnum" --delay "$DELAY" --port "$PORT_ALL" "${limits[@]}"
-AS_RIR="$ADDRESS"
+# The servers, afresh for each run: a registry that banned the run before
+# has forgotten it. All WHOIS servers are on the port of the first (IANA
+# refers on its own); the list and IANA's answer for each object name them.
+start_servers() {
+  # The registries, all on the port of the first: IANA refers on its own.
+  limits=()
+  [ "$LIMIT_MS" -gt 0 ] && limits=(--limit "$LIMIT_MS" --ban-after 10)
+  printf 'domain: BENCH\nregistrar: Bench Registrar\nname server: ns1.bench.example\n' >"$WORK/domain"
+  serve "$WORK/domain" --delay "$DELAY" "${limits[@]}"
+  PORT_ALL="$PORT"
+  declare -gA REGISTRY
+  REGISTRY[com]="$ADDRESS"
+  n=1
+  for tld in "${WHOIS_TLDS[@]:1}"; do
+    if [ $((n++ % 2)) -eq 0 ]; then
+      serve "$WORK/domain" --delay "$DELAY" --port "$PORT_ALL" "${limits[@]}"
+    else
+      serve "$WORK/domain" --delay "$DELAY" --port "$PORT_ALL"
+    fi
+    REGISTRY[$tld]="$ADDRESS"
+  done
+  printf 'inetnum: 198.18.0.0 - 198.19.255.255\nnetname: BENCH-NET\ncountry: ZZ\n' >"$WORK/network"
+  serve "$WORK/network" --delay "$DELAY" --port "$PORT_ALL" "${limits[@]}"
+  NETWORK_RIR="$ADDRESS"
+  printf 'aut-num: AS64512\nas-name: BENCH-AS\ncountry: ZZ\n' >"$WORK/autnum"
+  serve "$WORK/autnum" --delay "$DELAY" --port "$PORT_ALL" "${limits[@]}"
+  AS_RIR="$ADDRESS"
+
+  services=""
+  for tld in "${RDAP_TLDS[@]}"; do
+    mkdir -p "$WORK/rdap-$tld/rdap/domain"
+  done
+  # The list, and IANA's answer for each object.
+  : >"$WORK/list"
+  : >"$WORK/whois-pairs"
+  iana_args=()
+  mkdir -p "$WORK/iana"
+  printf '%% IANA WHOIS server\n\nrefer:        %s\n\ninetnum:      198.0.0.0 - 198.255.255.255\n' \
+    "$NETWORK_RIR" >"$WORK/iana/network"
+  printf '%% IANA WHOIS server\n\nrefer:        %s\n\nas-block:     AS64512 - AS65534\n' \
+    "$AS_RIR" >"$WORK/iana/autnum"
+  for tld in "${WHOIS_TLDS[@]}"; do
+    printf '%% IANA WHOIS server\n\nrefer:        %s\n\ndomain:       %s\n' "${REGISTRY[$tld]}" \
+      "${tld^^}" >"$WORK/iana/$tld"
+  done
+  for tld in "${RDAP_TLDS[@]}"; do
+    printf '%% IANA WHOIS server\n\ndomain:       %s\n\nwhois:\n' "${tld^^}" >"$WORK/iana/$tld"
+  done
+  kinds=("${WHOIS_TLDS[@]}" "${RDAP_TLDS[@]}" network autnum)
+  for i in $(seq 0 $((OBJECTS - 1))); do
+    kind="${kinds[$((i % ${#kinds[@]}))]}"
+    case "$kind" in
+      network) object="198.18.$((i / 256 % 256)).$((i % 256))"; server="$NETWORK_RIR" ;;
+      autnum) object="AS$((64512 + i % 1000))"; server="$AS_RIR" ;;
+      *) object="name$i.$kind"; server="${REGISTRY[$kind]:-}" ;;
+    esac
+    echo "$object" >>"$WORK/list"
+    iana_args+=(--answer-for "$object" "$WORK/iana/$kind")
+    if [ -n "$server" ]; then
+      echo "$server $object" >>"$WORK/whois-pairs"
+    else
+      printf '{"objectClassName":"domain","ldhName":"%s","status":["active"]}' "$object" \
+        >"$WORK/rdap-$kind/rdap/domain/$object"
+    fi
+  done
+  serve "$WORK/domain" --delay "$DELAY" --port "$PORT_ALL" "${iana_args[@]}"
+  IANA="$ADDRESS:$PORT_ALL"
+  for tld in "${RDAP_TLDS[@]}"; do
+    serve_http "$WORK/rdap-$tld"
+    services+="${services:+,}[[\"$tld\"],[\"$BASE/rdap/\"]]"
+  done
+  mkdir -p "$WORK/bootstrap"
+  printf '{"version":"1.0","services":[%s]}' "$services" >"$WORK/bootstrap/dns.json"
+  serve_http "$WORK/bootstrap"
+
+  export REGSCOPE_IANA_HOST="$IANA" REGSCOPE_RDAP_BOOTSTRAP="$BASE/"
+  export REGSCOPE_RADB_HOST=127.0.0.1:1 REGSCOPE_DEFAULT_REFERRAL_HOST=127.0.0.1:1
+}
+
+stop_servers() {
+  local pid
+  for pid in "${SERVER_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${SERVER_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  SERVER_PIDS=()
+}
 
 # An RDAP service for each RDAP TLD, and the bootstrap file that names
 # them, each keeping one connection alive.
@@ -79,56 +141,8 @@ serve_http() { # serve_http FOLDER: sets BASE to where it listens
   BASE="$(cat "$WORK/http-address")"
   rm -f "$WORK/http-address"
 }
-declare -A RDAP_BASE
-services=""
-for tld in "${RDAP_TLDS[@]}"; do
-  mkdir -p "$WORK/rdap-$tld/rdap/domain"
-done
-# The list, and IANA's answer for each object.
-: >"$WORK/list"
-: >"$WORK/whois-pairs"
-iana_args=()
-mkdir -p "$WORK/iana"
-printf '%% IANA WHOIS server\n\nrefer:        %s\n\ninetnum:      198.0.0.0 - 198.255.255.255\n' \
-  "$NETWORK_RIR" >"$WORK/iana/network"
-printf '%% IANA WHOIS server\n\nrefer:        %s\n\nas-block:     AS64512 - AS65534\n' \
-  "$AS_RIR" >"$WORK/iana/autnum"
-for tld in "${WHOIS_TLDS[@]}"; do
-  printf '%% IANA WHOIS server\n\nrefer:        %s\n\ndomain:       %s\n' "${REGISTRY[$tld]}" \
-    "${tld^^}" >"$WORK/iana/$tld"
-done
-for tld in "${RDAP_TLDS[@]}"; do
-  printf '%% IANA WHOIS server\n\ndomain:       %s\n\nwhois:\n' "${tld^^}" >"$WORK/iana/$tld"
-done
-kinds=("${WHOIS_TLDS[@]}" "${RDAP_TLDS[@]}" network autnum)
-for i in $(seq 0 $((OBJECTS - 1))); do
-  kind="${kinds[$((i % ${#kinds[@]}))]}"
-  case "$kind" in
-    network) object="198.18.$((i / 256 % 256)).$((i % 256))"; server="$NETWORK_RIR" ;;
-    autnum) object="AS$((64512 + i % 1000))"; server="$AS_RIR" ;;
-    *) object="name$i.$kind"; server="${REGISTRY[$kind]:-}" ;;
-  esac
-  echo "$object" >>"$WORK/list"
-  iana_args+=(--answer-for "$object" "$WORK/iana/$kind")
-  if [ -n "$server" ]; then
-    echo "$server $object" >>"$WORK/whois-pairs"
-  else
-    printf '{"objectClassName":"domain","ldhName":"%s","status":["active"]}' "$object" \
-      >"$WORK/rdap-$kind/rdap/domain/$object"
-  fi
-done
-serve "$WORK/domain" --delay "$DELAY" --port "$PORT_ALL" "${iana_args[@]}"
-IANA="$ADDRESS:$PORT_ALL"
-for tld in "${RDAP_TLDS[@]}"; do
-  serve_http "$WORK/rdap-$tld"
-  services+="${services:+,}[[\"$tld\"],[\"$BASE/rdap/\"]]"
-done
-mkdir -p "$WORK/bootstrap"
-printf '{"version":"1.0","services":[%s]}' "$services" >"$WORK/bootstrap/dns.json"
-serve_http "$WORK/bootstrap"
 
-export REGSCOPE_IANA_HOST="$IANA" REGSCOPE_RDAP_BOOTSTRAP="$BASE/"
-export REGSCOPE_RADB_HOST=127.0.0.1:1 REGSCOPE_DEFAULT_REFERRAL_HOST=127.0.0.1:1
+start_servers
 
 if [ -n "${BENCH_SHELL:-}" ]; then
   fresh_cache_dir="$WORK/cache"; mkdir -p "$fresh_cache_dir"
@@ -138,6 +152,8 @@ if [ -n "${BENCH_SHELL:-}" ]; then
 fi
 
 fresh_cache() {
+  stop_servers
+  start_servers
   rm -rf "$WORK/cache"
   mkdir -p "$WORK/cache"
   export XDG_CACHE_HOME="$WORK/cache"

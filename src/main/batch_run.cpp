@@ -156,6 +156,9 @@ class BatchRun {
   // An object whose lookup could not be made, as `failure` says.
   ObjectOutput refused(const BatchItem& item, Failure failure, const Error& problem);
   ServerKey first_server(const ParsedQuery& query);
+  // Hands the item's lookup to the scheduler, or its failure to the
+  // output; false once nothing more may start.
+  bool submit(BatchItem item, OrderedOutput& output, BatchScheduler& scheduler);
   void write(const OrderedResult& result);
   void watch();
   ProgressCounts counts() const;
@@ -271,9 +274,10 @@ void BatchRun::write(const OrderedResult& result) {
   // After a stop, what comes is the lookups that the stop cut short: they
   // are abandoned, not written as failures.
   if (stop_.stopped()) return;
-  progress_.erase();
+  // The line goes before anything shares its terminal.
+  if (!result.err.empty() || process_.terminal) progress_.erase();
   if (!result.err.empty()) err_ << result.err << std::flush;
-  if (!cli_.json && written_any_) out_ << '\n';
+  if (!format_.for_programs && written_any_) out_ << '\n';
   written_any_ = true;
   // Each object whole, at once: an interrupted run leaves no line torn.
   out_ << result.out << std::flush;
@@ -300,6 +304,39 @@ void BatchRun::watch() {
     }
     lock.lock();
   }
+}
+
+bool BatchRun::submit(BatchItem item, OrderedOutput& output, BatchScheduler& scheduler) {
+  const auto place = output.reserve();
+  if (!place) return false;
+  ++total_;
+  const auto deliver = [&output, place = *place, this](ObjectOutput result) {
+    if (result.failed) ++failed_;
+    output.deliver(place, OrderedResult(std::move(result.out), std::move(result.err)));
+  };
+  if (item.problem) {
+    // No object to name: the line's number says which it is.
+    Error problem = *item.problem;
+    problem.message = "line " + std::to_string(item.line) + " of the list: " + problem.message;
+    deliver(refused(item, Failure::Usage, problem));
+    return true;
+  }
+  auto query = parse_query(item.object, form_);
+  std::optional<Error> problem;
+  if (!query) {
+    problem = query.error();
+  } else if (cli_.rdap || cli_.rdap_type) {
+    problem = path_segment_error(query.value(), rdap_.type);
+  }
+  if (problem) {
+    deliver(refused(item, Failure::Usage, *problem));
+    return true;
+  }
+  auto shared = std::make_shared<ParsedQuery>(std::move(query).value());
+  return scheduler.submit(
+      {first_server(*shared),
+       [this, shared, item = std::move(item), deliver] { deliver(look_up_safely(item, *shared)); },
+       [this, shared] { return first_server(*shared); }});
 }
 
 int BatchRun::run(FileSource& list, const ResumeList& resume) {
@@ -337,36 +374,7 @@ int BatchRun::run(FileSource& list, const ResumeList& resume) {
     if (!next.value()) break;
     BatchItem item = std::move(*next.value());
     if (item.problem == std::nullopt && resume.was_answered(item.object)) continue;
-    const auto place = output.reserve();
-    if (!place) break;
-    ++total_;
-    const auto deliver = [&output, place = *place, this](ObjectOutput result) {
-      if (result.failed) ++failed_;
-      output.deliver(place, OrderedResult(std::move(result.out), std::move(result.err)));
-    };
-    if (item.problem) {
-      // No object to name: the line's number says which it is.
-      Error problem = *item.problem;
-      problem.message = "line " + std::to_string(item.line) + " of the list: " + problem.message;
-      deliver(refused(item, Failure::Usage, problem));
-      continue;
-    }
-    auto query = parse_query(item.object, form_);
-    std::optional<Error> problem;
-    if (!query) {
-      problem = query.error();
-    } else if (cli_.rdap || cli_.rdap_type) {
-      problem = path_segment_error(query.value(), rdap_.type);
-    }
-    if (problem) {
-      deliver(refused(item, Failure::Usage, *problem));
-      continue;
-    }
-    auto shared = std::make_shared<ParsedQuery>(std::move(query).value());
-    BatchJob job{first_server(*shared),
-                 [this, shared, item, deliver] { deliver(look_up_safely(item, *shared)); },
-                 [this, shared] { return first_server(*shared); }};
-    if (!scheduler.submit(std::move(job))) break;
+    if (!submit(std::move(item), output, scheduler)) break;
   }
   listed_ = true;
   if (!stop_.stopped()) {

@@ -22,6 +22,8 @@
 # JSON runs how many objects were answered, failed, or got a quota text
 # for an answer.
 #
+# With AT_ONCE (default 1), every WHOIS server serves that many connections
+# at the same time, as a registry with room for many clients does.
 # With LIMIT_MS (default 0: none), half the TLD registries and both
 # regional registries limit as registries do: a query sooner than LIMIT_MS
 # after the one before gets RIPE's quota text, and after 10 of those the
@@ -36,6 +38,7 @@ OBJECTS="${3:-500}"
 DELAY="${4:-50}"
 ROUNDS="${5:-3}"
 LIMIT_MS="${LIMIT_MS:-0}"
+AT_ONCE="${AT_ONCE:-1}"
 command -v whois >/dev/null || { echo "needs Debian's whois (apt-get install whois)" >&2; exit 77; }
 TIME=/usr/bin/time
 [ -x "$TIME" ] || { echo "needs GNU time (apt-get install time)" >&2; exit 77; }
@@ -53,24 +56,24 @@ start_servers() {
   limits=()
   [ "$LIMIT_MS" -gt 0 ] && limits=(--limit "$LIMIT_MS" --ban-after 10)
   printf 'domain: BENCH\nregistrar: Bench Registrar\nname server: ns1.bench.example\n' >"$WORK/domain"
-  serve "$WORK/domain" --delay "$DELAY" "${limits[@]}"
+  serve "$WORK/domain" --delay "$DELAY" --at-once "$AT_ONCE" "${limits[@]}"
   PORT_ALL="$PORT"
   declare -gA REGISTRY
   REGISTRY[com]="$ADDRESS"
   n=1
   for tld in "${WHOIS_TLDS[@]:1}"; do
     if [ $((n++ % 2)) -eq 0 ]; then
-      serve "$WORK/domain" --delay "$DELAY" --port "$PORT_ALL" "${limits[@]}"
+      serve "$WORK/domain" --delay "$DELAY" --at-once "$AT_ONCE" --port "$PORT_ALL" "${limits[@]}"
     else
-      serve "$WORK/domain" --delay "$DELAY" --port "$PORT_ALL"
+      serve "$WORK/domain" --delay "$DELAY" --at-once "$AT_ONCE" --port "$PORT_ALL"
     fi
     REGISTRY[$tld]="$ADDRESS"
   done
   printf 'inetnum: 198.18.0.0 - 198.19.255.255\nnetname: BENCH-NET\ncountry: ZZ\n' >"$WORK/network"
-  serve "$WORK/network" --delay "$DELAY" --port "$PORT_ALL" "${limits[@]}"
+  serve "$WORK/network" --delay "$DELAY" --at-once "$AT_ONCE" --port "$PORT_ALL" "${limits[@]}"
   NETWORK_RIR="$ADDRESS"
   printf 'aut-num: AS64512\nas-name: BENCH-AS\ncountry: ZZ\n' >"$WORK/autnum"
-  serve "$WORK/autnum" --delay "$DELAY" --port "$PORT_ALL" "${limits[@]}"
+  serve "$WORK/autnum" --delay "$DELAY" --at-once "$AT_ONCE" --port "$PORT_ALL" "${limits[@]}"
   AS_RIR="$ADDRESS"
 
   services=""
@@ -110,7 +113,7 @@ start_servers() {
         >"$WORK/rdap-$kind/rdap/domain/$object"
     fi
   done
-  serve "$WORK/domain" --delay "$DELAY" --port "$PORT_ALL" "${iana_args[@]}"
+  serve "$WORK/domain" --delay "$DELAY" --at-once "$AT_ONCE" --port "$PORT_ALL" "${iana_args[@]}"
   IANA="$ADDRESS:$PORT_ALL"
   for tld in "${RDAP_TLDS[@]}"; do
     serve_http "$WORK/rdap-$tld"
@@ -206,6 +209,7 @@ printf 'objects: %s (%s over WHOIS), %s registries, IANA and the bootstrap, each
   "$OBJECTS" "$whois_objects" "$((${#WHOIS_TLDS[@]} + ${#RDAP_TLDS[@]} + 2))" "$DELAY"
 [ "$LIMIT_MS" -gt 0 ] &&
   printf 'limits: 8 registries answer a quota text sooner than %s ms, then ban\n' "$LIMIT_MS"
+printf 'each WHOIS server serves %s connection(s) at once\n' "$AT_ONCE"
 printf 'rounds: %s, medians of wall time, a fresh cache folder for every run\n' "$ROUNDS"
 printf '  whois -h (WHOIS objects)   %8s ms\n' "$(column 1)"
 printf '  xargs -P 8 regscope        %8s ms  (%.2f x batch)\n' "$(column 2)" "$(ratio 2 4)"

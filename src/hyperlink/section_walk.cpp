@@ -124,6 +124,15 @@ std::vector<SectionSpan> section_spans(std::string_view text) {
   return sections;
 }
 
+bool read_source_line(std::string_view line, std::optional<Rir>& named) {
+  named.reset();
+  if (!starts_with(line, SOURCE_PREFIX)) return false;
+  re2::StringPiece name;
+  if (!RE2::PartialMatch(line, constant_regex(SOURCE_LINE), &name)) return false;
+  named = rir_from_source_name(trim(name));
+  return true;
+}
+
 std::vector<testing_only::RirSection> testing_only::split_into_sections(std::string_view text) {
   std::string lines(text);
   drop_carriage_returns_before_line_feeds(lines);

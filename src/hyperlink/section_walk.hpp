@@ -30,6 +30,11 @@ struct SectionSpan {
 // Empty when the text holds nothing but white space.
 std::vector<SectionSpan> section_spans(std::string_view text);
 
+// Whether `line` (without its line end) is a "source:" line as the walk
+// reads one, and the registry it names: none for a name outside the five,
+// which closes a section.
+bool read_source_line(std::string_view line, std::optional<Rir>& named);
+
 // Removes the "\r" before every "\n", in place.
 void drop_carriage_returns_before_line_feeds(std::string& text);
 

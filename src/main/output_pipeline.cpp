@@ -70,8 +70,9 @@ OutputOptions OutputOptions::plain_text() const {
 class OutputPipeline::Stages {
  public:
   Stages(bool color_applied, const OutputOptions& options, const VerboseLog& log,
-         const EnvLookup& env, OutputTake take)
-      : options_(options),
+         const EnvLookup& env, OutputTake take, bool neutralized)
+      : neutralize_(!neutralized),
+        options_(options),
         colors_{color_applied, options.no_color, options.no_server_color, options.mtf},
         decision_(decide_coloring(colors_)),
         log_(log),
@@ -96,7 +97,7 @@ class OutputPipeline::Stages {
   // line feed.
   void lines(std::string_view text) {
     std::string safe;
-    if (may_need_neutralizing(text)) {
+    if (neutralize_ && may_need_neutralizing(text)) {
       note_controls(text);
       safe = neutralize_controls(text);
       text = safe;
@@ -133,7 +134,7 @@ class OutputPipeline::Stages {
   // its own sequences after this point. Most answers hold no control
   // character at all and are taken over as they are.
   std::string neutralized(std::string text) {
-    if (!may_need_neutralizing(text)) return text;
+    if (!neutralize_ || !may_need_neutralizing(text)) return text;
     note_controls(text);
     return neutralize_controls(text);
   }
@@ -219,6 +220,7 @@ class OutputPipeline::Stages {
     if (attributes_set_) take_(SGR_RESET);
   }
 
+  bool neutralize_;
   OutputOptions options_;
   ColorStageOptions colors_;
   const ColorDecision& decision_;
@@ -235,8 +237,10 @@ class OutputPipeline::Stages {
 };
 
 OutputPipeline::OutputPipeline(bool color_applied, const OutputOptions& options,
-                               const VerboseLog& log, const EnvLookup& env, OutputTake take)
-    : stages_(std::make_unique<Stages>(color_applied, options, log, env, std::move(take))) {}
+                               const VerboseLog& log, const EnvLookup& env, OutputTake take,
+                               bool neutralized)
+    : stages_(std::make_unique<Stages>(color_applied, options, log, env, std::move(take),
+                                       neutralized)) {}
 
 OutputPipeline::~OutputPipeline() = default;
 OutputPipeline::OutputPipeline(OutputPipeline&&) noexcept = default;

@@ -50,8 +50,10 @@ inline constexpr size_t OUTPUT_PIECE_BYTES = size_t{1} << 20;
 // those bounds both ways print the same bytes.
 class OutputPipeline {
  public:
+  // `neutralized`: the text is made safe already (only the tests of the
+  // later stages give one).
   OutputPipeline(bool color_applied, const OutputOptions& options, const VerboseLog& log,
-                 const EnvLookup& env, OutputTake take);
+                 const EnvLookup& env, OutputTake take, bool neutralized = false);
   ~OutputPipeline();
   OutputPipeline(OutputPipeline&&) noexcept;
   OutputPipeline& operator=(OutputPipeline&&) noexcept;

@@ -224,8 +224,9 @@ class OutputPipeline::Stages {
   OutputOptions options_;
   ColorStageOptions colors_;
   const ColorDecision& decision_;
-  const VerboseLog& log_;
-  const EnvLookup& env_;
+  // Copies: the pipeline may outlive what it was made with.
+  VerboseLog log_;
+  EnvLookup env_;
   OutputTake take_;
   std::optional<ColorStageWriter> colored_;
   std::optional<LegalNoticeFilter> legal_;

@@ -4,35 +4,46 @@
 #include "colorize/value_rules.hpp"
 #include "style/color_switch.hpp"
 #include "text/key_colon.hpp"
+#include "text/quick_hash.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
-namespace {
 
-// Enough for every key of the registries' formats; a hostile answer with
-// ever new keys is coloured all the same, just without remembering them.
-constexpr size_t MAX_REMEMBERED_KEYS = 512;
+static_assert(VALUE_RULES.size() <= 24, "KeyFacts::value_rules holds every rule");
 
-}  // namespace
+FieldLineColorizer::FieldLineColorizer(const StyleSettings& settings)
+    : settings_(settings), table_(TABLE_SIZE) {}
 
-const FieldLineColorizer::KeyFacts& FieldLineColorizer::facts(std::string_view key) {
-  if (const auto found = known_.find(key); found != known_.end()) return found->second;
+void FieldLineColorizer::learn(KeyFacts& facts, std::string_view key) const {
   const auto opening = [this](const TextStyle& style) {
     return settings_.color ? opening_sequence(style, settings_.truecolor) : std::string();
   };
-  KeyFacts facts;
+  facts.learnt = true;
+  facts.key = key;
   facts.lower_key = to_lower(key);
   facts.key_opening = opening(key_style(facts.lower_key));
-  facts.rule = key_rule(key, facts.lower_key);
-  if (const auto* style = std::get_if<TextStyle>(&VALUE_RULES[facts.rule].rendering)) {
+  const size_t rule = key_rule(key, facts.lower_key);
+  facts.rule = static_cast<uint8_t>(rule);
+  facts.value_rule_count = 0;
+  for (size_t i = 0; i < rule; ++i) {
+    if (VALUE_RULES[i].input == RuleInput::KeyAndValue) {
+      facts.value_rules[facts.value_rule_count++] = static_cast<uint8_t>(i);
+    }
+  }
+  facts.value_opening.reset();
+  if (const auto* style = std::get_if<TextStyle>(&VALUE_RULES[rule].rendering)) {
     facts.value_opening = opening(*style);
   }
-  if (known_.size() >= MAX_REMEMBERED_KEYS) {
-    unremembered_ = std::move(facts);
-    return unremembered_;
+}
+
+const FieldLineColorizer::KeyFacts& FieldLineColorizer::facts(std::string_view key) {
+  if (key.size() > LONGEST_KEPT_KEY) {
+    learn(unkept_, key);
+    return unkept_;
   }
-  const std::string_view stored = keys_.emplace_back(key);
-  return known_.emplace(stored, std::move(facts)).first->second;
+  KeyFacts& entry = table_[quick_hash(key) & (TABLE_SIZE - 1)];
+  if (!entry.learnt || entry.key != key) learn(entry, key);
+  return entry;
 }
 
 bool FieldLineColorizer::append(std::string& out, std::string_view line) {
@@ -44,11 +55,17 @@ bool FieldLineColorizer::append(std::string& out, std::string_view line) {
   append_styled(out, key, key_facts.key_opening);
   out += ": ";
   const FieldText field{key, key_facts.lower_key, value};
-  const size_t rule = value_rule(field, key_facts.rule);
-  if (rule == key_facts.rule && key_facts.value_opening) {
+  for (size_t i = 0; i < key_facts.value_rule_count; ++i) {
+    const size_t rule = key_facts.value_rules[i];
+    if (VALUE_RULES[rule].applies(field)) {
+      append_value(out, field, rule, settings_);
+      return true;
+    }
+  }
+  if (key_facts.value_opening) {
     append_styled(out, value, *key_facts.value_opening);
   } else {
-    append_value(out, field, rule, settings_);
+    append_value(out, field, key_facts.rule, settings_);
   }
   return true;
 }

@@ -3,11 +3,11 @@
 // One "key: value" line of a plain WHOIS answer, rebuilt with its key and
 // value coloured.
 
-#include <deque>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "style/text_style.hpp"
 
@@ -15,11 +15,12 @@ namespace regscope {
 
 // Rebuilds the field lines of one answer. An answer repeats a few keys on
 // most of its lines, so what is learnt about a key (its lower-cased form,
-// its style, which value rules can still apply) is kept, for a bounded
-// number of keys.
+// its style, which value rules can still apply) is kept in a table of
+// fixed size, found by a quick hash of the key's bytes: a key that the
+// table loses to another, or one longer than it keeps, is learnt again.
 class FieldLineColorizer {
  public:
-  explicit FieldLineColorizer(const StyleSettings& settings) : settings_(settings) {}
+  explicit FieldLineColorizer(const StyleSettings& settings);
 
   // Appends the rebuilt line to `out`; false, with nothing appended, when
   // no colon of the line ends a key (key_colon.hpp): a line whose only
@@ -28,19 +29,28 @@ class FieldLineColorizer {
 
  private:
   struct KeyFacts {
+    bool learnt = false;
+    std::string key;  // as received: what the entry is for
     std::string lower_key;
     std::string key_opening;  // the key's opening sequence
-    size_t rule = 0;          // the value rule of the key
-    // The opening sequence of that rule's value style, when it is one
+    uint8_t rule = 0;         // the value rule of the key
+    // The rules before it that look at the value: only they can still
+    // win, tried in order.
+    uint8_t value_rule_count = 0;
+    uint8_t value_rules[24] = {};
+    // The opening sequence of the key rule's value style, when it is one
     // fixed style.
     std::optional<std::string> value_opening;
   };
   const KeyFacts& facts(std::string_view key);
+  void learn(KeyFacts& facts, std::string_view key) const;
+
+  static constexpr size_t TABLE_SIZE = 256;       // a power of two
+  static constexpr size_t LONGEST_KEPT_KEY = 64;  // longer keys are not kept
 
   const StyleSettings& settings_;
-  std::deque<std::string> keys_;  // the keys of known_, which views them
-  std::unordered_map<std::string_view, KeyFacts> known_;
-  KeyFacts unremembered_;
+  std::vector<KeyFacts> table_;
+  KeyFacts unkept_;
 };
 
 namespace testing_only {

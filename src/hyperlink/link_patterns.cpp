@@ -1,12 +1,16 @@
 #include "hyperlink/link_patterns.hpp"
 
-#include <array>
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "hyperlink/osc8_link.hpp"
 #include "hyperlink/registry_url.hpp"
+#include "hyperlink/section_walk.hpp"
 #include "registry/percent_encoding.hpp"
+#include "text/quick_hash.hpp"
 #include "text/regex.hpp"
+#include "text/text.hpp"
 
 namespace regscope {
 namespace {
@@ -14,47 +18,61 @@ namespace {
 struct CompiledLink {
   std::string_view attribute;
   const RE2* pattern;
+  size_t slot;  // the same for the same pattern in every table
 };
 
 // A registry's patterns, compiled, and looked up by the attribute name a
 // line begins with.
-struct Linker {
+struct LinkTable {
   std::vector<CompiledLink> links;  // in table order
-  size_t longest_attribute = 0;
+  // The links by the first byte of their attribute: those beginning with
+  // byte b are by_first[first[b]] up to by_first[first[b + 1]].
+  std::vector<const CompiledLink*> by_first;
+  std::array<uint16_t, 257> first{};
 
-  // The pattern for the line starting at `line`, if the line begins with
-  // one of the attribute names and a colon.
-  const CompiledLink* at_line(std::string_view text, size_t line) const {
-    const size_t limit = std::min(text.size(), line + longest_attribute + 1);
-    for (size_t colon = line; colon < limit; ++colon) {
-      const char c = text[colon];
-      if (c == '\n') return nullptr;
-      if (c != ':') continue;
-      const std::string_view name = text.substr(line, colon - line);
-      if (name.empty()) return nullptr;
-      for (const CompiledLink& link : links) {
-        // The first letter sorts out most names before they are compared.
-        if (link.attribute.front() == name.front() && link.attribute == name) return &link;
+  // The link whose attribute and a colon begin the line from `line` to
+  // `line_end`, if any.
+  const CompiledLink* at_line(std::string_view text, size_t line, size_t line_end) const {
+    const auto byte = static_cast<unsigned char>(text[line]);
+    for (size_t i = first[byte]; i < first[byte + 1]; ++i) {
+      const CompiledLink* link = by_first[i];
+      const size_t colon = line + link->attribute.size();
+      if (colon < line_end && text[colon] == ':' &&
+          text.compare(line, link->attribute.size(), link->attribute) == 0) {
+        return link;
       }
-      return nullptr;
     }
     return nullptr;
   }
 };
 
-const Linker& linker(Rir rir) {
-  static const auto LINKERS = [] {
-    std::array<Linker, std::size(RIR_TABLE)> linkers;
+const LinkTable& link_table(Rir rir) {
+  static const auto TABLES = [] {
+    std::array<LinkTable, std::size(RIR_TABLE)> tables;
+    std::vector<const RE2*> slots;
     for (const RirRow& row : RIR_TABLE) {
-      Linker& linker = linkers[static_cast<size_t>(row.rir)];
+      LinkTable& table = tables[static_cast<size_t>(row.rir)];
       for (const LinkPattern& link : row.link_patterns) {
-        linker.links.push_back({link.attribute, &constant_regex(link.pattern)});
-        linker.longest_attribute = std::max(linker.longest_attribute, link.attribute.size());
+        const RE2* pattern = &constant_regex(link.pattern);
+        const auto known = std::find(slots.begin(), slots.end(), pattern);
+        const auto slot = static_cast<size_t>(known - slots.begin());
+        if (known == slots.end()) slots.push_back(pattern);
+        if (slot >= LineLinker::PATTERN_SLOTS) std::abort();  // a table far larger than ours
+        table.links.push_back({link.attribute, pattern, slot});
       }
+      for (size_t byte = 0; byte < 256; ++byte) {
+        table.first[byte] = static_cast<uint16_t>(table.by_first.size());
+        for (const CompiledLink& link : table.links) {
+          if (static_cast<unsigned char>(link.attribute.front()) == byte) {
+            table.by_first.push_back(&link);
+          }
+        }
+      }
+      table.first[256] = static_cast<uint16_t>(table.by_first.size());
     }
-    return linkers;
+    return tables;
   }();
-  return LINKERS[static_cast<size_t>(rir)];
+  return TABLES[static_cast<size_t>(rir)];
 }
 
 // Group 1, then group 2 as the visible text of a link to its page.
@@ -96,10 +114,19 @@ std::string link_matches(std::string_view text, const RE2& pattern, Rir rir) {
 // previous left it.
 std::string link_pattern_by_pattern(std::string_view section, Rir rir) {
   std::string text(section);
-  for (const CompiledLink& link : linker(rir).links) {
+  for (const CompiledLink& link : link_table(rir).links) {
     text = link_matches(text, *link.pattern, rir);
   }
   return text;
+}
+
+// The start of the first line from the line start `from` on that begins
+// with "source:", or the end of the text.
+size_t next_source_line(std::string_view text, size_t from) {
+  if (text.compare(from, SOURCE_PREFIX.size(), SOURCE_PREFIX) == 0) return from;
+  constexpr std::string_view AFTER_LINE_END = "\nsource:";
+  const size_t found = text.find(AFTER_LINE_END, from);
+  return found == std::string_view::npos ? text.size() : found + 1;
 }
 
 }  // namespace
@@ -108,98 +135,91 @@ std::span<const LinkPattern> link_patterns(Rir rir) {
   return rir_row(rir).link_patterns;
 }
 
-// Lines longer than this are not remembered; nor are more lines than
-// that, which bounds what a hostile answer can make us keep.
-constexpr size_t LONGEST_REMEMBERED_LINE = 256;
-constexpr size_t MOST_REMEMBERED_LINES = 4096;
-
-// The match of the pattern anchored at the line starting at `line`, as
-// three groups (whole match, attribute, value). Tried first on the line
-// alone with its line feed, which RE2 matches fastest: what matches there is
-// what matches in the whole text, as a match that stays on the line never
-// looks past its end; and a line seen before gives its match again. Only
-// without a match on the line is the whole text tried, for a match that
-// goes on past the line end.
-bool SectionLinker::match_at_line(const RE2& pattern, std::string_view section, size_t line,
-                                  std::string_view groups[3]) {
-  const size_t newline = section.find('\n', line);
-  const size_t line_end = newline == std::string_view::npos ? section.size() : newline + 1;
-  const std::string_view window = section.substr(line, line_end - line);
-  const auto set = [&](uint32_t attribute_end, uint32_t value_begin, uint32_t value_end) {
-    groups[0] = window.substr(0, value_end);
-    groups[1] = window.substr(0, attribute_end);
-    groups[2] = window.substr(value_begin, value_end - value_begin);
-  };
-  if (const auto seen = lines_.find(window); seen != lines_.end()) {
-    if (seen->second.pattern == &pattern) {
-      set(seen->second.attribute_end, seen->second.value_begin, seen->second.value_end);
-      return true;
-    }
+LineLinker::MatchMemory::Match* LineLinker::MatchMemory::find(std::string_view line, size_t slot,
+                                                              bool& found) {
+  found = false;
+  if (resting_ > 0) {
+    --resting_;
+    return nullptr;
   }
-  re2::StringPiece found[3];
-  if (pattern.Match(window, 0, window.size(), RE2::ANCHOR_START, found, 3)) {
-    const auto offset = [&](const char* at) { return static_cast<uint32_t>(at - window.data()); };
-    const Match match{&pattern, offset(found[1].data() + found[1].size()), offset(found[2].data()),
-                      offset(found[2].data() + found[2].size())};
-    if (window.size() <= LONGEST_REMEMBERED_LINE && lines_.size() < MOST_REMEMBERED_LINES) {
-      lines_.insert_or_assign(window, match);
-    }
-    set(match.attribute_end, match.value_begin, match.value_end);
-    return true;
+  if (entries_.empty()) entries_.resize(ENTRIES);
+  Match* place = &entries_[quick_hash(line, slot) & (ENTRIES - 1)];
+  ++lookups_;
+  if (place->slot == slot && place->size == line.size() && place->line != nullptr &&
+      std::memcmp(place->line, line.data(), line.size()) == 0) {
+    found = true;
+    ++found_;
   }
-  if (line_end == section.size() ||
-      !pattern.Match(section, line, section.size(), RE2::ANCHOR_START, found, 3)) {
-    return false;
+  if (lookups_ == WINDOW) {
+    // Found for fewer than one line in eight: the lines do not repeat.
+    if (found_ * 8 < lookups_) resting_ = RESTING;
+    lookups_ = found_ = 0;
   }
-  for (int i = 0; i < 3; ++i) groups[i] = std::string_view(found[i].data(), found[i].size());
-  return true;
+  return place;
 }
 
-// Links in one pass: every pattern is anchored at a line start and begins
-// with its own attribute name, so at most one pattern can match at a line,
-// and only the one its first word names is tried there. A match that runs
-// over a line end is the one case where the patterns can meet (a value
-// continued on a line that another pattern links first). From the line
-// where that happens, the rest of the section goes pattern after pattern;
-// the lines before it come out the same either way, as none of their
-// matches reaches past its own line.
-void SectionLinker::append(std::string& out, std::string_view section, Rir rir,
-                           const LinkedPieceFlush& flush) {
-  const Linker& patterns = linker(rir);
-  std::string_view groups[3];
-  size_t copied = 0;
-  size_t line = 0;
-  while (line < section.size()) {
-    size_t rest = line;
-    const CompiledLink* link = patterns.at_line(section, line);
-    if (link && match_at_line(*link->pattern, section, line, groups)) {
-      if (groups[0].find('\n') != std::string_view::npos) {
-        out.append(section, copied, line - copied);
-        out += link_pattern_by_pattern(section.substr(line), rir);
-        return;
-      }
-      out.append(section, copied, line - copied);
-      append_match(out, groups[1], groups[2], rir);
-      copied = line + groups[0].size();
-      rest = copied;
+// Each pattern is matched from the line start on through the rest of the
+// text, asking only where the match ends: RE2 then answers from its DFA,
+// without the slower engines that report groups. Group 1 is the attribute,
+// its colon and all the white space after it, since no group 2 begins with
+// white space; group 2 is the rest of the match. A match that stays on its
+// line is what matching the line alone gives, whatever follows: no pattern
+// can end by taking a line feed. So a line seen before is matched as it was.
+size_t LineLinker::link_line(std::string& out, size_t line, size_t line_end, Rir rir) {
+  const CompiledLink* link = link_table(rir).at_line(text_, line, line_end);
+  if (link == nullptr) return line_end;
+  const size_t content_end = text_[line_end - 1] == '\n' ? line_end - 1 : line_end;
+  const std::string_view content = text_.substr(line, content_end - line);
+  bool found = false;
+  MatchMemory::Match* remembered = memory_.find(content, link->slot, found);
+  size_t value_begin;
+  size_t match_end;
+  if (found) {
+    value_begin = remembered->value_begin;
+    match_end = remembered->match_end;
+  } else {
+    re2::StringPiece match;
+    if (!link->pattern->Match(text_, line, text_.size(), RE2::ANCHOR_START, &match, 1)) {
+      return line_end;
     }
-    const size_t newline = section.find('\n', rest);
-    if (newline == std::string_view::npos) break;
-    line = newline + 1;
-    if (flush.wants(out)) {
-      out.append(section, copied, line - copied);
-      copied = line;
-      flush.hand_over(out);
+    if (match.size() > content.size()) {
+      // A value that runs onto the next lines.
+      const size_t region_end = next_source_line(text_, line_end);
+      copy_to(out, line);
+      out += link_pattern_by_pattern(text_.substr(line, region_end - line), rir);
+      copied_ = region_end;
+      return region_end;
+    }
+    match_end = match.size();
+    value_begin = content.size() - trim_start(content.substr(link->attribute.size() + 1)).size();
+    if (remembered != nullptr) {
+      MatchMemory::keep(remembered, content, link->slot, static_cast<uint32_t>(value_begin),
+                        static_cast<uint32_t>(match_end));
     }
   }
-  out.append(section, copied);
+  copy_to(out, line);
+  append_match(out, content.substr(0, value_begin),
+               content.substr(value_begin, match_end - value_begin), rir);
+  copied_ = line + match_end;
+  return line_end;
 }
 
 std::string testing_only::apply_link_patterns(std::string_view section, Rir rir) {
   std::string linked;
   linked.reserve(section.size() + section.size() / 2);
-  SectionLinker().append(linked, section, rir, {});
+  LineLinker linker(section);
+  size_t line = 0;
+  while (line < section.size()) {
+    const size_t newline = section.find('\n', line);
+    const size_t line_end = newline == std::string_view::npos ? section.size() : newline + 1;
+    line = linker.link_line(linked, line, line_end, rir);
+  }
+  linker.copy_to(linked, section.size());
   return linked;
+}
+
+std::string testing_only::apply_link_patterns_one_by_one(std::string_view section, Rir rir) {
+  return link_pattern_by_pattern(section, rir);
 }
 
 }  // namespace regscope

@@ -6,7 +6,7 @@ namespace regscope {
 namespace {
 
 bool begins_web_address(std::string_view line, size_t colon) {
-  return line.substr(colon + 1, 2) == "//";
+  return colon + 2 < line.size() && line[colon + 1] == '/' && line[colon + 2] == '/';
 }
 
 // Blanks and controls (ESC among them) end a web address.
@@ -20,10 +20,10 @@ size_t key_colon(std::string_view line) {
   const size_t first = line.find(':');
   if (first == std::string_view::npos) return first;
   // Most lines: a key of plain text and a value that is no web address.
-  if (!begins_web_address(line, first) &&
-      line.substr(0, first).find(ESC) == std::string_view::npos) {
-    return first;
-  }
+  // Keys are short: looked through here rather than in a call.
+  bool plain_key = true;
+  for (size_t i = 0; i < first; ++i) plain_key &= line[i] != ESC;
+  if (plain_key && !begins_web_address(line, first)) return first;
   for (size_t i = 0; i < line.size();) {
     if (line[i] == ESC) {
       i = escape_sequence_end(line, i);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/line_feeds.hpp"
+
 namespace regscope {
 
 // True for the code points with the Unicode White_Space property.
@@ -17,11 +19,20 @@ bool is_unicode_white_space(char32_t c);
 std::string_view trim_start(std::string_view text);
 std::string_view trim_end(std::string_view text);
 inline std::string_view trim(std::string_view text) {
-  // Most texts begin and end with a visible ASCII character: nothing to
-  // remove, and no need to look further.
-  const auto visible = [](char c) { return c > ' ' && c < 0x7f; };
-  if (!text.empty() && visible(text.front()) && visible(text.back())) return text;
-  return trim_end(trim_start(text));
+  // Most texts have only ASCII white space around them, if any: it is
+  // skipped here, and only a text that starts or ends outside ASCII goes
+  // on to the Unicode white space beyond.
+  const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  size_t begin = 0;
+  size_t end = text.size();
+  while (begin < end && space(text[begin])) ++begin;
+  while (end > begin && space(text[end - 1])) --end;
+  text = text.substr(begin, end - begin);
+  if (!text.empty() && (static_cast<unsigned char>(text.front()) >= 0x80 ||
+                        static_cast<unsigned char>(text.back()) >= 0x80)) {
+    return trim_end(trim_start(text));
+  }
+  return text;
 }
 
 // Full Unicode case mappings (so "ß" upper-cases to "SS").
@@ -46,9 +57,10 @@ std::vector<std::string_view> split_lines(std::string_view text);
 // without building the list.
 template <typename Visit>
 void for_each_line(std::string_view text, Visit&& visit) {
+  LineFeeds line_feeds(text);
   size_t start = 0;
   while (start < text.size()) {
-    const size_t newline = text.find('\n', start);
+    const size_t newline = line_feeds.find(start);
     if (newline == std::string_view::npos) {
       visit(text.substr(start));
       return;

@@ -44,12 +44,11 @@ TextStyle free_text_style(std::string_view line) {
 
 }  // namespace
 
-void append_colorized_line(std::string& out, std::string_view line, FieldLineColorizer& fields,
-                           const StyleSettings& settings) {
+void append_colorized_line(std::string& out, std::string_view line, FieldLineColorizer& fields) {
   // An empty line is blank and stays empty.
   if (line.empty()) return;
   if (is_comment(line)) {
-    append_styled(out, line, TextStyle::fg(AnsiColor::BrightBlack), settings);
+    append_styled(out, line, fields.opening_of(TextStyle::fg(AnsiColor::BrightBlack)));
     return;
   }
   // Blank lines keep their white space: they carry no colour to add.
@@ -58,7 +57,7 @@ void append_colorized_line(std::string& out, std::string_view line, FieldLineCol
     return;
   }
   if (fields.append(out, line)) return;
-  append_styled(out, line, free_text_style(line), settings);
+  append_styled(out, line, fields.opening_of(free_text_style(line)));
 }
 
 const std::vector<std::string_view> COMMENT_PREFIXES = {"%", "#", "remarks:"};
@@ -74,7 +73,7 @@ std::string testing_only::colorize_lines(std::string_view text) {
   const StyleSettings& settings = style_settings();
   FieldLineColorizer fields(settings);
   return colorize_each_line(text, settings, [&](std::string& out, std::string_view line) {
-    append_colorized_line(out, line, fields, settings);
+    append_colorized_line(out, line, fields);
   });
 }
 

@@ -68,7 +68,7 @@ void ResponseColorizer::add_lines(std::string_view piece) {
     switch (mode_) {
       case Mode::Undecided:
       case Mode::Fields:
-        append_colorized_line(out_, line, fields_, settings_);
+        append_colorized_line(out_, line, fields_);
         break;
       case Mode::Stripes:
         stripes_.append(out_, line);

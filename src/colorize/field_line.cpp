@@ -3,6 +3,7 @@
 #include "colorize/key_styles.hpp"
 #include "colorize/value_rules.hpp"
 #include "style/color_switch.hpp"
+#include "text/escape_sequences.hpp"
 #include "text/key_colon.hpp"
 #include "text/quick_hash.hpp"
 #include "text/text.hpp"
@@ -31,8 +32,14 @@ void FieldLineColorizer::learn(KeyFacts& facts, std::string_view key) const {
     }
   }
   facts.value_opening.reset();
+  facts.between.clear();
+  facts.after_value = {};
   if (const auto* style = std::get_if<TextStyle>(&VALUE_RULES[rule].rendering)) {
     facts.value_opening = opening(*style);
+    if (!facts.key_opening.empty()) facts.between = SGR_RESET;
+    facts.between += ": ";
+    facts.between += *facts.value_opening;
+    if (!facts.value_opening->empty()) facts.after_value = SGR_RESET;
   }
 }
 
@@ -46,26 +53,78 @@ const FieldLineColorizer::KeyFacts& FieldLineColorizer::facts(std::string_view k
   return entry;
 }
 
+namespace {
+
+// What append_styled writes for a text that holds no ESC, and so no reset
+// after which to open the style again.
+void append_styled_without_escapes(std::string& out, std::string_view text,
+                                   std::string_view opening) {
+  if (opening.empty()) {
+    out += text;
+    return;
+  }
+  out += opening;
+  out += text;
+  out += SGR_RESET;
+}
+
+}  // namespace
+
+const std::string& FieldLineColorizer::opening_of(const TextStyle& style) {
+  for (const auto& [known, opening] : openings_) {
+    if (known == style) return opening;
+  }
+  return openings_
+      .emplace_back(style,
+                    settings_.color ? opening_sequence(style, settings_.truecolor) : std::string())
+      .second;
+}
+
 bool FieldLineColorizer::append(std::string& out, std::string_view line) {
-  const size_t colon = key_colon(line);
-  if (colon == std::string_view::npos) return false;
-  const std::string_view key = trim(line.substr(0, colon));
-  const std::string_view value = trim(line.substr(colon + 1));
+  const KeyColon found = find_key_colon(line);
+  if (found.colon == std::string_view::npos) return false;
+  const std::string_view key = trim(line.substr(0, found.colon));
+  const std::string_view value = trim(line.substr(found.colon + 1));
   const KeyFacts& key_facts = facts(key);
-  append_styled(out, key, key_facts.key_opening);
-  out += ": ";
   const FieldText field{key, key_facts.lower_key, value};
+  size_t rule = key_facts.rule;
   for (size_t i = 0; i < key_facts.value_rule_count; ++i) {
-    const size_t rule = key_facts.value_rules[i];
-    if (VALUE_RULES[rule].applies(field)) {
-      append_value(out, field, rule, settings_);
-      return true;
+    if (VALUE_RULES[key_facts.value_rules[i]].applies(field)) {
+      rule = key_facts.value_rules[i];
+      break;
     }
   }
-  if (key_facts.value_opening) {
-    append_styled(out, value, *key_facts.value_opening);
+  // Most lines: no escape, and the key's own value style.
+  const bool plain = found.first_escape == std::string_view::npos;
+  if (plain && rule == key_facts.rule && key_facts.value_opening) {
+    out += key_facts.key_opening;
+    out += key;
+    out += key_facts.between;
+    out += value;
+    out += key_facts.after_value;
+    return true;
+  }
+  // Text before the first escape holds no reset after which to open a
+  // style again.
+  const auto append_styled_text = [&found, &line](std::string& to, std::string_view text,
+                                                  std::string_view opening) {
+    if (static_cast<size_t>(text.data() + text.size() - line.data()) <= found.first_escape) {
+      append_styled_without_escapes(to, text, opening);
+    } else {
+      append_styled(to, text, opening);
+    }
+  };
+  append_styled_text(out, key, key_facts.key_opening);
+  out += ": ";
+  const ValueRendering& rendering = VALUE_RULES[rule].rendering;
+  if (rule == key_facts.rule && key_facts.value_opening) {
+    append_styled_text(out, value, *key_facts.value_opening);
+  } else if (const auto* style = std::get_if<TextStyle>(&rendering)) {
+    append_styled_text(out, value, opening_of(*style));
+  } else if (const auto* choose = std::get_if<TextStyle (*)(const FieldText&)>(&rendering)) {
+    append_styled_text(out, value, opening_of((*choose)(field)));
   } else {
-    append_value(out, field, key_facts.rule, settings_);
+    append_value(out, field, rule, settings_);
   }
   return true;
 }

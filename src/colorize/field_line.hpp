@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "style/text_style.hpp"
@@ -27,6 +28,10 @@ class FieldLineColorizer {
   // colons are a web address's is free text, kept as received.
   bool append(std::string& out, std::string_view line);
 
+  // The opening sequence of a style ("" with colour off); the few styles
+  // of an answer's lines are each made once.
+  const std::string& opening_of(const TextStyle& style);
+
  private:
   struct KeyFacts {
     bool learnt = false;
@@ -41,6 +46,11 @@ class FieldLineColorizer {
     // The opening sequence of the key rule's value style, when it is one
     // fixed style.
     std::optional<std::string> value_opening;
+    // With that style, what stands between a key and a value that hold no
+    // escape (the key's reset, ": " and the value's opening), and what
+    // ends the value.
+    std::string between;
+    std::string_view after_value;
   };
   const KeyFacts& facts(std::string_view key);
   void learn(KeyFacts& facts, std::string_view key) const;
@@ -50,6 +60,7 @@ class FieldLineColorizer {
 
   const StyleSettings& settings_;
   std::vector<KeyFacts> table_;
+  std::vector<std::pair<TextStyle, std::string>> openings_;
   KeyFacts unkept_;
 };
 

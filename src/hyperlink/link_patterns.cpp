@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "hyperlink/osc8_link.hpp"
@@ -18,8 +19,51 @@ namespace {
 struct CompiledLink {
   std::string_view attribute;
   const RE2* pattern;
+  // Its group 2 alone, for a pattern of the form the tables use (see
+  // link_line); otherwise none.
+  const RE2* value_pattern;
   size_t slot;  // the same for the same pattern in every table
 };
+
+// The inside of the group that opens `pattern` at `open` and closes at its
+// very end, or none when that group closes before (a pattern's
+// parentheses, with escapes and bracketed classes in it).
+std::optional<std::string_view> group_to_the_end(std::string_view pattern, size_t open) {
+  size_t depth = 0;
+  for (size_t i = open; i < pattern.size(); ++i) {
+    const char c = pattern[i];
+    if (c == '\\') {
+      ++i;
+    } else if (c == '[') {
+      // A "]" right after "[" or "[^" is a member, not the end.
+      i += pattern.substr(i + 1, 1) == "^" ? 2 : 1;
+      if (i < pattern.size() && pattern[i] == ']') ++i;
+      while (i < pattern.size() && pattern[i] != ']') i += pattern[i] == '\\' ? 2 : 1;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      if (--depth == 0) {
+        if (i + 1 != pattern.size()) return std::nullopt;
+        return pattern.substr(open + 1, i - open - 1);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// Group 2 of a pattern written "(?m)^(ATTRIBUTE:\\s+)(VALUE)": VALUE; none
+// for a pattern of another form.
+std::optional<std::string_view> value_part(const LinkPattern& link) {
+  const std::string head = "(?m)^(" + std::string(link.attribute) + ":\\s+)";
+  const std::string_view pattern = link.pattern;
+  if (!starts_with(pattern, head) || pattern.substr(head.size(), 1) != "(") return std::nullopt;
+  return group_to_the_end(pattern, head.size());
+}
+
+const RE2* value_pattern(const LinkPattern& link) {
+  const auto value = value_part(link);
+  return value ? &constant_regex(("(?:" + std::string(*value) + ")").c_str()) : nullptr;
+}
 
 // A registry's patterns, compiled, and looked up by the attribute name a
 // line begins with.
@@ -58,7 +102,7 @@ const LinkTable& link_table(Rir rir) {
         const auto slot = static_cast<size_t>(known - slots.begin());
         if (known == slots.end()) slots.push_back(pattern);
         if (slot >= LineLinker::PATTERN_SLOTS) std::abort();  // a table far larger than ours
-        table.links.push_back({link.attribute, pattern, slot});
+        table.links.push_back({link.attribute, pattern, value_pattern(link), slot});
       }
       for (size_t byte = 0; byte < 256; ++byte) {
         table.first[byte] = static_cast<uint16_t>(table.by_first.size());
@@ -129,6 +173,51 @@ size_t next_source_line(std::string_view text, size_t from) {
   return found == std::string_view::npos ? text.size() : found + 1;
 }
 
+constexpr size_t NO_MATCH = std::string_view::npos;
+constexpr size_t RUNS_ON = std::string_view::npos - 1;
+
+// Where the match of `link` at the line from `line` ends, counted from the
+// line start, with `value_begin` where group 2 begins: NO_MATCH, or
+// RUNS_ON when the match goes on past the line's end.
+//
+// A pattern matches from the line start on through the rest of the text,
+// asked only where its match ends, which RE2 answers from its DFA without
+// the slower engines that report groups. Group 1 is the attribute, its
+// colon and all the white space after them, since no group 2 begins with
+// white space; group 2 is the rest of the match. So a pattern of the
+// tables' form, "(?m)^(ATTRIBUTE:\s+)(VALUE)", needs only VALUE matched
+// where the white space ends, and on the rest of the line alone, which RE2
+// answers in half the time: a match that stays on its line is what
+// matching through the rest of the text gives, as no pattern can end by
+// taking a line feed. Only without a match there does the rest of the text
+// decide, for a value that goes on over the line's end.
+size_t match_end(std::string_view text, const CompiledLink& link, size_t line, size_t line_end,
+                 std::string_view content, size_t& value_begin) {
+  const size_t after_colon = link.attribute.size() + 1;
+  value_begin = content.size() - trim_start(content.substr(after_colon)).size();
+  re2::StringPiece match;
+  const auto within_line = [&content](size_t end) { return end <= content.size() ? end : RUNS_ON; };
+  if (link.value_pattern != nullptr && value_begin < content.size()) {
+    // Group 1 needs white space after the colon.
+    if (value_begin == after_colon) return NO_MATCH;
+    const size_t value = line + value_begin;
+    const std::string_view rest_of_line = text.substr(value, line_end - value);
+    if (link.value_pattern->Match(rest_of_line, 0, rest_of_line.size(), RE2::ANCHOR_START, &match,
+                                  1)) {
+      return within_line(value_begin + match.size());
+    }
+    if (line_end == text.size() ||
+        !link.value_pattern->Match(text, value, text.size(), RE2::ANCHOR_START, &match, 1)) {
+      return NO_MATCH;
+    }
+    return within_line(value_begin + match.size());
+  }
+  if (!link.pattern->Match(text, line, text.size(), RE2::ANCHOR_START, &match, 1)) {
+    return NO_MATCH;
+  }
+  return within_line(match.size());
+}
+
 }  // namespace
 
 std::span<const LinkPattern> link_patterns(Rir rir) {
@@ -138,6 +227,8 @@ std::span<const LinkPattern> link_patterns(Rir rir) {
 LineLinker::MatchMemory::Match* LineLinker::MatchMemory::find(std::string_view line, size_t slot,
                                                               bool& found) {
   found = false;
+  // A long line is matched without it: it would only cost its hashing.
+  if (line.size() > LONGEST_LINE) return nullptr;
   if (resting_ > 0) {
     --resting_;
     return nullptr;
@@ -158,13 +249,7 @@ LineLinker::MatchMemory::Match* LineLinker::MatchMemory::find(std::string_view l
   return place;
 }
 
-// Each pattern is matched from the line start on through the rest of the
-// text, asking only where the match ends: RE2 then answers from its DFA,
-// without the slower engines that report groups. Group 1 is the attribute,
-// its colon and all the white space after it, since no group 2 begins with
-// white space; group 2 is the rest of the match. A match that stays on its
-// line is what matching the line alone gives, whatever follows: no pattern
-// can end by taking a line feed. So a line seen before is matched as it was.
+// A line seen before is matched as it was.
 size_t LineLinker::link_line(std::string& out, size_t line, size_t line_end, Rir rir) {
   const CompiledLink* link = link_table(rir).at_line(text_, line, line_end);
   if (link == nullptr) return line_end;
@@ -173,34 +258,29 @@ size_t LineLinker::link_line(std::string& out, size_t line, size_t line_end, Rir
   bool found = false;
   MatchMemory::Match* remembered = memory_.find(content, link->slot, found);
   size_t value_begin;
-  size_t match_end;
+  size_t end;
   if (found) {
     value_begin = remembered->value_begin;
-    match_end = remembered->match_end;
+    end = remembered->match_end;
   } else {
-    re2::StringPiece match;
-    if (!link->pattern->Match(text_, line, text_.size(), RE2::ANCHOR_START, &match, 1)) {
-      return line_end;
-    }
-    if (match.size() > content.size()) {
-      // A value that runs onto the next lines.
+    end = match_end(text_, *link, line, line_end, content, value_begin);
+    if (end == NO_MATCH) return line_end;
+    if (end == RUNS_ON) {
       const size_t region_end = next_source_line(text_, line_end);
       copy_to(out, line);
       out += link_pattern_by_pattern(text_.substr(line, region_end - line), rir);
       copied_ = region_end;
       return region_end;
     }
-    match_end = match.size();
-    value_begin = content.size() - trim_start(content.substr(link->attribute.size() + 1)).size();
     if (remembered != nullptr) {
       MatchMemory::keep(remembered, content, link->slot, static_cast<uint32_t>(value_begin),
-                        static_cast<uint32_t>(match_end));
+                        static_cast<uint32_t>(end));
     }
   }
   copy_to(out, line);
-  append_match(out, content.substr(0, value_begin),
-               content.substr(value_begin, match_end - value_begin), rir);
-  copied_ = line + match_end;
+  append_match(out, content.substr(0, value_begin), content.substr(value_begin, end - value_begin),
+               rir);
+  copied_ = line + end;
   return line_end;
 }
 
@@ -216,6 +296,11 @@ std::string testing_only::apply_link_patterns(std::string_view section, Rir rir)
   }
   linker.copy_to(linked, section.size());
   return linked;
+}
+
+std::optional<std::string> testing_only::link_value_part(const LinkPattern& link) {
+  const auto value = value_part(link);
+  return value ? std::optional<std::string>(*value) : std::nullopt;
 }
 
 std::string testing_only::apply_link_patterns_one_by_one(std::string_view section, Rir rir) {

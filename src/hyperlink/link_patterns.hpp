@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -92,6 +93,7 @@ class LineLinker {
 
    private:
     static constexpr size_t ENTRIES = 1024;  // a power of two
+    static constexpr size_t LONGEST_LINE = 256;
     // Lookups per judgement, and how many to skip after a poor one.
     static constexpr uint32_t WINDOW = 512;
     static constexpr uint32_t RESTING = 64 * WINDOW;
@@ -119,6 +121,11 @@ std::string apply_link_patterns(std::string_view section, Rir rir);
 // matches in the whole text that the patterns before it left. Only tests
 // and fuzzers call it, to hold the line-by-line linker to it.
 std::string apply_link_patterns_one_by_one(std::string_view section, Rir rir);
+
+// The VALUE of a pattern written "(?m)^(ATTRIBUTE:\s+)(VALUE)", which the
+// linker matches alone; none for a pattern of another form, which it
+// matches whole. Only tests call it.
+std::optional<std::string> link_value_part(const LinkPattern& link);
 
 }  // namespace testing_only
 

@@ -13,7 +13,7 @@ namespace regscope {
 static_assert(VALUE_RULES.size() <= 24, "KeyFacts::value_rules holds every rule");
 
 FieldLineColorizer::FieldLineColorizer(const StyleSettings& settings)
-    : settings_(settings), table_(TABLE_SIZE) {}
+    : settings_(settings), table_(TABLE_SIZE), older_(TABLE_SIZE / 2) {}
 
 void FieldLineColorizer::learn(KeyFacts& facts, std::string_view key) const {
   const auto opening = [this](const TextStyle& style) {
@@ -48,8 +48,16 @@ const FieldLineColorizer::KeyFacts& FieldLineColorizer::facts(std::string_view k
     learn(unkept_, key);
     return unkept_;
   }
-  KeyFacts& entry = table_[quick_hash(key) & (TABLE_SIZE - 1)];
-  if (!entry.learnt || entry.key != key) learn(entry, key);
+  // Two places a key may be in, so that two keys meeting at one place do
+  // not push each other out: a key new to both takes the older one's.
+  const size_t set = quick_hash(key) & (TABLE_SIZE / 2 - 1);
+  for (size_t way = 0; way < 2; ++way) {
+    const KeyFacts& entry = table_[set * 2 + way];
+    if (entry.learnt && entry.key == key) return entry;
+  }
+  KeyFacts& entry = table_[set * 2 + older_[set]];
+  older_[set] ^= 1;
+  learn(entry, key);
   return entry;
 }
 

@@ -60,6 +60,7 @@ class FieldLineColorizer {
 
   const StyleSettings& settings_;
   std::vector<KeyFacts> table_;
+  std::vector<uint8_t> older_;  // per pair of places, the one learnt first
   std::vector<std::pair<TextStyle, std::string>> openings_;
   KeyFacts unkept_;
 };

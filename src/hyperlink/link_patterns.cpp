@@ -234,13 +234,24 @@ LineLinker::MatchMemory::Match* LineLinker::MatchMemory::find(std::string_view l
     return nullptr;
   }
   if (entries_.empty()) entries_.resize(ENTRIES);
-  Match* place = &entries_[quick_hash(line, slot) & (ENTRIES - 1)];
+  // Two places a line may be in: the first holds the one found or kept
+  // last, so that two lines meeting at one place do not push each other
+  // out.
+  Match* const place = &entries_[(quick_hash(line, slot) & (ENTRIES / 2 - 1)) * 2];
+  const auto holds = [slot, line](const Match& entry) {
+    return entry.slot == slot && entry.size == line.size() && entry.line != nullptr &&
+           std::memcmp(entry.line, line.data(), line.size()) == 0;
+  };
   ++lookups_;
-  if (place->slot == slot && place->size == line.size() && place->line != nullptr &&
-      std::memcmp(place->line, line.data(), line.size()) == 0) {
+  if (holds(place[0])) {
     found = true;
-    ++found_;
+  } else if (holds(place[1])) {
+    std::swap(place[0], place[1]);
+    found = true;
+  } else {
+    place[1] = place[0];
   }
+  found_ += found ? 1 : 0;
   if (lookups_ == WINDOW) {
     // Found for fewer than one line in eight: the lines do not repeat.
     if (found_ * 8 < lookups_) resting_ = RESTING;

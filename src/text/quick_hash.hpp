@@ -37,7 +37,11 @@ inline uint64_t quick_hash(std::string_view text, uint64_t seed = 0) {
     const auto byte = [bytes](size_t i) { return uint64_t{static_cast<unsigned char>(bytes[i])}; };
     hash = (hash ^ (byte(0) | byte(size / 2) << 8 | byte(size - 1) << 16)) * MULTIPLIER;
   }
-  return hash ^ hash >> 29;
+  // Every bit of the words reaches every bit of the result, the low ones
+  // that index a table among them (splitmix64's finaliser).
+  hash = (hash ^ hash >> 30) * 0xbf58476d1ce4e5b9u;
+  hash = (hash ^ hash >> 27) * 0x94d049bb133111ebu;
+  return hash ^ hash >> 31;
 }
 
 }  // namespace regscope

@@ -12,14 +12,12 @@ namespace regscope {
 
 static_assert(VALUE_RULES.size() <= 24, "KeyFacts::value_rules holds every rule");
 
-FieldLineColorizer::FieldLineColorizer(const StyleSettings& settings)
-    : settings_(settings), table_(TABLE_SIZE), older_(TABLE_SIZE / 2) {}
+FieldLineColorizer::FieldLineColorizer(const StyleSettings& settings) : settings_(settings) {}
 
 void FieldLineColorizer::learn(KeyFacts& facts, std::string_view key) const {
   const auto opening = [this](const TextStyle& style) {
     return settings_.color ? opening_sequence(style, settings_.truecolor) : std::string();
   };
-  facts.learnt = true;
   facts.key = key;
   facts.lower_key = to_lower(key);
   facts.key_opening = opening(key_style(facts.lower_key));
@@ -48,17 +46,29 @@ const FieldLineColorizer::KeyFacts& FieldLineColorizer::facts(std::string_view k
     learn(unkept_, key);
     return unkept_;
   }
-  // Two places a key may be in, so that two keys meeting at one place do
-  // not push each other out: a key new to both takes the older one's.
-  const size_t set = quick_hash(key) & (TABLE_SIZE / 2 - 1);
-  for (size_t way = 0; way < 2; ++way) {
-    const KeyFacts& entry = table_[set * 2 + way];
-    if (entry.learnt && entry.key == key) return entry;
+  if (slots_.empty()) slots_.resize(SLOTS);
+  size_t slot = quick_hash(key) & (SLOTS - 1);
+  for (; slots_[slot] != 0; slot = (slot + 1) & (SLOTS - 1)) {
+    const KeyFacts& known = kept_[slots_[slot] - 1];
+    if (known.key == key) return known;
   }
-  KeyFacts& entry = table_[set * 2 + older_[set]];
-  older_[set] ^= 1;
-  learn(entry, key);
-  return entry;
+  if (kept_.size() == MOST_KEPT_KEYS) {
+    learn(unkept_, key);
+    return unkept_;
+  }
+  learn(kept_.emplace_back(), key);
+  slots_[slot] = static_cast<uint16_t>(kept_.size());
+  return kept_.back();
+}
+
+const std::string& FieldLineColorizer::opening_of(const TextStyle& style) {
+  for (const auto& [known, opening] : openings_) {
+    if (known == style) return opening;
+  }
+  return openings_
+      .emplace_back(style,
+                    settings_.color ? opening_sequence(style, settings_.truecolor) : std::string())
+      .second;
 }
 
 namespace {
@@ -77,16 +87,6 @@ void append_styled_without_escapes(std::string& out, std::string_view text,
 }
 
 }  // namespace
-
-const std::string& FieldLineColorizer::opening_of(const TextStyle& style) {
-  for (const auto& [known, opening] : openings_) {
-    if (known == style) return opening;
-  }
-  return openings_
-      .emplace_back(style,
-                    settings_.color ? opening_sequence(style, settings_.truecolor) : std::string())
-      .second;
-}
 
 bool FieldLineColorizer::append(std::string& out, std::string_view line) {
   const KeyColon found = find_key_colon(line);

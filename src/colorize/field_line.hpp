@@ -16,9 +16,8 @@ namespace regscope {
 
 // Rebuilds the field lines of one answer. An answer repeats a few keys on
 // most of its lines, so what is learnt about a key (its lower-cased form,
-// its style, which value rules can still apply) is kept in a table of
-// fixed size, found by a quick hash of the key's bytes: a key that the
-// table loses to another, or one longer than it keeps, is learnt again.
+// its style, which value rules can still apply) is kept, for a bounded
+// number of keys, and found by a quick hash of the key's bytes.
 class FieldLineColorizer {
  public:
   explicit FieldLineColorizer(const StyleSettings& settings);
@@ -34,7 +33,6 @@ class FieldLineColorizer {
 
  private:
   struct KeyFacts {
-    bool learnt = false;
     std::string key;  // as received: what the entry is for
     std::string lower_key;
     std::string key_opening;  // the key's opening sequence
@@ -55,12 +53,17 @@ class FieldLineColorizer {
   const KeyFacts& facts(std::string_view key);
   void learn(KeyFacts& facts, std::string_view key) const;
 
-  static constexpr size_t TABLE_SIZE = 256;       // a power of two
+  // Enough for every key of the registries' formats together; a hostile
+  // answer with ever new keys is coloured all the same, learning each.
+  static constexpr size_t MOST_KEPT_KEYS = 1024;
+  // A power of two, never half full.
+  static constexpr size_t SLOTS = 2 * MOST_KEPT_KEYS;
   static constexpr size_t LONGEST_KEPT_KEY = 64;  // longer keys are not kept
 
   const StyleSettings& settings_;
-  std::vector<KeyFacts> table_;
-  std::vector<uint8_t> older_;  // per pair of places, the one learnt first
+  std::vector<KeyFacts> kept_;
+  // Open addressing by the key's hash: the place in kept_ plus one, or 0.
+  std::vector<uint16_t> slots_;
   std::vector<std::pair<TextStyle, std::string>> openings_;
   KeyFacts unkept_;
 };

@@ -20,13 +20,12 @@ namespace regscope {
 std::span<const LinkPattern> link_patterns(Rir rir);
 
 // Lets a caller take linked text away in pieces while an answer is being
-// linked: once `out` holds at least `piece_bytes`, it is handed to `take` at
-// the next line end and emptied. Without `take`, nothing is handed over.
+// linked: once about `piece_bytes` are made, they are handed to `take` at
+// the next line end. Without `take`, nothing is handed over.
 struct LinkedPieceFlush {
   size_t piece_bytes = 0;
   std::function<void(std::string_view piece)> take;
 
-  bool wants(const std::string& out) const { return take && out.size() >= piece_bytes; }
   void hand_over(std::string& out) const {
     take(out);
     out.clear();

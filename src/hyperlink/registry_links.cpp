@@ -81,11 +81,12 @@ class AnswerLinker {
     }
   }
 
-  // Links one line; hands the piece over once it is large enough, at the
-  // start of the next line.
+  // Links one line; hands the piece over at the start of the next line
+  // once it is large enough with the lines that wait to be copied into it.
   size_t link(size_t line, size_t line_end, Rir rir) {
     const size_t next = lines_.link_line(piece_, line, line_end, rir);
-    if (flush_.wants(piece_) && next < text_.size()) {
+    if (flush_.take && next < text_.size() &&
+        piece_.size() + (next - lines_.copied()) >= flush_.piece_bytes) {
       lines_.copy_to(piece_, next);
       flush_.hand_over(piece_);
     }
@@ -136,11 +137,12 @@ std::string insert_registry_links(std::string text) {
 }
 
 std::string testing_only::insert_registry_links_section_by_section(std::string_view text) {
+  using testing_only::SectionSpan;
   if (!detect_rir(text)) return std::string(text);
   std::string lines(text);
   drop_carriage_returns_before_line_feeds(lines);
   std::string linked;
-  for (const SectionSpan& section : section_spans(lines)) {
+  for (const SectionSpan& section : testing_only::section_spans(lines)) {
     const std::string_view part(lines.data() + section.begin, section.end - section.begin);
     linked += section.rir ? testing_only::apply_link_patterns_one_by_one(part, *section.rir)
                           : std::string(part);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -312,6 +313,27 @@ TEST(InsertRegistryLinks, OneWalkLinksAsSectionsThenPatternsDo) {
       EXPECT_EQ(joined, expected) << answer.substr(0, 80) << ", pieces of " << piece_bytes;
     }
   }
+}
+
+// The text between the link and colour stages is never held whole: pieces
+// are handed over at about their size, however few links the lines hold.
+TEST(InsertRegistryLinks, HandsOverPiecesOfAboutTheirSize) {
+  std::string answer = "source: RIPE\n";
+  for (int i = 0; i < 20000; ++i) {
+    answer += i % 1000 == 0 ? "admin-c: AB1-RIPE\n" : "descr:          line without a link\n";
+  }
+  constexpr size_t PIECE_BYTES = 4096;
+  size_t largest = 0;
+  std::string joined;
+  ASSERT_TRUE(insert_registry_links_in_pieces(
+      answer,
+      [&](std::string_view piece) {
+        largest = std::max(largest, piece.size());
+        joined += piece;
+      },
+      PIECE_BYTES));
+  EXPECT_LE(largest, PIECE_BYTES + 200);
+  EXPECT_EQ(joined, testing_only::insert_registry_links_section_by_section(answer));
 }
 
 }  // namespace

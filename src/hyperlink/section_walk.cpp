@@ -54,7 +54,7 @@ void drop_carriage_returns_before_line_feeds(std::string& text) {
   text.resize(to);
 }
 
-std::vector<SectionSpan> section_spans(std::string_view text) {
+std::vector<testing_only::SectionSpan> testing_only::section_spans(std::string_view text) {
   SourceLines source_lines;
   std::vector<SectionSpan> sections;
   std::optional<Rir> current;

@@ -49,6 +49,11 @@ class SourceLines {
   size_t next_ = 0;
 };
 
+// Removes the "\r" before every "\n", in place.
+void drop_carriage_returns_before_line_feeds(std::string& text);
+
+namespace testing_only {
+
 // A section as a range of a text whose line ends are single "\n" (the last
 // line may lack one), so that no line is copied.
 struct SectionSpan {
@@ -62,13 +67,11 @@ struct SectionSpan {
 // five, such as "RIPE-NONAUTH", closes the current section.
 // White-space-only runs join the section after them. The last section, when
 // no "source:" line set its registry, takes the registry detected in it.
-// Empty when the text holds nothing but white space.
+// Empty when the text holds nothing but white space. Only tests and
+// fuzzers call it, as the reading that the program's one walk through the
+// lines (registry_links.cpp), which cuts the same sections as it goes, is
+// held to.
 std::vector<SectionSpan> section_spans(std::string_view text);
-
-// Removes the "\r" before every "\n", in place.
-void drop_carriage_returns_before_line_feeds(std::string& text);
-
-namespace testing_only {
 
 struct RirSection {
   std::string text;        // whole lines, each ended by "\n"

@@ -17,7 +17,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format tmux ccache
   dpkg-dev file man-db zsh fish
-  python3-jsonschema
+  python3-jsonschema jq
   microsocks tinyproxy
 )
 # Only the fuzzers need them: libFuzzer comes with clang.
@@ -26,7 +26,7 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # with, GNU time for peak memory.
 BENCH_PACKAGES=(whois time)
 
-JOBS="$(nproc 2>/dev/null || echo 2)"
+JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 # Clones and worktrees of the project reuse each other's compiled objects.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
 
@@ -38,7 +38,10 @@ ensure_packages() {
   local missing=()
   local pkg
   for pkg in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+    # Installed, if perhaps with triggers still to run (as while another
+    # apt-get installs a manual page and man-db's trigger waits).
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null |
+      grep -Eq '^install ok (installed|triggers-pending|triggers-awaited)$'; then
       missing+=("$pkg")
     fi
   done
@@ -46,8 +49,8 @@ ensure_packages() {
   log "installing: ${missing[*]}"
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  "${sudo[@]}" apt-get update -qq >&2
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
 
 # configure DIR [cmake args...]: configure once, re-run when args change.
@@ -61,9 +64,11 @@ configure() {
   fi
 }
 
+# The build's progress goes to standard error: standard output is the
+# program's (`./dev.sh run --json example.com | jq .`).
 build() {
   local dir="$1"; shift
-  cmake --build "$dir" --parallel "$JOBS" "$@"
+  cmake --build "$dir" --parallel "$JOBS" "$@" >&2
 }
 
 # The same configuration as the tests, so switching between them rebuilds
@@ -82,8 +87,10 @@ run_tests() {
   ctest --test-dir "$dir" --output-on-failure --parallel "$JOBS" --timeout 180
 }
 
+# The program with its manual page and completions (build/regscope.1,
+# build/completions/), as an install has them.
 cmd_run() {
-  build_release
+  build_release regscope regscope_docs_written
   exec "$ROOT/build/regscope" "$@"
 }
 
@@ -123,74 +130,12 @@ bench_e2e() {
     "$ROOT/build/regscope_fixture_server" "$@"
 }
 
-# An offline tour: fixture servers on loopback play IANA, a registry, RADB,
-# the BGP information service, a rendering-capable server and (over HTTP)
-# IANA's RDAP bootstrap registry with one RDAP registry, with the answers
-# in demo/, and regscope asks them through the REGSCOPE_*_HOST and
-# REGSCOPE_RDAP_BOOTSTRAP overrides, keeping its cache in a folder of the
-# demo's own. Each server listens on a port of its own but IANA, which
-# shares the registry's: a referred registry is asked on IANA's port.
+# An offline tour against fixture servers on loopback (demo/demo.sh); with
+# --shell [MINUTES], the servers alone, kept up for a shell to use: the
+# `export` lines that point regscope at them go to standard output.
 cmd_demo() {
   build_release regscope regscope_fixture_server
-  # Global: the exit trap runs after this function has returned.
-  DEMO_PIDS=()
-  DEMO_DIR="$(mktemp -d)"
-  trap 'kill "${DEMO_PIDS[@]}" 2>/dev/null; rm -rf "$DEMO_DIR"' EXIT
-  local work="$DEMO_DIR"
-  serve() { # serve NAME [SERVER OPTIONS] FILE: starts a server, NAME holds ADDRESS:PORT
-    local name="$1"; shift
-    "$ROOT/build/regscope_fixture_server" "$@" >"$work/$name" &
-    DEMO_PIDS+=($!)
-    local _
-    for _ in $(seq 50); do [ -s "$work/$name" ] && break; sleep 0.1; done
-  }
-  host() { local endpoint; endpoint="$(cat "$work/$1")"; echo "${endpoint%:*}"; }
-  port() { local endpoint; endpoint="$(cat "$work/$1")"; echo "${endpoint##*:}"; }
-
-  serve registry --answer-for 198.51.100.0/24 "$ROOT/demo/registry-no-data.txt" \
-    "$ROOT/demo/registry-route.txt"
-  # Nothing listens on 127.255.0.0/16: the fixture servers keep to
-  # 127.1-254.x.y, the machine's own services to 127.0.x.y.
-  local unreachable=127.255.0.43
-  printf '%% IANA WHOIS server (demonstration)\n\nrefer:        %s\n' "$(host registry)" >"$work/iana.txt"
-  printf '%% IANA WHOIS server (demonstration)\n\nrefer:        %s\n' "$unreachable" \
-    >"$work/iana-unreachable.txt"
-  # A TLD whose registry runs no WHOIS server: IANA's whois: line is empty.
-  printf '%% IANA WHOIS server (demonstration)\n\ndomain:       DEV\n\nwhois:\n\nstatus:       ACTIVE\n' \
-    >"$work/iana-rdap-only.txt"
-  serve iana --port "$(port registry)" --answer-for example.net "$work/iana-unreachable.txt" \
-    --answer-for example.dev "$work/iana-rdap-only.txt" "$work/iana.txt"
-  serve rdap --http "$ROOT/demo/rdap"
-  serve radb "$ROOT/demo/radb-route.txt"
-  serve bgp "$ROOT/demo/bgp-table.txt"
-  serve rendering --capabilities "X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true images=png" \
-    "$ROOT/demo/markdown-answer.md"
-  local regscope="$ROOT/build/regscope"
-  export REGSCOPE_IANA_HOST REGSCOPE_RADB_HOST REGSCOPE_BGPTOOLS_HOST REGSCOPE_RDAP_BOOTSTRAP \
-    XDG_CACHE_HOME
-  REGSCOPE_RDAP_BOOTSTRAP="$(cat "$work/rdap")/bootstrap/"
-  XDG_CACHE_HOME="$work/cache"
-  REGSCOPE_IANA_HOST="$(cat "$work/iana")"
-  REGSCOPE_RADB_HOST="$(cat "$work/radb")"
-  REGSCOPE_BGPTOOLS_HOST="$(cat "$work/bgp")"
-
-  # Pictures are drawn from the top-left corner of the screen: start there.
-  [ -t 1 ] && clear
-  local rendering=(-s "$(host rendering)" -p "$(port rendering)")
-  log "regscope --markdown --images ${rendering[*]} AS64496"
-  "$regscope" --markdown --images "${rendering[@]}" AS64496
-  log "regscope -v 192.0.2.0/24   (IANA refers to the registry)"
-  "$regscope" -v 192.0.2.0/24
-  log "regscope -v 198.51.100.0/24   (the registry has no data: RADB is asked)"
-  "$regscope" -v 198.51.100.0/24
-  log "regscope --bgptools 192.0.2.1"
-  "$regscope" --bgptools 192.0.2.1
-  log "regscope --mtf 192.0.2.0/24"
-  "$regscope" --mtf 192.0.2.0/24
-  log "regscope -v example.dev   (IANA names no WHOIS server: RDAP answers)"
-  "$regscope" -v example.dev
-  log "regscope example.net   (IANA refers to a registry that does not answer)"
-  "$regscope" example.net || log "exit status $?"
+  exec "$ROOT/demo/demo.sh" "$ROOT/build/regscope" "$ROOT/build/regscope_fixture_server" "$@"
 }
 
 # The Debian package, built as a packager would: Release, no tests.
@@ -443,6 +388,10 @@ usage: ./dev.sh COMMAND [ARGS...]
   bench --e2e [ROUNDS] [SIZES_MIB...]
                   time the program beside Debian's whois on large answers
   demo            an offline tour against fixture servers on loopback
+  demo --shell [MINUTES]
+                  those servers alone, kept up (default 30 minutes, Ctrl-C
+                  stops them); prints the export lines that point a shell
+                  at them, to try every example of the README
   package         build the Debian package (build-package/regscope_VERSION_ARCH.deb)
   fuzz [SECONDS [FLAGS...]]
                   build the libFuzzer targets with clang and run each (default 60s)

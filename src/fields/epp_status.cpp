@@ -1,5 +1,6 @@
 #include "fields/epp_status.hpp"
 
+#include "fields/field_values.hpp"
 #include "text/ascii.hpp"
 #include "text/text.hpp"
 
@@ -26,8 +27,13 @@ std::optional<std::string> epp_status(std::string_view text) {
   if (wanted.empty()) return std::nullopt;
   // RDAP writes EPP's "ok" as "active".
   if (wanted == "active") return std::string("ok");
-  for (const std::string_view code : EPP_STATUS_CODES) {
-    if (letters(code) == wanted) return std::string(code);
+  static const auto spelled = [] {
+    std::array<std::string, EPP_STATUS_CODES.size()> all;
+    for (size_t i = 0; i < all.size(); ++i) all[i] = letters(EPP_STATUS_CODES[i]);
+    return all;
+  }();
+  for (size_t i = 0; i < spelled.size(); ++i) {
+    if (spelled[i] == wanted) return std::string(EPP_STATUS_CODES[i]);
   }
   return std::nullopt;
 }
@@ -42,6 +48,16 @@ std::optional<std::string> whois_status(std::string_view value) {
   }
   if (auto code = epp_status(trimmed); code && letters(trimmed) != "active") return code;
   return std::string(trimmed);
+}
+
+std::vector<std::string> whois_statuses(std::string_view value) {
+  std::vector<std::string> codes;
+  if (value.find(',') != std::string_view::npos) {
+    codes = every_piece(comma_pieces(value), epp_status);
+    if (!codes.empty()) return codes;
+  }
+  if (auto status = whois_status(value)) codes.push_back(std::move(*status));
+  return codes;
 }
 
 }  // namespace regscope

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace regscope {
 
@@ -44,5 +45,10 @@ std::optional<std::string> epp_status(std::string_view text);
 // https://icann.org/epp#ok"), else the value as written, trimmed; none when
 // empty.
 std::optional<std::string> whois_status(std::string_view value);
+
+// The statuses of a WHOIS status value: each EPP code of a list
+// ("clientUpdateProhibited,clientDeleteProhibited"), else whois_status's
+// one value.
+std::vector<std::string> whois_statuses(std::string_view value);
 
 }  // namespace regscope

@@ -2,12 +2,17 @@
 
 // Where each field stands in a WHOIS answer: one table of key spellings per
 // field, for every registry format at once (ICANN's labels, the regional
-// registries' RPSL keys, the ccTLD registries' own).
+// registries' RPSL keys, the ccTLD registries' own), and the tables of the
+// rules that go with them: which paragraphs of an answer are another
+// object's, which keys name a registrar whose handle the answer gives.
 //
 // A spelling is matched against the answer's entries (whois_entries.hpp),
 // whose keys are normalised ("Created on......" is "created on",
-// "[Name Server]" is "name server"):
-//   "key"          a "key: value" line, under any heading;
+// "[Name Server]" is "name server", "ns_name_01" is "ns name",
+// "Servidores de nombre (Domain servers)" is "servidores de nombre" with
+// the note "domain servers", which matches as well):
+//   "key"          a "key: value" line, under any heading, or a line without
+//                  a colon that reads "key<TAB>value";
 //   "heading/key"  a "key: value" line under that heading;
 //   "heading/"     a line without a key under that heading;
 //   "~phrase"      a line (comments too) starting with the phrase, in any
@@ -24,10 +29,11 @@ namespace regscope {
 // How a value becomes the field's value (field_values.hpp).
 enum class ValueKind {
   Text,          // text_value
+  Registrar,     // text_value; a handle gives way to the name its own block gives
   DomainName,    // domain_value
   Date,          // parse_registry_date
-  Host,          // host_value; the field is a list
-  Status,        // whois_status; the field is a list
+  Host,          // host_values; the field is a list
+  Status,        // whois_statuses; the field is a list
   Dnssec,        // dnssec_value
   Email,         // email_value
   Phone,         // phone_value
@@ -43,13 +49,23 @@ enum class Pick {
   LastLine,       // the last line: ARIN lists the most specific network last
 };
 
+// Which lines a field may be read from.
+enum class Scope {
+  Any,
+  // The paragraph of the network or AS number object, so that a route or a
+  // contact after it lends it nothing.
+  ObjectParagraph,
+  // The domain's own lines: not those of a contact, a registrar or a set of
+  // name servers in a paragraph of its own (OBJECT_KEYS), whose dates are
+  // not the domain's.
+  Domain,
+};
+
 struct FieldSpellings {
   std::string_view path;  // the member of "fields": "expires", "network/name"
   ObjectKind kind;        // asked for when the query names such an object
   bool every_kind;        // asked for whatever the query names
-  // Only from the paragraph of the network or AS number object, so that a
-  // route or a contact after it lends it nothing.
-  bool object_paragraph;
+  Scope scope;
   ValueKind value;
   Pick pick;
   std::span<const std::string_view> spellings;
@@ -57,117 +73,209 @@ struct FieldSpellings {
 
 namespace spellings {
 
-inline constexpr std::string_view NAME[] = {"domain name",  "domain",  "domainname",
-                                            "domain name/", "domain/", "domain name (ascii)"};
+inline constexpr std::string_view NAME[] = {
+    "domain name",
+    "domain",
+    "domainname",
+    "domain name/",
+    "domain/",
+    "domain/name",
+    "domain information/domain name",
+    "nombre de dominio",
+    "nome de domínio",
+    "ドメイン名",
+    "도메인이름",
+    "域名",
+};
+
+// Lines that start another record than the domain's, as old thin
+// registries put before it ("Server Name: EXAMPLE.COM.SPAM.NET"): with the
+// NAME spellings, they divide an answer into records.
+inline constexpr std::string_view RECORD_START[] = {"server name"};
+
 inline constexpr std::string_view REGISTRAR[] = {
     "registrar",
     "registrar name",
     "sponsoring registrar",
     "registrar organization",
+    "registrar organisation",
+    "registrar organization name",
     "sponsoring registrar organization",
+    "registrar company",
     "registrar/organization",
     "registrar/organisation",
+    "registrar/organization name",
+    "registrar/organisation name",
+    "registrar/org",
     "registrar/name",
+    "registrar/registrar name",
     "registrar/",
     "current registrar",
     "current registar",
     "authorized agency",
     "registration service provider",
+    "registration service provider/name",
     "registration service provided by",
     "registrar of record",
+    "registered through",
     "record maintained by",
+    "registrador",
+    "agente registrador",
+    "注册商",
+    "注册服务机构",
 };
+
+// Under a registrar's own paragraph ("registrar: FAJN-0002" then "Name:
+// ..."), the keys that give its name, best first.
+inline constexpr std::string_view REGISTRAR_NAME[] = {
+    "organization", "organisation", "organization name", "org name",
+    "org",          "name",         "registrar name",
+};
+
 inline constexpr std::string_view REGISTRAR_IANA_ID[] = {
     "registrar iana id", "sponsoring registrar iana id", "registrar/iana id"};
+
 inline constexpr std::string_view CREATED[] = {
     "creation date",
     "created",
     "created on",
     "created date",
-    "create date",
     "created at",
+    "create date",
+    "creation",
     "creation time",
+    "date created",
+    "date registered",
     "registered",
     "registered on",
+    "registered at",
     "registered date",
     "registration date",
     "registration time",
     "record created",
     "record created on",
+    "record creation date",
     "domain record activated",
     "domain registration date",
+    "domain registered",
     "domain create date",
     "domain created",
+    "domain created on",
+    "domain dateregistered",
     "domain name commencement date",
     "commencement date",
     "activated on",
     "activation date",
     "first registration date",
     "first registration date/",
+    "registration date/",
+    "relevant dates/registered on",
+    "relevant dates/registered",
     "fecha de creacion",
     "fecha de creación",
     "fecha de registro",
+    "fecha de alta",
+    "data de criação",
+    "data de registo",
     "登録年月日",
-    "relevant dates/registered on",
+    "등록일",
+    "注册时间",
+    "注册日期",
     "~record created on",
+    "~record created",
     "~created on",
+    "~registered on",
 };
+
 inline constexpr std::string_view UPDATED[] = {
     "updated date",
     "updated",
+    "updated on",
     "last updated",
     "last updated on",
     "last updated date",
     "last update",
-    "last-update",
-    "last-updated",
     "last modified",
-    "last-modified",
+    "last modified date",
     "modified",
     "modified date",
+    "modification date",
     "changed",
     "last changed",
     "update date",
     "domain last updated date",
+    "domain datelastmodified",
     "record last updated on",
+    "record last updated",
+    "record last modified",
+    "domain record last updated",
+    "relevant dates/last updated",
     "ultima actualizacion",
     "última actualización",
     "最終更新",
+    "更新时间",
+    "최근 정보 변경일",
     "~record last updated on",
 };
+
 inline constexpr std::string_view EXPIRES[] = {
     "registry expiry date",
     "registrar registration expiration date",
     "expiration date",
     "expiry date",
     "expiration time",
+    "expiration",
     "expires",
     "expires on",
     "expire",
     "expire date",
-    "expire-date",
     "expires at",
     "expiry",
-    "paid-till",
+    "expired",
+    "paid till",
+    "paid until",
+    "billed until",
+    "domain datebilleduntil",
     "renewal date",
     "renewal",
     "valid until",
     "validity",
     "domain expiration date",
     "domain expires",
+    "domain expiry date",
     "record expires on",
+    "record expires",
+    "record expired",
+    "record expiration date",
+    "record will expire on",
     "date of expiry",
+    "date of expiration",
     "exp date",
+    "relevant dates/expiry date",
+    "relevant dates/renewal date",
     "fecha de vencimiento",
     "fecha de expiracion",
     "fecha de expiración",
+    "vencimiento",
+    "data de expiração",
+    "data de validade",
     "有効期限",
+    "사용 종료일",
+    "到期时间",
+    "过期时间",
+    // JPRS: "[State] Connected (2025/05/31)" says until when.
+    "state",
+    "状態",
     "~record expires on",
+    "~record expires",
     "~expires on",
 };
+
 inline constexpr std::string_view STATUS[] = {
-    "domain status",        "status", "registration status",
-    "registration status/", "state",  "domain state"};
+    "domain status", "status",       "registration status", "registration status/",
+    "state",         "domain state", "epp status",          "flags/",
+};
+
 inline constexpr std::string_view NAMESERVERS[] = {
     "name server",
     "name servers",
@@ -175,32 +283,62 @@ inline constexpr std::string_view NAMESERVERS[] = {
     "nameservers",
     "nserver",
     "ns",
+    "ns name",
     "dns",
+    "dns server",
+    "dns servers",
     "host name",
     "hostname",
+    "name server hostname",
+    "name server host",
+    "name server name",
     "domain nameservers",
+    "domain name servers",
+    "domain name server",
     "domain servers",
+    "domain server",
     "primary server",
     "secondary server",
+    "primary server hostname",
+    "secondary server hostname",
+    "primary name server",
+    "secondary name server",
+    "servidores de nombre",
+    "servidor de nombres",
+    "servidores dns",
     "name server/",
     "name servers/",
     "nameserver/",
     "nameservers/",
     "nameservers/hostname",
+    "nservers/",
+    "nservers/nserver",
     "domain nameservers/",
+    "domain name servers/",
     "domain servers/",
     "domain servers in listed order/",
     "name servers information/",
+    "name server information/",
+    "nameserver information/",
+    "name servers in the listed order/",
     "dns/",
     "dns servers/",
-    "name servers in the listed order/",
-    "ネームサーバ",
+    "servidores de nombre/",
+    "servidor(es) de nombres de dominio/",
+    "servidores dns/",
+    "primary name server/",
+    "secondary name server/",
     "primary name server/host name",
     "secondary name server/host name",
+    "ネームサーバ",
+    "네임서버",
+    "域名服务器",
 };
-inline constexpr std::string_view DNSSEC[] = {"dnssec", "dnssec status", "dnssec/"};
+
+inline constexpr std::string_view DNSSEC[] = {"dnssec", "dnssec status", "dnssec/",
+                                              "domain signed"};
 inline constexpr std::string_view ABUSE_EMAIL[] = {
-    "registrar abuse contact email", "abuse-mailbox",        "orgabuseemail", "abuse email",
+    "registrar abuse contact email", "abuse mailbox",        "orgabuseemail", "abuse email",
     "abuse contact email",           "~% abuse contact for",
 };
 inline constexpr std::string_view ABUSE_PHONE[] = {"registrar abuse contact phone", "orgabusephone",
@@ -217,69 +355,75 @@ inline constexpr std::string_view REGISTRANT_ORGANIZATION[] = {
 };
 inline constexpr std::string_view REGISTRANT_COUNTRY[] = {
     "registrant country", "registrant country code", "registrant/country"};
-
 inline constexpr std::string_view NETWORK_RANGE[] = {"inetnum", "inet6num", "netrange"};
 inline constexpr std::string_view NETWORK_CIDR[] = {"cidr"};
 inline constexpr std::string_view NETWORK_NAME[] = {"netname"};
 inline constexpr std::string_view NETWORK_TYPE[] = {"nettype", "status"};
 inline constexpr std::string_view COUNTRY[] = {"country"};
 inline constexpr std::string_view NETWORK_PARENT[] = {"parent"};
-inline constexpr std::string_view ORGANIZATION[] = {"org-name", "orgname", "owner"};
-inline constexpr std::string_view AUTNUM_RANGE[] = {"aut-num", "asnumber"};
-inline constexpr std::string_view AUTNUM_NAME[] = {"as-name", "asname"};
+inline constexpr std::string_view ORGANIZATION[] = {"org name", "orgname", "owner"};
+inline constexpr std::string_view AUTNUM_RANGE[] = {"aut num", "asnumber"};
+inline constexpr std::string_view AUTNUM_NAME[] = {"as name", "asname"};
 
 }  // namespace spellings
+
+// The first key of a paragraph that is another object than the domain: a
+// contact, a registrar, a set of name servers or keys.
+inline constexpr std::string_view OBJECT_KEYS[] = {
+    "contact", "person", "role",          "nic hdl",      "nsset",        "keyset", "registrar",
+    "holder",  "mntner", "domain holder", "organisation", "organization", "org",
+};
 
 // Every field of a WHOIS answer. The range rows come first: the other
 // network and AS number fields look in the paragraph they were found in.
 inline constexpr FieldSpellings WHOIS_FIELD_SPELLINGS[] = {
-    {"network", ObjectKind::Network, false, false, ValueKind::AddressRange, Pick::LastLine,
+    {"network", ObjectKind::Network, false, Scope::Any, ValueKind::AddressRange, Pick::LastLine,
      spellings::NETWORK_RANGE},
-    {"network/cidr", ObjectKind::Network, false, true, ValueKind::Cidr, Pick::FirstLine,
-     spellings::NETWORK_CIDR},
-    {"network/name", ObjectKind::Network, false, true, ValueKind::Text, Pick::FirstLine,
-     spellings::NETWORK_NAME},
-    {"network/type", ObjectKind::Network, false, true, ValueKind::Text, Pick::FirstLine,
-     spellings::NETWORK_TYPE},
-    {"network/country", ObjectKind::Network, false, true, ValueKind::Text, Pick::FirstLine,
-     spellings::COUNTRY},
-    {"network/parent", ObjectKind::Network, false, true, ValueKind::Text, Pick::FirstLine,
-     spellings::NETWORK_PARENT},
-    {"network/organization", ObjectKind::Network, false, false, ValueKind::Text,
+    {"network/cidr", ObjectKind::Network, false, Scope::ObjectParagraph, ValueKind::Cidr,
+     Pick::FirstLine, spellings::NETWORK_CIDR},
+    {"network/name", ObjectKind::Network, false, Scope::ObjectParagraph, ValueKind::Text,
+     Pick::FirstLine, spellings::NETWORK_NAME},
+    {"network/type", ObjectKind::Network, false, Scope::ObjectParagraph, ValueKind::Text,
+     Pick::FirstLine, spellings::NETWORK_TYPE},
+    {"network/country", ObjectKind::Network, false, Scope::ObjectParagraph, ValueKind::Text,
+     Pick::FirstLine, spellings::COUNTRY},
+    {"network/parent", ObjectKind::Network, false, Scope::ObjectParagraph, ValueKind::Text,
+     Pick::FirstLine, spellings::NETWORK_PARENT},
+    {"network/organization", ObjectKind::Network, false, Scope::Any, ValueKind::Text,
      Pick::FirstSpelling, spellings::ORGANIZATION},
-    {"autnum", ObjectKind::Autnum, false, false, ValueKind::AsRange, Pick::FirstSpelling,
+    {"autnum", ObjectKind::Autnum, false, Scope::Any, ValueKind::AsRange, Pick::FirstSpelling,
      spellings::AUTNUM_RANGE},
-    {"autnum/name", ObjectKind::Autnum, false, true, ValueKind::Text, Pick::FirstLine,
-     spellings::AUTNUM_NAME},
-    {"autnum/country", ObjectKind::Autnum, false, true, ValueKind::Text, Pick::FirstLine,
-     spellings::COUNTRY},
-    {"autnum/organization", ObjectKind::Autnum, false, false, ValueKind::Text, Pick::FirstSpelling,
-     spellings::ORGANIZATION},
-    {"name", ObjectKind::Domain, false, false, ValueKind::DomainName, Pick::FirstLine,
+    {"autnum/name", ObjectKind::Autnum, false, Scope::ObjectParagraph, ValueKind::Text,
+     Pick::FirstLine, spellings::AUTNUM_NAME},
+    {"autnum/country", ObjectKind::Autnum, false, Scope::ObjectParagraph, ValueKind::Text,
+     Pick::FirstLine, spellings::COUNTRY},
+    {"autnum/organization", ObjectKind::Autnum, false, Scope::Any, ValueKind::Text,
+     Pick::FirstSpelling, spellings::ORGANIZATION},
+    {"name", ObjectKind::Domain, false, Scope::Any, ValueKind::DomainName, Pick::FirstLine,
      spellings::NAME},
-    {"registrar", ObjectKind::Domain, false, false, ValueKind::Text, Pick::FirstLine,
+    {"registrar", ObjectKind::Domain, false, Scope::Any, ValueKind::Registrar, Pick::FirstLine,
      spellings::REGISTRAR},
-    {"registrar_iana_id", ObjectKind::Domain, false, false, ValueKind::Text, Pick::FirstLine,
+    {"registrar_iana_id", ObjectKind::Domain, false, Scope::Any, ValueKind::Text, Pick::FirstLine,
      spellings::REGISTRAR_IANA_ID},
-    {"created", ObjectKind::Domain, false, false, ValueKind::Date, Pick::FirstLine,
+    {"created", ObjectKind::Domain, false, Scope::Domain, ValueKind::Date, Pick::FirstLine,
      spellings::CREATED},
-    {"updated", ObjectKind::Domain, false, false, ValueKind::Date, Pick::FirstLine,
+    {"updated", ObjectKind::Domain, false, Scope::Domain, ValueKind::Date, Pick::FirstLine,
      spellings::UPDATED},
-    {"expires", ObjectKind::Domain, false, false, ValueKind::Date, Pick::FirstLine,
+    {"expires", ObjectKind::Domain, false, Scope::Domain, ValueKind::Date, Pick::FirstLine,
      spellings::EXPIRES},
-    {"status", ObjectKind::Domain, false, false, ValueKind::Status, Pick::FirstLine,
+    {"status", ObjectKind::Domain, false, Scope::Any, ValueKind::Status, Pick::FirstLine,
      spellings::STATUS},
-    {"nameservers", ObjectKind::Domain, false, false, ValueKind::Host, Pick::FirstLine,
+    {"nameservers", ObjectKind::Domain, false, Scope::Any, ValueKind::Host, Pick::FirstLine,
      spellings::NAMESERVERS},
-    {"dnssec", ObjectKind::Domain, false, false, ValueKind::Dnssec, Pick::FirstLine,
+    {"dnssec", ObjectKind::Domain, false, Scope::Any, ValueKind::Dnssec, Pick::FirstLine,
      spellings::DNSSEC},
-    {"registrant_organization", ObjectKind::Domain, false, false, ValueKind::Text, Pick::FirstLine,
-     spellings::REGISTRANT_ORGANIZATION},
-    {"registrant_country", ObjectKind::Domain, false, false, ValueKind::Text, Pick::FirstLine,
+    {"registrant_organization", ObjectKind::Domain, false, Scope::Any, ValueKind::Text,
+     Pick::FirstLine, spellings::REGISTRANT_ORGANIZATION},
+    {"registrant_country", ObjectKind::Domain, false, Scope::Any, ValueKind::Text, Pick::FirstLine,
      spellings::REGISTRANT_COUNTRY},
-    {"abuse_email", ObjectKind::Domain, true, false, ValueKind::Email, Pick::FirstLine,
+    {"abuse_email", ObjectKind::Domain, true, Scope::Any, ValueKind::Email, Pick::FirstLine,
      spellings::ABUSE_EMAIL},
-    {"abuse_phone", ObjectKind::Domain, true, false, ValueKind::Phone, Pick::FirstLine,
+    {"abuse_phone", ObjectKind::Domain, true, Scope::Any, ValueKind::Phone, Pick::FirstLine,
      spellings::ABUSE_PHONE},
 };
 

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "text/ascii.hpp"
@@ -96,7 +97,34 @@ std::optional<uint32_t> as_number(std::string_view text) {
   return number;
 }
 
+// Whether a lower-case value is PLACEHOLDER_VALUES' or nothing but
+// punctuation.
+bool is_placeholder(std::string_view lower) {
+  constexpr std::string_view AROUND = "()[]<>.,;:!'\"* ";
+  while (!lower.empty() && AROUND.find(lower.front()) != lower.npos) lower.remove_prefix(1);
+  while (!lower.empty() && AROUND.find(lower.back()) != lower.npos) lower.remove_suffix(1);
+  if (lower.empty()) return true;
+  for (const std::string_view placeholder : PLACEHOLDER_VALUES) {
+    if (lower == placeholder) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+std::vector<std::string_view> comma_pieces(std::string_view value) {
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  while (true) {
+    const size_t comma = value.find(',', start);
+    if (comma == std::string_view::npos) {
+      pieces.push_back(value.substr(start));
+      return pieces;
+    }
+    pieces.push_back(value.substr(start, comma - start));
+    start = comma + 1;
+  }
+}
 
 std::optional<std::string> text_value(std::string_view value) {
   const std::string_view trimmed = trim(value);
@@ -106,6 +134,7 @@ std::optional<std::string> text_value(std::string_view value) {
   for (const std::string_view phrase : WITHHELD_PHRASES) {
     if (contains(lower, phrase)) return std::nullopt;
   }
+  if (is_placeholder(lower)) return std::nullopt;
   return std::string(trimmed);
 }
 
@@ -130,7 +159,36 @@ std::optional<std::string> domain_value(std::string_view value) {
 std::optional<std::string> host_value(std::string_view value) {
   auto name = domain_value(value);
   if (!name || name->find('.') == std::string::npos || is_address(*name)) return std::nullopt;
+  // "not.defined." stands for no server.
+  std::string words = *name;
+  std::replace(words.begin(), words.end(), '.', ' ');
+  if (is_placeholder(words)) return std::nullopt;
   return name;
+}
+
+std::vector<std::string> host_values(std::string_view value) {
+  std::vector<std::string> hosts;
+  const auto words = split_whitespace(value);
+  // "example.pt NS ns4.example.com.", "example.pt. 86400 IN NS ns1.example.net."
+  for (size_t i = 0; i + 1 < words.size() && i < 5; ++i) {
+    if (words[i].size() == 2 && equals_ignoring_ascii_case(words[i], "ns")) {
+      if (auto host = host_value(words[i + 1])) hosts.push_back(std::move(*host));
+      return hosts;
+    }
+  }
+  if (value.find(',') != std::string_view::npos) {
+    for (const std::string_view piece : comma_pieces(value)) {
+      if (auto host = host_value(piece)) hosts.push_back(std::move(*host));
+    }
+    return hosts;
+  }
+  // Several hosts in a row, and nothing else: each is one.
+  if (words.size() > 1) {
+    hosts = every_piece(words, host_value);
+    if (!hosts.empty()) return hosts;
+  }
+  if (auto host = host_value(value)) hosts.push_back(std::move(*host));
+  return hosts;
 }
 
 std::optional<bool> dnssec_value(std::string_view value) {
@@ -198,14 +256,8 @@ std::optional<AddressRange> address_range_value(std::string_view value) {
 
 std::vector<std::string> cidr_values(std::string_view value) {
   std::vector<std::string> prefixes;
-  size_t start = 0;
-  while (start <= value.size()) {
-    const size_t comma = value.find(',', start);
-    const std::string_view piece =
-        value.substr(start, comma == std::string_view::npos ? value.npos : comma - start);
+  for (const std::string_view piece : comma_pieces(value)) {
     if (const auto prefix = parse_prefix(trim(piece))) prefixes.push_back(prefix_text(*prefix));
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
   }
   return prefixes;
 }

@@ -27,7 +27,51 @@ inline constexpr std::array<std::string_view, 10> WITHHELD_PHRASES = {
     "statutory masking",
 };
 
-// A name or other text: trimmed, not empty, not withheld, not a URL.
+// Values that stand for no value (compared whole, in lower case, without
+// the punctuation around them).
+inline constexpr std::array<std::string_view, 22> PLACEHOLDER_VALUES = {
+    "n/a",
+    "na",
+    "n.a",
+    "not applicable",
+    "none",
+    "null",
+    "nil",
+    "-",
+    "--",
+    "unknown",
+    "not set",
+    "not defined",
+    "undefined",
+    "no data",
+    "not specified",
+    "unspecified",
+    "empty",
+    "?",
+    "private",
+    "hidden",
+    "not shown",
+    "no information",
+};
+
+// The pieces of a value between its commas, as written.
+std::vector<std::string_view> comma_pieces(std::string_view value);
+
+// Each piece as `read` reads it ("ns1.example.net ns2.example.net", a
+// list of status codes), or nothing when one of them is not such a value.
+template <typename Read>
+std::vector<std::string> every_piece(const std::vector<std::string_view>& pieces, Read&& read) {
+  std::vector<std::string> values;
+  for (const std::string_view piece : pieces) {
+    auto value = read(piece);
+    if (!value) return {};
+    values.push_back(std::move(*value));
+  }
+  return values;
+}
+
+// A name or other text: trimmed, not empty, not withheld, not a
+// placeholder, not a URL.
 std::optional<std::string> text_value(std::string_view value);
 
 // A domain or host name as its A-label form in lower case, without a final
@@ -35,6 +79,12 @@ std::optional<std::string> text_value(std::string_view value);
 // a host, has no dot or is an address.
 std::optional<std::string> domain_value(std::string_view value);
 std::optional<std::string> host_value(std::string_view value);
+
+// The host names of a name-server value: its first word ("ns1.example.net
+// 192.0.2.1"), each host of a list ("ns1.example.net, ns2.example.net",
+// "ns1.example.net ns2.example.net"), or the host a zone-file line names
+// ("example.pt. IN NS ns1.example.net.").
+std::vector<std::string> host_values(std::string_view value);
 
 // "unsigned", "no", "signedDelegation", "yes"...; none for anything else.
 std::optional<bool> dnssec_value(std::string_view value);

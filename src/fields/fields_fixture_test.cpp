@@ -29,8 +29,9 @@ std::string decoded(const std::string& bytes) {
   return text ? text.value() : bytes;
 }
 
-JsonDocument whois_document(const std::string& file, ObjectKind kind) {
-  JsonDocument document("query", std::nullopt, "whois", kind);
+JsonDocument whois_document(const std::string& file, ObjectKind kind,
+                            const std::string& query = "query") {
+  JsonDocument document(query, std::nullopt, "whois", kind);
   document.add_whois_answer("192.0.2.1:43", "registry",
                             decoded(read_shared_fixture("whois/" + file).value_or("")));
   return document;
@@ -48,6 +49,7 @@ struct Pin {
   const char* file;  // whois/... or rdap/...
   ObjectKind kind;
   const char* fields;  // the members expected, as JSON; others may be there too
+  const char* query = "query";
 };
 
 // Read off each answer by eye.
@@ -98,7 +100,26 @@ const Pin PINS[] = {
      R"j({"name": "google.com.tr", "created": "2001-08-23", "expires": "2020-08-22",
          "nameservers": ["ns1.google.com", "ns2.google.com", "ns3.google.com", "ns4.google.com"]})j"},
     {"whois/iana-tld-com.txt", ObjectKind::Domain,
-     R"j({"name": "com", "created": "1985-01-01", "updated": "2012-02-15"})j"},
+     R"j({"name": "com", "created": "1985-01-01", "updated": "2012-02-15"})j", "com"},
+    // IANA's record of .live first, then the registry's and the
+    // registrar's of the name: the registry's dates, not IANA's.
+    {"whois/iana-chain-live.txt", ObjectKind::Domain,
+     R"j({"name": "nic.live", "created": "2015-04-27T22:04:24Z",
+         "expires": "2025-04-27T22:04:24Z", "updated": "2024-06-11T22:04:34Z",
+         "registrar": "Registry Operator acts as Registrar (9999)",
+         "status": ["serverTransferProhibited"],
+         "nameservers": ["v0n0.nic.live", "v0n1.nic.live", "v0n2.nic.live", "v0n3.nic.live",
+                         "v2n0.nic.live", "v2n1.nic.live"]})j",
+     "nic.live"},
+    {"whois/verisign-com.txt", ObjectKind::Domain,
+     R"j({"name": "google.com", "created": "1997-09-15T04:00:00Z"})j", "google.com"},
+    {"whois/nominet-uk.txt", ObjectKind::Domain,
+     R"j({"name": "google.co.uk", "created": "1999-02-14"})j", "google.co.uk"},
+    {"whois/kr-utf8.txt", ObjectKind::Domain,
+     R"j({"name": "google.kr", "created": "2007-03-02", "expires": "2015-03-02",
+         "registrar": "Whois Corp.(http://whois.co.kr)",
+         "nameservers": ["ns1.google.com", "ns2.google.com"]})j",
+     "google.kr"},
     {"whois/ripe-inetnum.txt", ObjectKind::Network,
      R"j({"network": {"start": "151.99.187.0", "end": "151.99.187.255", "name": "INTERBUSINESS",
                      "country": "IT", "type": "ASSIGNED PA"},
@@ -162,7 +183,7 @@ const Pin PINS[] = {
 JsonDocument document_of(const Pin& pin) {
   const std::string file = pin.file;
   if (starts_with(file, "rdap/")) return rdap_document(file.substr(5));
-  return whois_document(file.substr(6), pin.kind);
+  return whois_document(file.substr(6), pin.kind, pin.query);
 }
 
 TEST(FieldsOfRealAnswers, PinnedFields) {
@@ -170,6 +191,7 @@ TEST(FieldsOfRealAnswers, PinnedFields) {
   for (const Pin& pin : PINS) {
     const json expected = json::parse(pin.fields);
     const JsonDocument document = document_of(pin);
+    EXPECT_TRUE(document.holds_object()) << pin.file;
     const json& found = document.found().fields;
     for (const auto& [name, value] : expected.items()) {
       if (!value.is_object()) {
@@ -184,16 +206,14 @@ TEST(FieldsOfRealAnswers, PinnedFields) {
   }
 }
 
-TEST(FieldsOfRealAnswers, AnswersWithoutDataGiveNoDates) {
+TEST(FieldsOfRealAnswers, AnswersWithoutDataHoldNoObjectAndGiveNoFields) {
   REGSCOPE_REQUIRE_SHARED_FIXTURES();
-  for (const char* file :
-       {"verisign-com-nomatch.txt", "verisign-com-nomatch-2014.txt", "nominet-uk-nomatch.txt",
-        "pir-org-notfound.txt", "ua-notfound.txt", "denic-de-free.txt", "iana-nomatch.txt"}) {
+  for (const char* file : {"verisign-com-nomatch.txt", "verisign-com-nomatch-2014.txt",
+                           "nominet-uk-nomatch.txt", "pir-org-notfound.txt", "ua-notfound.txt",
+                           "denic-de-free.txt", "iana-nomatch.txt", "ripe-nomatch.txt"}) {
     const JsonDocument document = whois_document(file, ObjectKind::Domain);
-    const json& found = document.found().fields;
-    for (const char* member : {"created", "expires", "updated", "registrar", "nameservers"}) {
-      EXPECT_FALSE(found.contains(member)) << file << ": " << found.dump();
-    }
+    EXPECT_FALSE(document.holds_object()) << file;
+    EXPECT_EQ(document.found().fields, json::object()) << file;
   }
 }
 
@@ -242,13 +262,14 @@ void expect_sources_give_values(const JsonDocument& document, const std::string&
   const json& fields = document.found().fields;
   const json& sources = document.found().sources;
   auto check = [&](const std::string& path, const json& value, const json& source) {
-    const json& answer = document.answers().at(source.at("answer").get<size_t>());
+    const DocumentAnswer& answer = document.answers().at(source.at("answer").get<size_t>());
     if (source.contains("pointer")) {
-      EXPECT_TRUE(pointer_gives(answer.at("rdap"), source.at("pointer"), value))
+      ASSERT_TRUE(answer.rdap) << name << ": " << path;
+      EXPECT_TRUE(pointer_gives(*answer.rdap, source.at("pointer"), value))
           << name << ": " << path << " = " << value << " at " << source;
       return;
     }
-    const std::string text = answer.at("text").get<std::string>();
+    const std::string& text = answer.text;
     const auto lines = split_lines(text);
     const size_t line = source.at("line").get<size_t>();
     ASSERT_TRUE(line >= 1 && line <= lines.size()) << name << ": " << path;

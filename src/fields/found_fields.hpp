@@ -10,6 +10,9 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -18,9 +21,17 @@ namespace regscope {
 // What the query names, which decides the fields looked for.
 enum class ObjectKind { Domain, Network, Autnum };
 
+// A list holds no more: real records name a dozen name servers and
+// statuses at most, and a hostile answer of a million lines must not make
+// a document of a million items.
+inline constexpr size_t MAX_LIST_ITEMS = 1000;
+
 struct FoundFields {
   nlohmann::json fields = nlohmann::json::object();
   nlohmann::json sources = nlohmann::json::object();
+  // The values of each list by its path, so that a repeated value is known
+  // at once whatever the list's length.
+  std::unordered_map<std::string, std::unordered_set<std::string>> listed;
 };
 
 nlohmann::json line_source(size_t answer, size_t line);
@@ -30,9 +41,13 @@ nlohmann::json pointer_source(size_t answer, const std::string& pointer);
 void set_field(FoundFields& found, std::string_view path, nlohmann::json value,
                nlohmann::json source);
 
-// Appends to the list at `path` unless it already holds the value.
-void append_field(FoundFields& found, std::string_view path, nlohmann::json value,
+// Appends to the list at `path` unless it already holds the value or
+// MAX_LIST_ITEMS. False when it was not appended.
+bool append_field(FoundFields& found, std::string_view path, nlohmann::json value,
                   nlohmann::json source);
+
+// Whether the list at `path` holds MAX_LIST_ITEMS: reading more is no use.
+bool list_is_full(const FoundFields& found, std::string_view path);
 
 // Fills what `into` lacks from `from`: with a registry's answer first and a
 // registrar's after it, dates and the rest come from the registry, and

@@ -1,12 +1,36 @@
 #include "fields/json_document.hpp"
 
-#include <cstdio>
+#include <sstream>
 
+#include "fields/no_match.hpp"
 #include "fields/rdap_fields.hpp"
 #include "fields/whois_fields.hpp"
 #include "json/bounded_json.hpp"
+#include "json/json_output.hpp"
+#include "text/text.hpp"
 
 namespace regscope {
+namespace {
+
+// Whether a WHOIS answer holds the queried object: it gives a field of it
+// beyond a name and a status, or it does not say that it holds none.
+bool answer_holds_object(std::string_view text, const FoundFields& found) {
+  for (const auto& [name, value] : found.fields.items()) {
+    if (name != "name" && name != "status") return true;
+  }
+  if (says_not_found(text)) return false;
+  if (const auto status = found.fields.find("status"); status != found.fields.end()) {
+    for (const auto& item : *status) {
+      const std::string lower = to_lower(item.get<std::string>());
+      for (const std::string_view free : FREE_STATUSES) {
+        if (lower == free) return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 JsonDocument::JsonDocument(std::string query, std::optional<std::string> query_ascii,
                            std::string protocol, ObjectKind kind)
@@ -14,84 +38,75 @@ JsonDocument::JsonDocument(std::string query, std::optional<std::string> query_a
   if (query_ascii && *query_ascii != query_) query_ascii_ = std::move(query_ascii);
 }
 
-void JsonDocument::add_whois_answer(const std::string& server, std::string_view role,
-                                    std::string_view text) {
+void JsonDocument::add_whois_answer(std::string server, std::string_view role, std::string text) {
   const size_t index = answers_.size();
-  answers_.push_back({{"server", server}, {"role", role}, {"text", text}});
-  merge_fields(found_, whois_fields(text, kind_, index));
+  FoundFields fields = whois_fields(text, kind_, index, ascii_query());
+  // An answer that holds nothing lends no fields, not even the name it
+  // was asked for.
+  if (answer_holds_object(text, fields)) {
+    holds_object_ = true;
+    merge_fields(found_, fields);
+  }
+  answers_.push_back({std::move(server), std::string(role), std::move(text), std::nullopt});
 }
 
-bool JsonDocument::add_rdap_answer(const std::string& url, std::string_view role,
-                                   std::string_view body) {
+bool JsonDocument::add_rdap_answer(std::string url, std::string_view role, std::string_view body,
+                                   std::string_view asked_class) {
   // Within the bounds the lookup parsed it in, should a body ever come
   // here that it did not parse.
   auto parsed = parse_bounded_json(body);
   if (!parsed) return false;
   const size_t index = answers_.size();
-  merge_fields(found_, rdap_fields(parsed.value(), index));
-  answers_.push_back({{"server", url}, {"role", role}, {"rdap", std::move(parsed).value()}});
+  // A record is the object's: a server that holds none answers 404.
+  holds_object_ = true;
+  merge_fields(found_, rdap_fields(parsed.value(), index, asked_class));
+  answers_.push_back({std::move(url), std::string(role), {}, std::move(parsed).value()});
   return true;
 }
 
-std::string JsonDocument::text() const {
-  nlohmann::ordered_json document;
-  document["schema"] = JSON_SCHEMA_VERSION;
-  document["query"] = query_;
-  if (query_ascii_) document["query_ascii"] = *query_ascii_;
-  document["protocol"] = protocol_;
-  document["answers"] = answers_;
-  document["fields"] = found_.fields;
-  document["field_sources"] = found_.sources;
-  // Bytes that are not UTF-8 cannot come from a decoded answer or parsed
-  // JSON; should any slip through, they become U+FFFD, never a failure.
-  std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-  escape_terminal_controls(text);
-  text += '\n';
-  return text;
+void JsonDocument::write(std::ostream& out) const {
+  JsonOutput json(out);
+  json.raw("{\n  \"schema\": " + std::to_string(JSON_SCHEMA_VERSION) + ",\n  \"query\": ");
+  json.string(query_);
+  if (query_ascii_) {
+    json.raw(",\n  \"query_ascii\": ");
+    json.string(*query_ascii_);
+  }
+  json.raw(",\n  \"protocol\": ");
+  json.string(protocol_);
+  json.raw(holds_object_ ? ",\n  \"found\": true" : ",\n  \"found\": false");
+  json.raw(",\n  \"answers\": [");
+  for (size_t i = 0; i < answers_.size(); ++i) {
+    const DocumentAnswer& answer = answers_[i];
+    // The members in the order of their names, as before answers were
+    // written piece by piece.
+    json.raw(i == 0 ? "\n    {\n" : ",\n    {\n");
+    if (answer.rdap) {
+      json.raw("      \"rdap\": ");
+      json.value(*answer.rdap, 6);
+      json.raw(",\n");
+    }
+    json.raw("      \"role\": ");
+    json.string(answer.role);
+    json.raw(",\n      \"server\": ");
+    json.string(answer.server);
+    if (!answer.rdap) {
+      json.raw(",\n      \"text\": ");
+      json.string(answer.text);
+    }
+    json.raw("\n    }");
+  }
+  json.raw(answers_.empty() ? "],\n  \"fields\": " : "\n  ],\n  \"fields\": ");
+  json.value(found_.fields, 2);
+  json.raw(",\n  \"field_sources\": ");
+  json.value(found_.sources, 2);
+  json.raw("\n}\n");
 }
 
-void escape_terminal_controls(std::string& json_text) {
-  std::string out;
-  size_t copied = 0;
-  for (size_t i = 0; i < json_text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(json_text[i]);
-    unsigned code = 0;
-    size_t length = 0;
-    if (byte == 0x7f) {
-      code = 0x7f;
-      length = 1;
-    } else if (byte == 0xc2 && i + 1 < json_text.size()) {
-      const auto next = static_cast<unsigned char>(json_text[i + 1]);
-      if (next >= 0x80 && next <= 0x9f) {
-        code = next;
-        length = 2;
-      }
-    } else if (byte == 0xe2 && i + 2 < json_text.size()) {
-      // The bidirectional controls and the line and paragraph separators:
-      // valid JSON as they stand, yet a terminal showing the document would
-      // reorder or break what the reader sees.
-      const auto second = static_cast<unsigned char>(json_text[i + 1]);
-      const auto third = static_cast<unsigned char>(json_text[i + 2]);
-      const unsigned candidate = 0x2000u | ((second & 0x3fu) << 6) | (third & 0x3fu);
-      const bool spoofing = (candidate >= 0x2028 && candidate <= 0x202e) ||
-                            (candidate >= 0x2066 && candidate <= 0x2069);
-      if ((second & 0xc0) == 0x80 && (third & 0xc0) == 0x80 && spoofing) {
-        code = candidate;
-        length = 3;
-      }
-    }
-    if (length == 0) continue;
-    if (out.empty()) out.reserve(json_text.size() + 16);
-    out.append(json_text, copied, i - copied);
-    char escape[8];
-    std::snprintf(escape, sizeof escape, "\\u%04x", code);
-    out += escape;
-    i += length - 1;
-    copied = i + 1;
-  }
-  if (copied == 0) return;
-  out.append(json_text, copied, std::string::npos);
-  json_text = std::move(out);
+std::string JsonDocument::text() const {
+  std::ostringstream out;
+  write(out);
+  return std::move(out).str();
 }
 
 }  // namespace regscope

@@ -5,9 +5,11 @@
 // doc/regscope-json.schema.json, version JSON_SCHEMA_VERSION.
 
 #include <cstddef>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +19,15 @@ namespace regscope {
 
 inline constexpr int JSON_SCHEMA_VERSION = 1;
 
+// One answer as the document holds it: a WHOIS answer's text, or an RDAP
+// answer's JSON.
+struct DocumentAnswer {
+  std::string server;
+  std::string role;
+  std::string text;
+  std::optional<nlohmann::json> rdap;
+};
+
 class JsonDocument {
  public:
   // `query` as typed; `query_ascii` its A-label form, kept only when it
@@ -25,34 +36,42 @@ class JsonDocument {
                ObjectKind kind);
 
   // A WHOIS answer from "HOST:PORT" in its role ("registry", "referral",
-  // "radb", "custom"), as decoded text. Fields it gives that earlier
-  // answers did not are taken from it.
-  void add_whois_answer(const std::string& server, std::string_view role, std::string_view text);
+  // "radb", "custom"), as decoded text, which the document keeps (move it
+  // in: it is not copied). Fields it gives that earlier answers did not are
+  // taken from it.
+  void add_whois_answer(std::string server, std::string_view role, std::string text);
 
   // An RDAP answer from `url` in its role ("registry", "registrar"), as
-  // received. False, and nothing added, when it is not JSON.
-  bool add_rdap_answer(const std::string& url, std::string_view role, std::string_view body);
+  // received; an answer that does not name its class is read as
+  // `asked_class` ("domain", "ip network", "autnum", ...). False, and
+  // nothing added, when it is not JSON.
+  bool add_rdap_answer(std::string url, std::string_view role, std::string_view body,
+                       std::string_view asked_class = {});
 
   const FoundFields& found() const { return found_; }
-  const nlohmann::json& answers() const { return answers_; }
+  // Whether an answer holds the queried object: false when every answer
+  // says it holds none, and then there are no fields.
+  bool holds_object() const { return holds_object_; }
+  const std::vector<DocumentAnswer>& answers() const { return answers_; }
 
-  // The document as UTF-8 text, indented, with a final line feed. Every
-  // control character, DEL and C1 included, is written as a JSON escape:
-  // nothing in it is an escape sequence to a terminal.
+  // The document as UTF-8 text, indented, with a final line feed, written
+  // as it is made: nothing of it is held whole. Every control character,
+  // DEL and C1 included, is written as a JSON escape: nothing in it is an
+  // escape sequence to a terminal.
+  void write(std::ostream& out) const;
   std::string text() const;
 
  private:
+  // The query as the answers name it: its A-label form.
+  const std::string& ascii_query() const { return query_ascii_ ? *query_ascii_ : query_; }
+
   std::string query_;
   std::optional<std::string> query_ascii_;
   std::string protocol_;
   ObjectKind kind_;
-  nlohmann::json answers_ = nlohmann::json::array();
+  std::vector<DocumentAnswer> answers_;
   FoundFields found_;
+  bool holds_object_ = false;
 };
-
-// Escapes DEL and the C1 controls (U+0080 to U+009F) that a JSON writer
-// leaves as they are; valid only on JSON text, where they can stand only
-// inside strings.
-void escape_terminal_controls(std::string& json_text);
 
 }  // namespace regscope

@@ -10,6 +10,17 @@ namespace {
 
 using nlohmann::json;
 
+// The schema says which version of the document it describes, in its $id
+// (installed, the file names itself) as in the "schema" member it requires:
+// a document and its schema can be matched without fetching anything.
+TEST(JsonDocument, TheSchemaNamesTheVersionItDescribes) {
+  const json schema = json::parse(test_support::repository_schema());
+  EXPECT_EQ(schema["$id"], "urn:regscope:json-schema:" + std::to_string(JSON_SCHEMA_VERSION));
+  EXPECT_EQ(schema["properties"]["schema"]["const"], JSON_SCHEMA_VERSION);
+  JsonDocument document("example.com", std::nullopt, "whois", ObjectKind::Domain);
+  EXPECT_EQ(json::parse(document.text())["schema"], JSON_SCHEMA_VERSION);
+}
+
 TEST(JsonDocument, EveryControlIsAJsonEscape) {
   JsonDocument document("example.com", std::nullopt, "whois", ObjectKind::Domain);
   // ESC, BEL, CSI as a C1 control (U+009B), DEL, a lone CR.
@@ -88,6 +99,112 @@ TEST(JsonDocument, RdapAnswerAsReceivedWithPointers) {
   EXPECT_EQ(doc["fields"]["status"], json::parse(R"(["clientTransferProhibited", "ok"])"));
   EXPECT_EQ(doc["fields"]["nameservers"], json::parse(R"(["ns1.example.net"])"));
   REGSCOPE_EXPECT_SCHEMA_VALID(std::vector<std::string>{document.text()});
+}
+
+TEST(JsonDocument, FoundWhenAnAnswerHoldsTheObject) {
+  struct Case {
+    const char* answer;
+    bool found;
+  };
+  const Case cases[] = {
+      {"No match for \"EXAMPLE.COM\".\n>>> Last update of whois database <<<\n", false},
+      {"Domain: example.de\nStatus: free\n", false},
+      {"%ERROR:101: no entries found\n", false},
+      {"% This query returned 0 objects.\n", false},
+      {"The domain example.xx is not registered.\n", false},
+      {"Object_Not_Found\n", false},
+      // The same words in the terms of an answer that holds the object.
+      {"Domain Name: EXAMPLE.COM\nCreation Date: 2001-02-03\n"
+       "% Queries for names that are not registered return NOT FOUND.\n",
+       true},
+      {"Domain Name: EXAMPLE.COM\nStatus: active\n", true},
+      {"route: 192.0.2.0/24\norigin: AS64496\n", true},
+  };
+  for (const auto& c : cases) {
+    JsonDocument document("example.com", std::nullopt, "whois", ObjectKind::Domain);
+    document.add_whois_answer("192.0.2.1:43", "registry", c.answer);
+    const json doc = json::parse(document.text());
+    EXPECT_EQ(doc["found"], c.found) << c.answer;
+    if (!c.found) {
+      EXPECT_EQ(doc["fields"], json::object()) << c.answer;
+    }
+  }
+}
+
+// A hostile answer of many distinct values makes a list of MAX_LIST_ITEMS,
+// each once, with a source each.
+TEST(JsonDocument, ListsHoldEachValueOnceAndNoMoreThanTheirBound) {
+  std::string answer = "Domain Name: EXAMPLE.COM\n";
+  for (int i = 0; i < 3000; ++i) {
+    answer += "Name Server: ns" + std::to_string(i % 2000) + ".example.net\n";
+  }
+  JsonDocument document("example.com", std::nullopt, "whois", ObjectKind::Domain);
+  document.add_whois_answer("192.0.2.1:43", "registry", answer);
+  const json doc = json::parse(document.text());
+  ASSERT_EQ(doc["fields"]["nameservers"].size(), MAX_LIST_ITEMS);
+  EXPECT_EQ(doc["field_sources"]["nameservers"].size(), MAX_LIST_ITEMS);
+  EXPECT_EQ(doc["fields"]["nameservers"][999], "ns999.example.net");
+  EXPECT_EQ(doc["field_sources"]["nameservers"][999]["line"], 1001);
+
+  std::string rdap = R"({"objectClassName": "domain", "status": [)";
+  for (int i = 0; i < 3000; ++i) rdap += (i ? ",\"" : "\"") + std::to_string(i % 1500) + "\"";
+  JsonDocument statuses("example.com", std::nullopt, "rdap", ObjectKind::Domain);
+  ASSERT_TRUE(statuses.add_rdap_answer("https://rdap.example/x", "registry", rdap + "]}"));
+  EXPECT_EQ(statuses.found().fields["status"].size(), MAX_LIST_ITEMS);
+}
+
+// Some servers leave the class out: the answer is read as the class asked
+// for, as the text reads it; an error answer gives nothing.
+TEST(JsonDocument, RdapAnswerWithoutItsClassIsReadAsTheClassAskedFor) {
+  const std::string answer = R"({"ldhName": "example.com",
+      "events": [{"eventAction": "registration", "eventDate": "2001-02-03T04:05:06Z"}]})";
+  JsonDocument document("example.com", std::nullopt, "rdap", ObjectKind::Domain);
+  ASSERT_TRUE(document.add_rdap_answer("https://rdap.example/x", "registry", answer, "domain"));
+  EXPECT_EQ(document.found().fields["created"], "2001-02-03T04:05:06Z");
+  EXPECT_EQ(document.found().fields["name"], "example.com");
+
+  JsonDocument error("example.com", std::nullopt, "rdap", ObjectKind::Domain);
+  ASSERT_TRUE(error.add_rdap_answer("https://rdap.example/x", "registry",
+                                    R"({"errorCode": 404, "ldhName": "example.com"})", "domain"));
+  EXPECT_EQ(error.found().fields, json::object());
+}
+
+// The contact cards are read as the text reads them, jCard or JSContact,
+// and every value's pointer leads to what it was read from.
+TEST(JsonDocument, RdapContactsInJcardAndJsContact) {
+  const std::string answer = R"({"objectClassName": "domain", "ldhName": "example.com",
+    "entities": [
+      {"roles": ["registrant"], "jscard": {"@type": "Card", "kind": "org",
+        "name": {"full": "Domain Administrator"},
+        "organizations": {"o/1": {"name": "Example Holdings Ltd"}},
+        "addresses": {"a1": {"components": [{"kind": "locality", "value": "Basel"},
+                                            {"kind": "country", "value": "Switzerland"}],
+                             "countryCode": "CH"}}}},
+      {"roles": ["registrar"], "vcardArray": ["vcard", [["version", {}, "text", "4.0"],
+        ["fn", {}, "text", "Example Registrar, Inc."]]],
+       "entities": [{"roles": ["abuse"], "jscard": {"@type": "Card",
+         "emails": {"e1": {"address": "abuse@registrar.example"}},
+         "phones": {"p1": {"number": "tel:+1.5555550100"},
+                    "f1": {"number": "+1.5555550199", "features": {"fax": true}}}}}]}]})";
+  JsonDocument document("example.com", std::nullopt, "rdap", ObjectKind::Domain);
+  ASSERT_TRUE(document.add_rdap_answer("https://rdap.example/x", "registry", answer));
+  const json& fields = document.found().fields;
+  EXPECT_EQ(fields["registrant_organization"], "Example Holdings Ltd");
+  EXPECT_EQ(fields["registrant_country"], "CH");
+  EXPECT_EQ(fields["registrar"], "Example Registrar, Inc.");
+  EXPECT_EQ(fields["abuse_email"], "abuse@registrar.example");
+  EXPECT_EQ(fields["abuse_phone"], "+1.5555550100");
+  const json& sources = document.found().sources;
+  EXPECT_EQ(sources["registrant_organization"]["pointer"],
+            "/entities/0/jscard/organizations/o~11/name");
+  EXPECT_EQ(sources["registrar"]["pointer"], "/entities/1/vcardArray/1/1/3");
+  const json parsed = json::parse(answer);
+  for (const char* field : {"registrant_organization", "registrant_country", "registrar",
+                            "abuse_email", "abuse_phone"}) {
+    const json& there = parsed.at(json::json_pointer(sources[field]["pointer"].get<std::string>()));
+    EXPECT_NE(there.get<std::string>().find(fields[field].get<std::string>()), std::string::npos)
+        << field;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "fields/epp_status.hpp"
 #include "fields/field_values.hpp"
 #include "fields/registry_date.hpp"
+#include "json/contact_card.hpp"
 #include "json/json_members.hpp"
 #include "json/rdap_events.hpp"
 #include "text/ascii.hpp"
@@ -23,42 +24,6 @@ constexpr int DEEPEST_ENTITY = 3;
 // Roles as written: scripts rely on the registry's own spelling.
 bool has_role(const json& entity, std::string_view role) {
   return std::ranges::count(strings_of(array_member(entity, "roles")), role) > 0;
-}
-
-// A jCard property ([name, parameters, type, value]) of an entity, with the
-// pointer to it.
-struct VcardProperty {
-  const json* property;
-  std::string pointer;
-};
-
-std::optional<VcardProperty> vcard_property(const json& entity, const std::string& at,
-                                            std::string_view name) {
-  const json* properties = jcard_properties(entity);
-  if (!properties) return std::nullopt;
-  for (size_t i = 0; i < properties->size(); ++i) {
-    const json& property = (*properties)[i];
-    if (!is_jcard_property(property) || property[0].get_ref<const std::string&>() != name) {
-      continue;
-    }
-    return VcardProperty{&property, at + "/vcardArray/1/" + std::to_string(i)};
-  }
-  return std::nullopt;
-}
-
-// The text value of a jCard property: the value itself, or the first item
-// of a structured one ("org" may be ["Example Inc.", "Sales"]).
-std::optional<std::pair<std::string, std::string>> vcard_text(const json& entity,
-                                                              const std::string& at,
-                                                              std::string_view name) {
-  const auto found = vcard_property(entity, at, name);
-  if (!found) return std::nullopt;
-  const json& value = (*found->property)[3];
-  if (value.is_string()) return std::pair{value.get<std::string>(), found->pointer + "/3"};
-  if (value.is_array() && !value.empty() && value[0].is_string()) {
-    return std::pair{value[0].get<std::string>(), found->pointer + "/3/0"};
-  }
-  return std::nullopt;
 }
 
 class Reader {
@@ -108,18 +73,25 @@ class Reader {
         append_field(found_, "status", *value,
                      pointer_source(index_, "/status/" + std::to_string(i)));
       }
+      if (list_is_full(found_, "status")) break;
     }
   }
 
   void nameservers(const json& answer) {
     const json& servers = array_member(answer, "nameservers");
     for (size_t i = 0; i < servers.size(); ++i) {
-      const std::string* name = json_string(servers[i], "ldhName");
+      const char* member = "ldhName";
+      const std::string* name = json_string(servers[i], member);
+      if (!name) {
+        member = "unicodeName";
+        name = json_string(servers[i], member);
+      }
       const auto host = name ? host_value(*name) : std::nullopt;
       if (host) {
         append_field(found_, "nameservers", *host,
-                     pointer_source(index_, "/nameservers/" + std::to_string(i) + "/ldhName"));
+                     pointer_source(index_, "/nameservers/" + std::to_string(i) + "/" + member));
       }
+      if (list_is_full(found_, "nameservers")) break;
     }
   }
 
@@ -147,9 +119,21 @@ class Reader {
   }
 
  private:
+  // The first value of a card's list, with its pointer.
+  static std::optional<std::pair<std::string, std::string>> first(
+      const std::vector<std::string>& values, const std::vector<std::string>& pointers) {
+    if (values.empty()) return std::nullopt;
+    return std::pair{values.front(), pointers.front()};
+  }
+
+  // The card is the one the text shows: jCard or JSContact alike.
   void registrar(const json& entity, const std::string& at) {
-    if (const auto name = vcard_text(entity, at, "fn")) {
-      set("registrar", text_value(name->first), name->second);
+    const ContactCard card = read_contact_card(entity);
+    if (!card.name.empty()) set("registrar", text_value(card.name), at + card.name_at);
+    // A card with an organisation and no name says who the registrar is
+    // there.
+    if (const auto organisation = first(card.organisations, card.organisations_at)) {
+      set("registrar", text_value(organisation->first), at + organisation->second);
     }
     const json& ids = array_member(entity, "publicIds");
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -159,34 +143,30 @@ class Reader {
   }
 
   void abuse(const json& entity, const std::string& at) {
-    if (const auto email = vcard_text(entity, at, "email")) {
-      set("abuse_email", email_value(email->first), email->second);
+    const ContactCard card = read_contact_card(entity);
+    if (const auto email = first(card.emails, card.emails_at)) {
+      set("abuse_email", email_value(email->first), at + email->second);
     }
-    if (const auto tel = vcard_text(entity, at, "tel")) {
-      std::string_view number = tel->first;
-      if (number.substr(0, 4) == "tel:") number.remove_prefix(4);
-      set("abuse_phone", phone_value(number), tel->second);
+    if (const auto phone = first(card.phones, card.phones_at)) {
+      set("abuse_phone", phone_value(phone->first), at + phone->second);
     }
   }
 
   void registrant(const json& entity, const std::string& at, std::string_view organization_path) {
-    auto name = vcard_text(entity, at, "org");
-    const auto kind = vcard_text(entity, at, "kind");
-    // A registrant that is an organisation gives its name as "fn".
-    if (!name && kind && kind->first == "org") name = vcard_text(entity, at, "fn");
-    if (!name && organization_path != "registrant_organization")
-      name = vcard_text(entity, at, "fn");
-    if (name) set(organization_path, text_value(name->first), name->second);
+    const ContactCard card = read_contact_card(entity);
+    auto name = first(card.organisations, card.organisations_at);
+    // A registrant that is an organisation gives its name as "fn"; so, for
+    // a network or AS number, does whoever holds it.
+    if (!name && !card.name.empty() &&
+        (card.kind == "org" || organization_path != "registrant_organization")) {
+      name = std::pair{card.name, card.name_at};
+    }
+    if (name) set(organization_path, text_value(name->first), at + name->second);
     if (organization_path != "registrant_organization") return;
-    if (const auto adr = vcard_property(entity, at, "adr")) {
-      const json& parameters = (*adr->property)[1];
-      if (const std::string* cc = json_string(parameters, "cc")) {
-        set("registrant_country", text_value(*cc), adr->pointer + "/1/cc");
-      } else if ((*adr->property)[3].is_array() && (*adr->property)[3].size() > 6 &&
-                 (*adr->property)[3][6].is_string()) {
-        set("registrant_country", text_value((*adr->property)[3][6].get<std::string>()),
-            adr->pointer + "/3/6");
-      }
+    for (const ContactAddress& address : card.addresses) {
+      if (address.country.empty()) continue;
+      set("registrant_country", text_value(address.country), at + address.country_at);
+      break;
     }
   }
 
@@ -196,12 +176,13 @@ class Reader {
 
 }  // namespace
 
-FoundFields rdap_fields(const json& answer, size_t answer_index) {
+FoundFields rdap_fields(const json& answer, size_t answer_index, std::string_view asked_class) {
   FoundFields found;
   const std::string* object_class = json_string(answer, "objectClassName");
-  if (!object_class) return found;
+  if (!object_class && json_member(answer, "errorCode")) return found;
   Reader read(answer_index, found);
-  const std::string kind = ascii_lower(*object_class);
+  const std::string kind =
+      ascii_lower(object_class ? std::string_view(*object_class) : asked_class);
   if (kind == "domain") {
     if (const std::string* name = json_string(answer, "ldhName")) {
       read.set("name", domain_value(*name), "/ldhName");

@@ -6,6 +6,7 @@
 // the answer as received.
 
 #include <cstddef>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -14,7 +15,10 @@
 namespace regscope {
 
 // The fields of `answer`, the `answer_index`-th answer of the document. The
-// kind of object is the answer's own "objectClassName".
-FoundFields rdap_fields(const nlohmann::json& answer, size_t answer_index);
+// kind of object is the answer's own "objectClassName"; an answer without
+// one is read as `asked_class`, as the text reads it, unless it is an
+// error answer.
+FoundFields rdap_fields(const nlohmann::json& answer, size_t answer_index,
+                        std::string_view asked_class = {});
 
 }  // namespace regscope

@@ -1,13 +1,8 @@
 #include "fields/registry_date.hpp"
 
-#include <unicode/gregocal.h>
-#include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
-
 #include <array>
+#include <chrono>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "text/ascii.hpp"
@@ -16,190 +11,446 @@
 namespace regscope {
 namespace {
 
-// A date form as an ICU pattern; `zoned` forms carry a zone, so their time
-// is meaningful and written out.
-struct DateForm {
-  const char* pattern;
-  bool zoned;
+// Registries write dates in at most a few dozen bytes: anything longer is
+// not one, and bounds the work.
+constexpr size_t LONGEST_DATE = 80;
+constexpr int EARLIEST_YEAR = 1980;
+constexpr int LATEST_YEAR = 2199;
+
+// The forms a date takes once its weekday, time and zone are set aside, as
+// a row of pieces:
+//   Y  a year of four digits          M  a month of one or two digits
+//   D  a day of one or two digits, with an ordinal ("30th") or not
+//   N  a month's English name or its abbreviation, in any letter case
+//   A  a day or a month, which the order of the answer must settle
+//   8  YYYYMMDD in one run of digits
+//   -  /  .  that mark, with or without blanks around it
+//   (blank) a blank, with or without a comma before it
+constexpr std::array<std::string_view, 16> DATE_FORMS = {
+    "Y-M-D",  // 2017-09-14, with any time and zone after it
+    "Y/M/D",  // 2013/06/01
+    "Y.M.D",  // 2002.09.19, 2007. 03. 02.
+    "8",      // 19990221
+    "D.M.Y",  // 01.10.2002, 29.6.2001
+    "D-N-Y",  // 14-Feb-1999, 21-March-2002, 13-MAY-2009
+    "D N Y",  // 08 Oct 1999, 30th April 2003, 2nd April, 2001
+    "D/N/Y",  // 14/Feb/1999
+    "D.N.Y",  // 14.Feb.1999
+    "N D Y",  // May 17 2002, Tue Dec 12 2000, September  5 2024, April 2, 2001
+    "N-D-Y",  // Feb-14-1999
+    "Y-N-D",  // 2001-Aug-23
+    "Y N D",  // 2001 Aug 23
+    "Y/N/D",  // 2001/Aug/23
+    "A/A/Y",  // 30/12/2017, 12/30/2017
+    "A-A-Y",  // 14-03-2001
 };
 
-// Every form registries write, after the clean-up in `normalized`
-// (fractions of seconds dropped, "UTC" and "GMT" written "+00:00", day and
-// month of ambiguous numeric dates settled into ISO order).
-constexpr std::array<DateForm, 33> DATE_FORMS = {{
-    {"yyyy-MM-dd'T'HH:mm:ssXXX", true},  // 2017-09-14T04:00:00Z, +01:00
-    {"yyyy-MM-dd'T'HH:mm:ssXX", true},   // 1997-09-15T07:00:00+0000
-    {"yyyy-MM-dd'T'HH:mm:ssX", true},    // +01
-    {"yyyy-MM-dd HH:mm:ssXXX", true},
-    {"yyyy-MM-dd HH:mm:ssXX", true},
-    {"yyyy-MM-dd HH:mm:ssX", true},  // 2002-12-04 00:00:00+02
-    {"yyyy-MM-dd HH:mm:ss XXX", true},
-    {"yyyy-MM-dd HH:mm:ss XX", true},
-    {"yyyy-MM-dd'T'HH:mm:ss", false},
-    {"yyyy-MM-dd HH:mm:ss", false},
-    {"yyyy-MM-dd HH:mm", false},
-    {"yyyy-MM-dd", false},
-    {"dd-MMM-yyyy", false},  // 14-Feb-1999
-    {"dd-MMM-yyyy HH:mm:ss", false},
-    {"yyyy-MMM-dd", false},  // 2001-Aug-23
-    {"dd MMM yyyy", false},
-    {"d MMM yyyy", false},       // 8 Oct 1999
-    {"MMM dd yyyy", false},      // May 17 2002
-    {"EEE MMM dd yyyy", false},  // Tue Dec 12 2000
-    {"EEE MMM dd HH:mm:ss yyyy", false},
-    {"dd.MM.yyyy", false},  // 01.10.2002, 29.6.2001
-    {"dd.MM.yyyy HH:mm:ss", false},
-    {"dd.MM.yyyy HH:mm", false},
-    {"d.M.yyyy", false},  // 9.6.2023
-    {"d.M.yyyy HH:mm:ss", false},
-    {"yyyy.MM.dd", false},
-    {"yyyy.MM.dd HH:mm:ss", false},
-    {"yyyy. MM. dd", false},  // 2007. 03. 02 (the final dot removed)
-    {"yyyy/MM/dd", false},
-    {"yyyy/MM/dd HH:mm:ss", false},
-    {"yyyyMMdd", false},  // 19990221
-    {"yyyyMMdd HH:mm:ss", false},
-    {"yyyy-MM-dd'T'HH:mm", false},
-}};
+constexpr std::array<std::string_view, 12> MONTHS = {"jan", "feb", "mar", "apr", "may", "jun",
+                                                     "jul", "aug", "sep", "oct", "nov", "dec"};
+constexpr std::array<std::string_view, 12> MONTH_NAMES = {
+    "january", "february", "march",     "april",   "may",      "june",
+    "july",    "august",   "september", "october", "november", "december"};
+constexpr std::array<std::string_view, 7> WEEKDAYS = {"mon", "tue", "wed", "thu",
+                                                      "fri", "sat", "sun"};
+constexpr std::array<std::string_view, 7> WEEKDAY_NAMES = {
+    "monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday"};
+// Zone names that say how far from UTC the time is.
+constexpr std::array<std::string_view, 4> UTC_NAMES = {"utc", "gmt", "ut", "z"};
+constexpr std::array<std::string_view, 4> ORDINALS = {"st", "nd", "rd", "th"};
 
-// Phrases by which an answer shows how it orders day and month: its own
-// declaration, or the name of a registry known to write the day first.
+// Phrases by which an answer declares how it orders day and month.
 struct OrderHint {
   std::string_view phrase;  // compared in ASCII lower case
   DayMonthOrder order;
 };
-constexpr std::array<OrderHint, 5> DAY_MONTH_ORDER_HINTS = {{
+constexpr std::array<OrderHint, 5> DAY_MONTH_DECLARATIONS = {{
     {"dd/mm/yyyy", DayMonthOrder::DayFirst},
     {"dd-mm-yyyy", DayMonthOrder::DayFirst},
+    {"dd.mm.yyyy", DayMonthOrder::DayFirst},
     {"mm/dd/yyyy", DayMonthOrder::MonthFirst},
     {"mm-dd-yyyy", DayMonthOrder::MonthFirst},
+}};
+// The banners of registries known to write the day first.
+constexpr std::array<OrderHint, 1> DAY_MONTH_BANNERS = {{
     {"hong kong internet registration corporation", DayMonthOrder::DayFirst},
 }};
 
-constexpr int EARLIEST_YEAR = 1980;
-constexpr int LATEST_YEAR = 2199;
+// Registries whose answers write "NN/NN/YYYY" or "NN-NN-YYYY" without
+// saying which number is the day, by their top-level domain, with where
+// the order was read.
+struct RegistryOrder {
+  std::string_view tld;
+  DayMonthOrder order;
+  std::string_view source;
+};
+constexpr std::array<RegistryOrder, 5> REGISTRY_DAY_MONTH_ORDERS = {{
+    {"pt", DayMonthOrder::DayFirst,
+     "whois.dns.pt answers: Creation Date and Expiration Date as DD/MM/YYYY hh:mm:ss"},
+    {"hk", DayMonthOrder::DayFirst,
+     "whois.hkirc.hk answers: Domain Name Commencement Date and Expiry Date as DD-MM-YYYY"},
+    {"il", DayMonthOrder::DayFirst, "whois.isoc.org.il answers: validity as DD-MM-YYYY"},
+    {"im", DayMonthOrder::DayFirst, "whois.nic.im answers: Expiry Date as DD/MM/YYYY hh:mm:ss"},
+    {"fr", DayMonthOrder::DayFirst,
+     "whois.nic.fr answers before ISO 8601: DD/MM/YYYY, declared in their banner"},
+}};
 
-// The formats, made once per thread: ICU's formats are not safe to share.
-struct Formats {
-  std::vector<std::unique_ptr<icu::SimpleDateFormat>> formats;
-  std::unique_ptr<icu::Calendar> utc;
+struct Token {
+  enum Kind { Number, Word, Mark } kind;
+  std::string_view text;
+  bool spaced;  // white space before it
+  bool used = false;
 };
 
-const Formats* formats() {
-  thread_local const Formats made = [] {
-    Formats built;
-    UErrorCode status = U_ZERO_ERROR;
-    built.utc = std::make_unique<icu::GregorianCalendar>(*icu::TimeZone::getGMT(), status);
-    for (const DateForm& form : DATE_FORMS) {
-      UErrorCode error = U_ZERO_ERROR;
-      auto format = std::make_unique<icu::SimpleDateFormat>(
-          icu::UnicodeString::fromUTF8(form.pattern), icu::Locale::getUS(), error);
-      if (U_FAILURE(error)) {
-        built.formats.push_back(nullptr);
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::vector<Token> tokens_of(std::string_view text) {
+  std::vector<Token> tokens;
+  bool spaced = false;
+  for (size_t i = 0; i < text.size();) {
+    if (is_blank(text[i])) {
+      spaced = true;
+      ++i;
+      continue;
+    }
+    size_t end = i + 1;
+    Token::Kind kind = Token::Mark;
+    if (is_ascii_digit(text[i])) {
+      kind = Token::Number;
+      while (end < text.size() && is_ascii_digit(text[end])) ++end;
+    } else if (is_ascii_letter(text[i])) {
+      kind = Token::Word;
+      while (end < text.size() && is_ascii_letter(text[end])) ++end;
+    }
+    tokens.push_back({kind, text.substr(i, end - i), spaced});
+    spaced = false;
+    i = end;
+  }
+  return tokens;
+}
+
+bool is_word(const Token& token, std::string_view lower) {
+  return token.kind == Token::Word && token.text.size() == lower.size() &&
+         equals_ignoring_ascii_case(token.text, lower);
+}
+
+template <size_t N>
+int index_in(const Token& token, const std::array<std::string_view, N>& words) {
+  for (size_t i = 0; i < N; ++i) {
+    if (is_word(token, words[i])) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The month a word names, from 1; 0 when none. "Sept" is September too.
+int month_named(const Token& token) {
+  if (const int i = index_in(token, MONTHS); i >= 0) return i + 1;
+  if (const int i = index_in(token, MONTH_NAMES); i >= 0) return i + 1;
+  return is_word(token, "sept") ? 9 : 0;
+}
+
+bool is_weekday(const Token& token) {
+  return index_in(token, WEEKDAYS) >= 0 || index_in(token, WEEKDAY_NAMES) >= 0 ||
+         is_word(token, "tues") || is_word(token, "thur") || is_word(token, "thurs");
+}
+
+bool is_mark(const Token& token, char mark) {
+  return token.kind == Token::Mark && token.text.size() == 1 && token.text[0] == mark;
+}
+
+int number_of(const Token& token) {
+  int value = 0;
+  for (const char c : token.text) value = value * 10 + (c - '0');
+  return value;
+}
+
+bool is_number(const Token& token, size_t fewest, size_t most) {
+  return token.kind == Token::Number && token.text.size() >= fewest && token.text.size() <= most;
+}
+
+// A zone abbreviation of unknown offset ("JST", "CLST", "MSK"): two to
+// five capitals that name no month or weekday.
+bool is_zone_abbreviation(const Token& token) {
+  if (token.kind != Token::Word || token.text.size() < 2 || token.text.size() > 5) return false;
+  for (const char c : token.text) {
+    if (c < 'A' || c > 'Z') return false;
+  }
+  return month_named(token) == 0 && !is_weekday(token) && !is_word(token, "am") &&
+         !is_word(token, "pm");
+}
+
+struct Time {
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+struct Reading {
+  std::vector<Token> tokens;
+  std::optional<Time> time;
+  std::optional<int> offset_minutes;  // known zone
+  bool unknown_zone = false;
+  bool bad_time = false;  // a time that cannot be: "25:00:00"
+  size_t time_end = 0;    // the token after the time
+
+  Token* at(size_t i) { return i < tokens.size() ? &tokens[i] : nullptr; }
+
+  // "HH:MM", "HH:MM:SS", with a fraction, "AM"/"PM", a "T" or "at" before
+  // it: set aside.
+  void take_time() {
+    for (size_t i = 0; i + 2 < tokens.size(); ++i) {
+      Token& hour = tokens[i];
+      if (!is_number(hour, 1, 2) || !is_mark(tokens[i + 1], ':') || tokens[i + 1].spaced ||
+          !is_number(tokens[i + 2], 2, 2) || tokens[i + 2].spaced) {
         continue;
       }
-      format->setLenient(false);
-      format->adoptTimeZone(icu::TimeZone::getGMT()->clone());
-      built.formats.push_back(std::move(format));
-    }
-    if (U_FAILURE(status)) built.utc.reset();
-    return built;
-  }();
-  return made.utc ? &made : nullptr;
-}
-
-// "N/N/YYYY" or "N-N-YYYY" (and any time after it) in ISO order, when the
-// order is known or only one reading is a date; the text unchanged when it
-// is not such a date; none when it is one that cannot be read safely.
-std::optional<std::string> settle_day_month(const std::string& text, DayMonthOrder order) {
-  size_t i = 0;
-  auto number = [&](size_t most) {
-    const size_t start = i;
-    while (i < text.size() && is_ascii_digit(text[i]) && i - start < most) ++i;
-    return i == start ? -1 : std::stoi(text.substr(start, i - start));
-  };
-  const int first = number(2);
-  if (first < 0 || i >= text.size() || (text[i] != '/' && text[i] != '-')) return text;
-  const char separator = text[i++];
-  const int second = number(2);
-  if (second < 0 || i >= text.size() || text[i] != separator) return text;
-  ++i;
-  const size_t year_start = i;
-  const int year = number(4);
-  if (year < 0 || i - year_start != 4) return text;
-
-  int day = 0;
-  int month = 0;
-  if (first == second || order == DayMonthOrder::DayFirst ||
-      (order == DayMonthOrder::Unknown && first > 12 && second <= 12)) {
-    day = first;
-    month = second;
-  } else if (order == DayMonthOrder::MonthFirst ||
-             (order == DayMonthOrder::Unknown && second > 12 && first <= 12)) {
-    day = second;
-    month = first;
-  } else {
-    return std::nullopt;
-  }
-  char iso[48];
-  std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
-  return std::string(iso) + text.substr(i);
-}
-
-// One candidate text in the shape DATE_FORMS expects.
-std::optional<std::string> normalized(std::string text, DayMonthOrder order) {
-  while (!text.empty() && text.back() == '.') text.pop_back();
-  // Fractions of seconds: ICU would want their exact number of digits.
-  for (size_t colon = text.find(':'); colon != std::string::npos;
-       colon = text.find(':', colon + 1)) {
-    const size_t dot = colon + 3;
-    if (dot < text.size() && text[dot] == '.' && is_ascii_digit(text[dot - 1])) {
-      size_t end = dot + 1;
-      while (end < text.size() && is_ascii_digit(text[end])) ++end;
-      if (end > dot + 1) text.erase(dot, end - dot);
+      Token* before = i > 0 ? &tokens[i - 1] : nullptr;
+      const bool after_t = before && !hour.spaced && is_word(*before, "t") && i > 1 &&
+                           tokens[i - 2].kind == Token::Number && !before->spaced;
+      if (!hour.spaced && i > 0 && !after_t) continue;
+      Time read{number_of(hour), number_of(tokens[i + 2]), 0};
+      size_t end = i + 3;
+      if (Token* colon = at(end); colon && is_mark(*colon, ':') && !colon->spaced) {
+        Token* seconds = at(end + 1);
+        if (!seconds || !is_number(*seconds, 2, 2) || seconds->spaced) continue;
+        read.second = number_of(*seconds);
+        end += 2;
+        Token* dot = at(end);
+        Token* fraction = at(end + 1);
+        if (dot && fraction && (is_mark(*dot, '.') || is_mark(*dot, ',')) && !dot->spaced &&
+            fraction->kind == Token::Number && !fraction->spaced) {
+          end += 2;
+        }
+      }
+      if (Token* half = at(end); half && (is_word(*half, "am") || is_word(*half, "pm"))) {
+        if (read.hour < 1 || read.hour > 12) {
+          bad_time = true;
+          return;
+        }
+        read.hour = read.hour % 12 + (is_word(*half, "pm") ? 12 : 0);
+        ++end;
+      }
+      if (read.hour > 23 || read.minute > 59 || read.second > 59) {
+        bad_time = true;
+        return;
+      }
+      if (after_t) before->used = true;
+      if (before && is_word(*before, "at")) before->used = true;
+      for (size_t k = i; k < end; ++k) tokens[k].used = true;
+      time = read;
+      time_end = end;
+      return;
     }
   }
-  for (const std::string_view utc : {" UTC", " GMT", " (UTC)", " (GMT)"}) {
-    if (ends_with(text, utc)) text.replace(text.size() - utc.size(), utc.size(), " +00:00");
-  }
-  return settle_day_month(text, order);
-}
 
-std::optional<std::string> parse_whole(const std::string& text, DayMonthOrder order) {
-  const Formats* made = formats();
-  if (!made) return std::nullopt;
-  const auto candidate = normalized(text, order);
-  if (!candidate || candidate->empty()) return std::nullopt;
-  const icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(*candidate);
-  for (size_t f = 0; f < DATE_FORMS.size(); ++f) {
-    const auto& format = made->formats[f];
-    if (!format) continue;
-    icu::ParsePosition position(0);
-    const UDate date = format->parse(unicode, position);
-    if (position.getErrorIndex() >= 0 || position.getIndex() != unicode.length()) continue;
-
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Calendar& utc = *made->utc;
-    utc.setTime(date, status);
-    const int year = utc.get(UCAL_YEAR, status);
-    const int month = utc.get(UCAL_MONTH, status) + 1;
-    const int day = utc.get(UCAL_DATE, status);
-    if (U_FAILURE(status) || utc.get(UCAL_ERA, status) != 1 || year < EARLIEST_YEAR ||
-        year > LATEST_YEAR) {
+  // "+HH", "+HHMM", "+HH:MM", "-H" from `i` on: the offset in minutes.
+  std::optional<int> take_offset(size_t i) {
+    Token* sign = at(i);
+    Token* hours = at(i + 1);
+    if (!sign || !hours || sign->used || !(is_mark(*sign, '+') || is_mark(*sign, '-')) ||
+        hours->spaced || hours->kind != Token::Number) {
       return std::nullopt;
     }
-    char iso[96];
-    if (DATE_FORMS[f].zoned) {
-      std::snprintf(iso, sizeof iso, "%04d-%02d-%02dT%02d:%02d:%02dZ", year, month, day,
-                    utc.get(UCAL_HOUR_OF_DAY, status), utc.get(UCAL_MINUTE, status),
-                    utc.get(UCAL_SECOND, status));
+    int minutes = 0;
+    size_t end = i + 2;
+    if (hours->text.size() == 4) {
+      minutes = number_of(*hours) / 100 * 60 + number_of(*hours) % 100;
+    } else if (hours->text.size() <= 2) {
+      minutes = number_of(*hours) * 60;
+      Token* colon = at(end);
+      Token* rest = at(end + 1);
+      if (colon && rest && is_mark(*colon, ':') && !colon->spaced && is_number(*rest, 2, 2) &&
+          !rest->spaced) {
+        minutes += number_of(*rest);
+        end += 2;
+      }
     } else {
-      std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
+      return std::nullopt;
     }
-    if (U_FAILURE(status)) return std::nullopt;
+    if (minutes > 14 * 60) return std::nullopt;
+    for (size_t k = i; k < end; ++k) tokens[k].used = true;
+    return is_mark(*sign, '-') ? -minutes : minutes;
+  }
+
+  // The zone after the time ("Z", "+02:00") and zone names anywhere
+  // ("GMT", "(UTC+8)", "(JST)"): set aside.
+  void take_zone() {
+    if (time) {
+      Token* next = at(time_end);
+      if (next && is_word(*next, "z") && !next->spaced) {
+        next->used = true;
+        offset_minutes = 0;
+      } else if (auto offset = take_offset(time_end)) {
+        offset_minutes = offset;
+      }
+    }
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      Token& token = tokens[i];
+      if (token.used) continue;
+      const bool named_utc = index_in(token, UTC_NAMES) >= 0 && (i > 0 || tokens.size() == 1);
+      if (!named_utc && !is_zone_abbreviation(token)) continue;
+      size_t first = i;
+      size_t last = i;
+      std::optional<int> offset;
+      if (named_utc) offset = take_offset(i + 1).value_or(0);
+      while (last + 1 < tokens.size() && tokens[last + 1].used) ++last;
+      // Parentheses around it go with it.
+      if (first > 0 && is_mark(tokens[first - 1], '(') && last + 1 < tokens.size() &&
+          is_mark(tokens[last + 1], ')')) {
+        --first;
+        ++last;
+      }
+      for (size_t k = first; k <= last; ++k) tokens[k].used = true;
+      if (offset && !offset_minutes) {
+        offset_minutes = offset;
+      } else if (!offset && !offset_minutes) {
+        unknown_zone = true;
+      }
+      i = last;
+    }
+  }
+};
+
+struct DateParts {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int ambiguous[2] = {0, 0};
+  bool is_ambiguous = false;
+};
+
+// `form` at the start of `rest`; the date read, or none.
+std::optional<DateParts> match_form(std::string_view form, const std::vector<const Token*>& rest,
+                                    size_t start) {
+  DateParts parts;
+  size_t i = start;
+  int ambiguous = 0;
+  auto next = [&]() -> const Token* { return i < rest.size() ? rest[i] : nullptr; };
+  for (const char piece : form) {
+    const Token* token = next();
+    switch (piece) {
+      case 'Y':
+        if (!token || !is_number(*token, 4, 4)) return std::nullopt;
+        parts.year = number_of(*token);
+        ++i;
+        break;
+      case 'M':
+        if (!token || !is_number(*token, 1, 2)) return std::nullopt;
+        parts.month = number_of(*token);
+        ++i;
+        break;
+      case 'A':
+        if (!token || !is_number(*token, 1, 2)) return std::nullopt;
+        parts.ambiguous[ambiguous++] = number_of(*token);
+        parts.is_ambiguous = true;
+        ++i;
+        break;
+      case 'D':
+        if (!token || !is_number(*token, 1, 2)) return std::nullopt;
+        parts.day = number_of(*token);
+        ++i;
+        if (const Token* ordinal = next();
+            ordinal && !ordinal->spaced && index_in(*ordinal, ORDINALS) >= 0) {
+          ++i;
+        }
+        break;
+      case 'N':
+        if (!token || month_named(*token) == 0) return std::nullopt;
+        parts.month = month_named(*token);
+        ++i;
+        break;
+      case '8':
+        if (!token || !is_number(*token, 8, 8)) return std::nullopt;
+        parts.year = number_of(*token) / 10000;
+        parts.month = number_of(*token) / 100 % 100;
+        parts.day = number_of(*token) % 100;
+        ++i;
+        break;
+      case ' ':
+        if (token && is_mark(*token, ',')) {
+          ++i;
+          token = next();
+        }
+        if (!token || !token->spaced) return std::nullopt;
+        break;
+      default:
+        if (!token || !is_mark(*token, piece)) return std::nullopt;
+        ++i;
+        break;
+    }
+  }
+  // What follows the date stands apart from it ("19990221 #142485").
+  if (const Token* after = next(); after && !after->spaced && !is_mark(*after, ',')) {
+    return std::nullopt;
+  }
+  return parts;
+}
+
+std::optional<std::string> read_date(std::string_view text, DayMonthOrder order) {
+  Reading reading;
+  reading.tokens = tokens_of(text);
+  reading.take_time();
+  if (reading.bad_time) return std::nullopt;
+  reading.take_zone();
+  std::vector<const Token*> rest;
+  for (const Token& token : reading.tokens) {
+    if (!token.used) rest.push_back(&token);
+  }
+  size_t start = 0;
+  if (!rest.empty() && is_weekday(*rest[0])) {
+    start = 1;
+    if (rest.size() > 1 && is_mark(*rest[1], ',')) start = 2;
+  }
+  for (const std::string_view form : DATE_FORMS) {
+    auto parts = match_form(form, rest, start);
+    if (!parts) continue;
+    if (parts->is_ambiguous) {
+      const int first = parts->ambiguous[0];
+      const int second = parts->ambiguous[1];
+      if (first == second || order == DayMonthOrder::DayFirst ||
+          (order == DayMonthOrder::Unknown && first > 12 && second <= 12)) {
+        parts->day = first;
+        parts->month = second;
+      } else if (order == DayMonthOrder::MonthFirst ||
+                 (order == DayMonthOrder::Unknown && second > 12 && first <= 12)) {
+        parts->day = second;
+        parts->month = first;
+      } else {
+        return std::nullopt;
+      }
+    }
+    using namespace std::chrono;
+    const year_month_day date{year{parts->year}, month{static_cast<unsigned>(parts->month)},
+                              day{static_cast<unsigned>(parts->day)}};
+    if (!date.ok() || parts->year < EARLIEST_YEAR || parts->year > LATEST_YEAR) {
+      return std::nullopt;
+    }
+    char iso[32];
+    if (reading.time && reading.offset_minutes && !reading.unknown_zone) {
+      const auto instant = sys_days{date} + hours{reading.time->hour} +
+                           minutes{reading.time->minute - *reading.offset_minutes} +
+                           seconds{reading.time->second};
+      const auto day_start = floor<days>(instant);
+      const year_month_day utc{day_start};
+      const hh_mm_ss clock{instant - day_start};
+      std::snprintf(
+          iso, sizeof iso, "%04d-%02u-%02uT%02d:%02d:%02dZ", int{utc.year()}, unsigned{utc.month()},
+          unsigned{utc.day()}, static_cast<int>(clock.hours().count()),
+          static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count()));
+    } else {
+      std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", parts->year, parts->month, parts->day);
+    }
     return std::string(iso);
   }
   return std::nullopt;
+}
+
+DayMonthOrder named_order(std::string_view lower) {
+  for (const OrderHint& hint : DAY_MONTH_DECLARATIONS) {
+    if (contains(lower, hint.phrase)) return hint.order;
+  }
+  return DayMonthOrder::Unknown;
 }
 
 }  // namespace
@@ -207,26 +458,75 @@ std::optional<std::string> parse_whole(const std::string& text, DayMonthOrder or
 DayMonthOrder declared_day_month_order(std::string_view answer) {
   // The declaration sits in the banner; the registry's name near it.
   const std::string head = ascii_lower(answer.substr(0, 4096));
-  for (const OrderHint& hint : DAY_MONTH_ORDER_HINTS) {
+  if (const DayMonthOrder order = named_order(head); order != DayMonthOrder::Unknown) {
+    return order;
+  }
+  for (const OrderHint& hint : DAY_MONTH_BANNERS) {
     if (contains(head, hint.phrase)) return hint.order;
   }
   return DayMonthOrder::Unknown;
 }
 
+DayMonthOrder day_month_order_named(std::string_view label) {
+  return named_order(ascii_lower(label));
+}
+
+DayMonthOrder day_month_order_shown(std::string_view answer) {
+  bool day_first = false;
+  bool month_first = false;
+  auto digits_at = [&](size_t i) {
+    size_t end = i;
+    while (end < answer.size() && is_ascii_digit(answer[end])) ++end;
+    return end - i;
+  };
+  for (size_t i = 0; i < answer.size(); ++i) {
+    if (!is_ascii_digit(answer[i]) || (i > 0 && is_ascii_digit(answer[i - 1]))) continue;
+    const size_t first = digits_at(i);
+    const size_t mark = i + first;
+    if (first > 2 || mark >= answer.size() || (answer[mark] != '/' && answer[mark] != '-')) {
+      i = mark;
+      continue;
+    }
+    const size_t second = digits_at(mark + 1);
+    const size_t mark2 = mark + 1 + second;
+    if (second == 0 || second > 2 || mark2 >= answer.size() || answer[mark2] != answer[mark] ||
+        digits_at(mark2 + 1) != 4) {
+      continue;
+    }
+    const int a = std::stoi(std::string(answer.substr(i, first)));
+    const int b = std::stoi(std::string(answer.substr(mark + 1, second)));
+    day_first = day_first || (a > 12 && a <= 31 && b <= 12);
+    month_first = month_first || (b > 12 && b <= 31 && a <= 12);
+    i = mark2 + 4;
+  }
+  if (day_first == month_first) return DayMonthOrder::Unknown;
+  return day_first ? DayMonthOrder::DayFirst : DayMonthOrder::MonthFirst;
+}
+
+DayMonthOrder registry_day_month_order(std::string_view domain) {
+  while (!domain.empty() && domain.back() == '.') domain.remove_suffix(1);
+  const size_t dot = domain.rfind('.');
+  const std::string_view tld = dot == std::string_view::npos ? domain : domain.substr(dot + 1);
+  for (const RegistryOrder& row : REGISTRY_DAY_MONTH_ORDERS) {
+    if (equals_ignoring_ascii_case(tld, row.tld)) return row.order;
+  }
+  return DayMonthOrder::Unknown;
+}
+
 std::optional<std::string> parse_registry_date(std::string_view value, DayMonthOrder order) {
-  // Registries write dates in at most a few dozen bytes: anything longer is
-  // not one, and bounds the work.
-  constexpr size_t LONGEST = 80;
-  const std::string_view trimmed = trim(value);
-  if (trimmed.empty() || trimmed.size() > LONGEST) return std::nullopt;
-  // Whole, then without its last piece, and so on: what follows a date
-  // ("#142485", "(JST)") is no part of it.
-  std::vector<std::string_view> pieces = split_whitespace(trimmed);
-  while (!pieces.empty()) {
-    std::string text(pieces.front());
-    for (size_t p = 1; p < pieces.size(); ++p) (text += ' ') += pieces[p];
-    if (auto date = parse_whole(text, order)) return date;
-    pieces.pop_back();
+  std::string_view text = trim(value);
+  if (text.empty() || text.size() > LONGEST_DATE) return std::nullopt;
+  while (!text.empty() && text.back() == '.') text.remove_suffix(1);
+  // A quoted value, as YAML-style answers write them.
+  if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+      text.back() == text.front()) {
+    text = trim(text.substr(1, text.size() - 2));
+  }
+  if (auto date = read_date(text, order)) return date;
+  // A date in parentheses after a word: "Connected (2025/05/31)".
+  const size_t open = text.rfind('(');
+  if (open != std::string_view::npos && open > 0 && text.back() == ')') {
+    return read_date(text.substr(open + 1, text.size() - open - 2), order);
   }
   return std::nullopt;
 }

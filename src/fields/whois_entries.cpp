@@ -10,6 +10,8 @@ namespace {
 
 // Keys are short: a longer text before a colon is a sentence.
 constexpr size_t LONGEST_KEY = 60;
+// The full-width colon of Chinese and Japanese labels.
+constexpr std::string_view WIDE_COLON = "\xef\xbc\x9a";
 
 struct Split {
   std::string_view key;
@@ -17,14 +19,19 @@ struct Split {
 };
 
 bool is_letter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
+  return is_ascii_letter(c) || static_cast<unsigned char>(c) >= 0x80;
 }
 
 bool plausible_key(std::string_view key) {
   if (key.empty() || key.size() > LONGEST_KEY) return false;
   bool letter = false;
+  size_t digits = 0;
   for (size_t i = 0; i < key.size(); ++i) {
     letter = letter || is_letter(key[i]);
+    // "Record expires on 2025-11-08 23:59:59": a date and a time's hour
+    // before the colon make a sentence, not a key.
+    digits = is_ascii_digit(key[i]) ? digits + 1 : 0;
+    if (digits == 4) return false;
     // "ns1.example.net 2001" before an IPv6 address is a value, not a key;
     // runs of dots lead to the value ("created.....: ").
     if (key[i] == '.' && i + 1 < key.size() && key[i + 1] != '.' && key[i + 1] != ' ') {
@@ -34,20 +41,82 @@ bool plausible_key(std::string_view key) {
   return letter;
 }
 
+// A line of marks that frames or underlines ("-----", "=====", YAML's "---"
+// and "..."): no value.
+bool is_rule(std::string_view text) {
+  if (text.size() < 3) return false;
+  for (const char c : text) {
+    if (std::string_view("-=*_~+. ").find(c) == std::string_view::npos) return false;
+  }
+  return true;
+}
+
+// A value without the quotes YAML-style answers put around it. A YAML tag
+// alone ("!Registrar") names a type, not a value: the line heads what
+// follows.
+std::string_view clean_value(std::string_view value) {
+  value = trim(value);
+  if (value.size() > 1 && value[0] == '!' && is_ascii_letter(value[1]) &&
+      value.find(' ') == std::string_view::npos) {
+    return {};
+  }
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    value = trim(value.substr(1, value.size() - 2));
+  }
+  return value;
+}
+
 // The key and value of a line, or none when it has no key.
 std::optional<Split> split_key(std::string_view text) {
+  // "a. [Domain Name]": JPRS letters its lines.
+  if (text.size() > 3 && is_ascii_letter(text[0]) && text[1] == '.') {
+    const std::string_view rest = trim(text.substr(2));
+    if (starts_with(rest, "[")) text = rest;
+  }
   if (starts_with(text, "[")) {
     const size_t close = text.find(']');
     if (close == std::string_view::npos || close > LONGEST_KEY) return std::nullopt;
-    return Split{text.substr(1, close - 1), trim(text.substr(close + 1))};
+    return Split{trim(text.substr(1, close - 1)), clean_value(text.substr(close + 1))};
   }
-  const size_t colon = text.find(':');
+  size_t colon = text.find(':');
+  size_t after = colon + 1;
+  if (const size_t wide = text.find(WIDE_COLON); wide < colon) {
+    colon = wide;
+    after = wide + WIDE_COLON.size();
+  }
   if (colon == std::string_view::npos) return std::nullopt;
   const std::string_view key = trim(text.substr(0, colon));
-  const std::string_view value = trim(text.substr(colon + 1));
-  if (starts_with(text.substr(colon + 1), "//")) return std::nullopt;  // a URL
+  if (starts_with(text.substr(after), "//")) return std::nullopt;  // a URL
   if (!plausible_key(key)) return std::nullopt;
-  return Split{key, value};
+  return Split{key, clean_value(text.substr(after))};
+}
+
+// "Registrar<TAB>Example Ltd", "Expires    on   2025-01-01": the key may end
+// at any tab or run of three blanks or more (prose has runs of two); the
+// first few such places.
+constexpr size_t MOST_LOOSE_SPLITS = 3;
+constexpr size_t FEWEST_LOOSE_BLANKS = 3;
+
+std::vector<Split> loose_splits(std::string_view text) {
+  std::vector<Split> splits;
+  for (size_t i = 0; i < text.size() && splits.size() < MOST_LOOSE_SPLITS; ++i) {
+    if (text[i] != '\t' && text[i] != ' ') continue;
+    size_t end = i;
+    bool tab = false;
+    while (end < text.size() && (text[end] == ' ' || text[end] == '\t')) tab |= text[end++] == '\t';
+    const bool apart = tab || end - i >= FEWEST_LOOSE_BLANKS;
+    const std::string_view key = trim(text.substr(0, i));
+    const std::string_view value = clean_value(text.substr(end));
+    i = end - 1;
+    if (!apart || value.empty() || !plausible_key(key)) continue;
+    // Prose puts two blanks after a sentence ("...the registrar.  Users
+    // may..."); a leader of dots is no sentence's end.
+    if (ends_with(key, ".") && !ends_with(key, "..")) break;
+    if (key.find_first_of(",;") != std::string_view::npos) break;
+    splits.push_back({key, value});
+  }
+  return splits;
 }
 
 size_t indent_of(std::string_view raw) {
@@ -58,19 +127,47 @@ size_t indent_of(std::string_view raw) {
 
 struct Heading {
   std::string name;
+  std::string other;
   size_t indent = 0;
   bool open = false;
   bool flat = false;                          // its values may sit at its own indent
   bool stars = false;                         // "** Name:" headings last until the next one
+  bool deep = false;                          // its values so far sit deeper than it
+  size_t bare_values = 0;                     // the bare values under it so far
   enum { None, Keyed, Bare } members = None;  // what the flat values are
 };
 
+void strip_end(std::string& text) {
+  while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+}
+
 }  // namespace
 
-std::string normalize_key(std::string_view key) {
+std::string normalize_key(std::string_view key, std::string* other, std::string* date_format) {
+  key = trim(key);
+  while (!key.empty() && (key.back() == '.' || key.back() == ' ')) key.remove_suffix(1);
+  if (other && !key.empty() && key.back() == ')') {
+    const size_t open = key.rfind('(');
+    if (open != std::string_view::npos && open > 0) {
+      const std::string note = ascii_lower(trim(key.substr(open + 1, key.size() - open - 2)));
+      key = key.substr(0, open);
+      if (!contains(note, "yy")) {
+        *other = normalize_key(note);
+      } else if (date_format) {
+        *date_format = note;
+      }
+    }
+  }
+  if (other) {
+    if (const size_t slash = key.find(" / "); slash != std::string_view::npos && slash > 0) {
+      if (other->empty()) *other = normalize_key(key.substr(slash + 3));
+      key = key.substr(0, slash);
+    }
+  }
   std::string out;
   bool blank = false;
-  for (const char c : trim(key)) {
+  for (char c : trim(key)) {
+    if (c == '_' || c == '-') c = ' ';
     if (c == ' ' || c == '\t') {
       blank = true;
       continue;
@@ -79,35 +176,66 @@ std::string normalize_key(std::string_view key) {
     blank = false;
     out += ascii_lower(c);
   }
-  while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
+  strip_end(out);
+  // "Name Server 2", "nserver2": the index of a numbered key.
+  size_t digits = out.size();
+  while (digits > 0 && is_ascii_digit(out[digits - 1])) --digits;
+  if (digits > 0 && digits < out.size()) {
+    out.resize(digits);
+    strip_end(out);
+  }
   return out;
 }
 
 std::vector<WhoisEntry> whois_entries(std::string_view answer) {
   const std::vector<std::string_view> lines = split_lines(answer);
   std::vector<WhoisEntry> entries;
+  entries.reserve(lines.size());
   Heading heading;
   // The last "Key: value" line, whose deeper-indented lines continue it.
-  std::optional<WhoisEntry> continued;
+  size_t continued = 0;  // its index in `entries`
+  bool continuing = false;
   size_t continued_indent = 0;
   size_t block = 0;
   bool after_blank = true;
-
+  auto bare = [&](size_t line, std::string_view text, const std::string& section,
+                  const std::string& section_other) {
+    WhoisEntry entry;
+    if (!section.empty()) entry.rank_in_section = heading.bare_values++;
+    entry.line = line;
+    entry.block = block;
+    entry.section = section;
+    entry.section_other = section_other;
+    entry.value = clean_value(text);
+    for (const Split& loose : loose_splits(text)) {
+      entry.loose.emplace_back(normalize_key(loose.key), loose.value);
+    }
+    entries.push_back(std::move(entry));
+  };
   for (size_t i = 0; i < lines.size(); ++i) {
     const size_t line = i + 1;
     std::string_view text = trim(lines[i]);
     if (text.empty()) {
       if (heading.open && heading.flat && heading.members != Heading::None) heading.open = false;
-      continued.reset();
+      continuing = false;
       if (!after_blank) ++block;
       after_blank = true;
       continue;
     }
     after_blank = false;
     if (starts_with(text, "%") || starts_with(text, "#") || starts_with(text, ">>>")) {
-      entries.push_back({line, block, {}, {}, text, true});
+      // A comment ends a heading: "[whois.example.net]" then a banner heads
+      // nothing.
+      heading.open = false;
+      WhoisEntry entry;
+      entry.line = line;
+      entry.block = block;
+      entry.value = text;
+      entry.comment = true;
+      entries.push_back(std::move(entry));
       continue;
     }
+    if (is_rule(text)) continue;
     const size_t indent = indent_of(lines[i]);
     const bool stars = starts_with(text, "**");
     if (stars) {
@@ -116,51 +244,75 @@ std::vector<WhoisEntry> whois_entries(std::string_view answer) {
       if (after == std::string_view::npos) continue;
       text = trim(text.substr(after));
     }
-    const auto split = split_key(text);
-
+    // A YAML list item ("- ns1.example.net") is a bare value.
+    const bool item = text.size() > 2 && text[0] == '-' && text[1] == ' ';
+    if (item) text = trim(text.substr(2));
+    const auto split = item ? std::nullopt : split_key(text);
     if (stars) {
       heading.open = false;
     } else if (heading.open) {
       const bool deeper = indent > heading.indent;
       const bool level = indent == heading.indent;
+      // Values at the heading's own indent belong to it unless earlier
+      // ones sat deeper, and only while they are of one kind, keyed or
+      // bare.
       const bool member =
           deeper || heading.stars ||
-          (level && heading.flat &&
+          (level && heading.flat && !heading.deep &&
            (heading.members == Heading::None ||
             (heading.members == Heading::Keyed) == (split && !split->value.empty())));
       if (!member) heading.open = false;
+      if (member && deeper) heading.deep = true;
     }
-
     if (split && split->value.empty()) {
-      heading = {normalize_key(split->key), indent, true, true, stars};
-      continued.reset();
+      heading = {};
+      heading.name = normalize_key(split->key, &heading.other);
+      heading.indent = indent;
+      heading.open = heading.flat = true;
+      heading.stars = stars;
+      continuing = false;
       continue;
     }
-    const std::string section = heading.open ? heading.name : std::string();
+    const std::string no_section;
+    const std::string& section = heading.open ? heading.name : no_section;
+    const std::string& section_other = heading.open ? heading.other : no_section;
     if (split) {
       if (heading.open && heading.members == Heading::None) heading.members = Heading::Keyed;
-      WhoisEntry entry{line, block, normalize_key(split->key), section, split->value};
-      entries.push_back(entry);
-      continued = std::move(entry);
+      WhoisEntry entry;
+      entry.line = line;
+      entry.block = block;
+      entry.section = section;
+      entry.section_other = section_other;
+      entry.value = split->value;
+      entry.key = normalize_key(split->key, &entry.key_other, &entry.date_format);
+      entries.push_back(std::move(entry));
+      continued = entries.size() - 1;
+      continuing = true;
       continued_indent = indent;
       continue;
     }
-    if (continued && indent > continued_indent) {
-      entries.push_back({line, block, continued->key, continued->section, text});
+    if (continuing && indent > continued_indent) {
+      WhoisEntry entry = entries[continued];
+      entry.line = line;
+      entry.value = clean_value(text);
+      entries.push_back(std::move(entry));
       continue;
     }
-    continued.reset();
+    continuing = false;
     if (heading.open) {
       if (heading.members == Heading::None) heading.members = Heading::Bare;
-      entries.push_back({line, block, {}, section, text});
+      bare(line, text, section, section_other);
       continue;
     }
     // A line without a colon over deeper-indented lines heads them.
     if (i + 1 < lines.size() && !trim(lines[i + 1]).empty() && indent_of(lines[i + 1]) > indent) {
-      heading = {normalize_key(text), indent, true, false, false};
+      heading = {};
+      heading.name = normalize_key(text, &heading.other);
+      heading.indent = indent;
+      heading.open = true;
       continue;
     }
-    entries.push_back({line, block, {}, {}, text});
+    bare(line, text, no_section, no_section);
   }
   return entries;
 }

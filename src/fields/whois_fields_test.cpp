@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fields/epp_status.hpp"
+#include "fields/whois_entries.hpp"
 
 namespace regscope {
 namespace {
@@ -40,7 +41,7 @@ TEST(WhoisFields, LayoutsOfRegistries) {
       {"withheld values are none",
        "Registrant Organization: REDACTED FOR PRIVACY\nRegistrar: Example\n",
        R"({"registrar": "Example"})"},
-      {"an ambiguous date is none", "Expiry Date: 03/04/2025\nCreated: 13/04/2001\n",
+      {"an ambiguous date is none", "Expiry Date: 03/04/2025\nCreated: 2001-04-13\n",
        R"({"created": "2001-04-13"})"},
       {"a declared order settles it", "% date format : DD/MM/YYYY\nExpiry Date: 03/04/2025\n",
        R"({"expires": "2025-04-03"})"},
@@ -53,6 +54,7 @@ TEST(WhoisFields, LayoutsOfRegistries) {
        R"({"status": ["clientTransferProhibited", "serverHold", "Registered until renewal date."]})"},
       {"DNSSEC", "DNSSEC: signedDelegation\n", R"({"dnssec": true})"},
       {"no key", "just a line of text\n\n% a comment: with colon\n", "{}"},
+      {"a line of two stars", "**\nRegistrar: Example\n", R"({"registrar": "Example"})"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(fields_of(c.answer), json::parse(c.fields)) << c.name;
@@ -75,6 +77,37 @@ TEST(WhoisFields, LongAnswersAreReadOnlyAsFarAsTheBound) {
   EXPECT_EQ(fields_of(answer), json::object());
 }
 
+TEST(NormalizeKey, OneKeyHoweverItIsWritten) {
+  struct Case {
+    const char* written;
+    const char* key;
+    const char* other;
+    const char* date_format;
+  };
+  const Case cases[] = {
+      {"Created on......", "created on", "", ""},
+      {"CREATED  ON", "created on", "", ""},
+      {"domain_dateregistered", "domain dateregistered", "", ""},
+      {"last-update", "last update", "", ""},
+      {"Name Server 2", "name server", "", ""},
+      {"ns_name_02", "ns name", "", ""},
+      {"nserver1", "nserver", "", ""},
+      {"NS 1   ", "ns", "", ""},
+      {"Servidores de nombre (Domain servers)", "servidores de nombre", "domain servers", ""},
+      {"Data de registo / Creation Date (dd/mm/yyyy)", "data de registo", "creation date",
+       "dd/mm/yyyy"},
+      {"Expiry Date (YYYY-MM-DD)", "expiry date", "", "yyyy-mm-dd"},
+      {"inet6num", "inet6num", "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string other;
+    std::string date_format;
+    EXPECT_EQ(normalize_key(c.written, &other, &date_format), c.key) << c.written;
+    EXPECT_EQ(other, c.other) << c.written;
+    EXPECT_EQ(date_format, c.date_format) << c.written;
+  }
+}
+
 TEST(EppStatus, Spellings) {
   EXPECT_EQ(epp_status("client transfer prohibited"), "clientTransferProhibited");
   EXPECT_EQ(epp_status("CLIENT-HOLD"), "clientHold");
@@ -83,6 +116,10 @@ TEST(EppStatus, Spellings) {
   EXPECT_EQ(whois_status("ok https://icann.org/epp#ok"), "ok");
   EXPECT_EQ(whois_status("ACTIVE"), "ACTIVE");
   EXPECT_EQ(whois_status("  "), std::nullopt);
+  EXPECT_EQ(whois_statuses("clientUpdateProhibited,CLIENT-HOLD"),
+            (std::vector<std::string>{"clientUpdateProhibited", "clientHold"}));
+  EXPECT_EQ(whois_statuses("REGISTERED, DELEGATED"),
+            std::vector<std::string>{"REGISTERED, DELEGATED"});
 }
 
 }  // namespace

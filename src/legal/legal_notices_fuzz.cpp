@@ -56,10 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // colours of notices at the very end may follow the last of them.
   std::string_view lines = kept;
   const size_t last_line = lines.rfind('\n', lines.empty() ? 0 : lines.size() - 1);
-  if (hidden.lines > 0 && last_line != std::string_view::npos) {
-    const std::string_view rest = lines.substr(last_line + 1);
+  if (hidden.lines > 0) {
+    // With every line hidden, those colours are all that is left.
+    const size_t rest_at = last_line == std::string_view::npos ? 0 : last_line + 1;
+    const std::string_view rest = lines.substr(rest_at);
     if (!rest.empty() && shown_lines(rest) == std::vector<std::string>{""}) {
-      lines = lines.substr(0, last_line + 1);
+      lines = lines.substr(0, rest_at);
     }
   }
   const auto before = shown_lines(neutral);

@@ -177,7 +177,11 @@ inline constexpr OptionRow OPTION_TABLE[] = {
      .target = &Cli::images,
      .help = "Enable inline image display in terminal",
      .manual = "Ask a rendering-capable server for pictures and draw the pictures of a Markdown "
-               "answer in the terminal."},
+               "answer in the terminal, each where it stands in the text, on lines of its own: "
+               "a column per pixel and a row per two pixel rows, scaled down, its shape kept, "
+               "only where the terminal is narrower or shorter than that. iTerm2 and Kitty fill "
+               "those cells with the picture's pixels, other terminals get coloured half "
+               "blocks."},
     {.names = "--rdap",
      .target = &Cli::rdap,
      .help = "Query RDAP (JSON over HTTPS) instead of WHOIS",
@@ -232,8 +236,8 @@ inline constexpr OptionRow OPTION_TABLE[] = {
                "character is a JSON escape. The verbose log goes to standard error. A failed "
                "query prints its message (without colour) on standard error, no document, and "
                "exits with status 1. The document's shape is described by the JSON Schema "
-               "*regscope-json.schema.json* in the sources, version 1 (its **schema** member). "
-               "See **JSON OUTPUT**."},
+               "installed with the program, version 1 (its **schema** member): see **JSON "
+               "OUTPUT** and **FILES**."},
     {.names = "--no-cache",
      .target = &Cli::no_cache,
      .help = "Neither read nor write the cache",

@@ -39,7 +39,7 @@ JsonDocument new_document(const QueryText& query, const char* protocol) {
 
 }  // namespace
 
-int print_whois_json(const WhoisResult& result, const QueryText& query, bool through_iana,
+int print_whois_json(WhoisResult result, const QueryText& query, bool through_iana,
                      const BuiltinServers& servers, const VerboseLog& log, std::ostream& out,
                      std::ostream& err) {
   // The registry IANA named, RADB's answer in its place, or a server the
@@ -51,18 +51,19 @@ int print_whois_json(const WhoisResult& result, const QueryText& query, bool thr
     role = "registry";
   }
   JsonDocument document = new_document(query, "whois");
-  document.add_whois_answer(result.reply.server.endpoint(), role, result.reply.response);
-  if (const auto& referral = result.referral) {
+  // The answers move into the document: a large one is held once.
+  document.add_whois_answer(result.reply.server.endpoint(), role, std::move(result.reply.response));
+  if (auto& referral = result.referral) {
     if (referral->reply) {
       document.add_whois_answer(referral->server.endpoint(), "referral",
-                                referral->reply.value().response);
+                                std::move(referral->reply.value().response));
     } else {
       // The user has an answer: a referral that fails only says so.
       report_failure(err, "Referral to " + referral->server.bracketed_endpoint() + " failed",
                      referral->reply.error(), log);
     }
   }
-  out << document.text();
+  document.write(out);
   return EXIT_OK;
 }
 
@@ -75,9 +76,10 @@ int print_rdap_json(const RdapResult& result, const QueryText& query, const Verb
   const auto& records = result.records;
   for (size_t i = 0; i < records.size(); ++i) {
     // The lookup has parsed every record: this cannot fail.
-    document.add_rdap_answer(records[i].url, i == 0 ? "registry" : "registrar", records[i].body);
+    document.add_rdap_answer(records[i].url, i == 0 ? "registry" : "registrar", records[i].body,
+                             records[i].object_class);
   }
-  out << document.text();
+  document.write(out);
   return EXIT_OK;
 }
 

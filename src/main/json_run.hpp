@@ -16,7 +16,7 @@ namespace regscope {
 // Prints the document of a WHOIS lookup's result (a failed referral said on
 // `err`, its cause in `log`); `through_iana` tells whether the registry was
 // found through IANA's referral. Returns the exit status.
-int print_whois_json(const WhoisResult& result, const QueryText& query, bool through_iana,
+int print_whois_json(WhoisResult result, const QueryText& query, bool through_iana,
                      const BuiltinServers& servers, const VerboseLog& log, std::ostream& out,
                      std::ostream& err);
 

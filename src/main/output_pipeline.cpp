@@ -10,11 +10,12 @@ namespace regscope {
 namespace {
 
 std::string run_stages(std::string text, const WhoisReply& reply, const OutputOptions& options,
-                       const VerboseLog& log, std::ostream& terminal, const EnvLookup& env) {
+                       const VerboseLog& log, const EnvLookup& env) {
   // The Markdown stage renders only on request; asked for nothing, it would
   // only copy the text.
   if (options.markdown) {
-    auto markdown = markdown_stage(text, {options.markdown, options.images}, env, log, terminal);
+    auto markdown =
+        markdown_stage(text, {options.markdown, options.images, options.terminal}, env, log);
     if (markdown.rendered) return std::move(markdown.text);
   }
   return link_and_color(
@@ -42,8 +43,7 @@ OutputOptions OutputOptions::plain_text() const {
 }
 
 std::string run_output_pipeline(WhoisReply reply, const OutputOptions& options,
-                                const VerboseLog& log, std::ostream& terminal,
-                                const EnvLookup& env) {
+                                const VerboseLog& log, const EnvLookup& env) {
   // The answer is untrusted: only colour survives from it. Every stage adds
   // its own sequences after this point. Most answers hold no control
   // character at all and are taken over as they are.
@@ -52,7 +52,7 @@ std::string run_output_pipeline(WhoisReply reply, const OutputOptions& options,
   // Before any stage: what the stages would render, link or colour of a
   // notice is gone with it.
   if (options.hide_legal) hide_notices(text, log);
-  std::string printed = run_stages(std::move(text), reply, options, log, terminal, env);
+  std::string printed = run_stages(std::move(text), reply, options, log, env);
   // Colours the server left set would outlast us on the user's terminal.
   // An answer without a control character holds no escape at all, and the
   // link and colour stages close every style they open: nothing to look

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <iosfwd>
 #include <string>
 
 #include "log/verbose_log.hpp"
+#include "markdown/terminal_image.hpp"
 #include "protocol/whois_server.hpp"
 #include "text/environment.hpp"
 
@@ -18,6 +18,7 @@ struct OutputOptions {
   bool no_color = false;
   bool no_server_color = false;  // colour on the client even when the server coloured
   bool mtf = false;              // the MTF flag scheme
+  TerminalSize terminal = {};    // where the text goes: the room for pictures
 
   // The stages for a text that is never Markdown and never coloured by its
   // server, such as an RDAP answer: neutralising, links and client colours.
@@ -25,13 +26,13 @@ struct OutputOptions {
 };
 
 // The final reply's text, its controls made visible and its legal notices
-// dropped on request, through the Markdown, hyperlink and colour stages, with a reset at the end
-// when the answer left colours or attributes set; returns what is to be printed. Pictures go to
-// `terminal` while rendering; `env` is the environment the stages may
-// consult. The reply is taken over: a stage with nothing to change hands
-// its text on instead of copying it.
+// dropped on request, through the Markdown, hyperlink and colour stages,
+// with a reset at the end when the answer left colours or attributes set;
+// returns what is to be printed, pictures included, each drawn where it
+// stands. `env` is the environment the stages may consult. The reply is
+// taken over: a stage with nothing to change hands its text on instead of
+// copying it.
 std::string run_output_pipeline(WhoisReply reply, const OutputOptions& options,
-                                const VerboseLog& log, std::ostream& terminal,
-                                const EnvLookup& env);
+                                const VerboseLog& log, const EnvLookup& env);
 
 }  // namespace regscope

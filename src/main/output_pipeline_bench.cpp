@@ -13,12 +13,11 @@ namespace {
 // does after the last lookup.
 void pipeline(benchmark::State& state, const std::string& answer, const OutputOptions& options) {
   const ScopedStyleSettings colour({.color = true, .truecolor = false});
-  std::ostringstream terminal;
   state.PauseTiming();
   WhoisReply reply{answer, WhoisServer::custom("192.0.2.1", 43), false};
   state.ResumeTiming();
   benchmark::DoNotOptimize(
-      run_output_pipeline(std::move(reply), options, VerboseLog(), terminal,
+      run_output_pipeline(std::move(reply), options, VerboseLog(),
                           [](const char*) { return std::optional<std::string>(); }));
 }
 

@@ -19,8 +19,7 @@ namespace {
 std::string run(const std::string& answer, const OutputOptions& options,
                 bool color_applied = false) {
   const WhoisReply reply{answer, WhoisServer::custom("192.0.2.1", 43), color_applied};
-  std::ostringstream terminal;
-  return run_output_pipeline(reply, options, VerboseLog(), terminal,
+  return run_output_pipeline(reply, options, VerboseLog(),
                              [](const char*) { return std::optional<std::string>(); });
 }
 

@@ -8,8 +8,7 @@ namespace regscope {
 
 Result<std::string> run_rdap_query(std::string_view query, const RdapRunSettings& settings,
                                    HttpClient& client, const VerboseLog& log,
-                                   const LookupDeadline& deadline, std::ostream& terminal,
-                                   std::ostream& err) {
+                                   const LookupDeadline& deadline, std::ostream& err) {
   auto lookup = rdap_lookup(query, settings.lookup, client, log, deadline);
   if (!lookup) return lookup.error();
   if (const auto& failure = lookup.value().registrar_failure) {
@@ -20,7 +19,7 @@ Result<std::string> run_rdap_query(std::string_view query, const RdapRunSettings
   std::string printed;
   for (const auto& record : lookup.value().records) {
     const WhoisReply reply{record.text, {}, false};
-    std::string text = run_output_pipeline(reply, stages, log, terminal, settings.env);
+    std::string text = run_output_pipeline(reply, stages, log, settings.env);
     while (!text.empty() && text.back() == '\n') text.pop_back();
     if (!printed.empty()) printed += "\n\n";
     printed += text;

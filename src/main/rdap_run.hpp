@@ -29,10 +29,8 @@ struct RdapRunSettings {
 // the output stages, separated by a blank line. A registrar record that was
 // linked but could not be read is reported on `err`; the registry's answer
 // still stands. The lookup ends by `deadline`, within its budget.
-// `terminal` is where the stages show pictures.
 Result<std::string> run_rdap_query(std::string_view query, const RdapRunSettings& settings,
                                    HttpClient& client, const VerboseLog& log,
-                                   const LookupDeadline& deadline, std::ostream& terminal,
-                                   std::ostream& err);
+                                   const LookupDeadline& deadline, std::ostream& err);
 
 }  // namespace regscope

@@ -35,7 +35,7 @@ RdapRun run(const RdapAsk& ask, FakeHttpClient& client) {
                                  ask.options,
                                  [](const char*) { return std::optional<std::string>(); }};
   auto text = run_rdap_query(ask.object, settings, client, VerboseLog(ask.verbose, out),
-                             LookupDeadline::after(RDAP_LOOKUP_BUDGET), out, err);
+                             LookupDeadline::after(RDAP_LOOKUP_BUDGET), err);
   return {std::move(text), out.str(), err.str()};
 }
 

@@ -1,5 +1,7 @@
 #include "main/road_choice.hpp"
 
+#include <unistd.h>
+
 #include <optional>
 #include <ostream>
 
@@ -10,6 +12,7 @@
 #include "main/json_run.hpp"
 #include "main/rdap_run.hpp"
 #include "main/whois_output.hpp"
+#include "protocol/curl_library.hpp"
 #include "rdap/curl_http_client.hpp"
 #include "rdap/rdap_lookup.hpp"
 #include "text/domain_name.hpp"
@@ -75,13 +78,21 @@ class RdapRoad {
   // The base URL of the RDAP service for the query, none when the
   // bootstrap has none, or why the bootstrap cannot be had.
   const Result<std::optional<std::string>>& service(std::string_view query, const VerboseLog& log) {
-    if (!service_) service_ = find_rdap_service(query, settings_, client(), log, deadline());
+    if (!service_) {
+      if (auto curl = curl_library(); !curl) {
+        service_ = curl.error();
+      } else {
+        service_ = find_rdap_service(query, settings_, client(), log, deadline());
+      }
+    }
     return *service_;
   }
 
   // The lookup at the service found, or through the bootstrap (--rdap).
   int print(const QueryText& query, const Cli& cli, const EnvLookup& env, const VerboseLog& log,
             std::ostream& out, std::ostream& err) {
+    // libcurl is opened here, the first time a run takes this road.
+    if (auto curl = curl_library(); !curl) return fail_query(err, curl.error(), log);
     RdapSettings chosen = settings_;
     if (service_ && *service_ && service_->value()) chosen.server = *service_->value();
     if (cli.json) {
@@ -90,7 +101,7 @@ class RdapRoad {
       return print_rdap_json(lookup.value(), query, log, out, err);
     }
     const RdapRunSettings run{chosen, output_options(cli), env};
-    auto text = run_rdap_query(query.sent, run, client(), log, deadline(), out, err);
+    auto text = run_rdap_query(query.sent, run, client(), log, deadline(), err);
     if (!text) return fail_query(err, text.error(), log);
     out << text.value() << '\n';
     return EXIT_OK;
@@ -185,9 +196,12 @@ int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& ser
   }
   if (cli.json) {
     const bool through_iana = select_server(query.sent, settings).role == ServerRole::Iana;
-    return print_whois_json(lookup.value(), query, through_iana, servers, log, out, err);
+    return print_whois_json(std::move(lookup).value(), query, through_iana, servers, log, out, err);
   }
-  print_whois_result(std::move(lookup).value(), output_options(cli), log, out, err, env);
+  OutputOptions options = output_options(cli);
+  // Pictures are fitted to the terminal that the answer is printed on.
+  if (cli.markdown && cli.images) options.terminal = measure_terminal(STDOUT_FILENO, env);
+  print_whois_result(std::move(lookup).value(), options, log, out, err, env);
   return EXIT_OK;
 }
 

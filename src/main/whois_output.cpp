@@ -14,7 +14,7 @@ const TextStyle REFERRAL_STYLE = TextStyle::fg(AnsiColor::BrightCyan);
 
 void print_whois_result(WhoisResult result, const OutputOptions& options, const VerboseLog& log,
                         std::ostream& out, std::ostream& err, const EnvLookup& env) {
-  const std::string text = run_output_pipeline(std::move(result.reply), options, log, out, env);
+  const std::string text = run_output_pipeline(std::move(result.reply), options, log, env);
   const auto& referral = result.referral;
   if (!referral || !referral->reply) {
     if (referral) log_cause(log, referral->reply.error());
@@ -33,7 +33,7 @@ void print_whois_result(WhoisResult result, const OutputOptions& options, const 
   referred_options.markdown = false;
   referred_options.images = false;
   const std::string referred_text =
-      run_output_pipeline(referral->reply.value(), referred_options, log, out, env);
+      run_output_pipeline(referral->reply.value(), referred_options, log, env);
   out << text << '\n'
       << styled("% Referred to " + referral->server.bracketed_endpoint(), REFERRAL_STYLE) << '\n'
       << referred_text << '\n';

@@ -3,13 +3,17 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
 #include <string>
+
+#include "text/shared_library.hpp"
 
 // Only the formats a server is likely to embed; fewer decoders, less to
 // attack. No file access either: we hand stb the bytes ourselves. PNG goes
@@ -115,6 +119,60 @@ std::optional<Error> unsafe_huffman_tables(std::span<const uint8_t> bytes) {
   return std::nullopt;
 }
 
+// libpng is opened when a PNG picture is first decoded: most lookups
+// decode none. Every function called, X(name) for `png_name`.
+#define REGSCOPE_PNG_FUNCTIONS(X) \
+  X(create_info_struct)           \
+  X(create_read_struct)           \
+  X(destroy_read_struct)          \
+  X(error)                        \
+  X(get_error_ptr)                \
+  X(get_image_height)             \
+  X(get_image_width)              \
+  X(get_progressive_ptr)          \
+  X(get_rowbytes)                 \
+  X(longjmp)                      \
+  X(process_data)                 \
+  X(progressive_combine_row)      \
+  X(read_update_info)             \
+  X(set_chunk_malloc_max)         \
+  X(set_crc_action)               \
+  X(set_expand)                   \
+  X(set_gray_to_rgb)              \
+  X(set_interlace_handling)       \
+  X(set_keep_unknown_chunks)      \
+  X(set_longjmp_fn)               \
+  X(set_option)                   \
+  X(set_progressive_read_fn)      \
+  X(set_strip_16)                 \
+  X(set_strip_alpha)              \
+  X(set_user_limits)
+#define REGSCOPE_PNG_NAME_OF(number) #number
+#define REGSCOPE_PNG_NAME(number) REGSCOPE_PNG_NAME_OF(number)
+
+struct PngLibrary {
+#define REGSCOPE_PNG_MEMBER(name) decltype(&::png_##name) name = nullptr;
+  REGSCOPE_PNG_FUNCTIONS(REGSCOPE_PNG_MEMBER)
+#undef REGSCOPE_PNG_MEMBER
+};
+
+const Result<PngLibrary>& png_library() {
+  static const Result<PngLibrary> opened = open_function_table<PngLibrary>(
+      "libpng" REGSCOPE_PNG_NAME(PNG_LIBPNG_VER_DLLNUM) ".so." REGSCOPE_PNG_NAME(
+          PNG_LIBPNG_VER_SONUM),
+      [](const SharedLibrary& library, PngLibrary& png, std::string& missing) {
+#define REGSCOPE_PNG_FIND(name) library.find("png_" #name, png.name, missing);
+        REGSCOPE_PNG_FUNCTIONS(REGSCOPE_PNG_FIND)
+#undef REGSCOPE_PNG_FIND
+      });
+  return opened;
+}
+
+// The library in libpng's callbacks, which run only once it was opened.
+const PngLibrary& loaded_png() {
+  return png_library().value();
+}
+
 // The state of one PNG decoding, shared with libpng's callbacks. It lives
 // on the heap, owned by decode_png, outside the frames that libpng's error
 // exit (longjmp) leaves, so no destructor is skipped.
@@ -129,13 +187,15 @@ struct PngReading {
 };
 
 PngReading& reading_of(png_structp png) {
-  return *static_cast<PngReading*>(png_get_progressive_ptr(png));
+  return *static_cast<PngReading*>(loaded_png().get_progressive_ptr(png));
 }
 
 [[noreturn]] void on_png_error(png_structp png, png_const_charp message) {
-  auto& reading = *static_cast<PngReading*>(png_get_error_ptr(png));
+  const PngLibrary& api = loaded_png();
+  auto& reading = *static_cast<PngReading*>(api.get_error_ptr(png));
   std::strncpy(reading.message, message, sizeof reading.message - 1);
-  png_longjmp(png, 1);
+  api.longjmp(png, 1);
+  std::abort();  // not reached: png_longjmp does not return
 }
 
 void on_png_warning(png_structp png, png_const_charp message) {
@@ -143,29 +203,30 @@ void on_png_warning(png_structp png, png_const_charp message) {
   // the header declares, the mark of a decompression bomb. libpng stops
   // inflating there; we refuse the picture.
   if (std::strstr(message, "Extra compressed data") != nullptr) {
-    static_cast<PngReading*>(png_get_error_ptr(png))->extra_data = true;
+    static_cast<PngReading*>(loaded_png().get_error_ptr(png))->extra_data = true;
   }
 }
 
 void on_png_header(png_structp png, png_infop info) {
+  const PngLibrary& api = loaded_png();
   auto& reading = reading_of(png);
-  const png_uint_32 width = png_get_image_width(png, info);
-  const png_uint_32 height = png_get_image_height(png, info);
+  const png_uint_32 width = api.get_image_width(png, info);
+  const png_uint_32 height = api.get_image_height(png, info);
   if (too_many_pixels(width, height)) {
     reading.too_large = true;
-    png_error(png, "too many pixels");
+    api.error(png, "too many pixels");
   }
   // Whatever the colour type and depth: 8-bit RGB, the alpha channel
   // dropped, 16-bit samples cut to their high byte; no gamma correction.
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_strip_alpha(png);
-  png_set_gray_to_rgb(png);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  reading.row_bytes = png_get_rowbytes(png, info);
+  api.set_expand(png);
+  api.set_strip_16(png);
+  api.set_strip_alpha(png);
+  api.set_gray_to_rgb(png);
+  api.set_interlace_handling(png);
+  api.read_update_info(png, info);
+  reading.row_bytes = api.get_rowbytes(png, info);
   if (reading.row_bytes != static_cast<size_t>(width) * RGB_CHANNELS) {
-    png_error(png, "unexpected row layout");
+    api.error(png, "unexpected row layout");
   }
   reading.image.width = static_cast<int>(width);
   reading.image.height = static_cast<int>(height);
@@ -176,18 +237,19 @@ void on_png_header(png_structp png, png_infop info) {
   } catch (const std::bad_alloc&) {
     reading.out_of_memory = true;
   }
-  if (reading.out_of_memory) png_error(png, "out of memory");
+  if (reading.out_of_memory) api.error(png, "out of memory");
 }
 
 void on_png_row(png_structp png, png_bytep new_row, png_uint_32 row_number, int /*pass*/) {
   auto& reading = reading_of(png);
   if (row_number >= static_cast<png_uint_32>(reading.image.height)) return;
   auto& rgb = reading.image.rgb;
+  const PngLibrary& api = loaded_png();
   // Within the reserved capacity: no reallocation, no exception.
   const size_t needed = (static_cast<size_t>(row_number) + 1) * reading.row_bytes;
   if (rgb.size() < needed) rgb.resize(needed);
   // Interlaced pictures come in passes; libpng merges each into the row.
-  png_progressive_combine_row(png, rgb.data() + row_number * reading.row_bytes, new_row);
+  api.progressive_combine_row(png, rgb.data() + row_number * reading.row_bytes, new_row);
 }
 
 void on_png_end(png_structp png, png_infop /*info*/) {
@@ -196,26 +258,27 @@ void on_png_end(png_structp png, png_infop /*info*/) {
 
 // Sets libpng up and feeds it the whole file; false when libpng gave up.
 // Nothing here has a destructor, as libpng leaves through longjmp.
-bool read_png(png_structp png, png_infop info, PngReading* reading,
+bool read_png(const PngLibrary& api, png_structp png, png_infop info, PngReading* reading,
               std::span<const uint8_t> bytes) {
-  if (setjmp(png_jmpbuf(png)) != 0) return false;
-  png_set_user_limits(png, MAX_PNG_SIDE, MAX_PNG_SIDE);
-  png_set_chunk_malloc_max(png, MAX_PNG_CHUNK_BYTES);
+  if (setjmp(*api.set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf))) != 0) return false;
+  api.set_user_limits(png, MAX_PNG_SIDE, MAX_PNG_SIDE);
+  api.set_chunk_malloc_max(png, MAX_PNG_CHUNK_BYTES);
   // Text, colour profiles and the like are of no use for drawing: skipped
   // unread, whatever their size.
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  api.set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   // As tolerant of damaged checksums as the other decoders.
-  png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
-  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-  png_set_progressive_read_fn(png, reading, on_png_header, on_png_row, on_png_end);
-  png_process_data(png, info, const_cast<png_bytep>(bytes.data()), bytes.size());
+  api.set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+  api.set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+  api.set_progressive_read_fn(png, reading, on_png_header, on_png_row, on_png_end);
+  api.process_data(png, info, const_cast<png_bytep>(bytes.data()), bytes.size());
   return true;
 }
 
 struct PngReader {
+  const PngLibrary& api;
   png_structp png = nullptr;
   png_infop info = nullptr;
-  ~PngReader() { png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr); }
+  ~PngReader() { api.destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr); }
 };
 
 // libpng's progressive reader inflates the image data row by row into a
@@ -223,17 +286,20 @@ struct PngReader {
 // row, so neither memory nor time grows with how far the compressed data
 // would inflate. Chunk sizes and dimensions are capped as well.
 Result<DecodedImage> decode_png(std::span<const uint8_t> bytes) {
+  const auto& library = png_library();
+  if (!library) return undecodable("libpng cannot be loaded: " + library.error().message);
+  const PngLibrary& api = library.value();
   auto reading = std::make_unique<PngReading>();
-  PngReader reader;
+  PngReader reader{api};
   reader.png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, reading.get(), on_png_error, on_png_warning);
-  if (reader.png != nullptr) reader.info = png_create_info_struct(reader.png);
+      api.create_read_struct(PNG_LIBPNG_VER_STRING, reading.get(), on_png_error, on_png_warning);
+  if (reader.png != nullptr) reader.info = api.create_info_struct(reader.png);
   if (reader.info == nullptr) return undecodable("libpng could not start");
 
-  const bool read = read_png(reader.png, reader.info, reading.get(), bytes);
+  const bool read = read_png(api, reader.png, reader.info, reading.get(), bytes);
   if (reading->too_large) {
-    return too_large(png_get_image_width(reader.png, reader.info),
-                     png_get_image_height(reader.png, reader.info));
+    return too_large(api.get_image_width(reader.png, reader.info),
+                     api.get_image_height(reader.png, reader.info));
   }
   if (!read) return undecodable(reading->message);
   if (reading->extra_data) return undecodable("more image data than the header declares");
@@ -244,8 +310,12 @@ Result<DecodedImage> decode_png(std::span<const uint8_t> bytes) {
   return std::move(reading->image);
 }
 
+// The eight bytes every PNG file starts with: telling a PNG needs no libpng.
+constexpr std::array<uint8_t, 8> PNG_SIGNATURE = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
 bool is_png(std::span<const uint8_t> bytes) {
-  return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
+  return bytes.size() >= PNG_SIGNATURE.size() &&
+         std::equal(PNG_SIGNATURE.begin(), PNG_SIGNATURE.end(), bytes.begin());
 }
 
 uint32_t little_endian(std::span<const uint8_t> bytes, size_t at, size_t width) {

@@ -64,11 +64,11 @@ Result<std::vector<uint8_t>> read_picture_file(const std::string& path) {
   return bytes;
 }
 
-TerminalImageDisplay::TerminalImageDisplay(std::ostream& terminal, EnvLookup env)
-    : terminal_(terminal), env_(std::move(env)), settings_(image_print_settings(env_)) {}
+TerminalImageDisplay::TerminalImageDisplay(EnvLookup env, TerminalSize terminal)
+    : env_(std::move(env)), settings_(image_print_settings(env_, terminal)) {}
 
 Result<void> TerminalImageDisplay::display_image_file(const std::string& path,
-                                                      PictureBudget& budget) {
+                                                      PictureBudget& budget, std::string& output) {
   try {
     auto bytes = read_picture_file(path);
     if (!bytes) return bytes.error();
@@ -77,10 +77,12 @@ Result<void> TerminalImageDisplay::display_image_file(const std::string& path,
     if (auto taken = budget.take_pixels(size.value().width, size.value().height); !taken) {
       return taken.error();
     }
+    if (auto drawable = pictures_drawable(); !drawable) return drawable.error();
     auto image = decode_image(bytes.value());
     if (!image) return image.error();
     bytes.value() = {};  // no longer needed while drawing
-    return print_image(image.value(), settings_, env_, terminal_);
+    print_image(image.value(), settings_, env_, output);
+    return {};
   } catch (const std::bad_alloc&) {
     return Error{"Out of memory", "drawing a picture"};
   }

@@ -1,10 +1,9 @@
 #pragma once
 
-// Drawing a picture file on the terminal, behind a small interface so that
-// the renderer can be tested without a terminal.
+// Drawing a picture file into the rendered text, behind a small interface
+// so that the renderer can be tested without decoding pictures.
 
 #include <cstdint>
-#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -17,24 +16,27 @@ namespace regscope {
 class ImageDisplay {
  public:
   virtual ~ImageDisplay() = default;
-  // Draws the picture in the file at `path`, taking the pixels its header
-  // declares from `budget` before decoding it. Fails when the path names no
-  // regular file, the file cannot be read, its format is not recognised, the
-  // budget has not that many pixels left, the picture cannot be decoded,
-  // memory runs out or the terminal cannot be written.
-  virtual Result<void> display_image_file(const std::string& path, PictureBudget& budget) = 0;
+  // Draws the picture in the file at `path` at the end of `output`, where
+  // the text has come to, taking the pixels its header declares from
+  // `budget` before decoding it. Fails, leaving `output` as it was, when the
+  // path names no regular file, the file cannot be read, its format is not
+  // recognised, the budget has not that many pixels left, the picture cannot
+  // be decoded or memory runs out.
+  virtual Result<void> display_image_file(const std::string& path, PictureBudget& budget,
+                                          std::string& output) = 0;
 };
 
-// Reads, decodes and draws pictures on a terminal stream.
+// Reads and decodes pictures, and draws them for a terminal.
 class TerminalImageDisplay : public ImageDisplay {
  public:
-  // `env` tells which terminal this is (see terminal_image.hpp).
-  TerminalImageDisplay(std::ostream& terminal, EnvLookup env);
+  // `env` tells which terminal this is (see terminal_image.hpp), `terminal`
+  // its size.
+  TerminalImageDisplay(EnvLookup env, TerminalSize terminal);
 
-  Result<void> display_image_file(const std::string& path, PictureBudget& budget) override;
+  Result<void> display_image_file(const std::string& path, PictureBudget& budget,
+                                  std::string& output) override;
 
  private:
-  std::ostream& terminal_;
   EnvLookup env_;
   ImagePrintSettings settings_;
 };

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <sstream>
-
 #include "markdown/base64.hpp"
 #include "markdown/image_rendering.hpp"
 #include "markdown/markdown_renderer.hpp"
@@ -42,41 +40,40 @@ class TerminalImageDisplayTest : public ::testing::Test {
   }
 
   PrivateDirectory directory;
-  std::ostringstream terminal;
+  std::string output;
   PictureBudget budget;
 };
 
-TEST_F(TerminalImageDisplayTest, DrawsAPngInHalfBlocksFromTheTopLeft) {
-  TerminalImageDisplay display(terminal, PLAIN_TERMINAL);
-  ASSERT_TRUE(display.display_image_file(file("logo.png", png_bytes()), budget).ok());
-  const std::string drawing = terminal.str();
-  EXPECT_TRUE(holds_half_blocks(drawing)) << drawing;
-  EXPECT_TRUE(starts_with(drawing, "\x1b[0H") || starts_with(drawing, "\x1b[H")) << drawing;
-  EXPECT_TRUE(ends_with(drawing, "\n"));
-  EXPECT_FALSE(contains(drawing, "\x1bP")) << "no sixels";
+TEST_F(TerminalImageDisplayTest, DrawsAPngInHalfBlocksWhereTheTextStands) {
+  TerminalImageDisplay display(PLAIN_TERMINAL, {});
+  output = "before\n";
+  ASSERT_TRUE(display.display_image_file(file("logo.png", png_bytes()), budget, output).ok());
+  EXPECT_TRUE(starts_with(output, "before\n")) << output;
+  EXPECT_TRUE(holds_half_blocks(output)) << output;
+  EXPECT_TRUE(ends_with(output, "\n"));
+  EXPECT_FALSE(contains(output, "\x1bP")) << "no sixels";
 }
 
 TEST_F(TerminalImageDisplayTest, UsesTrueColourOnlyWhenColortermSaysSo) {
   const std::string path = file("logo.png", png_bytes());
-  TerminalImageDisplay indexed(terminal, PLAIN_TERMINAL);
-  ASSERT_TRUE(indexed.display_image_file(path, budget).ok());
-  EXPECT_FALSE(contains(terminal.str(), "38;2;")) << terminal.str();
+  TerminalImageDisplay indexed(PLAIN_TERMINAL, {});
+  ASSERT_TRUE(indexed.display_image_file(path, budget, output).ok());
+  EXPECT_FALSE(contains(output, "38;2;")) << output;
 
-  std::ostringstream truecolor_terminal;
-  TerminalImageDisplay truecolor(truecolor_terminal,
-                                 environment_of({"TERM=dumb", "COLORTERM=truecolor"}));
-  ASSERT_TRUE(truecolor.display_image_file(path, budget).ok());
-  EXPECT_TRUE(contains(truecolor_terminal.str(), "2;255;0;0")) << truecolor_terminal.str();
+  std::string truecolor_output;
+  TerminalImageDisplay truecolor(environment_of({"TERM=dumb", "COLORTERM=truecolor"}), {});
+  ASSERT_TRUE(truecolor.display_image_file(path, budget, truecolor_output).ok());
+  EXPECT_TRUE(contains(truecolor_output, "2;255;0;0")) << truecolor_output;
 }
 
 TEST_F(TerminalImageDisplayTest, ContentDecidesTheFormatNotTheName) {
-  TerminalImageDisplay display(terminal, PLAIN_TERMINAL);
-  ASSERT_TRUE(display.display_image_file(file("logo.jpg", png_bytes()), budget).ok());
-  EXPECT_TRUE(holds_half_blocks(terminal.str()));
+  TerminalImageDisplay display(PLAIN_TERMINAL, {});
+  ASSERT_TRUE(display.display_image_file(file("logo.jpg", png_bytes()), budget, output).ok());
+  EXPECT_TRUE(holds_half_blocks(output));
 }
 
 TEST_F(TerminalImageDisplayTest, RefusesWhatIsNotAPictureFile) {
-  TerminalImageDisplay display(terminal, PLAIN_TERMINAL);
+  TerminalImageDisplay display(PLAIN_TERMINAL, {});
   const std::string fifo = directory.path() + "/pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const struct {
@@ -94,65 +91,59 @@ TEST_F(TerminalImageDisplayTest, RefusesWhatIsNotAPictureFile) {
       {file("cut.png", png_bytes().substr(0, 40)), "Picture could not be decoded", nullptr},
   };
   for (const auto& refusal : cases) {
-    auto result = display.display_image_file(refusal.path, budget);
+    auto result = display.display_image_file(refusal.path, budget, output);
     ASSERT_FALSE(result.ok()) << refusal.path;
     EXPECT_EQ(result.error().message, refusal.message) << refusal.path;
     if (refusal.cause != nullptr) {
       EXPECT_EQ(result.error().cause, refusal.cause) << refusal.path;
     }
   }
-  EXPECT_EQ(terminal.str(), "");
+  EXPECT_EQ(output, "");
 }
 
 // The budget is taken from what the header declares, before decoding: a
 // picture that declares more than is left is refused, and takes nothing.
 TEST_F(TerminalImageDisplayTest, TakesThePixelsTheHeaderDeclaresFromTheBudget) {
-  TerminalImageDisplay display(terminal, PLAIN_TERMINAL);
+  TerminalImageDisplay display(PLAIN_TERMINAL, {});
   PictureBudget small(MAX_PICTURES_PER_ANSWER, 40);  // the PNG has 16 pixels
   const std::string path = file("logo.png", png_bytes());
-  ASSERT_TRUE(display.display_image_file(path, small).ok());
-  ASSERT_TRUE(display.display_image_file(path, small).ok());
-  const std::string drawn = terminal.str();
-  auto refused = display.display_image_file(path, small);
+  ASSERT_TRUE(display.display_image_file(path, small, output).ok());
+  ASSERT_TRUE(display.display_image_file(path, small, output).ok());
+  const std::string drawn = output;
+  auto refused = display.display_image_file(path, small, output);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().message, "Picture budget spent");
   EXPECT_EQ(refused.error().cause, "4 x 4 pixels, 8 left");
-  EXPECT_EQ(terminal.str(), drawn);
+  EXPECT_EQ(output, drawn);
 }
 
-TEST_F(TerminalImageDisplayTest, ReportsATerminalThatCannotBeWritten) {
-  terminal.setstate(std::ios::badbit);
-  TerminalImageDisplay display(terminal, PLAIN_TERMINAL);
-  auto result = display.display_image_file(file("logo.png", png_bytes()), budget);
-  ASSERT_FALSE(result.ok());
-  EXPECT_EQ(result.error().message, "Terminal write failed");
-}
-
-// The whole road of an embedded picture: decoded, written, drawn, deleted.
+// The whole road of an embedded picture: decoded, written, drawn where it
+// stands in the text, deleted; the title on the line below the picture.
 TEST_F(TerminalImageDisplayTest, EmbeddedPictureInAMarkdownAnswer) {
   ScopedStyleSettings colour(StyleSettings{true, false});
-  TerminalImageDisplay display(terminal, PLAIN_TERMINAL);
+  TerminalImageDisplay display(PLAIN_TERMINAL, {});
   std::string markdown = "# Net\n\n![logo](data:image/png;base64,";
   markdown += TINY_PNG_BASE64;
   markdown += " \"Logo\")\n\nText";
   const auto rendered = render_markdown(markdown, true, ImageContext{display, directory.path()});
-  EXPECT_TRUE(holds_half_blocks(terminal.str()));
-  const std::string expected = std::string("\n")
-                                   .append(painted(MARKDOWN_ESCAPES.headings[0], "Net"))
-                                   .append("\n\n")
-                                   .append(painted(MARKDOWN_ESCAPES.image_title, "Logo"))
-                                   .append("\nlogo\nText\n");
-  EXPECT_EQ(rendered, expected);
+  const std::string heading =
+      std::string("\n").append(painted(MARKDOWN_ESCAPES.headings[0], "Net")).append("\n");
+  const std::string after = std::string("\n")
+                                .append(painted(MARKDOWN_ESCAPES.image_title, "Logo"))
+                                .append("\nlogo\nText\n");
+  ASSERT_TRUE(starts_with(rendered, heading)) << rendered;
+  ASSERT_TRUE(ends_with(rendered, after)) << rendered;
+  const std::string drawing =
+      rendered.substr(heading.size(), rendered.size() - heading.size() - after.size() + 1);
+  EXPECT_TRUE(holds_half_blocks(drawing)) << drawing;
   EXPECT_TRUE(directory.entries().empty());
 }
 
 TEST_F(TerminalImageDisplayTest, EmbeddedBytesThatAreNoPicture) {
-  TerminalImageDisplay display(terminal, PLAIN_TERMINAL);
-  std::string output;
+  TerminalImageDisplay display(PLAIN_TERMINAL, {});
   render_image("data:image/png;base64,Zm9vYmFy", "", true, ImageContext{display, directory.path()},
                budget, output);
   EXPECT_EQ(output, "[Image display failed: embedded image]\n");
-  EXPECT_EQ(terminal.str(), "");
   EXPECT_TRUE(directory.entries().empty());
 }
 

@@ -37,10 +37,9 @@ void append_note(std::string_view note, std::string_view label, std::string& out
   output += "]\n";
 }
 
-// After a picture was drawn, its title (if any) goes under the text.
+// After a picture was drawn, its title (if any) goes on the line below it.
 void append_drawn_title(std::string_view title, std::string& output) {
   if (title.empty()) return;
-  output += '\n';
   output += styled(neutralize_parsed(title), IMAGE_TITLE_STYLE);
   output += '\n';
 }
@@ -76,7 +75,7 @@ void render_embedded(std::string_view destination, std::string_view title,
     append_not_shown(label, "cannot write temporary file", output);
     return;
   }
-  if (context.display.display_image_file(file.value().path(), budget)) {
+  if (context.display.display_image_file(file.value().path(), budget, output)) {
     append_drawn_title(title, output);
   } else {
     append_note("Image display failed", label, output);
@@ -91,7 +90,7 @@ void render_local(std::string_view destination, std::string_view title, const Im
     append_not_shown(label, "too many pictures", output);
     return;
   }
-  if (context.display.display_image_file(std::string(destination), budget)) {
+  if (context.display.display_image_file(std::string(destination), budget, output)) {
     append_drawn_title(title, output);
   } else {
     append_note("Image not found", label, output);

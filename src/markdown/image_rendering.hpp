@@ -1,9 +1,9 @@
 #pragma once
 
 // What an image element of a Markdown answer becomes: a one-line
-// placeholder, or, when the user asked for images, the picture drawn on the
-// terminal (embedded data URLs and local files; web addresses are never
-// fetched) plus a note in the text.
+// placeholder, or, when the user asked for images, the picture drawn where
+// it stands in the text (embedded data URLs and local files; web addresses
+// are never fetched), with its title below it.
 
 #include <string>
 #include <string_view>
@@ -19,8 +19,8 @@ struct ImageContext {
   std::string temporary_directory;
 };
 
-// Appends the element's text to `output` and may draw on the terminal,
-// taking what it draws from `budget`, the budget of the whole answer. Never
+// Appends the element's text, or its drawing, to `output`, taking what it
+// draws from `budget`, the budget of the whole answer. Never
 // fails: a picture that cannot be shown leaves a note in `output`, such as
 // "[Image not shown: LABEL (REASON)]" for one beyond the budget, with
 // invalid Base64 or whose temporary file cannot be written. LABEL is the

@@ -12,6 +12,7 @@
 namespace regscope {
 namespace {
 
+using test_support::FAKE_DRAWING;
 using test_support::FakeImageDisplay;
 using test_support::MARKDOWN_ESCAPES;
 using test_support::painted;
@@ -73,7 +74,7 @@ TEST_F(ImageRendering, RemoteImagesAreNeverFetched) {
 
 TEST_F(ImageRendering, EmbeddedPictureIsWrittenPrivatelyDrawnAndDeleted) {
   render(png_url(), "Logo", true);
-  EXPECT_EQ(output, std::string("\n").append(green("Logo")).append("\n"));
+  EXPECT_EQ(output, std::string(FAKE_DRAWING).append(green("Logo")).append("\n"));
   ASSERT_EQ(display.calls.size(), 1u);
   const auto& call = display.calls[0];
   const std::string prefix = directory.path() + "/whois_image_" + std::to_string(::getpid()) + "_";
@@ -88,7 +89,7 @@ TEST_F(ImageRendering, EmbeddedPictureIsWrittenPrivatelyDrawnAndDeleted) {
 
 TEST_F(ImageRendering, EmbeddedPictureWithoutTitleAddsNoText) {
   render(png_url(), "", true);
-  EXPECT_EQ(output, "");
+  EXPECT_EQ(output, FAKE_DRAWING);
   EXPECT_EQ(display.calls.size(), 1u);
 }
 
@@ -207,20 +208,26 @@ TEST_F(ImageRendering, PicturesBeyondTheBudgetLeaveANote) {
   render_image("logo.png", "", true, context, two, output);
   render_image("data:image/png;base64,Zg", "", true, context, two, output);
   render_image("https://e.net/a.png", "", true, context, two, output);
-  EXPECT_EQ(output,
-            "[Image not shown: embedded image (too many pictures)]\n"
-            "[Image not shown: logo.png (too many pictures)]\n"
-            "[Image not shown: embedded image (too many pictures)]\n"
-            "[Remote Image] (" +
-                muted("https://e.net/a.png") + ")\n");
+  EXPECT_EQ(output, std::string(FAKE_DRAWING) + std::string(FAKE_DRAWING) +
+                        "[Image not shown: embedded image (too many pictures)]\n"
+                        "[Image not shown: logo.png (too many pictures)]\n"
+                        "[Image not shown: embedded image (too many pictures)]\n"
+                        "[Remote Image] (" +
+                        muted("https://e.net/a.png") + ")\n");
   EXPECT_EQ(display.calls.size(), 2u);
   EXPECT_TRUE(directory.entries().empty());
 }
 
+// Each picture is drawn where the text has come to, after what was there.
 TEST_F(ImageRendering, LocalPathIsDrawnFromItself) {
+  output = "before\n";
   render("logo.png", "Logo", true);
   render("/srv/logo.png", "", true);
-  EXPECT_EQ(output, std::string("\n").append(green("Logo")).append("\n"));
+  EXPECT_EQ(output, std::string("before\n")
+                        .append(FAKE_DRAWING)
+                        .append(green("Logo"))
+                        .append("\n")
+                        .append(FAKE_DRAWING));
   ASSERT_EQ(display.calls.size(), 2u);
   EXPECT_EQ(display.calls[0].path, "logo.png");
   EXPECT_EQ(display.calls[1].path, "/srv/logo.png");
@@ -267,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileImage{"DrawnTitle", "data:image/png;base64,Zm9v",
                                    "\x1b"
                                    "c",
-                                   true, true, "\n" + green("^[c") + "\n"},
+                                   true, true, std::string(FAKE_DRAWING) + green("^[c") + "\n"},
                       HostileImage{"LocalPathNotFound", "\x1b]0;T\x07.png", "", true, false,
                                    "[Image not found: ^[]0;T^G.png]\n"},
                       HostileImage{"LocalTitleNotFound", "x.png",

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "markdown/markdown_renderer.hpp"
@@ -54,7 +53,7 @@ TEST(MarkdownBounds, RefusesWhatWouldCostMoreThanItsSize) {
 
 class NoDisplay : public ImageDisplay {
  public:
-  Result<void> display_image_file(const std::string&, PictureBudget&) override {
+  Result<void> display_image_file(const std::string&, PictureBudget&, std::string&) override {
     return Error{"none", "test"};
   }
 };
@@ -92,9 +91,8 @@ TEST(PathologicalMarkdown, TakesItsRoad) {
     const auto refusal = markdown_refusal(largest);
     if (shape.road == MarkdownRoad::Ordinary) {
       EXPECT_NE(refusal, std::nullopt);
-      std::ostringstream terminal;
-      const auto stage = markdown_stage(largest, {true, true},
-                                        test_support::environment_of({"TERM=dumb"}), {}, terminal);
+      const auto stage =
+          markdown_stage(largest, {true, true}, test_support::environment_of({"TERM=dumb"}), {});
       EXPECT_FALSE(stage.rendered);
       EXPECT_TRUE(stage.text == largest);
       continue;

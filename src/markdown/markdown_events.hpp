@@ -10,6 +10,8 @@
 #include <optional>
 #include <string_view>
 
+#include "text/result.hpp"
+
 namespace regscope {
 
 enum class MarkdownEventKind {
@@ -51,7 +53,12 @@ struct MarkdownEvent {
   std::string_view text;         // Text, InlineCode, Html
 };
 
-// Reads one document. cmark accepts any text, so there is no failure.
+// Whether documents can be read: cmark is opened on the first call, and
+// the reason when it cannot be had.
+Result<void> markdown_reader_available();
+
+// Reads one document. cmark accepts any text, so there is no failure; a
+// reader without cmark (markdown_reader_available) reads no events.
 class MarkdownEventReader {
  public:
   explicit MarkdownEventReader(std::string_view markdown);

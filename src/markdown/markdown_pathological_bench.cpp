@@ -40,7 +40,7 @@ size_t largest_admitted(const PathologicalMarkdown& shape) {
 
 class NoDisplay : public ImageDisplay {
  public:
-  Result<void> display_image_file(const std::string&, PictureBudget&) override {
+  Result<void> display_image_file(const std::string&, PictureBudget&, std::string&) override {
     return Error{"no display", "benchmark"};
   }
 };

@@ -13,8 +13,8 @@
 namespace regscope {
 
 // The whole rendered text, untrimmed and without a final line feed of its
-// own. Pictures are drawn through `images` while rendering, so they show
-// before the text; together they keep within one PictureBudget. The caller
+// own. Pictures are drawn through `images` into the text, where they stand
+// in the document; together they keep within one PictureBudget. The caller
 // keeps `markdown` within the bounds of markdown_bounds.hpp.
 std::string render_markdown(std::string_view markdown, bool show_images,
                             const ImageContext& images);

@@ -10,7 +10,7 @@ namespace {
 
 class NoDisplay : public ImageDisplay {
  public:
-  Result<void> display_image_file(const std::string&, PictureBudget&) override {
+  Result<void> display_image_file(const std::string&, PictureBudget&, std::string&) override {
     return Error{"no display", "benchmark"};
   }
 };

@@ -21,7 +21,8 @@ namespace {
 // Counts the pictures it is asked to draw, and draws none.
 class CountingDisplay : public regscope::ImageDisplay {
  public:
-  regscope::Result<void> display_image_file(const std::string&, regscope::PictureBudget&) override {
+  regscope::Result<void> display_image_file(const std::string&, regscope::PictureBudget&,
+                                            std::string&) override {
     ++calls;
     return regscope::Error{"not drawn", "fuzzing"};
   }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <iosfwd>
 #include <string>
 #include <string_view>
 
 #include "log/verbose_log.hpp"
+#include "markdown/terminal_image.hpp"
 #include "text/environment.hpp"
 
 namespace regscope {
@@ -12,6 +12,7 @@ namespace regscope {
 struct MarkdownStageOptions {
   bool markdown = false;
   bool images = false;
+  TerminalSize terminal = {};  // where the text is printed: the room for pictures
 };
 
 struct MarkdownStageResult {
@@ -19,11 +20,10 @@ struct MarkdownStageResult {
   bool rendered = false;  // true ends the output pipeline
 };
 
-// The first stage of the output pipeline. Pictures are drawn on `terminal`
-// while rendering, so they show before any of the answer's text; `env`
-// tells which terminal that is, and TMPDIR where embedded pictures go.
+// The first stage of the output pipeline. Pictures are drawn into the
+// rendered text, each where it stands; `env` tells which terminal that text
+// is for, and TMPDIR where embedded pictures go.
 MarkdownStageResult markdown_stage(std::string_view text, const MarkdownStageOptions& options,
-                                   const EnvLookup& env, const VerboseLog& log,
-                                   std::ostream& terminal);
+                                   const EnvLookup& env, const VerboseLog& log);
 
 }  // namespace regscope

@@ -20,17 +20,15 @@ constexpr StyleSettings COLOUR{true, false};
 struct StageRun {
   MarkdownStageResult result;
   std::string log;
-  std::string terminal;
 };
 
 StageRun run(std::string_view text, MarkdownStageOptions options, bool verbose = true,
              const EnvLookup& env = environment_of({"TERM=dumb"})) {
   ScopedStyleSettings colour(COLOUR);
   std::ostringstream log_stream;
-  std::ostringstream terminal;
   VerboseLog log(verbose, log_stream);
-  auto result = markdown_stage(text, options, env, log, terminal);
-  return {std::move(result), log_stream.str(), terminal.str()};
+  auto result = markdown_stage(text, options, env, log);
+  return {std::move(result), log_stream.str()};
 }
 
 TEST(MarkdownStage, DoesNothingWithoutTheOption) {
@@ -55,7 +53,6 @@ TEST(MarkdownStage, RendersMarkdownAndEndsThePipeline) {
                                    .append("\n\n• a\n\n");
   EXPECT_EQ(stage.result.text, expected);
   EXPECT_EQ(stage.log, "\x1b[96mRendering Markdown content\x1b[0m\n");
-  EXPECT_EQ(stage.terminal, "");
 }
 
 // Beyond the size bound the answer goes the ordinary road unparsed, the
@@ -67,7 +64,6 @@ TEST(MarkdownStage, LeavesAnswersOverTheSizeBoundToTheLaterStages) {
   EXPECT_FALSE(stage.result.rendered);
   EXPECT_TRUE(stage.result.text == answer);
   EXPECT_EQ(stage.log, "\x1b[93mMarkdown not rendered\x1b[0m: larger than 1 MiB\n");
-  EXPECT_EQ(stage.terminal, "");
 }
 
 TEST(MarkdownStage, QuietWithoutVerbose) {
@@ -92,7 +88,6 @@ TEST(MarkdownStage, BadPictureLeavesANoteInTheRenderedAnswer) {
   EXPECT_EQ(stage.result.text, "\n" + painted(MARKDOWN_ESCAPES.headings[0], "Title") +
                                    "\n[Image not shown: embedded image (invalid Base64)]\nx\n");
   EXPECT_EQ(stage.log, "\x1b[96mRendering Markdown content\x1b[0m\n");
-  EXPECT_EQ(stage.terminal, "");
 }
 
 // The stage reads nothing of the process environment: the terminal and the
@@ -107,7 +102,7 @@ TEST(MarkdownStage, TakesTheEnvironmentItIsGiven) {
           environment_of({"TERM=dumb", "COLORTERM=truecolor", "TMPDIR=" + directory.path()}));
   EXPECT_TRUE(drawn.result.rendered);
   // Red in 24 bits, as foreground or background of a cell.
-  EXPECT_NE(drawn.terminal.find(";2;255;0;0m"), std::string::npos) << drawn.terminal;
+  EXPECT_NE(drawn.result.text.find(";2;255;0;0m"), std::string::npos) << drawn.result.text;
   EXPECT_TRUE(directory.entries().empty());
 
   const auto unwritable =
@@ -116,7 +111,6 @@ TEST(MarkdownStage, TakesTheEnvironmentItIsGiven) {
   EXPECT_TRUE(unwritable.result.rendered);
   EXPECT_EQ(unwritable.result.text,
             "[Image not shown: embedded image (cannot write temporary file)]\nx\n");
-  EXPECT_EQ(unwritable.terminal, "");
 }
 
 }  // namespace

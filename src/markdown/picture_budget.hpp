@@ -14,8 +14,8 @@
 namespace regscope {
 
 // Pictures drawn from embedded data or local files; the rest of the answer
-// shows placeholders. They are all drawn from the same corner of the
-// screen, each over the one before, so more would show nothing more.
+// shows placeholders. Each may take a screenful of cells and a full
+// decoding; no answer worth reading needs more.
 inline constexpr unsigned MAX_PICTURES_PER_ANSWER = 10;
 
 // The pixels their headers declare, in all: one picture at the largest

@@ -1,7 +1,6 @@
 #include "protocol/curl_proxy.hpp"
 
 #include <array>
-#include <mutex>
 #include <string>
 
 namespace regscope {
@@ -110,37 +109,33 @@ std::optional<Error> connect_failure(long status, const ProxyUrl& proxy, std::st
 
 }  // namespace
 
-void ensure_curl_initialized() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-void set_proxy_options(CURL* easy, const ProxyUrl* proxy) {
+void set_proxy_options(const CurlLibrary& curl, CURL* easy, const ProxyUrl* proxy) {
   // Empty, both: no proxy and no NO_PROXY of libcurl's, and no variable
   // of the environment read by it either. Our settings decide.
-  curl_easy_setopt(easy, CURLOPT_NOPROXY, "");
+  curl.easy_setopt(easy, CURLOPT_NOPROXY, "");
   if (!proxy) {
-    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl.easy_setopt(easy, CURLOPT_PROXY, "");
     return;
   }
-  curl_easy_setopt(easy, CURLOPT_PROXY, proxy->shown().c_str());
-  curl_easy_setopt(easy, CURLOPT_PROXYTYPE, curl_proxy_type(proxy->scheme));
+  curl.easy_setopt(easy, CURLOPT_PROXY, proxy->shown().c_str());
+  curl.easy_setopt(easy, CURLOPT_PROXYTYPE, curl_proxy_type(proxy->scheme));
   if (proxy->user) {
-    curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxy->user->c_str());
-    curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxy->password.value_or("").c_str());
+    curl.easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxy->user->c_str());
+    curl.easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxy->password.value_or("").c_str());
   }
   // A tunnel even for a plain http URL: the proxy sees where we connect,
   // never what we send.
   if (proxy->scheme == ProxyScheme::Http || proxy->scheme == ProxyScheme::Https) {
-    curl_easy_setopt(easy, CURLOPT_HTTPPROXYTUNNEL, 1L);
+    curl.easy_setopt(easy, CURLOPT_HTTPPROXYTUNNEL, 1L);
   }
 }
 
-std::optional<Error> proxy_failure(CURL* easy, CURLcode code, const ProxyUrl& proxy,
-                                   std::string_view target, std::string_view reason) {
+std::optional<Error> proxy_failure(const CurlLibrary& curl, CURL* easy, CURLcode code,
+                                   const ProxyUrl& proxy, std::string_view target,
+                                   std::string_view reason) {
   const std::string cannot_connect = "Cannot connect to proxy " + proxy.endpoint();
   long connect_status = 0;
-  curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &connect_status);
+  curl.easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &connect_status);
   if (connect_status != 0 && (connect_status < 200 || connect_status > 299)) {
     return connect_failure(connect_status, proxy, target, reason);
   }
@@ -152,7 +147,7 @@ std::optional<Error> proxy_failure(CURL* easy, CURLcode code, const ProxyUrl& pr
       // Before the proxy took the connection, the proxy is what failed;
       // after, the server it was asked for did not answer it in time.
       curl_off_t connected = 0;
-      curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
+      curl.easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
       if (connected == 0)
         return Error{cannot_connect, std::string(reason), ErrorKind::ProxyUnusable};
       return Error{"The proxy did not reach " + std::string(target) + " in time",
@@ -160,7 +155,7 @@ std::optional<Error> proxy_failure(CURL* easy, CURLcode code, const ProxyUrl& pr
     }
     case CURLE_PROXY: {
       long detail = CURLPX_OK;
-      curl_easy_getinfo(easy, CURLINFO_PROXY_ERROR, &detail);
+      curl.easy_getinfo(easy, CURLINFO_PROXY_ERROR, &detail);
       return socks_failure(static_cast<CURLproxycode>(detail), proxy, target, reason);
     }
     default:

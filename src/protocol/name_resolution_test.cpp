@@ -107,6 +107,7 @@ TEST(ThreadedResolver, ResolversThatAreSlowOrSilentEndAtTheDeadline) {
     BlockingLookup lookup;
     if (c.gives_up) lookup.answer = GAVE_UP;
     ThreadedResolver resolver(lookup.function());
+    const SteadyTime start = clock.now();
     if (c.answers_after) clock.schedule(*c.answers_after, [gate = lookup.gate] { gate->open(); });
     auto addresses = resolver.resolve("whois.test", 4343, LookupDeadline::after(c.bound, clock));
     const bool in_time = c.answers_after && *c.answers_after < c.bound;
@@ -124,10 +125,13 @@ TEST(ThreadedResolver, ResolversThatAreSlowOrSilentEndAtTheDeadline) {
           << c.name;
       EXPECT_EQ(addresses.error().kind, ErrorKind::TimedOut) << c.name;
     }
-    // The answer when it came, else the deadline; not a moment more.
+    // The answer when it came, else the deadline; not a moment more. On
+    // the clock: the real time that passed before a skip (a thread started
+    // under load) is time the skip did not need to make up.
     const milliseconds waited = in_time ? *c.answers_after : milliseconds(c.bound);
-    EXPECT_GE(clock.skipped(), waited) << c.name;
-    EXPECT_LT(clock.skipped(), waited + seconds(1)) << c.name;
+    const auto took = clock.now() - start;
+    EXPECT_GE(took, waited) << c.name;
+    EXPECT_LT(took, waited + seconds(1)) << c.name;
     lookup.gate->open();
     wait_until_none_runs(resolver);
   }

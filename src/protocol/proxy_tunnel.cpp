@@ -1,7 +1,6 @@
 #include "protocol/proxy_tunnel.hpp"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <unistd.h>
@@ -18,10 +17,6 @@ namespace regscope {
 namespace {
 
 constexpr long ATTEMPT_DELAY_MS = 250;
-
-struct EasyDeleter {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
-};
 
 std::string bracketed(std::string_view host) {
   if (host.find(':') == std::string_view::npos) return std::string(host);
@@ -75,36 +70,44 @@ Result<TunnelTarget> tunnel_target(const ProxyUrl& proxy, std::string_view host,
 
 Result<TcpStream> open_tunnel(const ProxyUrl& proxy, const TunnelTarget& target,
                               std::chrono::milliseconds within) {
-  ensure_curl_initialized();
-  const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+  // libcurl is opened here, the first time a run takes a tunnel.
+  const auto library = curl_library();
+  if (!library) {
+    return Error{"The proxy " + proxy.endpoint() + " cannot be used: " + library.error().message,
+                 library.error().cause, ErrorKind::ProxyUnusable};
+  }
+  const CurlLibrary& curl = *library.value();
+  const std::unique_ptr<CURL, decltype(curl.easy_cleanup)> easy(curl.easy_init(),
+                                                                curl.easy_cleanup);
   if (!easy) return Error{"cannot start libcurl", "curl_easy_init failed"};
   CURL* handle = easy.get();
   const std::string url = "http://" + target.endpoint() + "/";
   char reason[CURL_ERROR_SIZE] = {};
   // Zero would mean no limit at all to curl.
   const long limit = static_cast<long>(std::max<int64_t>(within.count(), 1));
-  curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http");
-  curl_easy_setopt(handle, CURLOPT_CONNECT_ONLY, 1L);
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, limit);
-  curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, limit);
-  curl_easy_setopt(handle, CURLOPT_HAPPY_EYEBALLS_TIMEOUT_MS, ATTEMPT_DELAY_MS);
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(handle, CURLOPT_URL, url.c_str());
+  curl.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http");
+  curl.easy_setopt(handle, CURLOPT_CONNECT_ONLY, 1L);
+  curl.easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, limit);
+  curl.easy_setopt(handle, CURLOPT_TIMEOUT_MS, limit);
+  curl.easy_setopt(handle, CURLOPT_HAPPY_EYEBALLS_TIMEOUT_MS, ATTEMPT_DELAY_MS);
+  curl.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   // The proxy's name is resolved within the time too, and a resolver that
   // has not answered by then is not waited for.
-  curl_easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
-  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, reason);
-  set_proxy_options(handle, &proxy);
+  curl.easy_setopt(handle, CURLOPT_QUICK_EXIT, 1L);
+  curl.easy_setopt(handle, CURLOPT_ERRORBUFFER, reason);
+  set_proxy_options(curl, handle, &proxy);
 
-  const CURLcode code = curl_easy_perform(handle);
+  const CURLcode code = curl.easy_perform(handle);
   if (code != CURLE_OK) {
-    const std::string why = reason[0] ? reason : curl_easy_strerror(code);
-    if (auto failure = proxy_failure(handle, code, proxy, target.endpoint(), why)) return *failure;
+    const std::string why = reason[0] ? reason : curl.easy_strerror(code);
+    if (auto failure = proxy_failure(curl, handle, code, proxy, target.endpoint(), why))
+      return *failure;
     return Error{"The proxy " + proxy.endpoint() + " failed: " + why, why,
                  ErrorKind::ProxyUnusable};
   }
   curl_socket_t socket = CURL_SOCKET_BAD;
-  if (curl_easy_getinfo(handle, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK ||
+  if (curl.easy_getinfo(handle, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK ||
       socket == CURL_SOCKET_BAD) {
     return Error{"libcurl kept the tunnel's socket to itself", "no active socket"};
   }

@@ -78,11 +78,14 @@ Result<void> set_timeout(int fd, int option, std::chrono::milliseconds timeout) 
   return {};
 }
 
-// The read starts with room for most answers and grows in large steps, so
-// a large answer costs few receives and few copies.
-constexpr size_t INITIAL_READ_CAPACITY = size_t{64} << 20;
+// Most answers fit in the first read space, which costs a few pages. One
+// that outgrows it is a large answer: it gets room for most large answers
+// at once and grows in large steps from there, so that it costs few
+// receives and few copies.
+constexpr size_t SMALL_READ_CAPACITY = size_t{64} << 10;
+constexpr size_t LARGE_READ_CAPACITY = size_t{64} << 20;
 constexpr size_t READ_CHUNK = size_t{256} << 10;
-constexpr size_t MIN_READ_SPACE = size_t{64} << 10;
+constexpr size_t MIN_READ_SPACE = size_t{16} << 10;
 
 // Moves `buffer` into a new allocation of `capacity` bytes, marked for huge
 // pages before anything is copied into it: page faults are most of the
@@ -202,9 +205,9 @@ Result<std::string> TcpStream::read_to_end(size_t limit,
 Result<std::string> TcpStream::read_to_end_unguarded(
     size_t limit, const std::optional<LookupDeadline>& deadline) {
   std::string buffer;
-  reserve_read_space(buffer, std::min(limit + 1, INITIAL_READ_CAPACITY));
   // The bytes between `used` and the end of `buffer` are read space,
   // zeroed once as it is added.
+  buffer.resize(std::min(limit + 1, SMALL_READ_CAPACITY));
   size_t used = 0;
   for (;;) {
     if (deadline) {
@@ -228,7 +231,9 @@ Result<std::string> TcpStream::read_to_end_unguarded(
     if (buffer.size() - used < MIN_READ_SPACE && buffer.size() <= limit) {
       const size_t wanted = std::min(buffer.size() + READ_CHUNK, limit + 1);
       if (wanted > buffer.capacity()) {
-        reserve_read_space(buffer, std::min(2 * buffer.capacity(), limit + 1));
+        const size_t larger =
+            buffer.capacity() < LARGE_READ_CAPACITY ? LARGE_READ_CAPACITY : 2 * buffer.capacity();
+        reserve_read_space(buffer, std::min(std::max(larger, wanted), limit + 1));
       }
       buffer.resize(wanted);
     }
@@ -368,8 +373,7 @@ Result<T> ConnectBudget::spend(const LookupDeadline& deadline, Step&& step) {
   const MonotonicClock& clock = deadline.clock();
   const SteadyTime started = clock.now();
   Result<T> done = step(deadline.within(left_, total_));
-  const auto took = std::chrono::ceil<std::chrono::milliseconds>(clock.now() - started);
-  left_ = std::max(left_ - took, std::chrono::milliseconds::zero());
+  left_ = std::max(left_ - (clock.now() - started), SteadyTime::duration::zero());
   if (!done && done.error().kind == ErrorKind::TimedOut && !deadline.passed()) {
     // The host had all its time and was not reached: another road may
     // serve the query.

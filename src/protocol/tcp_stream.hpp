@@ -122,7 +122,10 @@ class ConnectBudget {
   explicit ConnectBudget(std::chrono::milliseconds total = HOST_CONNECT_BUDGET)
       : total_(total), left_(total) {}
 
-  std::chrono::milliseconds left() const { return left_; }
+  // Rounded up, as a deadline's time left is.
+  std::chrono::milliseconds left() const {
+    return std::chrono::ceil<std::chrono::milliseconds>(left_);
+  }
 
   // connect_to, giving up when the budget runs out or at `deadline`,
   // whichever comes first; the time it took is spent. When the budget ran
@@ -141,7 +144,10 @@ class ConnectBudget {
   Result<T> spend(const LookupDeadline& deadline, Step&& step);
 
   std::chrono::milliseconds total_;
-  std::chrono::milliseconds left_;
+  // Kept to the clock's tick: a host whose time goes to two connections
+  // (the probe's and the query's) gets all of it, not a millisecond less
+  // for each time its spending was rounded up.
+  SteadyTime::duration left_;
 };
 
 // A socket address for a numeric IPv4/IPv6 literal and a port.

@@ -1,10 +1,9 @@
 #include "rdap/bootstrap_cache.hpp"
 
-#include <curl/curl.h>
-
 #include <charconv>
 
 #include "cache/cache_folder.hpp"
+#include "protocol/curl_library.hpp"
 #include "rdap/rdap_lookup.hpp"
 #include "rdap/rdap_url.hpp"
 #include "text/ascii.hpp"
@@ -52,7 +51,9 @@ std::vector<std::pair<std::string, std::string_view>> directives(std::string_vie
 // An HTTP date as Unix seconds; none when it is not one.
 std::optional<int64_t> http_date(const std::string& text) {
   if (text.empty()) return std::nullopt;
-  const time_t seconds = curl_getdate(text.c_str(), nullptr);
+  const auto curl = curl_library();
+  if (!curl) return std::nullopt;
+  const time_t seconds = curl.value()->getdate(text.c_str(), nullptr);
   if (seconds == -1) return std::nullopt;
   return static_cast<int64_t>(seconds);
 }

@@ -1,12 +1,10 @@
 #include "rdap/curl_http_client.hpp"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 
+#include "protocol/curl_library.hpp"
 #include "protocol/curl_proxy.hpp"
 #include "rdap/rdap_url.hpp"
 #include "text/deadline.hpp"
@@ -36,9 +34,9 @@ size_t write_body(char* data, size_t size, size_t count, void* user) {
 }
 
 // The value of a header of the last response, or empty when it sent none.
-std::string header_value(CURL* easy, const char* name) {
+std::string header_value(const CurlLibrary& curl, CURL* easy, const char* name) {
   curl_header* header = nullptr;
-  if (curl_easy_header(easy, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK || !header) return {};
+  if (curl.easy_header(easy, name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK || !header) return {};
   return header->value ? header->value : "";
 }
 
@@ -51,11 +49,11 @@ bool fits_on_a_line(const std::string& value) {
 // "192.0.2.7:443" of the last connection attempt, or the URL's host and
 // port when curl does not say (it names no address for a connection it
 // could not make).
-std::string attempted_address(CURL* easy, const UrlParts& url) {
+std::string attempted_address(const CurlLibrary& curl, CURL* easy, const UrlParts& url) {
   char* ip = nullptr;
   long port = 0;
-  curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip);
-  curl_easy_getinfo(easy, CURLINFO_PRIMARY_PORT, &port);
+  curl.easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip);
+  curl.easy_getinfo(easy, CURLINFO_PRIMARY_PORT, &port);
   const std::string address = ip && *ip ? std::string(ip) : url.host;
   const std::string shown = address.find(':') != std::string::npos ? "[" + address + "]" : address;
   const std::string port_text = port > 0 ? std::to_string(port) : url.port;
@@ -64,20 +62,21 @@ std::string attempted_address(CURL* easy, const UrlParts& url) {
 
 // What a failed transfer means to a user, and what kind of failure it is.
 // The message is curl's own reason.
-Error transfer_failure(CURL* easy, CURLcode code, const std::string& reason, const UrlParts& url,
+Error transfer_failure(const CurlLibrary& curl, CURL* easy, CURLcode code,
+                       const std::string& reason, const UrlParts& url,
                        const LookupDeadline& deadline, std::chrono::milliseconds connect_limit,
                        std::chrono::milliseconds total) {
   const std::string& host = url.host;
   long os_error = 0;
-  curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &os_error);
+  curl.easy_getinfo(easy, CURLINFO_OS_ERRNO, &os_error);
   curl_off_t resolved = 0;
   curl_off_t connected = 0;
-  curl_easy_getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &resolved);
-  curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
+  curl.easy_getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &resolved);
+  curl.easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connected);
   char* ip = nullptr;
-  curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip);
+  curl.easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip);
   const bool has_address = resolved > 0 || (ip && *ip);
-  const std::string where = attempted_address(easy, url);
+  const std::string where = attempted_address(curl, easy, url);
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
       return Error{reason, "no address for " + host + " (name not known)", ErrorKind::Unreachable};
@@ -129,6 +128,9 @@ Error transfer_failure(CURL* easy, CURLcode code, const std::string& reason, con
 }  // namespace
 
 struct CurlHttpClient::Handles {
+  // Null, with the reason in `unavailable`, when libcurl cannot be had.
+  const CurlLibrary* curl = nullptr;
+  Error unavailable;
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
 };
@@ -137,14 +139,21 @@ CurlHttpClient::CurlHttpClient(std::string user_agent, ProxyRoute route)
     : handles_(std::make_unique<Handles>()),
       user_agent_(std::move(user_agent)),
       route_(std::move(route)) {
-  ensure_curl_initialized();
-  handles_->easy = curl_easy_init();
-  handles_->headers = curl_slist_append(nullptr, ACCEPT_HEADER);
+  auto library = curl_library();
+  if (!library) {
+    handles_->unavailable = library.error();
+    return;
+  }
+  const CurlLibrary& curl = *library.value();
+  handles_->curl = &curl;
+  handles_->easy = curl.easy_init();
+  handles_->headers = curl.slist_append(nullptr, ACCEPT_HEADER);
 }
 
 CurlHttpClient::~CurlHttpClient() {
-  if (handles_->easy) curl_easy_cleanup(handles_->easy);
-  curl_slist_free_all(handles_->headers);
+  if (!handles_->curl) return;
+  if (handles_->easy) handles_->curl->easy_cleanup(handles_->easy);
+  handles_->curl->slist_free_all(handles_->headers);
 }
 
 Result<HttpResponse> CurlHttpClient::get(const std::string& url, const LookupDeadline& deadline) {
@@ -154,6 +163,8 @@ Result<HttpResponse> CurlHttpClient::get(const std::string& url, const LookupDea
 Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
                                                     const HttpValidators& validators,
                                                     const LookupDeadline& deadline) {
+  if (!handles_->curl) return handles_->unavailable;
+  const CurlLibrary& curl = *handles_->curl;
   CURL* easy = handles_->easy;
   if (!easy || !handles_->headers) return Error{"cannot start libcurl", "curl_easy_init failed"};
   const auto parts = parse_url(url);
@@ -163,77 +174,78 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
 
   Sink sink;
   char reason[CURL_ERROR_SIZE] = {};
-  curl_easy_reset(easy);
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl.easy_reset(easy);
+  curl.easy_setopt(easy, CURLOPT_URL, url.c_str());
   // Sent as built and as logged: curl would drop "/./" and "/../" steps.
-  curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
+  curl.easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
+  curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
   // The lookup follows redirects itself, checking each target; should curl
   // ever follow one, it may go to HTTPS only and not far.
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl.easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+  curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   // Zero would mean no limit at all to curl: a request with no time left
   // gets a millisecond.
   const auto total = std::max(deadline.left(), std::chrono::milliseconds(1));
   const auto connect = std::min<std::chrono::milliseconds>(total, HTTP_CONNECT_TIMEOUT);
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect.count()));
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(total.count()));
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_HTTP_BODY_BYTES));
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect.count()));
+  curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(total.count()));
+  curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_HTTP_BODY_BYTES));
+  curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   // Name resolution is part of the transfer's time: when that runs out,
   // the resolver's thread is left to finish alone instead of being waited
   // for (a resolver that drops queries would hold us for its own time-outs).
-  curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+  curl.easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
   // Conditions go on a list of this request's own, after the Accept line.
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> conditional(nullptr,
-                                                                          &curl_slist_free_all);
+  std::unique_ptr<curl_slist, decltype(curl.slist_free_all)> conditional(nullptr,
+                                                                         curl.slist_free_all);
   curl_slist* headers = handles_->headers;
   const auto add_condition = [&](const char* name, const std::string& value) {
     if (value.empty() || !fits_on_a_line(value)) return;
-    if (!conditional) conditional.reset(curl_slist_append(nullptr, ACCEPT_HEADER));
+    if (!conditional) conditional.reset(curl.slist_append(nullptr, ACCEPT_HEADER));
     curl_slist* list =
-        conditional ? curl_slist_append(conditional.get(), (name + value).c_str()) : nullptr;
+        conditional ? curl.slist_append(conditional.get(), (name + value).c_str()) : nullptr;
     if (list) headers = list;
   };
   add_condition("If-None-Match: ", validators.etag);
   add_condition("If-Modified-Since: ", validators.last_modified);
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, user_agent_.c_str());
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, write_body);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, reason);
+  curl.easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  curl.easy_setopt(easy, CURLOPT_USERAGENT, user_agent_.c_str());
+  curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, write_body);
+  curl.easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
+  curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, reason);
   const ProxyUrl* proxy = route_.proxy_for(parts->host);
-  set_proxy_options(easy, proxy);
+  set_proxy_options(curl, easy, proxy);
 
-  const CURLcode code = curl_easy_perform(easy);
+  const CURLcode code = curl.easy_perform(easy);
   if (sink.overflowed || code == CURLE_FILESIZE_EXCEEDED) {
     return Error{BODY_TOO_LARGE, BODY_TOO_LARGE + std::string(" from ") + url,
                  ErrorKind::InvalidAnswer};
   }
   if (code != CURLE_OK) {
-    const std::string text = reason[0] ? reason : curl_easy_strerror(code);
+    const std::string text = reason[0] ? reason : curl.easy_strerror(code);
     if (proxy) {
       const bool bracketed = parts->host.find(':') != std::string::npos;
       const std::string target =
           (bracketed ? "[" + parts->host + "]" : parts->host) + ":" + parts->port;
-      if (auto failure = proxy_failure(easy, code, *proxy, target, text)) return *failure;
+      if (auto failure = proxy_failure(curl, easy, code, *proxy, target, text)) return *failure;
     }
-    return transfer_failure(easy, code, text, *parts, deadline, connect, total);
+    return transfer_failure(curl, easy, code, text, *parts, deadline, connect, total);
   }
   HttpResponse response;
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+  curl.easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
   char* location = nullptr;
-  if (curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
+  if (curl.easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location) {
     response.location = location;
   }
-  response.cache = {header_value(easy, "ETag"),          header_value(easy, "Last-Modified"),
-                    header_value(easy, "Cache-Control"), header_value(easy, "Expires"),
-                    header_value(easy, "Date"),          header_value(easy, "Age")};
+  response.cache = {
+      header_value(curl, easy, "ETag"),          header_value(curl, easy, "Last-Modified"),
+      header_value(curl, easy, "Cache-Control"), header_value(curl, easy, "Expires"),
+      header_value(curl, easy, "Date"),          header_value(curl, easy, "Age")};
   curl_off_t retry_after = 0;
-  if (curl_easy_getinfo(easy, CURLINFO_RETRY_AFTER, &retry_after) == CURLE_OK && retry_after > 0) {
+  if (curl.easy_getinfo(easy, CURLINFO_RETRY_AFTER, &retry_after) == CURLE_OK && retry_after > 0) {
     response.retry_after_seconds = static_cast<long long>(retry_after);
   }
   response.body = std::move(sink.body);

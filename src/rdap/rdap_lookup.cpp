@@ -133,9 +133,9 @@ Result<FetchedRecord> fetch_record(HttpClient& client, const std::string& url,
     return Error{std::string(INVALID_ANSWER) + fetched.url + quoted_words(fetched.body),
                  document.error().cause, ErrorKind::InvalidAnswer};
   }
-  return FetchedRecord{
-      {std::move(document.value().text), fetched.url, std::move(answer).value().body},
-      std::move(document.value().related_links)};
+  return FetchedRecord{{std::move(document.value().text), fetched.url,
+                        std::move(answer).value().body, document.value().object_class},
+                       std::move(document.value().related_links)};
 }
 
 }  // namespace

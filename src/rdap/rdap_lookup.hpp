@@ -61,6 +61,9 @@ struct RdapRecord {
   std::string text;
   std::string url;
   std::string body;  // the answer's JSON as received
+  // The class it was read as: its own, or the one asked for when it names
+  // none.
+  std::string object_class;
 };
 
 struct RdapResult {

@@ -11,7 +11,7 @@
 #include "json/bounded_json.hpp"
 #include "json/json_members.hpp"
 #include "json/rdap_events.hpp"
-#include "rdap/contact_card.hpp"
+#include "json/contact_card.hpp"
 #include "rdap/redaction.hpp"
 #include "rdap/rir_servers.hpp"
 #include "registry/registry.hpp"

@@ -1,47 +1,45 @@
 #include "rdap/rdap_url.hpp"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 
 #include <memory>
 
+#include "protocol/curl_library.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
 namespace {
 
-struct UrlHandleDeleter {
-  void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-};
-struct CurlTextDeleter {
-  void operator()(char* text) const { curl_free(text); }
-};
-
-std::optional<std::string> url_part(CURLU* handle, CURLUPart part, unsigned flags = 0) {
+std::optional<std::string> url_part(const CurlLibrary& curl, CURLU* handle, CURLUPart part,
+                                    unsigned flags = 0) {
   char* raw = nullptr;
-  if (curl_url_get(handle, part, &raw, flags) != CURLUE_OK) return std::nullopt;
-  const std::unique_ptr<char, CurlTextDeleter> owned(raw);
+  if (curl.url_get(handle, part, &raw, flags) != CURLUE_OK) return std::nullopt;
+  const std::unique_ptr<char, decltype(curl.free)> owned(raw, curl.free);
   return std::string(raw);
 }
 
 }  // namespace
 
 std::optional<UrlParts> parse_url(std::string_view url) {
-  const std::unique_ptr<CURLU, UrlHandleDeleter> handle(curl_url());
+  // Without libcurl no URL can be requested: none is one to take.
+  const auto library = curl_library();
+  if (!library) return std::nullopt;
+  const CurlLibrary& curl = *library.value();
+  const std::unique_ptr<CURLU, decltype(curl.url_cleanup)> handle(curl.url(), curl.url_cleanup);
   if (!handle) return std::nullopt;
   // Only absolute URLs with a scheme that names itself: no guessing.
-  if (curl_url_set(handle.get(), CURLUPART_URL, std::string(url).c_str(),
+  if (curl.url_set(handle.get(), CURLUPART_URL, std::string(url).c_str(),
                    CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
     return std::nullopt;
   }
-  auto scheme = url_part(handle.get(), CURLUPART_SCHEME);
-  auto host = url_part(handle.get(), CURLUPART_HOST);
+  auto scheme = url_part(curl, handle.get(), CURLUPART_SCHEME);
+  auto host = url_part(curl, handle.get(), CURLUPART_HOST);
   if (!scheme || !host) return std::nullopt;
   std::string bare = *host;
   if (bare.size() >= 2 && bare.front() == '[' && bare.back() == ']') {
     bare = bare.substr(1, bare.size() - 2);
   }
-  auto port = url_part(handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  auto port = url_part(curl, handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
   return UrlParts{to_lower(*scheme), to_lower(bare), port.value_or("")};
 }
 

@@ -5,7 +5,7 @@
 #include <tuple>
 
 #include "json/json_members.hpp"
-#include "rdap/contact_card.hpp"
+#include "json/contact_card.hpp"
 #include "text/text.hpp"
 
 namespace regscope {

@@ -25,9 +25,9 @@ LookupDeadline LookupDeadline::after(std::chrono::milliseconds bound, const Mono
   return LookupDeadline(clock.now() + bound, bound, clock);
 }
 
-LookupDeadline LookupDeadline::within(std::chrono::milliseconds left,
+LookupDeadline LookupDeadline::within(SteadyTime::duration left,
                                       std::chrono::milliseconds named) const {
-  const SteadyTime earlier = clock_->now() + std::max(left, std::chrono::milliseconds::zero());
+  const SteadyTime earlier = clock_->now() + std::max(left, SteadyTime::duration::zero());
   if (earlier >= at_) return *this;
   return LookupDeadline(earlier, named, *clock_);
 }

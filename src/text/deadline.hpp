@@ -44,8 +44,11 @@ class LookupDeadline {
   // For a step that may take no more than `left` from now: this deadline,
   // or that earlier time, where a failure names `named` (all that the step
   // stands for, which may be more than it had left: a host's connect time
-  // that an earlier connection spent in part).
-  LookupDeadline within(std::chrono::milliseconds left, std::chrono::milliseconds named) const;
+  // that an earlier connection spent in part). `left` is taken to the
+  // clock's own tick: what is left of a budget that earlier steps spent in
+  // part is rarely whole milliseconds, and rounding it either way would
+  // give the step more or less than it has.
+  LookupDeadline within(SteadyTime::duration left, std::chrono::milliseconds named) const;
   LookupDeadline within(std::chrono::milliseconds left) const { return within(left, left); }
 
   SteadyTime at() const { return at_; }

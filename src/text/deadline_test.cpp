@@ -11,7 +11,9 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 TEST(LookupDeadline, AStepTakesWhatIsLeftAndNamesTheBoundItMeets) {
-  test_support::TestClock clock;
+  // Exact times left: real time passing between two readings would take
+  // a millisecond off now and then.
+  test_support::FrozenClock clock;
   const LookupDeadline lookup = LookupDeadline::after(seconds(4), clock);
   clock.skip(seconds(1));
   struct Case {
@@ -35,6 +37,10 @@ TEST(LookupDeadline, AStepTakesWhatIsLeftAndNamesTheBoundItMeets) {
     EXPECT_EQ(step.bound(), c.bound) << c.step.count();
     EXPECT_LE(step.at(), lookup.at()) << c.step.count();
   }
+  // What is left of a budget that earlier steps spent in part is kept to
+  // the tick, neither rounded down nor up.
+  EXPECT_EQ(lookup.within(std::chrono::microseconds(1500), seconds(10)).at() - clock.now(),
+            std::chrono::microseconds(1500));
   clock.skip(seconds(3));
   EXPECT_TRUE(lookup.passed());
   EXPECT_EQ(lookup.left(), milliseconds(0));

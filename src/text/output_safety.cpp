@@ -46,14 +46,6 @@ size_t sgr_length(std::string_view text, size_t i) {
   return 0;
 }
 
-// Pictures are drawn from the top-left corner of the screen.
-size_t cursor_home_length(std::string_view text, size_t i) {
-  const std::string_view rest = text.substr(i);
-  if (starts_with(rest, "\x1b[H")) return 3;
-  if (starts_with(rest, "\x1b[0H")) return 4;
-  return 0;
-}
-
 // A string of inert bytes from `start` up to a terminator; the length from
 // `i` to the terminator's end, or 0.
 size_t terminated_string_length(std::string_view text, size_t i, size_t start, bool bel_ends) {
@@ -95,7 +87,10 @@ size_t kitty_picture_length(std::string_view text, size_t i) {
 
 using Recogniser = size_t (*)(std::string_view, size_t);
 constexpr Recogniser OUR_SEQUENCES[] = {
-    sgr_length, cursor_home_length, osc8_length, iterm_picture_length, kitty_picture_length,
+    sgr_length,
+    osc8_length,
+    iterm_picture_length,
+    kitty_picture_length,
 };
 
 size_t our_sequence_length(std::string_view text, size_t i) {

@@ -4,10 +4,10 @@
 // terminal. The program adds escape sequences of its own: SGR colours
 // (ESC "[" digits, ";" or ":" ... "m"), OSC 8 hyperlinks (ESC "]8;" params
 // ";" URI, ended by ESC "\" or BEL), and the pictures it draws (the iTerm2
-// inline image ESC "]1337;File=" ... ended by BEL or ESC "\", the Kitty
-// graphics command ESC "_G" ... ESC "\", and the move to the top-left
-// corner, ESC "[H" or ESC "[0H", that precedes them). With those set aside,
-// nothing a terminal would act on may remain:
+// inline image ESC "]1337;File=" ... ended by BEL or ESC "\" and the Kitty
+// graphics command ESC "_G" ... ESC "\", drawn where the text stands, with
+// no cursor movement). With those set aside, nothing a terminal would act on
+// may remain:
 //   - no C0 control character but tab and line feed (ESC and BEL included),
 //     and no DEL;
 //   - no carriage return, except one directly before a line feed or as the

@@ -1,15 +1,11 @@
 #include "text/text.hpp"
 
-#include <unicode/locid.h>
-#include <unicode/uchar.h>
-#include <unicode/unistr.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "text/ascii.hpp"
+#include "text/icu_library.hpp"
 
 namespace regscope {
 namespace {
@@ -33,13 +29,24 @@ bool is_continuation_byte(char c) {
   return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
 }
 
+// ICU, for text beyond ASCII; none when it cannot be had, and such text is
+// then left as it is: no case mapped, no space but ASCII's.
+const IcuCommon* icu() {
+  const auto& library = icu_common();
+  return library ? &library.value() : nullptr;
+}
+
 // The code point that ends at `end`; `end` moves to its start. Ill-formed
-// bytes decode to a negative value.
+// bytes decode to a negative value. (U8_PREV, with ICU's own function.)
 UChar32 previous_code_point(std::string_view text, size_t& end) {
   const size_t start = end > MAX_SEQUENCE ? end - MAX_SEQUENCE : 0;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data() + start);
   auto offset = static_cast<int32_t>(end - start);
-  UChar32 c;
-  U8_PREV(reinterpret_cast<const uint8_t*>(text.data() + start), 0, offset, c);
+  UChar32 c = bytes[--offset];
+  if (!U8_IS_SINGLE(c)) {
+    const IcuCommon* unicode = icu();
+    c = unicode ? unicode->previous_code_point_body(bytes, 0, &offset, c, -1) : U_SENTINEL;
+  }
   end = start + static_cast<size_t>(offset);
   return c;
 }
@@ -57,65 +64,100 @@ size_t piece_end(std::string_view text, size_t start, size_t size) {
   return end;
 }
 
-bool is_case_ignorable(UChar32 c) {
-  return u_hasBinaryProperty(c, UCHAR_CASE_IGNORABLE) != 0;
+bool is_white_space(UChar32 c) {
+  const IcuCommon* unicode = icu();
+  return unicode && unicode->is_white_space(c) != 0;
 }
 
-bool is_cased(UChar32 c) {
-  return u_hasBinaryProperty(c, UCHAR_CASED) != 0;
+// Case mapping runs with ICU only.
+bool is_case_ignorable(const IcuCommon& unicode, UChar32 c) {
+  return unicode.has_binary_property(c, UCHAR_CASE_IGNORABLE) != 0;
+}
+
+bool is_cased(const IcuCommon& unicode, UChar32 c) {
+  return unicode.has_binary_property(c, UCHAR_CASED) != 0;
 }
 
 // Whether a cased letter comes next, looking past case-ignorable code
 // points: the context that decides whether a capital sigma lower-cases to
 // the final form. Ill-formed bytes are neither.
-bool cased_letter_follows(std::string_view text, size_t i) {
+bool cased_letter_follows(const IcuCommon& unicode, std::string_view text, size_t i) {
   while (i < text.size()) {
     const UChar32 c = decode_code_point(text, i);
-    if (c < 0 || !is_case_ignorable(c)) return c >= 0 && is_cased(c);
+    if (c < 0 || !is_case_ignorable(unicode, c)) return c >= 0 && is_cased(unicode, c);
   }
   return false;
 }
 
-bool cased_letter_precedes(std::string_view text, size_t end) {
+bool cased_letter_precedes(const IcuCommon& unicode, std::string_view text, size_t end) {
   while (end > 0) {
     const UChar32 c = previous_code_point(text, end);
-    if (c < 0 || !is_case_ignorable(c)) return c >= 0 && is_cased(c);
+    if (c < 0 || !is_case_ignorable(unicode, c)) return c >= 0 && is_cased(unicode, c);
   }
   return false;
 }
 
 // Whether the first code point of `piece` that is not case-ignorable is a
 // capital sigma (scanning forward), or the last one (backward).
-bool sigma_opens(std::string_view piece) {
+bool sigma_opens(const IcuCommon& unicode, std::string_view piece) {
   size_t i = 0;
   while (i < piece.size()) {
     const UChar32 c = decode_code_point(piece, i);
-    if (c < 0 || !is_case_ignorable(c)) return c == static_cast<UChar32>(CAPITAL_SIGMA);
+    if (c < 0 || !is_case_ignorable(unicode, c)) return c == static_cast<UChar32>(CAPITAL_SIGMA);
   }
   return false;
 }
 
-bool sigma_closes(std::string_view piece) {
+bool sigma_closes(const IcuCommon& unicode, std::string_view piece) {
   size_t end = piece.size();
   while (end > 0) {
     const UChar32 c = previous_code_point(piece, end);
-    if (c < 0 || !is_case_ignorable(c)) return c == static_cast<UChar32>(CAPITAL_SIGMA);
+    if (c < 0 || !is_case_ignorable(unicode, c)) return c == static_cast<UChar32>(CAPITAL_SIGMA);
   }
   return false;
 }
 
-icu::UnicodeString from_utf8(std::string_view piece) {
-  return icu::UnicodeString::fromUTF8(
-      icu::StringPiece(piece.data(), static_cast<int32_t>(piece.size())));
+// Appends `units` to `out` in UTF-8, a lone surrogate as U+FFFD: at most
+// three bytes a unit.
+void append_utf8(const IcuCommon& unicode, const std::u16string& units, std::string& out) {
+  const size_t old = out.size();
+  out.resize(old + 3 * units.size());
+  int32_t length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  unicode.to_utf8(out.data() + old, static_cast<int32_t>(out.size() - old), &length, units.data(),
+                  static_cast<int32_t>(units.size()), 0xfffd, nullptr, &status);
+  out.resize(old + (U_SUCCESS(status) ? static_cast<size_t>(length) : 0));
+}
+
+using CaseMapping = decltype(IcuCommon::to_lower);
+
+// `units` mapped in the root locale; a mapping may grow the text, and is
+// then made again with the room ICU asked for.
+std::u16string case_mapped(CaseMapping map, const std::u16string& units) {
+  std::u16string mapped(units.size() + 16, u'\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = map(mapped.data(), static_cast<int32_t>(mapped.size()), units.data(),
+                               static_cast<int32_t>(units.size()), "", &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
+      mapped.resize(static_cast<size_t>(length));
+      continue;
+    }
+    mapped.resize(U_SUCCESS(status) ? static_cast<size_t>(length) : 0);
+    break;
+  }
+  return mapped;
 }
 
 // Upper-casing has no context in the root locale: pieces map on their own.
-std::string upper_in_pieces(std::string_view text, size_t piece_size) {
+std::string upper_in_pieces(const IcuCommon& unicode, std::string_view text, size_t piece_size) {
   std::string out;
   out.reserve(text.size());
   for (size_t start = 0; start < text.size();) {
     const size_t end = piece_end(text, start, piece_size);
-    from_utf8(text.substr(start, end - start)).toUpper(icu::Locale::getRoot()).toUTF8String(out);
+    append_utf8(unicode,
+                case_mapped(unicode.to_upper, utf16_of(unicode, text.substr(start, end - start))),
+                out);
     start = end;
   }
   return out;
@@ -126,23 +168,24 @@ std::string upper_in_pieces(std::string_view text, size_t piece_size) {
 // points between do not count). A sigma at the edge of a piece gets its
 // context from the whole text, as a stand-in letter "a" beside the piece
 // that is dropped again after mapping.
-std::string lower_in_pieces(std::string_view text, size_t piece_size) {
+std::string lower_in_pieces(const IcuCommon& unicode, std::string_view text, size_t piece_size) {
   std::string out;
   out.reserve(text.size());
   for (size_t start = 0; start < text.size();) {
     const size_t end = piece_end(text, start, piece_size);
     const std::string_view piece = text.substr(start, end - start);
-    const bool cased_before = start > 0 && sigma_opens(piece) && cased_letter_precedes(text, start);
-    const bool cased_after =
-        end < text.size() && sigma_closes(piece) && cased_letter_follows(text, end);
-    icu::UnicodeString mapped;
-    if (cased_before) mapped.append(u'a');
-    mapped.append(from_utf8(piece));
-    if (cased_after) mapped.append(u'a');
-    mapped.toLower(icu::Locale::getRoot());
-    if (cased_after) mapped.truncate(mapped.length() - 1);
-    if (cased_before) mapped.remove(0, 1);
-    mapped.toUTF8String(out);
+    const bool cased_before =
+        start > 0 && sigma_opens(unicode, piece) && cased_letter_precedes(unicode, text, start);
+    const bool cased_after = end < text.size() && sigma_closes(unicode, piece) &&
+                             cased_letter_follows(unicode, text, end);
+    std::u16string units;
+    if (cased_before) units += u'a';
+    units += utf16_of(unicode, piece);
+    if (cased_after) units += u'a';
+    std::u16string mapped = case_mapped(unicode.to_lower, units);
+    if (cased_after && !mapped.empty()) mapped.pop_back();
+    if (cased_before && !mapped.empty()) mapped.erase(0, 1);
+    append_utf8(unicode, mapped, out);
     start = end;
   }
   return out;
@@ -161,7 +204,7 @@ int32_t decode_code_point(std::string_view text, size_t& i) {
 
 bool is_unicode_white_space(char32_t c) {
   if (c < 0x80) return is_ascii_space(static_cast<unsigned char>(c));
-  return u_isUWhiteSpace(static_cast<UChar32>(c)) != 0;
+  return is_white_space(static_cast<UChar32>(c));
 }
 
 std::string_view text_detail::trim_start_unicode(std::string_view text) {
@@ -175,7 +218,7 @@ std::string_view text_detail::trim_start_unicode(std::string_view text) {
     }
     size_t next = i;
     const UChar32 c = decode_code_point(text, next);
-    if (c < 0 || !u_isUWhiteSpace(c)) break;
+    if (c < 0 || !is_white_space(c)) break;
     i = next;
   }
   return text.substr(i);
@@ -192,26 +235,28 @@ std::string_view text_detail::trim_end_unicode(std::string_view text) {
     }
     size_t previous = end;
     const UChar32 c = previous_code_point(text, previous);
-    if (c < 0 || !u_isUWhiteSpace(c)) break;
+    if (c < 0 || !is_white_space(c)) break;
     end = previous;
   }
   return text.substr(0, end);
 }
 
 std::string to_lower(std::string_view text) {
-  return is_ascii(text) ? ascii_lower(text) : lower_in_pieces(text, CASE_MAPPING_PIECE);
+  return testing_only::to_lower_in_pieces(text, CASE_MAPPING_PIECE);
 }
 
 std::string to_upper(std::string_view text) {
-  return is_ascii(text) ? ascii_upper(text) : upper_in_pieces(text, CASE_MAPPING_PIECE);
+  return testing_only::to_upper_in_pieces(text, CASE_MAPPING_PIECE);
 }
 
 std::string testing_only::to_lower_in_pieces(std::string_view text, size_t piece_size) {
-  return lower_in_pieces(text, piece_size);
+  const IcuCommon* unicode = is_ascii(text) ? nullptr : icu();
+  return unicode ? lower_in_pieces(*unicode, text, piece_size) : ascii_lower(text);
 }
 
 std::string testing_only::to_upper_in_pieces(std::string_view text, size_t piece_size) {
-  return upper_in_pieces(text, piece_size);
+  const IcuCommon* unicode = is_ascii(text) ? nullptr : icu();
+  return unicode ? upper_in_pieces(*unicode, text, piece_size) : ascii_upper(text);
 }
 
 std::vector<std::string_view> split_lines(std::string_view text) {
@@ -233,7 +278,7 @@ std::vector<std::string_view> split_whitespace(std::string_view text) {
       ++i;
     } else {
       const UChar32 c = decode_code_point(text, i);
-      space = c >= 0 && u_isUWhiteSpace(c);
+      space = c >= 0 && is_white_space(c);
     }
     if (space) {
       if (piece_start != std::string_view::npos) {

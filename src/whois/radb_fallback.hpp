@@ -5,36 +5,21 @@
 // holds no domain names: for one, the registry's own "not found" is the
 // answer, which tells the user that the name is free.
 
-#include <array>
 #include <string_view>
 
+#include "fields/no_match.hpp"
 #include "protocol/whois_server.hpp"
 #include "whois/query_run.hpp"
 
 namespace regscope {
-
-// Lower case; each is looked for as a substring of the lower-cased answer.
-inline constexpr std::array<std::string_view, 11> NO_DATA_PHRASES = {
-    "no found",
-    "no match",
-    "not found",
-    "no data found",
-    "no entries found",
-    "no records found",
-    "no such domain",
-    "no whois server is known",
-    "object does not exist",
-    "%error: no objects found",
-    "% no objects found",
-};
 
 // Said with -v where an answer without data stands because RADB could not
 // have one.
 inline constexpr std::string_view RADB_HOLDS_NO_DOMAINS =
     "No data from the registry; RADB holds no domain names, so it is not asked";
 
-// True when the answer carries no data: blank, a no-data phrase, only
-// comments, or too short to hold an object.
+// True when the answer carries no data: blank, a no-data phrase
+// (NO_DATA_PHRASES), only comments, or too short to hold an object.
 bool is_empty_result(std::string_view answer);
 
 // Whether RADB may hold an object for `query`: an address, a range or

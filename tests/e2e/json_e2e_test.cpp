@@ -51,6 +51,7 @@ TEST(JsonOutput, ThroughIanaTheRegistryAnswerByteForByte) {
   "schema": 1,
   "query": "example.com",
   "protocol": "whois",
+  "found": true,
   "answers": [
     {
       "role": "registry",
@@ -164,6 +165,7 @@ TEST(JsonOutput, RadbAnswerInPlaceOfAnEmptyOne) {
   "schema": 1,
   "query": "192.0.2.0/24",
   "protocol": "whois",
+  "found": true,
   "answers": [
     {
       "role": "radb",
@@ -176,6 +178,24 @@ TEST(JsonOutput, RadbAnswerInPlaceOfAnEmptyOne) {
 }
 )",
   });
+}
+
+// A registry that holds no such name says so in words of its own: the
+// document says it in one member, with no fields.
+TEST(JsonOutput, ANoMatchAnswerIsFoundFalseWithNoFields) {
+  REGSCOPE_REQUIRE_SHARED_FIXTURES();
+  for (const char* file : {"verisign-com-nomatch.txt", "denic-de-free.txt"}) {
+    FixtureServer server(
+        standard_server(read_shared_fixture(std::string("whois/") + file).value_or("")));
+    const ProgramRun run = run_binary(asking(server, {"--json", "u34jedzcq.de"}));
+    const json doc = document_of(run);
+    EXPECT_EQ(doc["found"], false) << file;
+    EXPECT_EQ(doc["fields"], json::object()) << file;
+    EXPECT_EQ(doc["answers"].size(), 1u) << file;
+    EXPECT_EQ(run.status, 0) << file;
+  }
+  FixtureServer registered(standard_server(ANSWER));
+  EXPECT_EQ(document_of(run_binary(asking(registered, {"--json", "example.com"})))["found"], true);
 }
 
 TEST(JsonOutput, FailuresPrintNoDocument) {
@@ -249,6 +269,33 @@ TEST(JsonOutput, RdapRegistryAndRegistrarAsReceived) {
   EXPECT_EQ(doc["fields"]["registrar_iana_id"], "376");
   EXPECT_EQ(doc["field_sources"]["name"], json::parse(R"({"answer": 0, "pointer": "/ldhName"})"));
   EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+}
+
+// A record that names no class is read as the class asked for, as the text
+// reads it; its registrant's JSContact card gives the organisation.
+TEST(JsonOutput, RdapRecordWithoutItsClassGivesItsFields) {
+  const std::string record = R"({"ldhName": "example.com",
+    "events": [{"eventAction": "registration", "eventDate": "2001-02-03T04:05:06Z"},
+               {"eventAction": "expiration", "eventDate": "2031-02-03T04:05:06Z"}],
+    "nameservers": [{"ldhName": "ns1.example.net"}],
+    "entities": [{"roles": ["registrant"],
+                  "jscard": {"@type": "Card", "organizations": {"o1": {"name": "Example Ltd"}}}}]})";
+  HttpFixtureServer http({
+      {"/bootstrap/dns.json", {200, DNS_BOOTSTRAP}},
+      {"/registry/domain/example.com", {200, record}},
+  });
+  ASSERT_TRUE(http.listening());
+  const ProgramRun run = run_binary({"--json", "--rdap", "example.com"},
+                                    {{"REGSCOPE_RDAP_BOOTSTRAP", http.base_url() + "/bootstrap/"}});
+  const json doc = document_of(run);
+  EXPECT_EQ(doc["found"], true);
+  EXPECT_EQ(doc["fields"]["created"], "2001-02-03T04:05:06Z");
+  EXPECT_EQ(doc["fields"]["expires"], "2031-02-03T04:05:06Z");
+  EXPECT_EQ(doc["fields"]["nameservers"], json::parse(R"(["ns1.example.net"])"));
+  EXPECT_EQ(doc["fields"]["registrant_organization"], "Example Ltd");
+  EXPECT_EQ(doc["field_sources"]["registrant_organization"]["pointer"],
+            "/entities/0/jscard/organizations/o1/name");
   EXPECT_EQ(run.status, 0);
 }
 

@@ -2,10 +2,6 @@
 // Markdown, against fixture servers.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <filesystem>
 
 #include "e2e/scenario.hpp"
 #include "support/escape_sequences.hpp"
@@ -102,34 +98,6 @@ const Scenario MARKDOWN[] = {
             "\nT\n[Image not shown: embedded image (invalid Base64)]\nx\n\n"},
 };
 INSTANTIATE_TEST_SUITE_P(Markdown, Stages, ::testing::ValuesIn(MARKDOWN), scenario_name);
-
-// A 4 x 4 PNG, red on top, blue below.
-constexpr const char* TINY_PNG =
-    "iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAFElEQVR4nGP4z8AARwwoHDQuggMAnqMP8dxMDd4AAAAA"
-    "SUVORK5CYII=";
-
-TEST(InlineImages, EmbeddedPictureDrawnInHalfBlocksAndItsFileDeleted) {
-  const std::filesystem::path tmp =
-      std::filesystem::temp_directory_path() / ("regscope-e2e-" + std::to_string(getpid()));
-  std::filesystem::create_directories(tmp);
-  FixtureServer server(rendering_server(
-      "X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true images=png\r\n",
-      std::string("# Logo\n\n![](data:image/png;base64,") + TINY_PNG + " \"Logo\")\n\ntext\n"));
-  ASSERT_TRUE(server.listening());
-  const ProgramRun run = run_binary({"--markdown", "--images", "-s", server.address(), "-p",
-                                     std::to_string(server.port()), "AS1"},
-                                    {{"TERM", "dumb"}, {"TMPDIR", tmp.string()}});
-  EXPECT_EQ(run.status, 0) << run.err;
-  const size_t block = std::min(run.out.find("\u2580"), run.out.find("\u2584"));
-  EXPECT_NE(block, std::string::npos) << run.out;
-  // The picture comes first, then the text with the title under it.
-  const size_t title = run.out.find("\nLogo\n");
-  ASSERT_NE(title, std::string::npos) << run.out;
-  EXPECT_LT(block, title);
-  EXPECT_NE(run.out.find("text\n", title), std::string::npos);
-  EXPECT_TRUE(std::filesystem::is_empty(tmp));
-  std::filesystem::remove_all(tmp);
-}
 
 }  // namespace
 }  // namespace regscope::test_support

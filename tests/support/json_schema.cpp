@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 namespace regscope::test_support {
 
 namespace {
 
 constexpr int SKIP_STATUS = 77;
+constexpr const char* SCHEMA_PATH = REGSCOPE_SOURCE_DIR "/doc/regscope-json.schema.json";
 
 std::string quoted(const std::string& text) {
   std::string out = "'";
@@ -27,6 +29,11 @@ std::string quoted(const std::string& text) {
 
 }  // namespace
 
+std::string repository_schema() {
+  std::ifstream file(SCHEMA_PATH, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 std::optional<std::string> schema_violations(const std::vector<std::string>& documents,
                                              bool& skipped) {
   skipped = false;
@@ -37,7 +44,7 @@ std::optional<std::string> schema_violations(const std::vector<std::string>& doc
 
   std::string command = "python3 " +
                         quoted(REGSCOPE_SOURCE_DIR "/tests/install/json_schema_check.py") + " " +
-                        quoted(REGSCOPE_SOURCE_DIR "/doc/regscope-json.schema.json");
+                        quoted(SCHEMA_PATH);
   for (size_t i = 0; i < documents.size(); ++i) {
     const auto path = folder / ("document-" + std::to_string(i) + ".json");
     std::ofstream(path, std::ios::binary) << documents[i];

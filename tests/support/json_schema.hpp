@@ -9,6 +9,9 @@
 
 namespace regscope::test_support {
 
+// The schema in the repository, whole.
+std::string repository_schema();
+
 // None when every document is valid; else the validator's complaints. The
 // documents are written to a fresh folder and checked in one run.
 // `skipped` is set instead when no validator is installed.

@@ -161,7 +161,11 @@ class PrivateDirectory {
   std::string path_;
 };
 
-// Records every file it is asked to draw, as it was at that moment.
+// What FakeImageDisplay draws: a line of its own, as a real drawing is.
+inline constexpr std::string_view FAKE_DRAWING = "<picture>\n";
+
+// Records every file it is asked to draw, as it was at that moment, and
+// draws FAKE_DRAWING where it succeeds.
 class FakeImageDisplay : public ImageDisplay {
  public:
   struct Call {
@@ -173,7 +177,8 @@ class FakeImageDisplay : public ImageDisplay {
 
   explicit FakeImageDisplay(bool succeed) : succeed_(succeed) {}
 
-  Result<void> display_image_file(const std::string& path, PictureBudget& /*budget*/) override {
+  Result<void> display_image_file(const std::string& path, PictureBudget& /*budget*/,
+                                  std::string& output) override {
     Call call;
     call.path = path;
     struct stat info {};
@@ -183,8 +188,9 @@ class FakeImageDisplay : public ImageDisplay {
       call.content = read_file(path);
     }
     calls.push_back(call);
-    if (succeed_) return {};
-    return Error{"Cannot draw", "fake"};
+    if (!succeed_) return Error{"Cannot draw", "fake"};
+    output += FAKE_DRAWING;
+    return {};
   }
 
   std::vector<Call> calls;

@@ -1,9 +1,14 @@
 #pragma once
 
 // Steady time that tests move on by hand, so that time-outs are tested
-// without waiting for them: the system's steady clock plus whatever the
-// test skipped. Real time still passes underneath, so code that polls
-// sockets against a deadline on this clock never waits forever.
+// without waiting for them. TestClock is the system's steady clock plus
+// whatever the test skipped: real time still passes underneath, so code
+// that polls sockets against a deadline on this clock never waits
+// forever, and a test measures what a step took as the difference of two
+// readings, never as the time skipped alone (each skip reaches its target
+// on the clock less whatever real time already passed). FrozenClock moves
+// only when skipped, to the tick: for exact arithmetic on time, with
+// nothing that waits on another thread.
 
 #include <algorithm>
 #include <chrono>
@@ -77,6 +82,35 @@ class TestClock : public MonotonicClock {
   mutable std::mutex mutex_;
   mutable std::chrono::milliseconds skipped_{0};
   mutable std::multimap<SteadyTime, std::function<void()>> events_;
+};
+
+class FrozenClock : public MonotonicClock {
+ public:
+  SteadyTime now() const override {
+    const std::lock_guard lock(mutex_);
+    return SteadyTime{} + skipped_;
+  }
+
+  void skip(SteadyTime::duration duration) {
+    const std::lock_guard lock(mutex_);
+    skipped_ += std::max(duration, SteadyTime::duration::zero());
+  }
+
+  // Nothing else moves this clock: a wait that is not already done skips
+  // to its end.
+  bool wait_until(std::unique_lock<std::mutex>&, std::condition_variable&, SteadyTime until,
+                  const std::function<bool()>& done) const override {
+    if (done()) return true;
+    {
+      const std::lock_guard guard(mutex_);
+      skipped_ = std::max(skipped_, until - SteadyTime{});
+    }
+    return done();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  mutable SteadyTime::duration skipped_{0};
 };
 
 }  // namespace regscope::test_support

@@ -1,4 +1,4 @@
-#include "rdap/contact_card.hpp"
+#include "json/contact_card.hpp"
 
 #include "json/json_members.hpp"
 #include "text/ascii.hpp"
@@ -19,6 +19,14 @@ std::string text_member(const Json& object, const char* key) {
 
 void add(std::vector<std::string>& list, std::string value) {
   if (!trim(value).empty()) list.push_back(std::move(value));
+}
+
+// A value with where it was read, when it is not blank.
+void add_at(std::vector<std::string>& list, std::vector<std::string>& sources, std::string value,
+            std::string at) {
+  if (trim(value).empty()) return;
+  list.push_back(std::move(value));
+  sources.push_back(std::move(at));
 }
 
 // A scalar value as text: strings unescaped, numbers and booleans written.
@@ -66,9 +74,10 @@ void add_lines(std::vector<std::string>& lines, std::string_view text) {
 
 constexpr size_t ADR_COUNTRY = 6;
 
-ContactAddress jcard_address(const Json& params, const Json& value) {
+ContactAddress jcard_address(const Json& params, const Json& value, const std::string& at) {
   ContactAddress address;
   address.country = text_member(params, "cc");
+  if (!address.country.empty()) address.country_at = at + "/1/cc";
   const Json* label = json_member(params, "label");
   if (label && label->is_string()) add_lines(address.lines, card_scalar_text(*label));
   if (value.is_array()) {
@@ -76,7 +85,10 @@ ContactAddress jcard_address(const Json& params, const Json& value) {
     // code: lines of their own, unless a label already wrote them out.
     for (size_t i = 0; i < value.size(); ++i) {
       if (i == ADR_COUNTRY) {
-        if (address.country.empty()) address.country = value_text(value[i], ", ");
+        if (address.country.empty()) {
+          address.country = value_text(value[i], ", ");
+          address.country_at = at + "/3/" + std::to_string(ADR_COUNTRY);
+        }
         continue;
       }
       if (address.lines.empty() || !label) {
@@ -93,8 +105,13 @@ constexpr const char* NAME_PARTS[] = {"family-name", "given-name", "additional-n
                                       "name-suffix"};
 
 void read_jcard(const Json& properties, ContactCard& card) {
-  for (const Json& property : properties) {
+  for (size_t index = 0; index < properties.size(); ++index) {
+    const Json& property = properties[index];
     if (!is_jcard_property(property)) continue;
+    const std::string at = "/vcardArray/1/" + std::to_string(index);
+    // Where the value is: the fourth item, or the property when it carries
+    // several.
+    const std::string value_at = property.size() > 4 ? at : at + "/3";
     const std::string name = to_lower(property[0].get_ref<const std::string&>());
     const Json& params = property[1];
     // A property may carry several values after its type.
@@ -106,6 +123,7 @@ void read_jcard(const Json& properties, ContactCard& card) {
     if (name == "version") continue;
     if (name == "fn") {
       card.name = value_text(value, " ");
+      card.name_at = value_at;
     } else if (name == "n") {
       if (!value.is_array()) {
         card.name_parts.emplace_back(NAME_PARTS[0], value_text(value, " "));
@@ -118,23 +136,27 @@ void read_jcard(const Json& properties, ContactCard& card) {
     } else if (name == "kind") {
       card.kind = to_lower(value_text(value, " "));
     } else if (name == "org") {
-      add(card.organisations, value_text(value, ", "));
+      add_at(card.organisations, card.organisations_at, value_text(value, ", "), value_at);
     } else if (name == "title") {
       add(card.titles, value_text(value, " "));
     } else if (name == "role") {
       add(card.functions, value_text(value, " "));
     } else if (name == "adr") {
-      ContactAddress address = jcard_address(params, value);
+      ContactAddress address = jcard_address(params, value, at);
       if (!address.lines.empty() || !address.country.empty()) {
         card.addresses.push_back(std::move(address));
       }
     } else if (name == "email") {
-      add(card.emails, value_text(value, " "));
+      add_at(card.emails, card.emails_at, value_text(value, " "), value_at);
     } else if (name == "tel") {
       std::string number = value_text(value, " ");
       if (starts_with(to_lower(number), "tel:")) number.erase(0, 4);
       const Json* type = json_member(params, "type");
-      add(type && holds_word(*type, "fax") ? card.faxes : card.phones, std::move(number));
+      if (type && holds_word(*type, "fax")) {
+        add(card.faxes, std::move(number));
+      } else {
+        add_at(card.phones, card.phones_at, std::move(number), value_at);
+      }
     } else if (name == "contact-uri") {
       add(card.contact_uris, value_text(value, " "));
     } else if (name == "url") {
@@ -150,27 +172,45 @@ void read_jcard(const Json& properties, ContactCard& card) {
 
 // --- JSContact: {"name": {...}, "organizations": {"id": {...}}, ...}
 
-// The entries of a JSContact map ({"id": {...}}), or of a list.
-std::vector<const Json*> entries_of(const Json& card, const char* key) {
-  std::vector<const Json*> entries;
+// An entry of a JSContact map ({"id": {...}}) or list, with the pointer to
+// it.
+struct Entry {
+  const Json* value;
+  std::string at;
+};
+
+// The entries of the map or list `key` of `card`, which is at `at`.
+std::vector<Entry> entries_of(const Json& card, const char* key, const std::string& at = {}) {
+  std::vector<Entry> entries;
   const Json* map = json_member(card, key);
   if (!map || !(map->is_object() || map->is_array())) return entries;
-  for (const Json& entry : *map) entries.push_back(&entry);
+  const std::string base = at + "/" + key + "/";
+  if (map->is_array()) {
+    for (size_t i = 0; i < map->size(); ++i)
+      entries.push_back({&(*map)[i], base + std::to_string(i)});
+    return entries;
+  }
+  for (const auto& [id, entry] : map->items())
+    entries.push_back({&entry, base + pointer_token(id)});
   return entries;
 }
 
-ContactAddress jscontact_address(const Json& address) {
+ContactAddress jscontact_address(const Json& address, const std::string& at) {
   ContactAddress result;
   result.country = text_member(address, "countryCode");
+  if (!result.country.empty()) result.country_at = at + "/countryCode";
   std::string country;
+  std::string country_at;
   if (const Json* components = json_member(address, "components");
       components && components->is_array()) {
     std::string street;
-    for (const Json& component : *components) {
+    for (size_t i = 0; i < components->size(); ++i) {
+      const Json& component = (*components)[i];
       const std::string kind = to_lower(text_member(component, "kind"));
       const std::string value = unescape_vcard_text(text_member(component, "value"));
       if (kind == "country") {
         country = value;
+        country_at = at + "/components/" + std::to_string(i) + "/value";
       } else if (kind == "number" || kind == "name" || kind == "block" || kind == "building" ||
                  kind == "floor" || kind == "apartment" || kind == "room" || kind == "direction") {
         // Parts of one street line ("4321" "Rue Somewhere").
@@ -199,21 +239,32 @@ ContactAddress jscontact_address(const Json& address) {
       add(result.lines, card_scalar_text(*value));
     }
   }
-  if (country.empty()) country = text_member(address, "country");
+  if (country.empty()) {
+    country = text_member(address, "country");
+    country_at = at + "/country";
+  }
   if (result.lines.empty()) {
     for (const char* key : {"full", "fullAddress"})
       add_lines(result.lines, text_member(address, key));
   }
-  if (result.country.empty()) result.country = country;
+  if (result.country.empty() && !country.empty()) {
+    result.country = country;
+    result.country_at = country_at;
+  }
   return result;
 }
 
-void read_jscontact(const Json& card, ContactCard& out) {
+void read_jscontact(const Json& card, const std::string& at, ContactCard& out) {
   out.kind = to_lower(text_member(card, "kind"));
   if (const Json* name = json_member(card, "name")) {
-    if (name->is_string()) out.name = name->get<std::string>();
-    out.name = out.name.empty() ? text_member(*name, "full") : out.name;
-    for (const Json* component : entries_of(*name, "components")) {
+    if (name->is_string()) {
+      out.name = name->get<std::string>();
+      out.name_at = at + "/name";
+    } else {
+      out.name = text_member(*name, "full");
+      out.name_at = at + "/name/full";
+    }
+    for (const auto& [component, _] : entries_of(*name, "components")) {
       const std::string kind = to_lower(text_member(*component, "kind"));
       std::string value = text_member(*component, "value");
       const char* key = kind == "surname"      ? "family-name"
@@ -225,30 +276,45 @@ void read_jscontact(const Json& card, ContactCard& out) {
       if (key && !trim(value).empty()) out.name_parts.emplace_back(key, std::move(value));
     }
   }
-  if (out.name.empty()) out.name = text_member(card, "fullName");
-  for (const Json* organisation : entries_of(card, "organizations")) {
-    add(out.organisations, organisation->is_string() ? organisation->get<std::string>()
-                                                     : text_member(*organisation, "name"));
+  if (out.name.empty()) {
+    out.name = text_member(card, "fullName");
+    out.name_at = at + "/fullName";
   }
-  for (const Json* title : entries_of(card, "titles")) {
+  for (const auto& [organisation, organisation_at] : entries_of(card, "organizations", at)) {
+    if (organisation->is_string()) {
+      add_at(out.organisations, out.organisations_at, organisation->get<std::string>(),
+             organisation_at);
+    } else {
+      add_at(out.organisations, out.organisations_at, text_member(*organisation, "name"),
+             organisation_at + "/name");
+    }
+  }
+  for (const auto& [title, _] : entries_of(card, "titles")) {
     const bool is_role = to_lower(text_member(*title, "kind")) == "role";
     add(is_role ? out.functions : out.titles, text_member(*title, "name"));
   }
-  for (const Json* address : entries_of(card, "addresses")) {
-    ContactAddress read = jscontact_address(*address);
+  for (const auto& [address, address_at] : entries_of(card, "addresses", at)) {
+    ContactAddress read = jscontact_address(*address, address_at);
     if (!read.lines.empty() || !read.country.empty()) out.addresses.push_back(std::move(read));
   }
-  for (const Json* email : entries_of(card, "emails")) {
-    add(out.emails,
-        email->is_string() ? email->get<std::string>() : text_member(*email, "address"));
+  for (const auto& [email, email_at] : entries_of(card, "emails", at)) {
+    if (email->is_string()) {
+      add_at(out.emails, out.emails_at, email->get<std::string>(), email_at);
+    } else {
+      add_at(out.emails, out.emails_at, text_member(*email, "address"), email_at + "/address");
+    }
   }
-  for (const Json* phone : entries_of(card, "phones")) {
+  for (const auto& [phone, phone_at] : entries_of(card, "phones", at)) {
     std::string number = text_member(*phone, "number");
     if (starts_with(to_lower(number), "tel:")) number.erase(0, 4);
     const Json* features = json_member(*phone, "features");
     const bool fax = features && ((features->is_object() && json_member(*features, "fax")) ||
                                   holds_word(*features, "fax"));
-    add(fax ? out.faxes : out.phones, std::move(number));
+    if (fax) {
+      add(out.faxes, std::move(number));
+    } else {
+      add_at(out.phones, out.phones_at, std::move(number), phone_at + "/number");
+    }
   }
   for (const auto* key : {"links", "onlineServices"}) {
     const Json* links = json_member(card, key);
@@ -293,6 +359,21 @@ std::string unescape_vcard_text(std::string_view text) {
   return out;
 }
 
+std::string pointer_token(std::string_view name) {
+  std::string token;
+  token.reserve(name.size());
+  for (const char c : name) {
+    if (c == '~') {
+      token += "~0";
+    } else if (c == '/') {
+      token += "~1";
+    } else {
+      token += c;
+    }
+  }
+  return token;
+}
+
 std::string safe_key(std::string_view name) {
   std::string key;
   for (const char c : name) {
@@ -313,7 +394,7 @@ ContactCard read_contact_card(const Json& entity) {
   }
   for (const char* key : {"jscard", "jscard_0"}) {
     if (const Json* card_json = json_member(entity, key); card_json && card_json->is_object()) {
-      read_jscontact(*card_json, card);
+      read_jscontact(*card_json, std::string("/") + key, card);
       return card;
     }
   }

@@ -1,4 +1,4 @@
-#include "rdap/contact_card.hpp"
+#include "json/contact_card.hpp"
 
 #include <gtest/gtest.h>
 

@@ -16,12 +16,15 @@
 namespace regscope {
 namespace {
 
+// A pattern of a registry's table, ready to be compiled: patterns are
+// compiled the first time a line needs one (most answers name a few
+// attributes of one registry), each linker keeping what it compiled.
 struct CompiledLink {
   std::string_view attribute;
-  const RE2* pattern;
+  const char* pattern;
   // Its group 2 alone, for a pattern of the form the tables use (see
-  // link_line); otherwise none.
-  const RE2* value_pattern;
+  // match_end); otherwise empty.
+  std::string value_pattern;
   size_t slot;  // the same for the same pattern in every table
 };
 
@@ -60,11 +63,6 @@ std::optional<std::string_view> value_part(const LinkPattern& link) {
   return group_to_the_end(pattern, head.size());
 }
 
-const RE2* value_pattern(const LinkPattern& link) {
-  const auto value = value_part(link);
-  return value ? &constant_regex(("(?:" + std::string(*value) + ")").c_str()) : nullptr;
-}
-
 // A registry's patterns, compiled, and looked up by the attribute name a
 // line begins with.
 struct LinkTable {
@@ -93,16 +91,17 @@ struct LinkTable {
 const LinkTable& link_table(Rir rir) {
   static const auto TABLES = [] {
     std::array<LinkTable, std::size(RIR_TABLE)> tables;
-    std::vector<const RE2*> slots;
+    std::vector<std::string_view> slots;
     for (const RirRow& row : RIR_TABLE) {
       LinkTable& table = tables[static_cast<size_t>(row.rir)];
       for (const LinkPattern& link : row.link_patterns) {
-        const RE2* pattern = &constant_regex(link.pattern);
-        const auto known = std::find(slots.begin(), slots.end(), pattern);
+        const auto known = std::find(slots.begin(), slots.end(), link.pattern);
         const auto slot = static_cast<size_t>(known - slots.begin());
-        if (known == slots.end()) slots.push_back(pattern);
+        if (known == slots.end()) slots.push_back(link.pattern);
         if (slot >= LineLinker::PATTERN_SLOTS) std::abort();  // a table far larger than ours
-        table.links.push_back({link.attribute, pattern, value_pattern(link), slot});
+        const auto value = value_part(link);
+        table.links.push_back({link.attribute, link.pattern,
+                               value ? "(?:" + std::string(*value) + ")" : std::string(), slot});
       }
       for (size_t byte = 0; byte < 256; ++byte) {
         table.first[byte] = static_cast<uint16_t>(table.by_first.size());
@@ -159,7 +158,7 @@ std::string link_matches(std::string_view text, const RE2& pattern, Rir rir) {
 std::string link_pattern_by_pattern(std::string_view section, Rir rir) {
   std::string text(section);
   for (const CompiledLink& link : link_table(rir).links) {
-    text = link_matches(text, *link.pattern, rir);
+    text = link_matches(text, constant_regex(link.pattern), rir);
   }
   return text;
 }
@@ -191,28 +190,27 @@ constexpr size_t RUNS_ON = std::string_view::npos - 1;
 // matching through the rest of the text gives, as no pattern can end by
 // taking a line feed. Only without a match there does the rest of the text
 // decide, for a value that goes on over the line's end.
-size_t match_end(std::string_view text, const CompiledLink& link, size_t line, size_t line_end,
-                 std::string_view content, size_t& value_begin) {
+size_t match_end(std::string_view text, const CompiledLink& link, const RE2* value_pattern,
+                 size_t line, size_t line_end, std::string_view content, size_t& value_begin) {
   const size_t after_colon = link.attribute.size() + 1;
   value_begin = content.size() - trim_start(content.substr(after_colon)).size();
   re2::StringPiece match;
   const auto within_line = [&content](size_t end) { return end <= content.size() ? end : RUNS_ON; };
-  if (link.value_pattern != nullptr && value_begin < content.size()) {
+  if (value_pattern != nullptr && value_begin < content.size()) {
     // Group 1 needs white space after the colon.
     if (value_begin == after_colon) return NO_MATCH;
     const size_t value = line + value_begin;
     const std::string_view rest_of_line = text.substr(value, line_end - value);
-    if (link.value_pattern->Match(rest_of_line, 0, rest_of_line.size(), RE2::ANCHOR_START, &match,
-                                  1)) {
+    if (value_pattern->Match(rest_of_line, 0, rest_of_line.size(), RE2::ANCHOR_START, &match, 1)) {
       return within_line(value_begin + match.size());
     }
     if (line_end == text.size() ||
-        !link.value_pattern->Match(text, value, text.size(), RE2::ANCHOR_START, &match, 1)) {
+        !value_pattern->Match(text, value, text.size(), RE2::ANCHOR_START, &match, 1)) {
       return NO_MATCH;
     }
     return within_line(value_begin + match.size());
   }
-  if (!link.pattern->Match(text, line, text.size(), RE2::ANCHOR_START, &match, 1)) {
+  if (!constant_regex(link.pattern).Match(text, line, text.size(), RE2::ANCHOR_START, &match, 1)) {
     return NO_MATCH;
   }
   return within_line(match.size());
@@ -274,7 +272,11 @@ size_t LineLinker::link_line(std::string& out, size_t line, size_t line_end, Rir
     value_begin = remembered->value_begin;
     end = remembered->match_end;
   } else {
-    end = match_end(text_, *link, line, line_end, content, value_begin);
+    const RE2*& value_pattern = value_patterns_[link->slot];
+    if (value_pattern == nullptr && !link->value_pattern.empty()) {
+      value_pattern = &constant_regex(link->value_pattern.c_str());
+    }
+    end = match_end(text_, *link, value_pattern, line, line_end, content, value_begin);
     if (end == NO_MATCH) return line_end;
     if (end == RUNS_ON) {
       const size_t region_end = next_source_line(text_, line_end);

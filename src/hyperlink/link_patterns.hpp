@@ -14,6 +14,10 @@
 
 #include "registry/registry.hpp"
 
+namespace re2 {
+class RE2;
+}
+
 namespace regscope {
 
 // The pattern table of a registry, in the order the patterns are applied.
@@ -106,6 +110,8 @@ class LineLinker {
   std::string_view text_;
   size_t copied_ = 0;
   MatchMemory memory_;
+  // The patterns compiled so far, by slot.
+  std::array<const re2::RE2*, PATTERN_SLOTS> value_patterns_{};
 };
 
 namespace testing_only {

@@ -8,11 +8,6 @@
 #include "text/text.hpp"
 
 namespace regscope {
-namespace {
-
-constexpr const char* SOURCE_LINE = "^source:\\s*([A-Z-]+)";
-
-}  // namespace
 
 SourceChange source_change(std::optional<Rir> current, std::optional<Rir> named) {
   if (named) {
@@ -30,7 +25,7 @@ bool SourceLines::read(std::string_view line, std::optional<Rir>& named) {
     }
   }
   re2::StringPiece name;
-  static const RE2& pattern = constant_regex(SOURCE_LINE);
+  static const RE2& pattern = constant_regex(SOURCE_LINE_PATTERN);
   const bool matched = RE2::PartialMatch(line, pattern, &name);
   named = matched ? rir_from_source_name(trim(name)) : std::nullopt;
   remembered_[next_] = {line, matched, named};

@@ -169,6 +169,8 @@ options_of() {
   case "$1" in
     output_pipeline_fuzz) echo "1 2 32 40" ;;  # Markdown, Mtf, server colours, both colours
     colorize_response_fuzz) echo "1 2 3" ;;     # scheme and colour depth
+    batch_lines_fuzz) echo "0 6 129" ;;         # bytes a read; 128: a bound of 16 bytes
+    resume_list_fuzz) echo "0 6" ;;             # bytes a read
   esac
 }
 
@@ -277,6 +279,38 @@ seed_corpora() {
       >"$dir/corpus/server_memory_fuzz/ranges"
     printf 'inetnum: 0.0.0.0 - 255.255.255.255\n' >"$dir/corpus/server_memory_fuzz/all-of-ipv4"
     printf 'inet6num: ::/0\n' >"$dir/corpus/server_memory_fuzz/all-of-ipv6"
+  fi
+  if [ -d "$dir/corpus/parsed_query_fuzz" ]; then
+    # Each form a query can take, read by its form (the first byte).
+    local query n=0
+    for query in example.com bücher.de 2.0.192.in-addr.arpa 8.b.d.0.1.0.0.2.ip6.arpa 192.0.2.77/24 \
+      2001:db8::1 '192.0.2.0 - 192.0.2.255' AS64496 64496 'AS64496 - AS64511' ARIN-HOSTMASTER \
+      'ｅｘａｍｐｌｅ．ｃｏｍ' AS4242420000 '-i origin AS64496'; do
+      printf '\000%s' "$query" >"$dir/corpus/parsed_query_fuzz/query-$((n += 1))"
+    done
+  fi
+  if [ -d "$dir/corpus/batch_lines_fuzz" ]; then
+    # The first byte: bytes a read, and the bound. Comments, blank lines,
+    # CR LF, a byte-order mark, a line past the bound, bytes not UTF-8.
+    printf '\001\357\273\277# list\r\nexample.com\r\n\n  \t\n 192.0.2.1 \nAS64496\n' \
+      >"$dir/corpus/batch_lines_fuzz/list"
+    { printf '\201'; printf 'x%.0s' $(seq 40); printf '\r\nb\374cher.example\na\000b\nlast'; } \
+      >"$dir/corpus/batch_lines_fuzz/refused-lines"
+  fi
+  if [ -d "$dir/corpus/resume_list_fuzz" ]; then
+    # Answered, failed, not a document, and torn at the end.
+    printf '\003{"query":"example.com","answers":[]}\n{"query":"x","error":{"kind":"refused"}}\r\n[1]\n\n{"query":"b\\u00fc","found":false}\n{"query":"torn","ans' \
+      >"$dir/corpus/resume_list_fuzz/run"
+    { printf '\000{"query":"deep","a":'; printf '[%.0s' $(seq 70); printf ']%.0s' $(seq 70); printf '}\n'; } \
+      >"$dir/corpus/resume_list_fuzz/deep"
+  fi
+  if [ -d "$dir/corpus/quota_answers_fuzz" ]; then
+    printf '%% This is the RIPE Database query service.\n\n%%ERROR:201: access denied for 192.0.2.1\n' \
+      >"$dir/corpus/quota_answers_fuzz/ripe-201"
+    printf '    The WHOIS query quota for 2001:db8::1 has been exceeded\r\n    and will be replenished in 42 seconds.\r\n' \
+      >"$dir/corpus/quota_answers_fuzz/replenished"
+    printf '%% Error: 55000000002 Connection refused; access control limit reached.\nremarks: too many requests\n' \
+      >"$dir/corpus/quota_answers_fuzz/coded"
   fi
   if [ -d "$dir/corpus/base64_fuzz" ]; then
     printf 'Zm9vYmFy' >"$dir/corpus/base64_fuzz/foobar"

@@ -1,9 +1,6 @@
 #include "fields/field_values.hpp"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
-#include <charconv>
 
 #include "text/ascii.hpp"
 #include "text/idna.hpp"
@@ -15,9 +12,7 @@ namespace {
 constexpr size_t MAX_NAME_BYTES = 253;
 
 bool is_address(const std::string& text) {
-  unsigned char bytes[16];
-  return inet_pton(AF_INET, text.c_str(), bytes) == 1 ||
-         inet_pton(AF_INET6, text.c_str(), bytes) == 1;
+  return parse_address(text).has_value();
 }
 
 std::string first_word(std::string_view value) {
@@ -25,76 +20,17 @@ std::string first_word(std::string_view value) {
   return words.empty() ? std::string() : std::string(words.front());
 }
 
-// Address bytes and family of a text, LACNIC's shortened IPv4 included.
-struct Address {
-  int family = AF_INET;
-  unsigned char bytes[16] = {};
-};
-
-std::optional<Address> parse_address(std::string text, bool may_shorten) {
-  Address address;
-  if (may_shorten && text.find(':') == std::string::npos) {
-    // "200.44.32" stands for "200.44.32.0".
-    size_t dots = 0;
-    for (const char c : text) dots += c == '.';
-    for (; dots < 3 && !text.empty(); ++dots) text += ".0";
-  }
-  if (inet_pton(AF_INET, text.c_str(), address.bytes) == 1) return address;
-  address.family = AF_INET6;
-  if (inet_pton(AF_INET6, text.c_str(), address.bytes) == 1) return address;
-  return std::nullopt;
-}
-
-std::string address_text(const Address& address) {
-  char buffer[INET6_ADDRSTRLEN] = {};
-  inet_ntop(address.family, address.bytes, buffer, sizeof buffer);
-  return buffer;
-}
-
-struct Prefix {
-  Address network;
-  Address last;
-  int length = 0;
-};
-
-std::optional<Prefix> parse_prefix(std::string_view text) {
+// "PREFIX/LENGTH", LACNIC's shortened "200.44.32/19" (200.44.32.0/19)
+// included.
+std::optional<NumberRange> prefix_value(std::string_view text) {
   const size_t slash = text.find('/');
   if (slash == std::string_view::npos) return std::nullopt;
-  auto address = parse_address(std::string(trim(text.substr(0, slash))), true);
-  const std::string_view length_text = trim(text.substr(slash + 1));
-  int length = -1;
-  const auto [end, error] =
-      std::from_chars(length_text.data(), length_text.data() + length_text.size(), length);
-  if (!address || error != std::errc() || end != length_text.data() + length_text.size()) {
-    return std::nullopt;
+  std::string address(trim(text.substr(0, slash)));
+  if (address.find(':') == std::string::npos) {
+    size_t dots = std::count(address.begin(), address.end(), '.');
+    for (; dots < 3 && !address.empty(); ++dots) address += ".0";
   }
-  const int bits = address->family == AF_INET ? 32 : 128;
-  if (length < 0 || length > bits) return std::nullopt;
-  Prefix prefix{*address, *address, length};
-  for (int bit = length; bit < bits; ++bit) {
-    const auto mask = static_cast<unsigned char>(0x80 >> (bit % 8));
-    prefix.network.bytes[bit / 8] =
-        static_cast<unsigned char>(prefix.network.bytes[bit / 8] & ~mask);
-    prefix.last.bytes[bit / 8] = static_cast<unsigned char>(prefix.last.bytes[bit / 8] | mask);
-  }
-  return prefix;
-}
-
-std::string prefix_text(const Prefix& prefix) {
-  return address_text(prefix.network) + "/" + std::to_string(prefix.length);
-}
-
-std::optional<uint32_t> as_number(std::string_view text) {
-  text = trim(text);
-  if (text.size() > 2 && (text[0] == 'A' || text[0] == 'a') && (text[1] == 'S' || text[1] == 's')) {
-    text.remove_prefix(2);
-  }
-  uint32_t number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  return number;
+  return parse_address_range(address + "/" + std::string(trim(text.substr(slash + 1))));
 }
 
 // Whether a lower-case value is PLACEHOLDER_VALUES' or nothing but
@@ -240,39 +176,33 @@ std::optional<std::string> phone_value(std::string_view value) {
   return std::string(trimmed);
 }
 
-std::optional<AddressRange> address_range_value(std::string_view value) {
+std::optional<NumberRange> address_range_value(std::string_view value) {
   const std::string_view trimmed = trim(value);
-  if (const size_t dash = trimmed.find(" - "); dash != std::string_view::npos) {
-    const auto start = parse_address(std::string(trim(trimmed.substr(0, dash))), false);
-    const auto end = parse_address(std::string(trim(trimmed.substr(dash + 3))), false);
-    if (!start || !end || start->family != end->family) return std::nullopt;
-    return AddressRange{address_text(*start), address_text(*end), std::nullopt};
-  }
-  const auto prefix = parse_prefix(first_word(trimmed));
+  if (contains(trimmed, " - ")) return parse_address_range(trimmed);
+  return prefix_value(first_word(trimmed));
+}
+
+std::optional<std::string> cidr_value(std::string_view value) {
+  const std::string_view trimmed = trim(value);
+  if (contains(trimmed, " - ")) return std::nullopt;
+  const auto prefix = prefix_value(first_word(trimmed));
   if (!prefix) return std::nullopt;
-  return AddressRange{address_text(prefix->network), address_text(prefix->last),
-                      prefix_text(*prefix)};
+  return prefix->describe();
 }
 
 std::vector<std::string> cidr_values(std::string_view value) {
   std::vector<std::string> prefixes;
   for (const std::string_view piece : comma_pieces(value)) {
-    if (const auto prefix = parse_prefix(trim(piece))) prefixes.push_back(prefix_text(*prefix));
+    if (const auto prefix = prefix_value(trim(piece))) prefixes.push_back(prefix->describe());
   }
   return prefixes;
 }
 
-std::optional<AsRange> as_range_value(std::string_view value) {
+std::optional<NumberRange> as_range_value(std::string_view value) {
   const std::string_view trimmed = trim(value);
-  if (const size_t dash = trimmed.find('-'); dash != std::string_view::npos) {
-    const auto start = as_number(trimmed.substr(0, dash));
-    const auto end = as_number(trimmed.substr(dash + 1));
-    if (!start || !end || *end < *start) return std::nullopt;
-    return AsRange{*start, *end};
-  }
-  const auto number = as_number(first_word(trimmed));
-  if (!number) return std::nullopt;
-  return AsRange{*number, *number};
+  if (contains(trimmed, "-")) return parse_as_range(trimmed);
+  // A single number may have words after it.
+  return parse_as_range(first_word(trimmed));
 }
 
 }  // namespace regscope

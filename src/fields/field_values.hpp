@@ -5,11 +5,12 @@
 // a host name that is not one).
 
 #include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "query/number_range.hpp"
 
 namespace regscope {
 
@@ -96,22 +97,17 @@ std::optional<std::string> email_value(std::string_view value);
 std::optional<std::string> phone_value(std::string_view value);
 
 // An address range: "START - END", "PREFIX/LENGTH" or LACNIC's shortened
-// "200.44.32/19". Addresses as inet_ntop writes them.
-struct AddressRange {
-  std::string start;
-  std::string end;
-  std::optional<std::string> cidr;  // when the value is a prefix
-};
-std::optional<AddressRange> address_range_value(std::string_view value);
+// "200.44.32/19".
+std::optional<NumberRange> address_range_value(std::string_view value);
+
+// The prefix of such a value when it is written as one, as
+// "NETWORK/LENGTH" ("200.44.32.0/19").
+std::optional<std::string> cidr_value(std::string_view value);
 
 // Prefixes separated by commas ("192.0.2.0/24, 198.51.100.0/24").
 std::vector<std::string> cidr_values(std::string_view value);
 
 // "AS64496", "64496" or "AS64496 - AS64511".
-struct AsRange {
-  uint32_t start = 0;
-  uint32_t end = 0;
-};
-std::optional<AsRange> as_range_value(std::string_view value);
+std::optional<NumberRange> as_range_value(std::string_view value);
 
 }  // namespace regscope

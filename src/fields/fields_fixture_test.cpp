@@ -232,8 +232,9 @@ bool line_gives(std::string_view line, const json& value, const std::string& pat
       if (parse_registry_date(rest, order) == text) return true;
     }
     if (const auto range = address_range_value(rest)) {
-      if ((ends_with(path, "/start") && range->start == text) ||
-          (ends_with(path, "/end") && range->end == text) || range->cidr == text) {
+      if ((ends_with(path, "/start") && address_text(range->kind, range->first) == text) ||
+          (ends_with(path, "/end") && address_text(range->kind, range->last) == text) ||
+          cidr_value(rest) == text) {
         return true;
       }
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "query/domain_name.hpp"
 #include "text/ascii.hpp"
 #include "text/text.hpp"
 
@@ -504,9 +505,7 @@ DayMonthOrder day_month_order_shown(std::string_view answer) {
 }
 
 DayMonthOrder registry_day_month_order(std::string_view domain) {
-  while (!domain.empty() && domain.back() == '.') domain.remove_suffix(1);
-  const size_t dot = domain.rfind('.');
-  const std::string_view tld = dot == std::string_view::npos ? domain : domain.substr(dot + 1);
+  const std::string_view tld = top_level_domain(domain);
   for (const RegistryOrder& row : REGISTRY_DAY_MONTH_ORDERS) {
     if (equals_ignoring_ascii_case(tld, row.tld)) return row.order;
   }

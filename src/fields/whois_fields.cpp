@@ -400,9 +400,9 @@ class Finder {
         const auto range = address_range_value(value);
         if (!range) return false;
         const std::string path(row.path);
-        set_field(found_, path + "/start", range->start, source);
-        set_field(found_, path + "/end", range->end, source);
-        if (range->cidr) append_field(found_, path + "/cidr", *range->cidr, source);
+        set_field(found_, path + "/start", address_text(range->kind, range->first), source);
+        set_field(found_, path + "/end", address_text(range->kind, range->last), source);
+        if (auto cidr = cidr_value(value)) append_field(found_, path + "/cidr", *cidr, source);
         object_paragraph_ = entry.block;
         return true;
       }
@@ -410,8 +410,8 @@ class Finder {
         const auto range = as_range_value(value);
         if (!range) return false;
         const std::string path(row.path);
-        set_field(found_, path + "/start", range->start, source);
-        set_field(found_, path + "/end", range->end, source);
+        set_field(found_, path + "/start", range->first_number(), source);
+        set_field(found_, path + "/end", range->last_number(), source);
         object_paragraph_ = entry.block;
         return true;
       }

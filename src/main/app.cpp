@@ -8,9 +8,9 @@
 #include "main/cli.hpp"
 #include "main/exit_status.hpp"
 #include "main/failure_report.hpp"
-#include "main/idn_query.hpp"
 #include "main/output_file.hpp"
 #include "main/road_choice.hpp"
+#include "query/parsed_query.hpp"
 #include "rdap/rdap_query.hpp"
 #include "style/color_switch.hpp"
 #include "text/terminal_safety.hpp"
@@ -55,12 +55,13 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
   // option is.
   const RdapType type = cli.rdap_type ? rdap_type_named(*cli.rdap_type) : RdapType::Any;
   const ObjectForm form = object_form(type);
-  auto query = to_ascii_query(cli.query, form);
+  // The query is read here once: every room asks it what it names.
+  auto query = parse_query(cli.query, form);
   std::optional<Error> refused;
   if (!query) {
     refused = query.error();
   } else if (cli.rdap || cli.rdap_type) {
-    refused = path_segment_error(query.value().sent, type);
+    refused = path_segment_error(query.value(), type);
   }
   if (refused) {
     err << neutralize_controls("error: " + refused->message) << '\n';

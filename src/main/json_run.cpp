@@ -8,38 +8,44 @@
 #include "main/exit_status.hpp"
 #include "main/failure_report.hpp"
 #include "rdap/rdap_lookup.hpp"
-#include "rdap/rdap_query.hpp"
 #include "whois/whois_lookup.hpp"
 
 namespace regscope {
 namespace {
 
-ObjectKind object_kind(RdapKind kind) {
-  switch (kind) {
-    case RdapKind::Domain:
+// The fields looked for in the answers to the query.
+ObjectKind object_kind(QueryForm form) {
+  switch (form) {
+    case QueryForm::Address:
+    case QueryForm::Prefix:
+    // A reverse-DNS name stands for its addresses: registries answer it
+    // with the network's record.
+    case QueryForm::ReverseDns:
+      return ObjectKind::Network;
+    case QueryForm::AsNumber:
+      return ObjectKind::Autnum;
+    case QueryForm::Domain:
     // A handle names a contact or registrar: read as a domain's record, of
     // which it holds the same kinds of facts (dates, organisation, country).
-    case RdapKind::Entity:
+    case QueryForm::Handle:
+    // Ranges are read as the record of the handle or text they look like.
+    case QueryForm::AsRange:
+    case QueryForm::AddressRange:
+    case QueryForm::Text:
       return ObjectKind::Domain;
-    case RdapKind::Ipv4:
-    case RdapKind::Ipv6:
-      return ObjectKind::Network;
-    case RdapKind::Autnum:
-      return ObjectKind::Autnum;
   }
   return ObjectKind::Domain;
 }
 
-JsonDocument new_document(const QueryText& query, const char* protocol) {
+JsonDocument new_document(const ParsedQuery& query, const char* protocol) {
   std::optional<std::string> ascii;
   if (query.converted()) ascii = query.sent;
-  return JsonDocument(query.typed, ascii, protocol,
-                      object_kind(classify_rdap_query(query.sent).kind));
+  return JsonDocument(query.typed, ascii, protocol, object_kind(query.form));
 }
 
 }  // namespace
 
-int print_whois_json(WhoisResult result, const QueryText& query, bool through_iana,
+int print_whois_json(WhoisResult result, const ParsedQuery& query, bool through_iana,
                      const BuiltinServers& servers, const VerboseLog& log, std::ostream& out,
                      std::ostream& err) {
   // The registry IANA named, RADB's answer in its place, or a server the
@@ -67,7 +73,7 @@ int print_whois_json(WhoisResult result, const QueryText& query, bool through_ia
   return EXIT_OK;
 }
 
-int print_rdap_json(const RdapResult& result, const QueryText& query, const VerboseLog& log,
+int print_rdap_json(const RdapResult& result, const ParsedQuery& query, const VerboseLog& log,
                     std::ostream& out, std::ostream& err) {
   if (const auto& failure = result.registrar_failure) {
     report_failure(err, "The registrar's RDAP record is not shown", *failure, log);

@@ -6,7 +6,7 @@
 
 namespace regscope {
 
-Result<std::string> run_rdap_query(std::string_view query, const RdapRunSettings& settings,
+Result<std::string> run_rdap_query(const ParsedQuery& query, const RdapRunSettings& settings,
                                    HttpClient& client, const VerboseLog& log,
                                    const LookupDeadline& deadline, std::ostream& err) {
   auto lookup = rdap_lookup(query, settings.lookup, client, log, deadline);

@@ -9,6 +9,7 @@
 
 #include "log/verbose_log.hpp"
 #include "main/output_pipeline.hpp"
+#include "query/parsed_query.hpp"
 #include "rdap/http_client.hpp"
 #include "rdap/rdap_lookup.hpp"
 #include "text/deadline.hpp"
@@ -29,7 +30,7 @@ struct RdapRunSettings {
 // the output stages, separated by a blank line. A registrar record that was
 // linked but could not be read is reported on `err`; the registry's answer
 // still stands. The lookup ends by `deadline`, within its budget.
-Result<std::string> run_rdap_query(std::string_view query, const RdapRunSettings& settings,
+Result<std::string> run_rdap_query(const ParsedQuery& query, const RdapRunSettings& settings,
                                    HttpClient& client, const VerboseLog& log,
                                    const LookupDeadline& deadline, std::ostream& err);
 

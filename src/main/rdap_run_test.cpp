@@ -8,6 +8,7 @@
 #include "style/color_switch.hpp"
 #include "support/escape_sequences.hpp"
 #include "support/http_test_support.hpp"
+#include "support/parsed_query.hpp"
 
 namespace regscope {
 namespace {
@@ -34,8 +35,9 @@ RdapRun run(const RdapAsk& ask, FakeHttpClient& client) {
   const RdapRunSettings settings{{"https://data.iana.org/rdap/", ask.server},
                                  ask.options,
                                  [](const char*) { return std::optional<std::string>(); }};
-  auto text = run_rdap_query(ask.object, settings, client, VerboseLog(ask.verbose, out),
-                             LookupDeadline::after(RDAP_LOOKUP_BUDGET), err);
+  auto text =
+      run_rdap_query(test_support::parsed(ask.object), settings, client,
+                     VerboseLog(ask.verbose, out), LookupDeadline::after(RDAP_LOOKUP_BUDGET), err);
   return {std::move(text), out.str(), err.str()};
 }
 

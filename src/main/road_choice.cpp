@@ -15,7 +15,6 @@
 #include "protocol/curl_library.hpp"
 #include "rdap/curl_http_client.hpp"
 #include "rdap/rdap_lookup.hpp"
-#include "text/domain_name.hpp"
 #include "text/terminal_safety.hpp"
 #include "text/text.hpp"
 #include "whois/whois_lookup.hpp"
@@ -38,7 +37,7 @@ int usage_error(std::ostream& err, const Error& error) {
   return EXIT_USAGE;
 }
 
-void log_query(const QueryText& query, const VerboseLog& log) {
+void log_query(const ParsedQuery& query, const VerboseLog& log) {
   const std::string shown = query.converted() ? query.typed + " (" + query.sent + ")" : query.typed;
   log.labelled("Query", TextStyle::fg(AnsiColor::BrightGreen), shown,
                TextStyle::fg(AnsiColor::BrightWhite));
@@ -77,7 +76,8 @@ class RdapRoad {
 
   // The base URL of the RDAP service for the query, none when the
   // bootstrap has none, or why the bootstrap cannot be had.
-  const Result<std::optional<std::string>>& service(std::string_view query, const VerboseLog& log) {
+  const Result<std::optional<std::string>>& service(const ParsedQuery& query,
+                                                    const VerboseLog& log) {
     if (!service_) {
       if (auto curl = curl_library(); !curl) {
         service_ = curl.error();
@@ -89,19 +89,19 @@ class RdapRoad {
   }
 
   // The lookup at the service found, or through the bootstrap (--rdap).
-  int print(const QueryText& query, const Cli& cli, const EnvLookup& env, const VerboseLog& log,
+  int print(const ParsedQuery& query, const Cli& cli, const EnvLookup& env, const VerboseLog& log,
             std::ostream& out, std::ostream& err) {
     // libcurl is opened here, the first time a run takes this road.
     if (auto curl = curl_library(); !curl) return fail_query(err, curl.error(), log);
     RdapSettings chosen = settings_;
     if (service_ && *service_ && service_->value()) chosen.server = *service_->value();
     if (cli.json) {
-      auto lookup = rdap_lookup(query.sent, chosen, client(), log, deadline());
+      auto lookup = rdap_lookup(query, chosen, client(), log, deadline());
       if (!lookup) return fail_query(err, lookup.error(), log);
       return print_rdap_json(lookup.value(), query, log, out, err);
     }
     const RdapRunSettings run{chosen, output_options(cli), env};
-    auto text = run_rdap_query(query.sent, run, client(), log, deadline(), err);
+    auto text = run_rdap_query(query, run, client(), log, deadline(), err);
     if (!text) return fail_query(err, text.error(), log);
     out << text.value() << '\n';
     return EXIT_OK;
@@ -120,7 +120,7 @@ class RdapRoad {
 
 // Asked by the WHOIS road where RDAP may serve the query better; says why
 // in the log.
-HandOverReply hand_over_to_rdap(RdapRoad& rdap, std::string_view query, HandOver point,
+HandOverReply hand_over_to_rdap(RdapRoad& rdap, const ParsedQuery& query, HandOver point,
                                 const WhoisServer& server, const VerboseLog& log) {
   const auto& service = rdap.service(query, log);
   if (!service) {
@@ -131,8 +131,7 @@ HandOverReply hand_over_to_rdap(RdapRoad& rdap, std::string_view query, HandOver
   if (point == HandOver::IanaNamesNoServer) {
     // Neither road known: the lookup ends here too, refused.
     if (known) {
-      log.line("IANA names no WHOIS server for ." + std::string(top_level_domain(query)) +
-               ": asking RDAP");
+      log.line("IANA names no WHOIS server for ." + query.tld + ": asking RDAP");
     }
     return {true, std::nullopt};
   }
@@ -143,11 +142,11 @@ HandOverReply hand_over_to_rdap(RdapRoad& rdap, std::string_view query, HandOver
 
 }  // namespace
 
-bool may_turn_to_rdap(const Cli& cli, std::string_view query) {
-  return !cli.rdap && !cli.rdap_type && !cli.no_rdap && is_domain_name(query);
+bool may_turn_to_rdap(const Cli& cli, const ParsedQuery& query) {
+  return !cli.rdap && !cli.rdap_type && !cli.no_rdap && query.is_domain();
 }
 
-int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& servers,
+int run_lookup(const ParsedQuery& query, const Cli& cli, const BuiltinServers& servers,
                const EnvLookup& env, const VerboseLog& log, std::ostream& out, std::ostream& err,
                const RunServices& services) {
   const auto routes = choose_proxy_routes({cli.proxy, cli.no_proxy}, env);
@@ -175,19 +174,17 @@ int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& ser
   }
   // Only IANA's road reaches these points: a server the user named, DN42
   // and the BGP service never do.
-  if (may_turn_to_rdap(cli, query.sent)) {
+  if (may_turn_to_rdap(cli, query)) {
     settings.hand_over = [&](HandOver point, const WhoisServer& server) {
-      return hand_over_to_rdap(rdap, query.sent, point, server, log);
+      return hand_over_to_rdap(rdap, query, point, server, log);
     };
   }
-  auto lookup = whois_lookup(query.sent, settings, log, deadline);
+  auto lookup = whois_lookup(query, settings, log, deadline);
   if (!lookup) return fail_query(err, lookup.error(), log);
   if (lookup.value().handed_over) {
-    const auto& service = rdap.service(query.sent, log);
+    const auto& service = rdap.service(query, log);
     if (service && service.value()) return rdap.print(query, cli, env, log, out, err);
-    err << styled(std::string(NO_SERVICE_KNOWN) + std::string(top_level_domain(query.sent)),
-                  FAILURE_STYLE)
-        << '\n';
+    err << styled(std::string(NO_SERVICE_KNOWN) + query.tld, FAILURE_STYLE) << '\n';
     return EXIT_FAILURE_STATUS;
   }
   if (trim(lookup.value().reply.response).empty()) {
@@ -195,7 +192,7 @@ int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& ser
     return EXIT_FAILURE_STATUS;
   }
   if (cli.json) {
-    const bool through_iana = select_server(query.sent, settings).role == ServerRole::Iana;
+    const bool through_iana = select_server(query, settings).role == ServerRole::Iana;
     return print_whois_json(std::move(lookup).value(), query, through_iana, servers, log, out, err);
   }
   OutputOptions options = output_options(cli);

@@ -14,7 +14,7 @@
 
 #include "log/verbose_log.hpp"
 #include "main/cli.hpp"
-#include "main/idn_query.hpp"
+#include "query/parsed_query.hpp"
 #include "rdap/http_client.hpp"
 #include "text/deadline.hpp"
 #include "text/environment.hpp"
@@ -25,9 +25,9 @@ namespace regscope {
 // Said on standard error, with the TLD after it, when neither road is known.
 inline constexpr std::string_view NO_SERVICE_KNOWN = "No WHOIS or RDAP service is known for .";
 
-// Whether the lookup may turn to RDAP by itself: a domain name
-// (is_domain_name), and neither --rdap nor --no-rdap.
-bool may_turn_to_rdap(const Cli& cli, std::string_view query);
+// Whether the lookup may turn to RDAP by itself: a domain name, and neither
+// --rdap nor --no-rdap.
+bool may_turn_to_rdap(const Cli& cli, const ParsedQuery& query);
 
 // What the lookups of a run use besides its options: the clock their
 // deadlines are read on, and the HTTP client of the RDAP road (none:
@@ -40,7 +40,7 @@ struct RunServices {
 // Looks `query` up on the road that serves it, within the --timeout from
 // now, and prints the answer, or the failure on `err` (its cause in the
 // verbose log); returns the exit status.
-int run_lookup(const QueryText& query, const Cli& cli, const BuiltinServers& servers,
+int run_lookup(const ParsedQuery& query, const Cli& cli, const BuiltinServers& servers,
                const EnvLookup& env, const VerboseLog& log, std::ostream& out, std::ostream& err,
                const RunServices& services = {});
 

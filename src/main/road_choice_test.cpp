@@ -182,7 +182,7 @@ TEST_P(AutomaticRoadBudget, EveryStepTakesWhatIsLeftOfOneDeadline) {
   auto parsed = parse_cli(static_cast<int>(argv.size()), argv.data(), servers);
   ASSERT_TRUE(std::holds_alternative<Cli>(parsed)) << c.name;
   const Cli& cli = std::get<Cli>(parsed);
-  auto query = to_ascii_query(cli.query);
+  auto query = parse_query(cli.query);
   ASSERT_TRUE(query.ok());
 
   std::ostringstream out;

@@ -1,22 +1,14 @@
 #include "protocol/no_proxy.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
 #include <algorithm>
 #include <cstring>
 #include <optional>
 
+#include "query/number_range.hpp"
 #include "text/ascii.hpp"
 
 namespace regscope {
 namespace {
-
-struct Address {
-  int family = 0;
-  uint8_t bytes[16] = {};
-  unsigned bits = 0;
-};
 
 std::string_view without_brackets(std::string_view text) {
   if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
@@ -25,51 +17,22 @@ std::string_view without_brackets(std::string_view text) {
   return text;
 }
 
-std::optional<Address> ip_address(std::string_view text) {
-  // inet_pton would stop at a NUL and take what came before it.
-  if (text.find('\0') != std::string_view::npos) return std::nullopt;
-  const std::string literal(without_brackets(text));
-  Address address;
-  if (inet_pton(AF_INET, literal.c_str(), address.bytes) == 1) {
-    address.family = AF_INET;
-    address.bits = 32;
-    return address;
-  }
-  if (inet_pton(AF_INET6, literal.c_str(), address.bytes) == 1) {
-    address.family = AF_INET6;
-    address.bits = 128;
-    return address;
-  }
-  return std::nullopt;
-}
-
 // An IPv4-mapped IPv6 address ("::ffff:192.0.2.1") as the IPv4 address it
-// holds, so that either spelling meets the other.
-Address unmapped(Address address) {
+// holds, so that either spelling meets the other; a range of them as the
+// IPv4 range within, when its prefix reaches past the mapping.
+NumberRange unmapped(const NumberRange& range) {
   static constexpr uint8_t MAPPED_PREFIX[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
-  if (address.family != AF_INET6 || std::memcmp(address.bytes, MAPPED_PREFIX, 12) != 0) {
-    return address;
+  constexpr int MAPPED_BITS = 96;
+  if (range.kind != NumberKind::Ipv6 || std::memcmp(range.first.data(), MAPPED_PREFIX, 12) != 0 ||
+      range.prefix_length().value_or(0) < MAPPED_BITS) {
+    return range;
   }
-  Address v4;
-  v4.family = AF_INET;
-  v4.bits = 32;
-  std::memcpy(v4.bytes, address.bytes + 12, 4);
+  // The IPv4 address sits in the last four bytes either way.
+  NumberRange v4 = range;
+  v4.kind = NumberKind::Ipv4;
+  std::fill_n(v4.first.begin(), 12, uint8_t{0});
+  std::fill_n(v4.last.begin(), 12, uint8_t{0});
   return v4;
-}
-
-std::optional<unsigned> prefix_length(std::string_view text, unsigned most) {
-  const auto value = parse_decimal(text, 3, most);
-  if (!value) return std::nullopt;
-  return static_cast<unsigned>(*value);
-}
-
-bool prefix_matches(const uint8_t* a, const uint8_t* b, unsigned bits) {
-  const unsigned whole = bits / 8;
-  if (std::memcmp(a, b, whole) != 0) return false;
-  const unsigned rest = bits % 8;
-  if (rest == 0) return true;
-  const auto mask = static_cast<uint8_t>(0xff << (8 - rest));
-  return (a[whole] & mask) == (b[whole] & mask);
 }
 
 std::string_view trimmed_dots(std::string_view name) {
@@ -93,28 +56,13 @@ NoProxyList NoProxyList::parse(std::string_view text) {
       continue;
     }
     const size_t slash = entry.find('/');
-    if (auto address = ip_address(entry.substr(0, slash))) {
-      Range range{address->family, {}, address->bits};
-      std::memcpy(range.bytes, address->bytes, sizeof range.bytes);
-      if (slash != std::string_view::npos) {
-        const auto prefix = prefix_length(entry.substr(slash + 1), address->bits);
-        if (!prefix) continue;
-        range.prefix = *prefix;
+    const std::string_view address = without_brackets(entry.substr(0, slash));
+    if (parse_address(address)) {
+      const std::string length =
+          slash == std::string_view::npos ? "" : "/" + std::string(entry.substr(slash + 1));
+      if (auto range = parse_address_range(std::string(address) + length)) {
+        list.ranges_.push_back(unmapped(*range));
       }
-      const Address plain = unmapped(*address);
-      // A mapped address covers its IPv4 address, and a range of them the
-      // IPv4 range within, when the prefix reaches past the mapping.
-      if (plain.family != address->family) {
-        if (range.prefix < 96) {
-          list.ranges_.push_back(range);
-          continue;
-        }
-        range.family = AF_INET;
-        range.prefix -= 96;
-        std::memset(range.bytes, 0, sizeof range.bytes);
-        std::memcpy(range.bytes, plain.bytes, 4);
-      }
-      list.ranges_.push_back(range);
       continue;
     }
     const std::string_view name = trimmed_dots(entry);
@@ -125,12 +73,10 @@ NoProxyList NoProxyList::parse(std::string_view text) {
 
 bool NoProxyList::covers(std::string_view host) const {
   if (everything_) return true;
-  if (auto parsed = ip_address(host)) {
-    const Address address = unmapped(*parsed);
-    return std::any_of(ranges_.begin(), ranges_.end(), [&](const Range& range) {
-      return range.family == address.family &&
-             prefix_matches(range.bytes, address.bytes, range.prefix);
-    });
+  if (auto parsed = parse_address(without_brackets(host))) {
+    const NumberRange address = unmapped(*parsed);
+    return std::any_of(ranges_.begin(), ranges_.end(),
+                       [&](const NumberRange& range) { return range.contains(address); });
   }
   const std::string name = ascii_lower(trimmed_dots(host));
   if (name.empty()) return false;

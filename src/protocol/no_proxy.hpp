@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "query/number_range.hpp"
+
 namespace regscope {
 
 class NoProxyList {
@@ -31,16 +33,9 @@ class NoProxyList {
   friend bool operator==(const NoProxyList&, const NoProxyList&) = default;
 
  private:
-  struct Range {
-    int family = 0;
-    uint8_t bytes[16] = {};
-    unsigned prefix = 0;
-    friend bool operator==(const Range&, const Range&) = default;
-  };
-
   bool everything_ = false;
-  std::vector<std::string> names_;  // lower case, no leading or final dot
-  std::vector<Range> ranges_;       // a single address is a full-length prefix
+  std::vector<std::string> names_;   // lower case, no leading or final dot
+  std::vector<NumberRange> ranges_;  // a single address is a block of one
 };
 
 }  // namespace regscope

@@ -1,12 +1,12 @@
 #include "rdap/bootstrap.hpp"
 
-#include <charconv>
 #include <new>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
 #include "json/bounded_json.hpp"
 #include "json/json_members.hpp"
+#include "query/number_range.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -17,25 +17,6 @@ using Json = nlohmann::json;
 std::vector<std::string> owned_strings(const Json& array) {
   const std::vector<std::string_view> strings = strings_of(array);
   return {strings.begin(), strings.end()};
-}
-
-bool parse_number(std::string_view text, uint32_t& number) {
-  text = trim(text);
-  if (text.empty()) return false;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  return error == std::errc() && end == text.data() + text.size();
-}
-
-// "64496-64511" or "64496": the range it names, or false.
-bool parse_asn_range(std::string_view entry, uint32_t& first, uint32_t& last) {
-  const size_t dash = entry.find('-');
-  if (dash == std::string_view::npos) {
-    if (!parse_number(entry, first)) return false;
-    last = first;
-    return true;
-  }
-  return parse_number(entry.substr(0, dash), first) && parse_number(entry.substr(dash + 1), last) &&
-         first <= last;
 }
 
 const BootstrapService* find_domain(const std::vector<BootstrapService>& services,
@@ -55,35 +36,20 @@ const BootstrapService* find_domain(const std::vector<BootstrapService>& service
   return nullptr;
 }
 
-const BootstrapService* find_prefix(const std::vector<BootstrapService>& services,
-                                    const IpPrefix& prefix) {
+// The entry that holds the numbers most narrowly (for addresses the longest
+// prefix); the first of equals.
+const BootstrapService* find_block(const std::vector<BootstrapService>& services,
+                                   const NumberRange& wanted,
+                                   std::optional<NumberRange> (*parse)(std::string_view)) {
   const BootstrapService* best = nullptr;
-  int best_length = -1;
+  std::optional<NumberRange> best_block;
   for (const auto& service : services) {
     for (const auto& entry : service.entries) {
-      IpPrefix block;
-      if (!parse_ip_prefix(entry, block) || !prefix_contains(block, prefix)) continue;
-      if (block.length > best_length) {
+      const auto block = parse(trim(entry));
+      if (!block || !block->contains(wanted)) continue;
+      if (!best_block || block->span() < best_block->span()) {
         best = &service;
-        best_length = block.length;
-      }
-    }
-  }
-  return best;
-}
-
-const BootstrapService* find_asn(const std::vector<BootstrapService>& services, uint32_t asn) {
-  const BootstrapService* best = nullptr;
-  uint64_t best_size = UINT64_MAX;
-  for (const auto& service : services) {
-    for (const auto& entry : service.entries) {
-      uint32_t first = 0;
-      uint32_t last = 0;
-      if (!parse_asn_range(entry, first, last) || asn < first || asn > last) continue;
-      const uint64_t size = uint64_t{last} - first;
-      if (size < best_size) {
-        best = &service;
-        best_size = size;
+        best_block = block;
       }
     }
   }
@@ -144,10 +110,10 @@ std::vector<std::string> find_service(const std::vector<BootstrapService>& servi
       break;
     case RdapKind::Ipv4:
     case RdapKind::Ipv6:
-      service = find_prefix(services, query.prefix);
+      service = find_block(services, query.addresses, parse_address_range);
       break;
     case RdapKind::Autnum:
-      service = find_asn(services, query.asn);
+      service = find_block(services, NumberRange::as_numbers(query.asn, query.asn), parse_as_range);
       break;
     case RdapKind::Entity:
       service = find_tag(services, query.tags);

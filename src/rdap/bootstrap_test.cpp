@@ -1,4 +1,5 @@
 #include "rdap/bootstrap.hpp"
+#include "support/parsed_query.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,8 @@ const char* const REGISTRY = R"({
 std::string first_url(std::string_view object) {
   auto services = parse_bootstrap(REGISTRY);
   EXPECT_TRUE(services.ok());
-  const auto urls = find_service(services.value(), classify_rdap_query(object));
+  const auto urls =
+      find_service(services.value(), classify_rdap_query(test_support::parsed(object)));
   return urls.empty() ? std::string("none") : urls.front();
 }
 
@@ -61,8 +63,9 @@ TEST(FindService, EachKindByItsRule) {
 TEST(FindService, AllUrlsOfTheServiceInOrder) {
   auto services = parse_bootstrap(REGISTRY);
   ASSERT_TRUE(services.ok());
-  EXPECT_EQ(find_service(services.value(), classify_rdap_query("example.com")),
-            (std::vector<std::string>{"https://rdap.example.com/", "http://rdap.example.com/"}));
+  EXPECT_EQ(
+      find_service(services.value(), classify_rdap_query(test_support::parsed("example.com"))),
+      (std::vector<std::string>{"https://rdap.example.com/", "http://rdap.example.com/"}));
 }
 
 // IANA's object-tag registry (RFC 8521): maintainers, tags, URLs.
@@ -95,7 +98,7 @@ TEST(FindService, EntitiesByTheObjectTagOfTheirHandle) {
       {"RIPE", "none"},                                  // no tag at all
   };
   for (const auto& c : cases) {
-    auto query = classify_rdap_query(c.handle, RdapType::Entity);
+    auto query = classify_rdap_query(test_support::parsed(c.handle), RdapType::Entity);
     ASSERT_TRUE(query.ok()) << c.handle;
     const auto urls = find_service(services.value(), query.value());
     EXPECT_EQ(urls.empty() ? std::string("none") : urls.front(), c.url) << c.handle;

@@ -234,19 +234,19 @@ Result<FetchedAnswer> fetch(HttpClient& client, const std::string& url, const Ve
   }
 }
 
-Result<std::optional<std::string>> find_rdap_service(std::string_view object,
+Result<std::optional<std::string>> find_rdap_service(const ParsedQuery& query,
                                                      const RdapSettings& settings,
                                                      HttpClient& client, const VerboseLog& log,
                                                      const LookupDeadline& deadline) {
-  return bootstrap_service(classify_rdap_query(object), settings, client, log,
+  return bootstrap_service(classify_rdap_query(query), settings, client, log,
                            rdap_deadline(settings, deadline));
 }
 
-Result<RdapResult> rdap_lookup(std::string_view object, const RdapSettings& settings,
+Result<RdapResult> rdap_lookup(const ParsedQuery& parsed, const RdapSettings& settings,
                                HttpClient& client, const VerboseLog& log,
                                const LookupDeadline& outer) {
   const LookupDeadline deadline = rdap_deadline(settings, outer);
-  auto classified = classify_rdap_query(object, settings.type);
+  auto classified = classify_rdap_query(parsed, settings.type);
   if (!classified) return classified.error();
   const RdapQuery& query = classified.value();
   auto base = service_base(query, settings, client, log, deadline);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "log/verbose_log.hpp"
+#include "query/parsed_query.hpp"
 #include "rdap/http_client.hpp"
 #include "rdap/rdap_query.hpp"
 #include "text/deadline.hpp"
@@ -99,18 +100,18 @@ Error status_failure(const FetchedAnswer& answer);
 LookupDeadline rdap_deadline(const RdapSettings& settings, const LookupDeadline& outer);
 
 // The base URL of the service that the bootstrap registry names for
-// `object` (an https one when it lists several), or none when it names
-// none. Fails when the registry cannot be had or read by the rdap_deadline
-// of `deadline`.
-Result<std::optional<std::string>> find_rdap_service(std::string_view object,
+// `query` by its form (an https one when it lists several), or none when it
+// names none. Fails when the registry cannot be had or read by the
+// rdap_deadline of `deadline`.
+Result<std::optional<std::string>> find_rdap_service(const ParsedQuery& query,
                                                      const RdapSettings& settings,
                                                      HttpClient& client, const VerboseLog& log,
                                                      const LookupDeadline& deadline);
 
-// The whole lookup of `object`, by the rdap_deadline of `deadline` (which
-// may have started earlier: the bootstrap asked before the lookup spent
-// some of it).
-Result<RdapResult> rdap_lookup(std::string_view object, const RdapSettings& settings,
+// The whole lookup of `query`, read as the settings' type, by the
+// rdap_deadline of `deadline` (which may have started earlier: the
+// bootstrap asked before the lookup spent some of it).
+Result<RdapResult> rdap_lookup(const ParsedQuery& query, const RdapSettings& settings,
                                HttpClient& client, const VerboseLog& log,
                                const LookupDeadline& deadline);
 

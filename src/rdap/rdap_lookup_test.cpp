@@ -9,6 +9,7 @@
 #include "fixture/http_fixture_server.hpp"
 #include "fixture/rdap_documents.hpp"
 #include "support/http_test_support.hpp"
+#include "support/parsed_query.hpp"
 
 namespace regscope {
 namespace {
@@ -32,7 +33,7 @@ class RdapLookup : public ::testing::Test {
   }
 
   Result<RdapResult> lookup(std::string_view object, const RdapSettings& settings = SETTINGS) {
-    return rdap_lookup(object, settings, client, VerboseLog(true, log),
+    return rdap_lookup(test_support::parsed(object), settings, client, VerboseLog(true, log),
                        LookupDeadline::after(RDAP_LOOKUP_BUDGET));
   }
 
@@ -168,7 +169,7 @@ TEST_F(RdapLookup, FailuresAndTheirMessages) {
     c.setup(fresh);
     RdapSettings settings = SETTINGS;
     if (std::string_view(c.name).starts_with("an IP")) settings.type = RdapType::Ip;
-    auto result = rdap_lookup(c.object, settings, fresh, VerboseLog(),
+    auto result = rdap_lookup(test_support::parsed(c.object), settings, fresh, VerboseLog(),
                               LookupDeadline::after(RDAP_LOOKUP_BUDGET));
     ASSERT_FALSE(result.ok()) << c.name;
     EXPECT_EQ(result.error().message, c.message) << c.name;
@@ -290,7 +291,7 @@ TEST_F(RdapLookup, DeeplyNestedJsonIsAnInvalidAnswerOrRegistry) {
   for (const auto& c : cases) {
     FakeHttpClient fresh = client;
     fresh.serve(c.url, c.body);
-    auto result = rdap_lookup("example.com", SETTINGS, fresh, VerboseLog(),
+    auto result = rdap_lookup(test_support::parsed("example.com"), SETTINGS, fresh, VerboseLog(),
                               LookupDeadline::after(RDAP_LOOKUP_BUDGET));
     ASSERT_FALSE(result.ok()) << c.body;
     EXPECT_EQ(result.error().message, c.message) << c.body;

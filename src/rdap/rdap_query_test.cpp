@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/parsed_query.hpp"
+
 namespace regscope {
 namespace {
 
@@ -17,11 +19,15 @@ TEST(ClassifyRdapQuery, KindKeyAndPath) {
       {"as64511", RdapKind::Autnum, "autnum/64511"},
       {"64496", RdapKind::Autnum, "autnum/64496"},
       {"AS4294967295", RdapKind::Autnum, "autnum/4294967295"},
+      // RDAP has no class for a range of AS numbers: the handle it looks like.
+      {"AS64496-AS64511", RdapKind::Entity, "entity/AS64496-AS64511"},
       {"192.0.2.1", RdapKind::Ipv4, "ip/192.0.2.1"},
       {"192.0.2.0/24", RdapKind::Ipv4, "ip/192.0.2.0/24"},
       {"192.0.2.0/32", RdapKind::Ipv4, "ip/192.0.2.0/32"},
       {"2001:DB8:0::1", RdapKind::Ipv6, "ip/2001:db8::1"},
       {"2001:db8::/32", RdapKind::Ipv6, "ip/2001:db8::/32"},
+      // The address as written, its host bits kept.
+      {"192.0.2.77/24", RdapKind::Ipv4, "ip/192.0.2.77/24"},
       {"example.com", RdapKind::Domain, "domain/example.com", "example.com"},
       {"Example.COM.", RdapKind::Domain, "domain/example.com", "example.com"},
       {"bücher.example", RdapKind::Domain, "domain/xn--bcher-kva.example", "xn--bcher-kva.example"},
@@ -44,11 +50,11 @@ TEST(ClassifyRdapQuery, KindKeyAndPath) {
       {"256.in-addr.arpa", RdapKind::Domain, "domain/256.in-addr.arpa", "256.in-addr.arpa"},
   };
   for (const auto& c : cases) {
-    const RdapQuery query = classify_rdap_query(c.object);
+    const RdapQuery query = classify_rdap_query(test_support::parsed(c.object));
     EXPECT_EQ(query.kind, c.kind) << c.object;
     EXPECT_EQ(query.path, c.path) << c.object;
     EXPECT_EQ(query.domain, c.domain) << c.object;
-    EXPECT_EQ(query.object, c.object);
+    EXPECT_EQ(query.object, test_support::parsed(c.object).sent);
   }
 }
 
@@ -79,7 +85,7 @@ TEST(ClassifyRdapQuery, AsTheClassTheUserNamed) {
       {"192.0.2.1", RdapType::Autnum, RdapKind::Domain, "", "", "Not an AS number: 192.0.2.1"},
   };
   for (const auto& c : cases) {
-    const auto query = classify_rdap_query(c.object, c.type);
+    const auto query = classify_rdap_query(test_support::parsed(c.object), c.type);
     if (*c.error) {
       ASSERT_FALSE(query.ok()) << c.object;
       EXPECT_EQ(query.error().message, c.error);
@@ -89,72 +95,6 @@ TEST(ClassifyRdapQuery, AsTheClassTheUserNamed) {
     EXPECT_EQ(query.value().kind, c.kind) << c.object;
     EXPECT_EQ(query.value().path, c.path) << c.object;
     EXPECT_EQ(query.value().object_class, c.object_class) << c.object;
-  }
-}
-
-TEST(ParseReverseDnsName, TheAddressesItNames) {
-  struct Case {
-    const char* name;
-    const char* prefix;  // nullptr: not a reverse name
-  };
-  const Case cases[] = {
-      {"152.112.149.in-addr.arpa", "149.112.152.0/24"},
-      {"1.2.0.192.in-addr.arpa.", "192.0.2.1/32"},
-      {"192.in-addr.arpa", "192.0.0.0/8"},
-      {"8.b.d.0.1.0.0.2.ip6.arpa", "2001:db8::/32"},
-      {"1.8.b.d.0.1.0.0.2.ip6.arpa", "2001:db8:1000::/36"},
-      {"in-addr.arpa", nullptr},
-      {"1.2.3.4.5.in-addr.arpa", nullptr},
-      {"0/25.2.0.192.in-addr.arpa", nullptr},
-      {"01.ip6.arpa", nullptr},
-      {"g.ip6.arpa", nullptr},
-      {"2..192.in-addr.arpa", nullptr},
-      {"example.arpa", nullptr},
-  };
-  for (const auto& c : cases) {
-    IpPrefix got;
-    const bool parsed = parse_reverse_dns_name(c.name, got);
-    EXPECT_EQ(parsed, c.prefix != nullptr) << c.name;
-    if (!parsed || !c.prefix) continue;
-    IpPrefix expected;
-    ASSERT_TRUE(parse_ip_prefix(c.prefix, expected));
-    EXPECT_EQ(got, expected) << c.name;
-  }
-}
-
-TEST(PrefixContains, SameFamilyShorterPrefixEqualLeadingBits) {
-  struct Case {
-    const char* outer;
-    const char* inner;
-    bool contained;
-  };
-  const Case cases[] = {
-      {"192.0.0.0/8", "192.0.2.1", true},
-      {"192.0.0.0/16", "192.0.2.0/24", true},
-      {"192.0.2.0/24", "192.0.0.0/16", false},
-      {"192.0.2.0/25", "192.0.2.128", false},
-      {"192.0.2.128/25", "192.0.2.200", true},
-      {"0.0.0.0/0", "198.51.100.7", true},
-      {"2001:db8::/32", "2001:db8:1::/48", true},
-      {"2001:db8::/32", "2001:db9::1", false},
-      {"2001:db8::/32", "192.0.2.1", false},
-      {"2001:db8:1000::/36", "2001:db8:1fff::1", true},
-      {"2001:db8:1000::/36", "2001:db8:2000::1", false},
-  };
-  for (const auto& c : cases) {
-    IpPrefix outer;
-    IpPrefix inner;
-    ASSERT_TRUE(parse_ip_prefix(c.outer, outer)) << c.outer;
-    ASSERT_TRUE(parse_ip_prefix(c.inner, inner)) << c.inner;
-    EXPECT_EQ(prefix_contains(outer, inner), c.contained) << c.outer << " " << c.inner;
-  }
-}
-
-TEST(ParseIpPrefix, RejectsWhatIsNoAddress) {
-  IpPrefix prefix;
-  for (const char* bad : {"", "192.0.2", "192.0.2.1/", "192.0.2.1/-1", "192.0.2.1/33",
-                          "2001:db8::/129", "192.0.2.1/2x", "example.com", "192.0.2.1 "}) {
-    EXPECT_FALSE(parse_ip_prefix(bad, prefix)) << bad;
   }
 }
 

@@ -67,7 +67,7 @@ Result<WhoisReply> ask_server(const WhoisServer& server, std::string_view query,
                                      settings.deadline);
 }
 
-std::optional<WhoisServer> remembered_registry(const WhoisServer& iana, std::string_view query,
+std::optional<WhoisServer> remembered_registry(const WhoisServer& iana, const ParsedQuery& query,
                                                const LookupSettings& settings,
                                                const VerboseLog& log) {
   const RunMemory* memory = settings.memory;
@@ -81,7 +81,7 @@ std::optional<WhoisServer> remembered_registry(const WhoisServer& iana, std::str
   return WhoisServer::custom(remembered->host, remembered->port);
 }
 
-void forget_registry(const WhoisServer& iana, std::string_view query,
+void forget_registry(const WhoisServer& iana, const ParsedQuery& query,
                      const LookupSettings& settings, const Error& failure, const VerboseLog& log) {
   RunMemory* memory = settings.memory;
   const auto scope = query_scope(query);
@@ -90,7 +90,7 @@ void forget_registry(const WhoisServer& iana, std::string_view query,
   memory->memory.forget_referral(iana.endpoint(), *scope, memory->now);
 }
 
-void remember_referral(const WhoisServer& iana, std::string_view query, const IanaAnswer& answer,
+void remember_referral(const WhoisServer& iana, const ParsedQuery& query, const IanaAnswer& answer,
                        const WhoisServer& referred, const LookupSettings& settings) {
   RunMemory* memory = settings.memory;
   if (!memory || !answer.host || !rememberable_host(referred.host)) return;

@@ -11,6 +11,7 @@
 #include "protocol/negotiated_query.hpp"
 #include "protocol/whois_query.hpp"
 #include "protocol/whois_server.hpp"
+#include "query/parsed_query.hpp"
 #include "text/result.hpp"
 #include "whois/referral_scope.hpp"
 #include "whois/server_memory.hpp"
@@ -91,20 +92,20 @@ Result<WhoisReply> ask_server(const WhoisServer& server, std::string_view query,
 
 // The registry that IANA named for the query on an earlier run, when the
 // memory holds a referral that covers it; the log says since when.
-std::optional<WhoisServer> remembered_registry(const WhoisServer& iana, std::string_view query,
+std::optional<WhoisServer> remembered_registry(const WhoisServer& iana, const ParsedQuery& query,
                                                const LookupSettings& settings,
                                                const VerboseLog& log);
 
 // Forgets that referral after the registry failed with `failure`, saying
 // so: IANA is to be asked again.
-void forget_registry(const WhoisServer& iana, std::string_view query,
+void forget_registry(const WhoisServer& iana, const ParsedQuery& query,
                      const LookupSettings& settings, const Error& failure, const VerboseLog& log);
 
 // Keeps IANA's referral of the query to `referred` in the memory: for a
 // domain per TLD, for an address or AS number per the block IANA named
 // when it holds the query; nothing when IANA named no server or the block
 // cannot be read.
-void remember_referral(const WhoisServer& iana, std::string_view query, const IanaAnswer& answer,
+void remember_referral(const WhoisServer& iana, const ParsedQuery& query, const IanaAnswer& answer,
                        const WhoisServer& referred, const LookupSettings& settings);
 
 // One lookup: through IANA's referral for the IANA entry, else directly;

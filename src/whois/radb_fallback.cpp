@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "text/ascii.hpp"
-#include "text/domain_name.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -89,11 +88,11 @@ bool is_empty_result(std::string_view answer) {
   return !meaningful;
 }
 
-bool radb_may_hold(std::string_view query) {
-  return !is_domain_name(query);
+bool radb_may_hold(const ParsedQuery& query) {
+  return !query.is_domain();
 }
 
-Result<WhoisReply> apply_radb_fallback(WhoisReply first, std::string_view query,
+Result<WhoisReply> apply_radb_fallback(WhoisReply first, const ParsedQuery& query,
                                        const WhoisServer& radb, const LookupSettings& settings,
                                        const VerboseLog& log) {
   if (!is_empty_result(first.response)) return first;
@@ -104,7 +103,7 @@ Result<WhoisReply> apply_radb_fallback(WhoisReply first, std::string_view query,
   log.line("Empty result from RIR servers, trying RADB fallback...");
   log.line("Querying RADB at: " + radb.endpoint());
   // Whatever RADB says replaces the first answer, its failure included.
-  return run_query(radb, query, settings, log);
+  return run_query(radb, query.sent, settings, log);
 }
 
 }  // namespace regscope

@@ -9,6 +9,7 @@
 
 #include "fields/no_match.hpp"
 #include "protocol/whois_server.hpp"
+#include "query/parsed_query.hpp"
 #include "whois/query_run.hpp"
 
 namespace regscope {
@@ -24,12 +25,12 @@ bool is_empty_result(std::string_view answer);
 
 // Whether RADB may hold an object for `query`: an address, a range or
 // prefix, an AS number, a route, a handle; not a domain name.
-bool radb_may_hold(std::string_view query);
+bool radb_may_hold(const ParsedQuery& query);
 
 // After the first lookup, when the user left the server to us: RADB's
 // answer (or error) to `query` replaces `first` when the first answer
 // carries no data and RADB may hold the object; otherwise `first` stands.
-Result<WhoisReply> apply_radb_fallback(WhoisReply first, std::string_view query,
+Result<WhoisReply> apply_radb_fallback(WhoisReply first, const ParsedQuery& query,
                                        const WhoisServer& radb, const LookupSettings& settings,
                                        const VerboseLog& log);
 

@@ -1,13 +1,12 @@
 #include "whois/referral_follow.hpp"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
 #include <algorithm>
 
 #include "protocol/proxy_route.hpp"
 #include "protocol/proxy_tunnel.hpp"
 #include "protocol/whois_query.hpp"
+#include "query/domain_name.hpp"
+#include "query/number_range.hpp"
 #include "text/text.hpp"
 #include "whois/host_port.hpp"
 
@@ -19,10 +18,9 @@ constexpr std::string_view REGISTRAR_SERVER_KEY = "Registrar WHOIS Server:";
 constexpr std::string_view SCHEMES[] = {"whois://", "rwhois://"};
 constexpr size_t MAX_HOST_NAME = 253;
 
-bool is_ip_literal(std::string_view text, int family) {
-  const std::string host(text);
-  in6_addr address{};
-  return inet_pton(family, host.c_str(), &address) == 1;
+bool is_ip_literal(std::string_view text, NumberKind kind) {
+  const auto address = parse_address(text);
+  return address && address->kind == kind;
 }
 
 bool is_host_name(std::string_view text) {
@@ -38,8 +36,7 @@ bool is_host_name(std::string_view text) {
 // "0x"), a trailing dot aside: resolvers then read the whole name as an
 // IPv4 address in one of its old forms ("127.1", "0x7f.1").
 bool ends_in_number(std::string_view host) {
-  if (!host.empty() && host.back() == '.') host.remove_suffix(1);
-  std::string_view label = host.substr(host.rfind('.') + 1);
+  std::string_view label = top_level_domain(host);
   if (label.empty()) return false;
   const bool hex = label.size() >= 2 && label[0] == '0' && (label[1] == 'x' || label[1] == 'X');
   if (hex) label.remove_prefix(2);
@@ -85,12 +82,12 @@ std::optional<WhoisServer> referral_server(std::string_view value) {
   HostPort split = split_host_port(authority);
   const std::string_view host = split.host;
   const bool safe_host = starts_with(authority, "[")
-                             ? is_ip_literal(host, AF_INET6)
+                             ? is_ip_literal(host, NumberKind::Ipv6)
                              // An IPv6 literal without brackets cannot carry a port. Only the
                              // dotted quad stands for an IPv4 address: the other numeric forms
                              // would name a server other than the one it reads as.
-                             : (!split.port && is_ip_literal(host, AF_INET6)) ||
-                                   is_ip_literal(host, AF_INET) ||
+                             : (!split.port && is_ip_literal(host, NumberKind::Ipv6)) ||
+                                   is_ip_literal(host, NumberKind::Ipv4) ||
                                    (is_host_name(host) && !ends_in_number(host));
   // Nothing listens on port 0: a referral there is no server at all.
   if (!safe_host || split.port == 0) return std::nullopt;

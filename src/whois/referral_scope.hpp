@@ -4,30 +4,15 @@
 // IANA: a top-level domain, or the block of addresses or AS numbers that
 // IANA's answer names.
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "query/number_range.hpp"
+#include "query/parsed_query.hpp"
+
 namespace regscope {
-
-enum class NumberKind { Ipv4, Ipv6, Asn };
-
-// An inclusive block of numbers of one kind. Values are 128-bit big-endian,
-// an IPv4 address or an AS number in the last four bytes, so that one
-// comparison serves all three kinds.
-struct NumberRange {
-  using Value = std::array<uint8_t, 16>;
-  NumberKind kind = NumberKind::Ipv4;
-  Value first{};
-  Value last{};
-
-  bool contains(const NumberRange& inner) const;
-  // "171.0.0.0/8", "2400::/12", "192.0.2.0 - 192.0.2.9", "AS264605 - AS265628".
-  std::string describe() const;
-  friend bool operator==(const NumberRange&, const NumberRange&) = default;
-};
 
 // A query's part in a referral: the TLD of a domain name (lower case,
 // without the dot), or the numbers of an address, prefix or AS number.
@@ -36,12 +21,12 @@ struct QueryScope {
   std::optional<NumberRange> numbers;
 };
 
-// The scope of a query, when it is one of: a domain name (labels of no
-// blank, '/', ':' or '@', its last label ASCII letters, digits and
-// hyphens beginning with a letter; one final dot allowed), an IPv4 or IPv6
-// address or prefix, or "AS" and a number (any letter case). None for
-// anything else: handles, words, queries with flags.
-std::optional<QueryScope> query_scope(std::string_view query);
+// The scope of a query, when it is one of: a domain name whose TLD is a
+// host name's label (ASCII letters, digits and hyphens, beginning with a
+// letter), an IPv4 or IPv6 address or prefix, or "AS" and a number (any
+// letter case). None for anything else: handles, ranges, words, queries
+// with flags.
+std::optional<QueryScope> query_scope(const ParsedQuery& query);
 
 // The block that an IANA answer names on its first "inetnum:",
 // "inet6num:" or "as-block:" line: "A - B" or "A/LEN" for addresses,
@@ -78,10 +63,5 @@ inline constexpr IanaWidestBlock IANA_WIDEST_BLOCKS[] = {
 // numbers. A referral for a wider block is a lie or a mistake, and is not
 // remembered for other queries.
 bool within_iana_delegation(const NumberRange& range);
-
-// A range read back from the form `to_text` gives: "ipv4 FIRST LAST",
-// "ipv6 FIRST LAST", "asn FIRST LAST".
-std::optional<NumberRange> range_from_text(std::string_view text);
-std::string to_text(const NumberRange& range);
 
 }  // namespace regscope

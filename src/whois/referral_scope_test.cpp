@@ -7,8 +7,11 @@
 namespace regscope {
 namespace {
 
-std::string described_scope(std::string_view query) {
-  const auto scope = query_scope(query);
+std::string described_scope(std::string_view typed) {
+  // What no server can be asked for has no scope either.
+  const auto query = parse_query(typed);
+  if (!query) return "none";
+  const auto scope = query_scope(query.value());
   if (!scope) return "none";
   if (scope->tld) return "tld " + *scope->tld;
   return scope->numbers->describe();
@@ -32,11 +35,16 @@ TEST(QueryScope, NamesTheTldOrTheNumbersOfAQuery) {
       {"2001:db8::/32", "2001:db8::/32"},
       {"AS64496", "AS64496"},
       {"as4294967295", "AS4294967295"},
+      {"2.0.192.in-addr.arpa", "tld arpa"},
       // Not a domain, an address or an AS number: not remembered.
       {"com", "none"},
       {"RIPE-NCC-HM-MNT", "none"},
       {"AS4294967296", "none"},
       {"AS", "none"},
+      // IANA is not known to read a bare number as an AS number.
+      {"64496", "none"},
+      {"AS64496-AS64511", "none"},
+      {"192.0.2.0 - 192.0.2.9", "none"},
       {"192.0.2.1/33", "none"},
       {"1.2.3.4.5", "none"},
       {"example.123", "none"},
@@ -97,13 +105,13 @@ TEST(IanaRange, ReadsIanaAnswersAsTheyCome) {
   const auto ipv4 = iana_range(*ipv4_answer);
   ASSERT_TRUE(ipv4);
   EXPECT_EQ(ipv4->describe(), "171.0.0.0/8");
-  EXPECT_TRUE(ipv4->contains(query_scope("171.64.1.1")->numbers.value()));
-  EXPECT_FALSE(ipv4->contains(query_scope("172.0.0.1")->numbers.value()));
+  EXPECT_TRUE(ipv4->contains(*parse_address("171.64.1.1")));
+  EXPECT_FALSE(ipv4->contains(*parse_address("172.0.0.1")));
 
   const auto asn = iana_range(*asn_answer);
   ASSERT_TRUE(asn);
-  EXPECT_TRUE(asn->contains(query_scope("AS264957")->numbers.value()));
-  EXPECT_FALSE(asn->contains(query_scope("AS265629")->numbers.value()));
+  EXPECT_TRUE(asn->contains(*parse_as_range("AS264957")));
+  EXPECT_FALSE(asn->contains(*parse_as_range("AS265629")));
   EXPECT_FALSE(iana_range(*com_answer));
 }
 
@@ -147,31 +155,6 @@ TEST(IanaDelegation, NoWiderThanIanasOwnBlocks) {
     const auto range = iana_range(c.answer);
     ASSERT_TRUE(range) << c.answer;
     EXPECT_EQ(within_iana_delegation(*range), c.within) << c.answer;
-  }
-}
-
-TEST(NumberRange, ContainsOnlyWholeBlocksOfItsKind) {
-  const NumberRange block = *iana_range("inetnum: 192.0.2.0 - 192.0.2.255\n");
-  EXPECT_TRUE(block.contains(query_scope("192.0.2.0/25")->numbers.value()));
-  EXPECT_TRUE(block.contains(query_scope("192.0.2.255")->numbers.value()));
-  EXPECT_FALSE(block.contains(query_scope("192.0.2.0/23")->numbers.value()));
-  // The same 32 bits as an AS number or as IPv6 are other numbers.
-  EXPECT_FALSE(block.contains(*iana_range("as-block: 3221225984-3221225984\n")));
-  EXPECT_FALSE(block.contains(query_scope("::c000:201")->numbers.value()));
-}
-
-TEST(NumberRange, TextFormRoundTrips) {
-  for (const std::string_view answer :
-       {"inetnum: 192.0.2.0 - 192.0.2.9", "inet6num: 2400::/12", "as-block: 1-1876",
-        "inetnum: 0.0.0.0/0", "inet6num: ::/0"}) {
-    const NumberRange range = *iana_range(answer);
-    EXPECT_EQ(range_from_text(to_text(range)), range) << to_text(range);
-  }
-  EXPECT_EQ(to_text(*iana_range("as-block: 1-1876")), "asn 1 1876");
-  for (const std::string_view text :
-       {"", "ipv4 1.0.0.0", "ipv4 2.0.0.0 1.0.0.0", "ipv5 1.0.0.0 1.0.0.1", "asn 1 x",
-        "ipv6 1.0.0.0 1.0.0.1", "asn 1 2 3"}) {
-    EXPECT_EQ(range_from_text(text), std::nullopt) << text;
   }
 }
 

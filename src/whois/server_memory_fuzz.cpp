@@ -1,13 +1,15 @@
 // The memory file may be damaged or planted, and IANA's answers come from
 // the network: reading either never breaks a run, what is read back is
 // written out again unchanged, and no answer makes a memory cover more
-// than IANA delegates.
+// than IANA delegates. The same text as a query has a scope that holds
+// what it names.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "query/parsed_query.hpp"
 #include "whois/referral_scope.hpp"
 #include "whois/server_memory.hpp"
 
@@ -55,8 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t byte = offset; byte < offset + bits / 8; ++byte) family.last[byte] = 0xFF;
     if (kept && range->contains(family)) std::abort();
   }
-  if (const auto scope = query_scope(text)) {
+  const auto query = parse_query(text);
+  if (const auto scope = query ? query_scope(query.value()) : std::nullopt) {
     if (scope->tld && !one_line_of_text(*scope->tld)) std::abort();
+    if (scope->numbers && !scope->numbers->contains(*query.value().numbers)) std::abort();
   }
   return 0;
 }

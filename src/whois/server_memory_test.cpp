@@ -1,4 +1,5 @@
 #include "whois/server_memory.hpp"
+#include "support/parsed_query.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ RememberedReferral block_referral(std::string_view iana_line, std::string host, 
 }
 
 QueryScope scope(std::string_view query) {
-  return query_scope(query).value();
+  return query_scope(test_support::parsed(query)).value();
 }
 
 std::optional<std::string> referred_host(const ServerMemory& memory, std::string_view query,

@@ -10,14 +10,15 @@ namespace regscope {
 namespace {
 
 // The run has said "Query" already, in the form the user typed.
-void log_query_start(std::string_view query, const WhoisLookupSettings& settings,
+void log_query_start(const ParsedQuery& query, const WhoisLookupSettings& settings,
                      const VerboseLog& log) {
   const TextStyle value = TextStyle::fg(AnsiColor::BrightWhite);
   if (settings.dn42) {
-    log.labelled("Using DN42 server (from --42 flag)", TextStyle::fg(AnsiColor::BrightCyan), query,
+    log.labelled("Using DN42 server (from --42 flag)", TextStyle::fg(AnsiColor::BrightCyan),
+                 query.sent, value);
+  } else if (query.dn42_as_number) {
+    log.labelled("Detected DN42 ASN pattern", TextStyle::fg(AnsiColor::BrightBlue), query.sent,
                  value);
-  } else if (is_dn42_as_number(query)) {
-    log.labelled("Detected DN42 ASN pattern", TextStyle::fg(AnsiColor::BrightBlue), query, value);
   }
 }
 
@@ -76,13 +77,13 @@ struct Unreachable {
 // the memory may be stale: it is forgotten, and `unreachable` says how the
 // registry failed.
 std::optional<Result<WhoisReply>> ask_remembered_registry(const WhoisServer& iana,
-                                                          std::string_view query,
+                                                          const ParsedQuery& query,
                                                           const LookupSettings& exchange,
                                                           const VerboseLog& log,
                                                           std::optional<Unreachable>& unreachable) {
   const auto registry = remembered_registry(iana, query, exchange, log);
   if (!registry) return std::nullopt;
-  auto reply = ask_server(*registry, query, exchange, log);
+  auto reply = ask_server(*registry, query.sent, exchange, log);
   if (reply || !is_unreachable(reply.error())) return reply;
   forget_registry(iana, query, exchange, reply.error(), log);
   unreachable = Unreachable{*registry, reply.error()};
@@ -93,15 +94,15 @@ std::optional<Result<WhoisReply>> ask_remembered_registry(const WhoisServer& ian
 // another road, else at the server chosen. A registry remembered from
 // IANA's earlier answer comes first; one that cannot be reached heals
 // through IANA before any hand-over.
-Result<WhoisReply> first_lookup(const WhoisServer& first, std::string_view query,
+Result<WhoisReply> first_lookup(const WhoisServer& first, const ParsedQuery& query,
                                 const WhoisLookupSettings& settings, const LookupSettings& exchange,
                                 const VerboseLog& log, WhoisResult& result) {
-  if (first.role != ServerRole::Iana) return run_query(first, query, exchange, log);
+  if (first.role != ServerRole::Iana) return run_query(first, query.sent, exchange, log);
   std::optional<Unreachable> unreachable;
   if (auto reply = ask_remembered_registry(first, query, exchange, log, unreachable)) {
     return std::move(*reply);
   }
-  auto referral = ask_iana(first, query, log, exchange.deadline);
+  auto referral = ask_iana(first, query.sent, log, exchange.deadline);
   if (!referral) return referral.error();
   result.iana_names_no_server = referral.value().names_no_server;
   // When the other road ran out of the lookup's time, no step is left to
@@ -127,7 +128,7 @@ Result<WhoisReply> first_lookup(const WhoisServer& first, std::string_view query
   // only fail again.
   auto reply = unreachable && unreachable->server == target
                    ? Result<WhoisReply>(unreachable->error)
-                   : ask_server(target, query, exchange, log);
+                   : ask_server(target, query.sent, exchange, log);
   if (!reply && referral.value().host && is_unreachable(reply.error()) &&
       hand_over(HandOver::NamedServerUnreachable, target)) {
     return WhoisReply{};
@@ -139,12 +140,8 @@ Result<WhoisReply> first_lookup(const WhoisServer& first, std::string_view query
 
 }  // namespace
 
-bool is_dn42_as_number(std::string_view query) {
-  return starts_with(to_upper(query), "AS42424");
-}
-
-WhoisServer select_server(std::string_view query, const WhoisLookupSettings& settings) {
-  if (settings.dn42 || is_dn42_as_number(query)) return settings.servers.dn42();
+WhoisServer select_server(const ParsedQuery& query, const WhoisLookupSettings& settings) {
+  if (settings.dn42 || query.dn42_as_number) return settings.servers.dn42();
   if (settings.bgptools) return settings.servers.bgptools();
   if (settings.server) return WhoisServer::custom(*settings.server, settings.port);
   // Taken as it stands, even empty: the transport reports what it cannot reach.
@@ -154,12 +151,12 @@ WhoisServer select_server(std::string_view query, const WhoisLookupSettings& set
   return settings.servers.iana();
 }
 
-bool radb_fallback_allowed(std::string_view query, const WhoisLookupSettings& settings) {
+bool radb_fallback_allowed(const ParsedQuery& query, const WhoisLookupSettings& settings) {
   // A WHOIS_SERVER host does not pin the server: only the command line does.
-  return !settings.bgptools && !settings.server && !settings.dn42 && !is_dn42_as_number(query);
+  return !settings.bgptools && !settings.server && !settings.dn42 && !query.dn42_as_number;
 }
 
-Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettings& settings,
+Result<WhoisResult> whois_lookup(const ParsedQuery& query, const WhoisLookupSettings& settings,
                                  const VerboseLog& log, const LookupDeadline& deadline) {
   log_query_start(query, settings, log);
   settings.proxy.log_choice("WHOIS", log);
@@ -191,7 +188,7 @@ Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettin
   if (settings.follow) {
     // RADB's address, when it stood in (the registry's again otherwise).
     asked.insert(asked.end(), result.reply.asked.begin(), result.reply.asked.end());
-    result.referral = follow_referral(result.reply.response, asked, query, log,
+    result.referral = follow_referral(result.reply.response, asked, query.sent, log,
                                       deadline.within(REFERRAL_TIMEOUT));
   }
   return result;

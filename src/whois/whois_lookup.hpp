@@ -15,6 +15,7 @@
 #include "log/verbose_log.hpp"
 #include "protocol/proxy_route.hpp"
 #include "protocol/whois_server.hpp"
+#include "query/parsed_query.hpp"
 #include "text/result.hpp"
 #include "whois/builtin_servers.hpp"
 #include "whois/query_run.hpp"
@@ -72,22 +73,19 @@ struct WhoisResult {
   std::optional<HandOver> handed_over;       // the lookup ended there, with no reply
 };
 
-// A DN42 AS number: "AS42424..." in any letter case.
-bool is_dn42_as_number(std::string_view query);
-
 // The first server of the lookup: DN42, the BGP information service, the
 // user's server, WHOIS_SERVER, or IANA, the first rule that applies.
-WhoisServer select_server(std::string_view query, const WhoisLookupSettings& settings);
+WhoisServer select_server(const ParsedQuery& query, const WhoisLookupSettings& settings);
 
 // Whether the user left the server to us, so that RADB may stand in: not
 // pinned by a server of their own, the BGP service or a DN42 lookup.
-bool radb_fallback_allowed(std::string_view query, const WhoisLookupSettings& settings);
+bool radb_fallback_allowed(const ParsedQuery& query, const WhoisLookupSettings& settings);
 
 // The whole lookup of `query`, by `deadline`: every server on the way,
 // and a referral followed with `follow` within REFERRAL_TIMEOUT of what is
 // left. Fails when a server on the way cannot be asked; a failed referral
 // hop is part of the result instead.
-Result<WhoisResult> whois_lookup(std::string_view query, const WhoisLookupSettings& settings,
+Result<WhoisResult> whois_lookup(const ParsedQuery& query, const WhoisLookupSettings& settings,
                                  const VerboseLog& log, const LookupDeadline& deadline);
 
 }  // namespace regscope

@@ -1,4 +1,5 @@
 #include "whois/whois_lookup.hpp"
+#include "support/parsed_query.hpp"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ TEST(SelectServer, FirstRuleThatAppliesWins) {
        WhoisServer{" e.test ", "Custom", 43}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(select_server(c.query, c.settings), c.expected) << c.name;
+    EXPECT_EQ(select_server(test_support::parsed(c.query), c.settings), c.expected) << c.name;
   }
 }
 
@@ -87,19 +88,9 @@ TEST(RadbFallbackAllowed, OnlyWhenTheServerWasNotPinned) {
       {"dn42 asn", "as4242420000", settings(), false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(radb_fallback_allowed(c.query, c.settings), c.allowed) << c.name;
+    EXPECT_EQ(radb_fallback_allowed(test_support::parsed(c.query), c.settings), c.allowed)
+        << c.name;
   }
-}
-
-TEST(IsDn42AsNumber, PrefixInAnyCase) {
-  const struct {
-    const char* query;
-    bool expected;
-  } cases[] = {
-      {"AS4242420000", true}, {"as4242421080", true}, {"aS42424", true},        {"AS4242", false},
-      {"AS64496", false},     {"example.com", false}, {" AS4242420000", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(is_dn42_as_number(c.query), c.expected) << c.query;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "fixture/http_fixture_server.hpp"
 #include "fixture/rdap_documents.hpp"
 #include "support/case_name.hpp"
+#include "support/parsed_query.hpp"
 #include "whois/server_memory.hpp"
 
 namespace regscope::test_support {
@@ -581,7 +582,7 @@ TEST(ServerMemoryCache, ConcurrentRunsKeepEveryReferral) {
   const ServerMemory memory = ServerMemory::parse(text);
   EXPECT_EQ(memory.referrals().size(), size_t{RUNS}) << text;
   for (int i = 0; i < RUNS; ++i) {
-    const auto scope = query_scope("example.t" + std::to_string(i));
+    const auto scope = query_scope(test_support::parsed("example.t" + std::to_string(i)));
     EXPECT_TRUE(memory.referral_for(network.expand("${iana}:${port}"), *scope,
                                     std::chrono::system_clock::now()))
         << i << runs[i].out << runs[i].err;

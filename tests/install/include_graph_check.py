@@ -19,18 +19,24 @@ import re
 import sys
 
 # Top to bottom. The entry decides the road; the two lookups fetch answers;
-# protocol carries WHOIS queries; the stages turn an answer into output
+# protocol carries WHOIS queries; batch paces many lookups across servers
+# (lists, politeness, turns at each server, output in order), below every
+# road that asks a server for its turn; the stages turn an answer into output
 # (legal drops the notices that the user asks to hide);
 # the log writes styled lines; style, the registry facts, the fields read
-# from answers and the on-disk cache need only what lies below them; JSON
-# reading with bounds serves the fields and RDAP alike; text is the floor.
+# from answers and the on-disk cache need only what lies below them; the
+# query, read once, and the numbers and names it is made of serve every
+# room that asks what an object is; JSON reading with bounds serves the
+# fields and RDAP alike; text is the floor.
 LEVELS = [
     ["main"],
     ["whois", "rdap"],
     ["protocol"],
+    ["batch"],
     ["colorize", "hyperlink", "markdown", "legal"],
     ["log"],
     ["style", "registry", "fields", "cache"],
+    ["query"],
     ["json"],
     ["text"],
 ]

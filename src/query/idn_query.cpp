@@ -1,6 +1,6 @@
-#include "main/idn_query.hpp"
+#include "query/idn_query.hpp"
 
-#include "rdap/rdap_query.hpp"
+#include "query/handle.hpp"
 #include "text/ascii.hpp"
 #include "text/idna.hpp"
 #include "text/mixed_scripts.hpp"

@@ -1,8 +1,9 @@
 #pragma once
 
-// Whether a query names a domain: what decides the roads and servers that
-// serve it (RDAP may stand in for a domain's WHOIS; RADB, a routing
-// registry, holds no domains).
+// Domain names: whether a text is one, which decides the roads and servers
+// that serve a query (RDAP may stand in for a domain's WHOIS; RADB, a
+// routing registry, holds no domains), and its top-level domain, found the
+// same way for a query, a name in an answer and a host.
 
 #include <string_view>
 
@@ -13,7 +14,8 @@ namespace regscope {
 // one final dot allowed. Not a range, a handle or a text with flags.
 bool is_domain_name(std::string_view query);
 
-// The last label of a domain name, without a final dot.
+// The last label of a name, without a final dot (the whole name when it
+// has one label), in its letter case.
 std::string_view top_level_domain(std::string_view name);
 
 }  // namespace regscope

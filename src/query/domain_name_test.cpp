@@ -1,4 +1,4 @@
-#include "text/domain_name.hpp"
+#include "query/domain_name.hpp"
 
 #include <gtest/gtest.h>
 

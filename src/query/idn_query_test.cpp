@@ -1,4 +1,4 @@
-#include "main/idn_query.hpp"
+#include "query/idn_query.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "main/failure_report.hpp"
 #include "main/output_file.hpp"
 #include "main/road_choice.hpp"
+#include "protocol/proxy_route.hpp"
 #include "query/parsed_query.hpp"
 #include "rdap/rdap_query.hpp"
 #include "style/color_switch.hpp"
@@ -35,10 +36,21 @@ ObjectForm object_form(RdapType type) {
   return ObjectForm::ByForm;
 }
 
-int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-  // The one place that reads the process environment.
-  const EnvLookup env = process_environment();
-  const ScopedStyleSettings style(decide_style_settings(env, isatty(STDOUT_FILENO) == 1));
+// What every lookup of the run shares. A proxy variable that names no
+// proxy is the user's to fix, as a wrong option is.
+Result<SessionSettings> session_settings(const Cli& cli, const EnvLookup& env) {
+  auto routes = choose_proxy_routes({cli.proxy, cli.no_proxy}, env);
+  if (!routes) return routes.error();
+  return SessionSettings{.lookup_timeout = cli.timeout,
+                         .use_cache = !cli.no_cache,
+                         .routes = std::move(routes).value(),
+                         .user_agent = std::string(PROGRAM_NAME) + "/" + PROGRAM_VERSION};
+}
+
+int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+        const ProcessSetting& process) {
+  const EnvLookup& env = process.env;
+  const ScopedStyleSettings style(decide_style_settings(env, process.terminal));
   const BuiltinServers servers = BuiltinServers::from_environment(env);
   auto parsed = parse_cli(argc, argv, servers);
   if (auto* exit = std::get_if<CliExit>(&parsed)) {
@@ -70,15 +82,29 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
   if (const auto note = mixed_script_note(query.value(), form)) {
     err << neutralize_controls(*note) << '\n';
   }
+  auto settings = session_settings(cli, env);
+  if (!settings) {
+    err << neutralize_controls("error: " + settings.error().message) << '\n';
+    return EXIT_USAGE;
+  }
+  // Made once for the run, whatever its lookups.
+  Session session(std::move(settings).value(), env, process.services);
   // With --json, standard output holds the document alone.
   const VerboseLog log(cli.verbose, cli.json ? err : out);
-  return run_lookup(query.value(), cli, servers, env, log, out, err);
+  return run_lookup(session, query.value(), cli, servers, env, log, out, err);
 }
 
 }  // namespace
 
 int run_regscope(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-  const int status = run(argc, argv, out, err);
+  // The one place that reads the process environment.
+  return run_regscope(argc, argv, out, err,
+                      ProcessSetting{process_environment(), isatty(STDOUT_FILENO) == 1, {}});
+}
+
+int run_regscope(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                 const ProcessSetting& process) {
+  const int status = run(argc, argv, out, err, process);
   // Whatever the run printed, a lost write means the user did not see it.
   if (!out.flush()) {
     report_write_failure(err, output_error(out));

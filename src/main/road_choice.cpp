@@ -5,7 +5,6 @@
 #include <optional>
 #include <ostream>
 
-#include "cache/cache_folder.hpp"
 #include "main/cli_settings.hpp"
 #include "main/exit_status.hpp"
 #include "main/failure_report.hpp"
@@ -13,7 +12,6 @@
 #include "main/rdap_run.hpp"
 #include "main/whois_output.hpp"
 #include "protocol/curl_library.hpp"
-#include "rdap/curl_http_client.hpp"
 #include "rdap/rdap_lookup.hpp"
 #include "text/terminal_safety.hpp"
 #include "text/text.hpp"
@@ -43,30 +41,27 @@ void log_query(const ParsedQuery& query, const VerboseLog& log) {
                TextStyle::fg(AnsiColor::BrightWhite));
 }
 
-// RDAP on call: the client made and the bootstrap registry read only when
-// a road needs them, and each once. Its first request starts the RDAP
-// part's time: what is left of the lookup's, and no more than the RDAP
-// budget, for the bootstrap, the record and the registrar's together.
+// RDAP on call: the session's client taken and the bootstrap registry read
+// only when a road needs them, and each once. Its first request starts the
+// RDAP part's time: what is left of the lookup's, and no more than the
+// RDAP budget, for the bootstrap, the record and the registrar's together.
 class RdapRoad {
  public:
-  RdapRoad(const Cli& cli, const EnvLookup& env, const std::optional<CacheFolder>& cache,
-           const ProxyRoute& route, const VerboseLog& log, const LookupDeadline& lookup,
-           HttpClient* client)
-      : settings_(rdap_settings(cli, env)),
-        route_(route),
-        log_(log),
-        lookup_(lookup),
-        given_client_(client) {
-    settings_.cache = cache ? &*cache : nullptr;
+  RdapRoad(const Cli& cli, const EnvLookup& env, Session& session, const VerboseLog& log,
+           const LookupDeadline& lookup)
+      : settings_(rdap_settings(cli, env)), session_(session), log_(log), lookup_(lookup) {
+    settings_.cache = session.cache();
+    settings_.wall_clock = session.wall_clock();
   }
 
+  // The lookup says which way its requests go once, when it first needs
+  // the client.
   HttpClient& client() {
-    if (given_client_) return *given_client_;
-    if (!client_) {
-      route_.log_choice("RDAP", log_);
-      client_.emplace(std::string(PROGRAM_NAME) + "/" + PROGRAM_VERSION, route_);
+    if (!said_route_) {
+      session_.routes().rdap.log_choice("RDAP", log_);
+      said_route_ = true;
     }
-    return *client_;
+    return session_.http();
   }
 
   const LookupDeadline& deadline() {
@@ -109,11 +104,10 @@ class RdapRoad {
 
  private:
   RdapSettings settings_;
-  const ProxyRoute& route_;
+  Session& session_;
   const VerboseLog& log_;
   const LookupDeadline& lookup_;
-  HttpClient* given_client_;
-  std::optional<CurlHttpClient> client_;
+  bool said_route_ = false;
   std::optional<LookupDeadline> deadline_;
   std::optional<Result<std::optional<std::string>>> service_;
 };
@@ -146,27 +140,22 @@ bool may_turn_to_rdap(const Cli& cli, const ParsedQuery& query) {
   return !cli.rdap && !cli.rdap_type && !cli.no_rdap && query.is_domain();
 }
 
-int run_lookup(const ParsedQuery& query, const Cli& cli, const BuiltinServers& servers,
-               const EnvLookup& env, const VerboseLog& log, std::ostream& out, std::ostream& err,
-               const RunServices& services) {
-  const auto routes = choose_proxy_routes({cli.proxy, cli.no_proxy}, env);
-  if (!routes) return usage_error(err, routes.error());
+int run_lookup(Session& session, const ParsedQuery& query, const Cli& cli,
+               const BuiltinServers& servers, const EnvLookup& env, const VerboseLog& log,
+               std::ostream& out, std::ostream& err) {
   const bool rdap_only = cli.rdap || cli.rdap_type;
-  if (auto problem = whois_route_problem(routes.value().whois); problem && !rdap_only) {
+  if (auto problem = whois_route_problem(session.routes().whois); problem && !rdap_only) {
     return usage_error(err, *problem);
   }
   log_query(query, log);
   // Made once: every step of either road takes what is left of it.
-  const LookupDeadline deadline = LookupDeadline::after(cli.timeout, *services.clock);
-  // One cache folder for the run: what the WHOIS road remembers of servers
-  // and the RDAP bootstrap files.
-  const std::optional<CacheFolder> cache = cli.no_cache ? std::nullopt : CacheFolder::open(env);
-  RdapRoad rdap(cli, env, cache, routes.value().rdap, log, deadline, services.http);
+  const LookupDeadline deadline = session.lookup_deadline();
+  RdapRoad rdap(cli, env, session, log, deadline);
   if (rdap_only) return rdap.print(query, cli, env, log, out, err);
 
   WhoisLookupSettings settings = whois_lookup_settings(cli, servers, env);
-  settings.cache = cache;
-  settings.proxy = routes.value().whois;
+  settings.transport = &session.whois_transport();
+  settings.memory = session.server_memory();
   if (cli.json) {
     // The answer as the server writes it: no probe, no rendering asked for.
     settings.exchange.plain = true;

@@ -15,8 +15,7 @@
 #include "log/verbose_log.hpp"
 #include "main/cli.hpp"
 #include "query/parsed_query.hpp"
-#include "rdap/http_client.hpp"
-#include "text/deadline.hpp"
+#include "session/session.hpp"
 #include "text/environment.hpp"
 #include "whois/builtin_servers.hpp"
 
@@ -29,19 +28,13 @@ inline constexpr std::string_view NO_SERVICE_KNOWN = "No WHOIS or RDAP service i
 // --rdap nor --no-rdap.
 bool may_turn_to_rdap(const Cli& cli, const ParsedQuery& query);
 
-// What the lookups of a run use besides its options: the clock their
-// deadlines are read on, and the HTTP client of the RDAP road (none:
-// libcurl's, made when the road first needs it). Tests give their own.
-struct RunServices {
-  const MonotonicClock* clock = &steady_time();
-  HttpClient* http = nullptr;
-};
-
-// Looks `query` up on the road that serves it, within the --timeout from
-// now, and prints the answer, or the failure on `err` (its cause in the
-// verbose log); returns the exit status.
-int run_lookup(const ParsedQuery& query, const Cli& cli, const BuiltinServers& servers,
-               const EnvLookup& env, const VerboseLog& log, std::ostream& out, std::ostream& err,
-               const RunServices& services = {});
+// Looks `query` up on the road that serves it, within the session's
+// deadline of a lookup from now, and prints the answer, or the failure on
+// `err` (its cause in the verbose log); returns the exit status. The
+// session serves every lookup of the run: its cache, memory of servers,
+// HTTP client and transport are not made again here.
+int run_lookup(Session& session, const ParsedQuery& query, const Cli& cli,
+               const BuiltinServers& servers, const EnvLookup& env, const VerboseLog& log,
+               std::ostream& out, std::ostream& err);
 
 }  // namespace regscope

@@ -188,8 +188,12 @@ TEST_P(AutomaticRoadBudget, EveryStepTakesWhatIsLeftOfOneDeadline) {
   std::ostringstream out;
   std::ostringstream err;
   const SteadyTime start = clock.now();
-  const int status = run_lookup(query.value(), cli, servers, env, VerboseLog(cli.verbose, out), out,
-                                err, RunServices{&clock, &http});
+  auto routes = choose_proxy_routes({cli.proxy, cli.no_proxy}, env);
+  ASSERT_TRUE(routes.ok());
+  Session session({cli.timeout, !cli.no_cache, routes.value(), "regscope/test"}, env,
+                  {.clock = &clock, .http = &http});
+  const int status =
+      run_lookup(session, query.value(), cli, servers, env, VerboseLog(cli.verbose, out), out, err);
 
   const std::map<std::string, std::string> values = {{"${iana}", "iana.test:" + port},
                                                      {"${port}", port}};

@@ -133,7 +133,7 @@ ProbeResult probe_server(const WhoisServer& server, const VerboseLog& log, Conne
   // The probe is meant to be cheap: a server that trickles or floods its
   // answer is a server without capabilities.
   const LookupDeadline deadline = stop.within(PROBE_EXCHANGE_LIMIT);
-  auto stream = budget.connect(server.host, server.port, deadline);
+  auto stream = budget.connect(server.host, server.port, deadline, log);
   if (!stream) {
     ProbeResult unreached;
     unreached.connect_failure = stream.error();
@@ -164,9 +164,11 @@ ServerCapabilities probe_capabilities(const WhoisServer& server, const VerboseLo
   return probe_server(server, log, budget, stop).capabilities;
 }
 
-ServerCapabilities probe_capabilities(const WhoisServer& server, const VerboseLog& log) {
-  ConnectBudget budget;
-  return probe_capabilities(server, log, budget, LookupDeadline::after(PROBE_EXCHANGE_LIMIT));
+ServerCapabilities probe_capabilities(WhoisTransport& transport, const WhoisServer& server,
+                                      const VerboseLog& log, const MonotonicClock& clock) {
+  ConnectBudget budget(transport);
+  return probe_capabilities(server, log, budget,
+                            LookupDeadline::after(PROBE_EXCHANGE_LIMIT, clock));
 }
 
 }  // namespace regscope

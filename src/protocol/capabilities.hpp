@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "log/verbose_log.hpp"
+#include "protocol/connect_budget.hpp"
 #include "protocol/tcp_stream.hpp"
 #include "protocol/whois_server.hpp"
 
@@ -61,12 +62,11 @@ struct ProbeResult {
 };
 
 // Probes `server` on a connection of its own, as one step of a lookup:
-// its connection waits only within the host's connect budget (which it
-// spends), and the probe ends by `stop`, the lookup's deadline, if that
-// comes before its own exchange limit. Never fails: a server that cannot
-// be reached within the exchange limit, stays silent, answers more than
-// MAX_PROBE_ANSWER_BYTES or does not speak the protocol is a standard
-// server, with the defaults.
+// its connection goes through the budget's transport and waits only
+// within the host's connect budget (which it spends), and the probe ends by `stop`, the lookup's
+// deadline, if that comes before its own exchange limit. Never fails: a server that cannot be
+// reached within the exchange limit, stays silent, answers more than MAX_PROBE_ANSWER_BYTES or does
+// not speak the protocol is a standard server, with the defaults.
 ProbeResult probe_server(const WhoisServer& server, const VerboseLog& log, ConnectBudget& budget,
                          const LookupDeadline& stop);
 
@@ -74,7 +74,10 @@ ProbeResult probe_server(const WhoisServer& server, const VerboseLog& log, Conne
 ServerCapabilities probe_capabilities(const WhoisServer& server, const VerboseLog& log,
                                       ConnectBudget& budget, const LookupDeadline& stop);
 
-// The same on a budget of its own, within the probe's own limit.
-ServerCapabilities probe_capabilities(const WhoisServer& server, const VerboseLog& log);
+// The same on a budget of its own through `transport`, within the probe's
+// own limit on the clock of `clock`.
+ServerCapabilities probe_capabilities(WhoisTransport& transport, const WhoisServer& server,
+                                      const VerboseLog& log,
+                                      const MonotonicClock& clock = steady_time());
 
 }  // namespace regscope

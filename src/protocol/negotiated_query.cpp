@@ -45,13 +45,13 @@ bool is_color_applied(std::string_view answer) {
   return contains(answer, CSI) || contains(answer, COLOR_APPLIED_MARKER);
 }
 
-Result<WhoisReply> query_with_capabilities(const WhoisServer& server, std::string_view query,
-                                           const RenderingRequest& request, const VerboseLog& log,
-                                           const LookupDeadline& deadline) {
+Result<WhoisReply> query_with_capabilities(WhoisTransport& transport, const WhoisServer& server,
+                                           std::string_view query, const RenderingRequest& request,
+                                           const VerboseLog& log, const LookupDeadline& deadline) {
   log.line("Probing color capabilities for: " + server.endpoint());
   // A host that drops connection attempts costs the budget once: what the
   // probe waited is not waited again for the query.
-  ConnectBudget budget;
+  ConnectBudget budget(transport);
   const ProbeResult probe = probe_server(server, log, budget, deadline);
   return query_after_probe(server, query, probe, request, log, budget, deadline);
 }
@@ -74,7 +74,7 @@ Result<WhoisReply> query_with_known_capabilities(const WhoisServer& server, std:
                                                  const RenderingRequest& request,
                                                  const VerboseLog& log, ConnectBudget& budget,
                                                  const LookupDeadline& deadline) {
-  auto stream = open_query_connection(server, QUERY_TIMEOUT, budget, deadline);
+  auto stream = open_query_connection(server, QUERY_TIMEOUT, budget, deadline, log);
   if (!stream) return stream.error();
   return exchange_with_capabilities(std::move(stream).value(), server, query, capabilities, request,
                                     log, deadline);

@@ -37,11 +37,12 @@ std::string build_request(std::string_view query, const ServerCapabilities& capa
 bool is_color_applied(std::string_view answer);
 
 // One negotiated lookup of `server` (never IANA itself: the caller follows
-// IANA's referral first). The probe and the query share one connect budget
-// and end by the deadline. Errors carry the plain exchange's messages.
-Result<WhoisReply> query_with_capabilities(const WhoisServer& server, std::string_view query,
-                                           const RenderingRequest& request, const VerboseLog& log,
-                                           const LookupDeadline& deadline);
+// IANA's referral first) through `transport`. The probe and the query
+// share one connect budget and end by the deadline. Errors carry the plain
+// exchange's messages.
+Result<WhoisReply> query_with_capabilities(WhoisTransport& transport, const WhoisServer& server,
+                                           std::string_view query, const RenderingRequest& request,
+                                           const VerboseLog& log, const LookupDeadline& deadline);
 
 // The query connection of a negotiated lookup after the probe: with what
 // it learnt, or, when the probe's connection took what was left of the

@@ -5,9 +5,6 @@
 namespace regscope {
 namespace {
 
-const ProxyRoute* route_in_force = nullptr;
-const VerboseLog* log_in_force = nullptr;
-
 constexpr std::array<const char*, 4> WHOIS_VARIABLES = {"whois_proxy", "WHOIS_PROXY", "all_proxy",
                                                         "ALL_PROXY"};
 constexpr std::array<const char*, 4> RDAP_VARIABLES = {"https_proxy", "HTTPS_PROXY", "all_proxy",
@@ -82,34 +79,6 @@ std::optional<Error> whois_route_problem(const ProxyRoute& route) {
                         route.source + "); name an http or SOCKS proxy";
   if (route.source != "--proxy") message += " for port 43 with WHOIS_PROXY";
   return Error{message, "an HTTPS proxy for WHOIS"};
-}
-
-ScopedProxyRoute::ScopedProxyRoute(const ProxyRoute& route, const VerboseLog& log)
-    : previous_route_(route_in_force), previous_log_(log_in_force) {
-  route_in_force = &route;
-  log_in_force = &log;
-}
-
-ScopedProxyRoute::~ScopedProxyRoute() {
-  route_in_force = previous_route_;
-  log_in_force = previous_log_;
-}
-
-const ProxyRoute* proxy_route_in_force() {
-  return route_in_force;
-}
-
-const ProxyUrl* proxy_for_connection(std::string_view host) {
-  if (!route_in_force || !route_in_force->proxy) return nullptr;
-  const ProxyUrl* proxy = route_in_force->proxy_for(host);
-  if (log_in_force) {
-    if (proxy) {
-      log_in_force->line("Through proxy: " + proxy->shown());
-    } else {
-      log_in_force->line("Not through the proxy (NO_PROXY): " + std::string(host));
-    }
-  }
-  return proxy;
 }
 
 }  // namespace regscope

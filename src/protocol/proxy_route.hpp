@@ -55,27 +55,4 @@ Result<ProxyRoutes> choose_proxy_routes(const ProxyOptions& options, const EnvLo
 // alone, since the TLS to the proxy is libcurl's to speak.
 std::optional<Error> whois_route_problem(const ProxyRoute& route);
 
-// The route that WHOIS connections take while alive: one lookup's; the
-// log is where connections say which way they go. Without one, every
-// connection goes directly.
-class ScopedProxyRoute {
- public:
-  ScopedProxyRoute(const ProxyRoute& route, const VerboseLog& log);
-  ~ScopedProxyRoute();
-  ScopedProxyRoute(const ScopedProxyRoute&) = delete;
-  ScopedProxyRoute& operator=(const ScopedProxyRoute&) = delete;
-
- private:
-  const ProxyRoute* previous_route_;
-  const VerboseLog* previous_log_;
-};
-
-// The route in force, or none.
-const ProxyRoute* proxy_route_in_force();
-
-// The proxy that a WHOIS connection to `host` goes through under the
-// route in force, saying so in its log; none: directly (the log says so
-// when NO_PROXY exempted the host).
-const ProxyUrl* proxy_for_connection(std::string_view host);
-
 }  // namespace regscope

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 
 namespace regscope {
 namespace {
@@ -141,24 +140,6 @@ TEST(WhoisRouteProblem, AnHttpsProxyCannotCarryPort43) {
             "or SOCKS proxy");
   auto socks = choose_proxy_routes({"socks5h://p:1", false}, environment({}));
   EXPECT_FALSE(whois_route_problem(socks.value().whois));
-}
-
-TEST(ProxyForConnection, SaysWhichWayEachConnectionGoes) {
-  auto routes = choose_proxy_routes({"socks5h://alice:s3cret@127.0.0.1:9050", false},
-                                    environment({{"NO_PROXY", "direct.example"}}));
-  ASSERT_TRUE(routes.ok());
-  std::ostringstream text;
-  const VerboseLog log(true, text);
-  EXPECT_EQ(proxy_for_connection("whois.example"), nullptr);  // no route in force
-  {
-    const ScopedProxyRoute in_force(routes.value().whois, log);
-    EXPECT_NE(proxy_for_connection("whois.example"), nullptr);
-    EXPECT_EQ(proxy_for_connection("whois.direct.example"), nullptr);
-  }
-  EXPECT_EQ(proxy_route_in_force(), nullptr);
-  EXPECT_EQ(text.str(),
-            "Through proxy: socks5h://127.0.0.1:9050\n"
-            "Not through the proxy (NO_PROXY): whois.direct.example\n");
 }
 
 }  // namespace

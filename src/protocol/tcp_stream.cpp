@@ -12,14 +12,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <new>
 #include <optional>
 #include <utility>
 
 #include "protocol/name_resolution.hpp"
-#include "protocol/proxy_route.hpp"
-#include "protocol/proxy_tunnel.hpp"
 #include "text/text_buffer.hpp"
 
 namespace regscope {
@@ -97,17 +94,11 @@ void reserve_read_space(std::string& buffer, size_t capacity) {
   buffer = std::move(larger);
 }
 
-// Rounded up, so a wait never ends just before its deadline.
-int milliseconds_until(SteadyTime wake, const MonotonicClock& clock) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(wake - clock.now());
-  return static_cast<int>(std::clamp<int64_t>(left.count(), 0, std::numeric_limits<int>::max()));
-}
-
 // Waits until `fd` has something to read: false when `wake` comes first.
 Result<bool> wait_readable(int fd, SteadyTime wake, const MonotonicClock& clock) {
   for (;;) {
     pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, milliseconds_until(wake, clock));
+    const int ready = clock.wait_for_sockets(&p, 1, wake);
     if (ready > 0) return true;
     if (ready == 0) return false;
     if (errno != EINTR) return system_error(errno);
@@ -338,7 +329,7 @@ Result<TcpStream> connect_addresses(const std::vector<SocketAddress>& addresses,
     const SteadyTime wake = next < ordered.size() ? std::min(stop.at(), next_start) : stop.at();
     std::vector<pollfd> polls;
     for (const auto& stream : running) polls.push_back({stream.fd(), POLLOUT, 0});
-    const int ready = ::poll(polls.data(), polls.size(), milliseconds_until(wake, clock));
+    const int ready = clock.wait_for_sockets(polls.data(), polls.size(), wake);
     if (ready < 0 && errno != EINTR) return system_error(errno);
     if (ready <= 0) continue;
 
@@ -357,49 +348,6 @@ Result<TcpStream> connect_addresses(const std::vector<SocketAddress>& addresses,
   }
   if (last_error) return *last_error;
   return Error{"could not resolve to any addresses", "no address", ErrorKind::Unreachable};
-}
-
-Result<TcpStream> connect_to(std::string_view host, uint16_t port, const LookupDeadline& stop) {
-  // Through the proxy in force, the proxy's handshake by the same time.
-  if (const ProxyUrl* proxy = proxy_for_connection(host))
-    return tunnel_to(*proxy, host, port, stop);
-  auto addresses = resolve(host, port, stop);
-  if (!addresses) return addresses.error();
-  return connect_addresses(addresses.value(), stop);
-}
-
-template <typename T, typename Step>
-Result<T> ConnectBudget::spend(const LookupDeadline& deadline, Step&& step) {
-  const MonotonicClock& clock = deadline.clock();
-  const SteadyTime started = clock.now();
-  Result<T> done = step(deadline.within(left_, total_));
-  left_ = std::max(left_ - (clock.now() - started), SteadyTime::duration::zero());
-  if (!done && done.error().kind == ErrorKind::TimedOut && !deadline.passed()) {
-    // The host had all its time and was not reached: another road may
-    // serve the query.
-    Error unreachable = done.error();
-    unreachable.kind = ErrorKind::Unreachable;
-    return unreachable;
-  }
-  return done;
-}
-
-Result<TcpStream> ConnectBudget::connect(std::string_view host, uint16_t port,
-                                         const LookupDeadline& deadline) {
-  return spend<TcpStream>(deadline,
-                          [&](const LookupDeadline& stop) { return connect_to(host, port, stop); });
-}
-
-Result<TcpStream> ConnectBudget::connect(const std::vector<SocketAddress>& addresses,
-                                         const LookupDeadline& deadline) {
-  return spend<TcpStream>(
-      deadline, [&](const LookupDeadline& stop) { return connect_addresses(addresses, stop); });
-}
-
-Result<std::vector<SocketAddress>> ConnectBudget::resolve(std::string_view host, uint16_t port,
-                                                          const LookupDeadline& deadline) {
-  return spend<std::vector<SocketAddress>>(
-      deadline, [&](const LookupDeadline& stop) { return regscope::resolve(host, port, stop); });
 }
 
 }  // namespace regscope

@@ -105,51 +105,6 @@ Result<TcpStream> connect_addresses(
     const LookupDeadline& stop = LookupDeadline::after(HOST_CONNECT_BUDGET),
     std::chrono::milliseconds attempt_delay = ATTEMPT_DELAY);
 
-// Opens a connection to `host` on `port`: resolve, then connect_addresses,
-// both by `stop`; or, when the route in force (proxy_route.hpp) names a
-// proxy for `host`, through that proxy, its handshake by `stop` too. The
-// one way the transport reaches a host.
-Result<TcpStream> connect_to(
-    std::string_view host, uint16_t port,
-    const LookupDeadline& stop = LookupDeadline::after(HOST_CONNECT_BUDGET));
-
-// The time a lookup may spend waiting for connections to one host, shared
-// by every connection it opens there (the capability probe's and the
-// query's): a host that drops connection attempts, or whose name the
-// resolver does not answer, costs it once, not once per connection.
-class ConnectBudget {
- public:
-  explicit ConnectBudget(std::chrono::milliseconds total = HOST_CONNECT_BUDGET)
-      : total_(total), left_(total) {}
-
-  // Rounded up, as a deadline's time left is.
-  std::chrono::milliseconds left() const {
-    return std::chrono::ceil<std::chrono::milliseconds>(left_);
-  }
-
-  // connect_to, giving up when the budget runs out or at `deadline`,
-  // whichever comes first; the time it took is spent. When the budget ran
-  // out first, the host is unreachable (ErrorKind::Unreachable, naming the
-  // whole budget); when the deadline did, the lookup timed out.
-  Result<TcpStream> connect(std::string_view host, uint16_t port, const LookupDeadline& deadline);
-  // The same for addresses already resolved, and for resolving alone: a
-  // caller that checks the addresses before it connects.
-  Result<TcpStream> connect(const std::vector<SocketAddress>& addresses,
-                            const LookupDeadline& deadline);
-  Result<std::vector<SocketAddress>> resolve(std::string_view host, uint16_t port,
-                                             const LookupDeadline& deadline);
-
- private:
-  template <typename T, typename Step>
-  Result<T> spend(const LookupDeadline& deadline, Step&& step);
-
-  std::chrono::milliseconds total_;
-  // Kept to the clock's tick: a host whose time goes to two connections
-  // (the probe's and the query's) gets all of it, not a millisecond less
-  // for each time its spending was rounded up.
-  SteadyTime::duration left_;
-};
-
 // A socket address for a numeric IPv4/IPv6 literal and a port.
 Result<SocketAddress> numeric_address(const std::string& host, uint16_t port);
 

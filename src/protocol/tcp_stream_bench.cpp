@@ -9,6 +9,7 @@
 
 #include "protocol/tcp_stream.hpp"
 #include "protocol/whois_query.hpp"
+#include "protocol/whois_transport.hpp"
 #include "support/bench_inputs.hpp"
 
 namespace regscope {
@@ -60,7 +61,8 @@ void BM_ReadToEnd(benchmark::State& state) {
   const Sender sender(answer);
   for (auto _ : state) {
     std::thread server = sender.serve_one();
-    auto stream = connect_to("127.0.0.1", sender.port());
+    auto stream = direct_transport().connect("127.0.0.1", sender.port(),
+                                             LookupDeadline::after(HOST_CONNECT_BUDGET), {});
     // The read as the exchange does it: the bytes, then the UTF-8 check.
     auto text = answer_text(std::move(stream.value().read_to_end()).value(), "bench.test", {});
     benchmark::DoNotOptimize(text.ok());

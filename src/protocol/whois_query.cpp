@@ -37,10 +37,10 @@ Result<TcpStream> with_time_outs(Result<TcpStream> stream, const WhoisServer& se
 
 Result<TcpStream> open_query_connection(const WhoisServer& server,
                                         std::chrono::milliseconds timeout, ConnectBudget& budget,
-                                        const LookupDeadline& deadline) {
+                                        const LookupDeadline& deadline, const VerboseLog& log) {
   // Earlier steps of the lookup (IANA, the probe) may have used it all.
   if (deadline.passed()) return deadline_failure(server.endpoint(), deadline);
-  return with_time_outs(budget.connect(server.host, server.port, deadline), server, timeout);
+  return with_time_outs(budget.connect(server.host, server.port, deadline, log), server, timeout);
 }
 
 Result<TcpStream> open_query_connection(const std::vector<SocketAddress>& addresses,
@@ -106,11 +106,12 @@ std::string query_line(std::string_view query) {
   return line;
 }
 
-Result<WhoisReply> query_whois(const WhoisServer& server, std::string_view query,
-                               const VerboseLog& log, const LookupDeadline& deadline) {
+Result<WhoisReply> query_whois(WhoisTransport& transport, const WhoisServer& server,
+                               std::string_view query, const VerboseLog& log,
+                               const LookupDeadline& deadline) {
   log.line("Connecting to: " + server.endpoint());
-  ConnectBudget budget;
-  auto stream = open_query_connection(server, QUERY_TIMEOUT, budget, deadline);
+  ConnectBudget budget(transport);
+  auto stream = open_query_connection(server, QUERY_TIMEOUT, budget, deadline, log);
   if (!stream) return stream.error();
   const ReachedServer reached = reached_by(stream.value(), server);
   auto answer = exchange(std::move(stream).value(), query_line(query), server, log, deadline);

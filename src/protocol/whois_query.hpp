@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "log/verbose_log.hpp"
+#include "protocol/connect_budget.hpp"
 #include "protocol/proxy_tunnel.hpp"
 #include "protocol/tcp_stream.hpp"
 #include "protocol/whois_server.hpp"
@@ -34,7 +35,7 @@ Error deadline_failure(std::string_view endpoint, const LookupDeadline& deadline
 // and sets both time-outs, with the transport's messages on failure.
 Result<TcpStream> open_query_connection(const WhoisServer& server,
                                         std::chrono::milliseconds timeout, ConnectBudget& budget,
-                                        const LookupDeadline& deadline);
+                                        const LookupDeadline& deadline, const VerboseLog& log);
 // The same for addresses already resolved from `server`.
 Result<TcpStream> open_query_connection(const std::vector<SocketAddress>& addresses,
                                         const WhoisServer& server,
@@ -68,11 +69,12 @@ Result<std::string> exchange(TcpStream stream, std::string_view request, const W
                              const VerboseLog& log, const LookupDeadline& deadline,
                              size_t limit = MAX_ANSWER_BYTES);
 
-// One plain lookup: prints "Connecting to: " + endpoint when verbose, sends
-// the query and "\r\n", returns the answer (unchanged when it is UTF-8)
-// with the address it came from, or fails when it is not complete by the
-// deadline.
-Result<WhoisReply> query_whois(const WhoisServer& server, std::string_view query,
-                               const VerboseLog& log, const LookupDeadline& deadline);
+// One plain lookup through `transport`: prints "Connecting to: " +
+// endpoint when verbose, sends the query and "\r\n", returns the answer
+// (unchanged when it is UTF-8) with the address it came from, or fails
+// when it is not complete by the deadline.
+Result<WhoisReply> query_whois(WhoisTransport& transport, const WhoisServer& server,
+                               std::string_view query, const VerboseLog& log,
+                               const LookupDeadline& deadline);
 
 }  // namespace regscope

@@ -1,7 +1,7 @@
 #include "rdap/rdap_lookup.hpp"
 
 #include <algorithm>
-#include <ctime>
+#include <chrono>
 
 #include <nlohmann/json.hpp>
 
@@ -55,8 +55,9 @@ Result<std::optional<std::string>> bootstrap_service(const RdapQuery& query,
   if (!is_permitted_url(url)) {
     return Error{std::string(NOT_HTTPS) + url, "neither https nor loopback"};
   }
-  auto registry = load_bootstrap(client, url, bootstrap_file(query.kind), settings.cache, log,
-                                 static_cast<int64_t>(std::time(nullptr)), deadline);
+  auto registry = load_bootstrap(
+      client, url, bootstrap_file(query.kind), settings.cache, log,
+      static_cast<int64_t>(std::chrono::system_clock::to_time_t(settings.wall_clock())), deadline);
   if (!registry) return registry.error();
 
   const auto urls = find_service(registry.value().services, query);

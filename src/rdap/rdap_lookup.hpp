@@ -44,8 +44,10 @@ struct RdapSettings {
   std::optional<std::string> server;  // a base URL to ask directly, skipping the bootstrap
   RdapType type = RdapType::Any;      // the object class the user named
   std::chrono::milliseconds budget = RDAP_LOOKUP_BUDGET;
-  const CacheFolder* cache =
-      nullptr;  // keeps bootstrap files between runs; none: fetched each time
+  // The session's: where bootstrap files are kept between runs (none:
+  // fetched each time), and the time of day their freshness is read on.
+  const CacheFolder* cache = nullptr;
+  WallClock wall_clock = system_time_now;
 };
 
 // What an error answer's body (RFC 9083, section 6) says: its "title" and

@@ -1,6 +1,8 @@
 #include "text/deadline.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace regscope {
 namespace {
@@ -15,6 +17,18 @@ class SystemSteadyClock : public MonotonicClock {
 };
 
 }  // namespace
+
+SystemTime system_time_now() {
+  return std::chrono::system_clock::now();
+}
+
+int MonotonicClock::wait_for_sockets(pollfd* sockets, size_t count, SteadyTime until) const {
+  // Rounded up, so that a wait never ends just before `until`.
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now());
+  const int timeout =
+      static_cast<int>(std::clamp<int64_t>(left.count(), 0, std::numeric_limits<int>::max()));
+  return ::poll(sockets, static_cast<nfds_t>(count), timeout);
+}
 
 const MonotonicClock& steady_time() {
   static const SystemSteadyClock clock;

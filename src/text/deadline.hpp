@@ -6,8 +6,11 @@
 // a clock that tests may replace, so that time-outs are tested without
 // waiting for them.
 
+#include <poll.h>
+
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -15,6 +18,14 @@
 namespace regscope {
 
 using SteadyTime = std::chrono::steady_clock::time_point;
+using SystemTime = std::chrono::system_clock::time_point;
+
+// The time of day, for what is kept on disk and dated: read through a
+// function that tests may replace.
+using WallClock = std::function<SystemTime()>;
+
+// The system's time of day.
+SystemTime system_time_now();
 
 class MonotonicClock {
  public:
@@ -25,6 +36,12 @@ class MonotonicClock {
   // `done()`.
   virtual bool wait_until(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
                           SteadyTime until, const std::function<bool()>& done) const = 0;
+  // Waits as poll(2) does until one of `sockets` is ready or the clock
+  // reaches `until`, and returns what poll returns: the number ready, 0
+  // when `until` came first, -1 with errno set. Every wait of the
+  // transport for a server goes through here, so that on a clock of the
+  // tests' own a server that stays silent costs no real time.
+  virtual int wait_for_sockets(pollfd* sockets, size_t count, SteadyTime until) const;
 };
 
 // The system's steady clock.

@@ -26,10 +26,11 @@ bool referral_names_no_server(std::string_view answer) {
   return false;
 }
 
-Result<IanaAnswer> ask_iana(const WhoisServer& iana, std::string_view query, const VerboseLog& log,
+Result<IanaAnswer> ask_iana(WhoisTransport& transport, const WhoisServer& iana,
+                            std::string_view query, const VerboseLog& log,
                             const LookupDeadline& deadline) {
   log.line("Querying IANA at: " + iana.endpoint());
-  auto reply = query_whois(iana, query, log, deadline);
+  auto reply = query_whois(transport, iana, query, log, deadline);
   if (!reply) return reply.error();
   const std::string& answer = reply.value().response;
   return IanaAnswer{iana_referral_host(answer), referral_names_no_server(answer),
@@ -47,11 +48,12 @@ WhoisServer referred_server(const WhoisServer& iana, const IanaAnswer& referral,
                              settings.default_referral_port.value_or(iana.port));
 }
 
-Result<IanaReferral> follow_iana_referral(const WhoisServer& iana, std::string_view query,
+Result<IanaReferral> follow_iana_referral(WhoisTransport& transport, const WhoisServer& iana,
+                                          std::string_view query,
                                           const std::string& default_referral_host,
                                           std::optional<uint16_t> default_referral_port,
                                           const VerboseLog& log, const LookupDeadline& deadline) {
-  auto answer = ask_iana(iana, query, log, deadline);
+  auto answer = ask_iana(transport, iana, query, log, deadline);
   if (!answer) return answer.error();
   LookupSettings settings;
   settings.default_referral_host = default_referral_host;
@@ -62,9 +64,11 @@ Result<IanaReferral> follow_iana_referral(const WhoisServer& iana, std::string_v
 
 Result<WhoisReply> ask_server(const WhoisServer& server, std::string_view query,
                               const LookupSettings& settings, const VerboseLog& log) {
-  if (settings.plain) return query_whois(server, query, log, settings.deadline);
-  return remembered_negotiated_query(server, query, settings.rendering, settings.memory, log,
-                                     settings.deadline);
+  if (settings.plain) {
+    return query_whois(*settings.transport, server, query, log, settings.deadline);
+  }
+  return remembered_negotiated_query(*settings.transport, server, query, settings.rendering,
+                                     settings.memory, log, settings.deadline);
 }
 
 std::optional<WhoisServer> remembered_registry(const WhoisServer& iana, const ParsedQuery& query,
@@ -74,7 +78,7 @@ std::optional<WhoisServer> remembered_registry(const WhoisServer& iana, const Pa
   if (!memory) return std::nullopt;
   const auto scope = query_scope(query);
   if (!scope) return std::nullopt;
-  const auto remembered = memory->memory.referral_for(iana.endpoint(), *scope, memory->now);
+  const auto remembered = memory->referral_for(iana.endpoint(), *scope);
   if (!remembered) return std::nullopt;
   log.line("IANA referral for " + scope_name(*remembered) + " remembered from " +
            format_utc_minute(remembered->stored));
@@ -87,7 +91,7 @@ void forget_registry(const WhoisServer& iana, const ParsedQuery& query,
   const auto scope = query_scope(query);
   if (!memory || !scope) return;
   log.line("The remembered registry failed (" + failure.message + "): asking IANA again");
-  memory->memory.forget_referral(iana.endpoint(), *scope, memory->now);
+  memory->forget_referral(iana.endpoint(), *scope);
 }
 
 void remember_referral(const WhoisServer& iana, const ParsedQuery& query, const IanaAnswer& answer,
@@ -97,12 +101,12 @@ void remember_referral(const WhoisServer& iana, const ParsedQuery& query, const 
   const auto scope = query_scope(query);
   if (!scope) return;
   RememberedReferral referral{iana.endpoint(), scope->tld,    std::nullopt,
-                              referred.host,   referred.port, memory->now};
+                              referred.host,   referred.port, memory->now()};
   if (!scope->tld) {
     if (!answer.range || !answer.range->contains(*scope->numbers)) return;
     referral.numbers = answer.range;
   }
-  memory->memory.remember(std::move(referral));
+  memory->remember(std::move(referral));
 }
 
 Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
@@ -112,8 +116,9 @@ Result<WhoisReply> run_query(const WhoisServer& server, std::string_view query,
   std::optional<ReachedServer> iana;
   // IANA is always asked plainly: probe and headers go only to the registry.
   if (server.role == ServerRole::Iana) {
-    auto referred = follow_iana_referral(server, query, settings.default_referral_host,
-                                         settings.default_referral_port, log, settings.deadline);
+    auto referred =
+        follow_iana_referral(*settings.transport, server, query, settings.default_referral_host,
+                             settings.default_referral_port, log, settings.deadline);
     if (!referred) return referred.error();
     target = std::move(referred.value().server);
     if (iana_names_no_server) *iana_names_no_server = referred.value().names_no_server;

@@ -11,6 +11,7 @@
 #include "protocol/negotiated_query.hpp"
 #include "protocol/whois_query.hpp"
 #include "protocol/whois_server.hpp"
+#include "protocol/whois_transport.hpp"
 #include "query/parsed_query.hpp"
 #include "text/result.hpp"
 #include "whois/referral_scope.hpp"
@@ -40,9 +41,10 @@ struct IanaAnswer {
   std::optional<NumberRange> range;
 };
 
-// Asks IANA plainly ("Querying IANA at: "), by the deadline, and reads its
-// referral.
-Result<IanaAnswer> ask_iana(const WhoisServer& iana, std::string_view query, const VerboseLog& log,
+// Asks IANA plainly ("Querying IANA at: ") through `transport`, by the
+// deadline, and reads its referral.
+Result<IanaAnswer> ask_iana(WhoisTransport& transport, const WhoisServer& iana,
+                            std::string_view query, const VerboseLog& log,
                             const LookupDeadline& deadline);
 
 // Where IANA sends a query.
@@ -52,10 +54,11 @@ struct IanaReferral {
   ReachedServer iana;            // IANA as it was reached
 };
 
-// Asks IANA plainly, by the deadline, and returns the server it refers to
-// (on IANA's port), or the default referral host when it names none (on
-// its own port if it has one, else IANA's).
-Result<IanaReferral> follow_iana_referral(const WhoisServer& iana, std::string_view query,
+// Asks IANA plainly through `transport`, by the deadline, and returns the
+// server it refers to (on IANA's port), or the default referral host when
+// it names none (on its own port if it has one, else IANA's).
+Result<IanaReferral> follow_iana_referral(WhoisTransport& transport, const WhoisServer& iana,
+                                          std::string_view query,
                                           const std::string& default_referral_host,
                                           std::optional<uint16_t> default_referral_port,
                                           const VerboseLog& log, const LookupDeadline& deadline);
@@ -76,6 +79,9 @@ struct LookupSettings {
   // What earlier runs learnt of IANA's referrals and of servers' answers
   // to the probe, and what this run learns; none: ask everything afresh.
   RunMemory* memory = nullptr;
+  // The way every connection of the lookup goes: given by its session,
+  // never a default that would pass the user's proxy by.
+  WhoisTransport* transport = nullptr;
 };
 
 // The server to ask after IANA: the one it names (on IANA's port), or the

@@ -94,7 +94,7 @@ std::optional<WhoisServer> referral_server(std::string_view value) {
   return WhoisServer::custom(std::move(split.host), split.port.value_or(WHOIS_PORT));
 }
 
-std::optional<FollowedReferral> follow_referral(std::string_view answer,
+std::optional<FollowedReferral> follow_referral(WhoisTransport& transport, std::string_view answer,
                                                 const std::vector<ReachedServer>& asked,
                                                 std::string_view query, const VerboseLog& log,
                                                 const LookupDeadline& deadline) {
@@ -119,10 +119,10 @@ std::optional<FollowedReferral> follow_referral(std::string_view answer,
   };
   // One host's time for the referral's name and connection, whichever
   // way they go.
-  ConnectBudget budget;
-  const ProxyRoute* route = proxy_route_in_force();
+  ConnectBudget budget(transport);
+  const ProxyRoute& route = transport.route();
   std::optional<Result<TcpStream>> stream;
-  if (const ProxyUrl* proxy = route ? route->proxy_for(server->host) : nullptr) {
+  if (const ProxyUrl* proxy = route.proxy_for(server->host)) {
     // Determined once: the target checked is the target handed over.
     auto target =
         tunnel_target(*proxy, server->host, server->port, deadline.within(HOST_CONNECT_BUDGET));
@@ -144,7 +144,7 @@ std::optional<FollowedReferral> follow_referral(std::string_view answer,
     }
     log.line("Following referral to: " + endpoint);
     log.line("Connecting to: " + endpoint);
-    if (route && route->proxy) log.line("Not through the proxy (NO_PROXY): " + server->host);
+    if (route.proxy) log.line("Not through the proxy (NO_PROXY): " + server->host);
     stream = open_query_connection(addresses.value(), *server, QUERY_TIMEOUT, budget, deadline);
   }
   if (!*stream) return FollowedReferral{*server, stream->error()};

@@ -12,6 +12,7 @@
 
 #include "log/verbose_log.hpp"
 #include "protocol/whois_server.hpp"
+#include "protocol/whois_transport.hpp"
 #include "text/deadline.hpp"
 #include "text/result.hpp"
 
@@ -46,14 +47,14 @@ struct FollowedReferral {
 inline constexpr std::chrono::seconds REFERRAL_TIMEOUT{30};
 
 // After the final answer of the run: asks the server that `answer` refers
-// to with one plain exchange by `deadline`, unless the answer names
+// to with one plain exchange through `transport` by `deadline`, unless the answer names
 // none, names one that is not safe to ask (logged) or one that the run
 // already asked (`asked`, logged). Directly, names do not count: the
 // addresses the referral resolves to are compared before connecting, and
-// the address reached before sending. Through the proxy in force, what is
+// the address reached before sending. Through the transport's proxy, what is
 // compared is what the proxy is handed: the name, for a proxy that
 // resolves names, which is then never resolved here.
-std::optional<FollowedReferral> follow_referral(std::string_view answer,
+std::optional<FollowedReferral> follow_referral(WhoisTransport& transport, std::string_view answer,
                                                 const std::vector<ReachedServer>& asked,
                                                 std::string_view query, const VerboseLog& log,
                                                 const LookupDeadline& deadline);

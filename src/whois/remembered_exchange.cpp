@@ -10,22 +10,22 @@ namespace {
 void remember_probe(const WhoisServer& server, const ProbeResult& probe, RunMemory& memory) {
   if (!probe.answered || !rememberable_host(server.host)) return;
   if (probe.capability_line && !rememberable_line(*probe.capability_line)) return;
-  memory.memory.remember(
-      RememberedCapabilities{server.host, server.port, probe.capability_line, memory.now});
+  memory.remember(
+      RememberedCapabilities{server.host, server.port, probe.capability_line, memory.now()});
 }
 
 }  // namespace
 
-Result<WhoisReply> remembered_negotiated_query(const WhoisServer& server, std::string_view query,
+Result<WhoisReply> remembered_negotiated_query(WhoisTransport& transport, const WhoisServer& server,
+                                               std::string_view query,
                                                const RenderingRequest& request, RunMemory* memory,
                                                const VerboseLog& log,
                                                const LookupDeadline& deadline) {
-  if (!memory) return query_with_capabilities(server, query, request, log, deadline);
+  if (!memory) return query_with_capabilities(transport, server, query, request, log, deadline);
   const std::string endpoint = server.endpoint();
   // One connect budget for the host, whichever connections it takes.
-  ConnectBudget budget;
-  if (const auto remembered =
-          memory->memory.capabilities_for(server.host, server.port, memory->now)) {
+  ConnectBudget budget(transport);
+  if (const auto remembered = memory->capabilities_for(server.host, server.port)) {
     if (!remembered->line) {
       log.line(endpoint + " renders nothing (remembered)");
       return query_with_known_capabilities(server, query, ServerCapabilities{}, request, log,
@@ -35,14 +35,14 @@ Result<WhoisReply> remembered_negotiated_query(const WhoisServer& server, std::s
     log.line(endpoint + " renders (remembered): " + debug_form(capabilities));
     // Only a server that took the connection can have choked on the
     // headers; one that cannot be reached is no reason to probe it again.
-    auto stream = open_query_connection(server, QUERY_TIMEOUT, budget, deadline);
+    auto stream = open_query_connection(server, QUERY_TIMEOUT, budget, deadline, log);
     if (!stream) return stream.error();
     auto reply = exchange_with_capabilities(std::move(stream).value(), server, query, capabilities,
                                             request, log, deadline);
     // With the deadline gone, a probe could not tell anything either.
     if (reply || deadline.passed()) return reply;
     log.line("The rendering query to " + endpoint + " failed: probing afresh");
-    memory->memory.forget_capabilities(server.host, server.port, memory->now);
+    memory->forget_capabilities(server.host, server.port);
   }
   log.line("Probing color capabilities for: " + endpoint);
   const ProbeResult probe = probe_server(server, log, budget, deadline);

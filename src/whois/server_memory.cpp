@@ -286,6 +286,52 @@ void ServerMemory::merge(const ServerMemory& other) {
   }
 }
 
+std::optional<RememberedReferral> RunMemory::referral_for(std::string_view iana,
+                                                          const QueryScope& scope) const {
+  const std::lock_guard lock(mutex_);
+  return memory_.referral_for(iana, scope, now_);
+}
+
+void RunMemory::remember(RememberedReferral referral) {
+  const std::lock_guard lock(mutex_);
+  memory_.remember(std::move(referral));
+}
+
+void RunMemory::forget_referral(std::string_view iana, const QueryScope& scope) {
+  const std::lock_guard lock(mutex_);
+  memory_.forget_referral(iana, scope, now_);
+}
+
+std::optional<RememberedCapabilities> RunMemory::capabilities_for(std::string_view host,
+                                                                  uint16_t port) const {
+  const std::lock_guard lock(mutex_);
+  return memory_.capabilities_for(host, port, now_);
+}
+
+void RunMemory::remember(RememberedCapabilities capabilities) {
+  const std::lock_guard lock(mutex_);
+  memory_.remember(std::move(capabilities));
+}
+
+void RunMemory::forget_capabilities(std::string_view host, uint16_t port) {
+  const std::lock_guard lock(mutex_);
+  memory_.forget_capabilities(host, port, now_);
+}
+
+bool RunMemory::changed() const {
+  const std::lock_guard lock(mutex_);
+  return memory_.changed();
+}
+
+bool RunMemory::save(const CacheFolder& folder, const WallClock& clock) const {
+  ServerMemory copy;
+  {
+    const std::lock_guard lock(mutex_);
+    copy = memory_;
+  }
+  return save_server_memory(folder, std::move(copy), now_, clock);
+}
+
 std::string scope_name(const RememberedReferral& referral) {
   return referral.tld ? "." + *referral.tld : referral.numbers->describe();
 }
@@ -296,7 +342,7 @@ ServerMemory load_server_memory(const CacheFolder& folder) {
 }
 
 bool save_server_memory(const CacheFolder& folder, ServerMemory memory, SystemTime started,
-                        const Clock& clock) {
+                        const WallClock& clock) {
   return folder.update(MEMORY_FILE_NAME, MAX_MEMORY_BYTES, [&](std::optional<std::string> text) {
     if (text) memory.merge(ServerMemory::parse(*text));
     return memory.serialize(std::max(started, clock()));

@@ -7,7 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,12 +15,10 @@
 #include <vector>
 
 #include "cache/cache_folder.hpp"
+#include "text/deadline.hpp"
 #include "whois/referral_scope.hpp"
 
 namespace regscope {
-
-using SystemTime = std::chrono::system_clock::time_point;
-using Clock = std::function<SystemTime()>;
 
 // How long a memory holds, and the most its file may hold.
 inline constexpr std::chrono::seconds MEMORY_LIFETIME = std::chrono::hours(24);
@@ -111,11 +109,38 @@ class ServerMemory {
   bool changed_ = false;
 };
 
-// The memory of one run, and the time that the run takes as now for all of
-// it.
-struct RunMemory {
-  ServerMemory memory;
-  SystemTime now;
+// The memory of a session: loaded once, as of one time that the session
+// takes as now for all of it, and saved once, when it ends. What the
+// lookups learn and forget in between, they learn and forget here: every
+// member may be called from several threads at once.
+class RunMemory {
+ public:
+  RunMemory(ServerMemory memory, SystemTime now) : memory_(std::move(memory)), now_(now) {}
+  RunMemory(const RunMemory&) = delete;
+  RunMemory& operator=(const RunMemory&) = delete;
+
+  SystemTime now() const { return now_; }
+
+  std::optional<RememberedReferral> referral_for(std::string_view iana,
+                                                 const QueryScope& scope) const;
+  void remember(RememberedReferral referral);
+  void forget_referral(std::string_view iana, const QueryScope& scope);
+
+  std::optional<RememberedCapabilities> capabilities_for(std::string_view host,
+                                                         uint16_t port) const;
+  void remember(RememberedCapabilities capabilities);
+  void forget_capabilities(std::string_view host, uint16_t port);
+
+  // Whether anything was remembered or forgotten since it was loaded.
+  bool changed() const;
+
+  // save_server_memory of what it holds, as loaded at now().
+  bool save(const CacheFolder& folder, const WallClock& clock) const;
+
+ private:
+  mutable std::mutex mutex_;
+  ServerMemory memory_;
+  const SystemTime now_;
 };
 
 // What a referral covers, as the verbose log names it: ".com",
@@ -133,6 +158,6 @@ ServerMemory load_server_memory(const CacheFolder& folder);
 // before it wrote entries newer than its start. False when it could not be
 // written: the next run then asks again.
 bool save_server_memory(const CacheFolder& folder, ServerMemory memory, SystemTime started,
-                        const Clock& clock);
+                        const WallClock& clock);
 
 }  // namespace regscope

@@ -279,7 +279,7 @@ TEST(SaveServerMemory, ARunThatBeganFirstKeepsWhatLaterRunsWrote) {
   const auto folder = CacheFolder::open_at(root + "/regscope");
   ASSERT_TRUE(folder);
   SystemTime clock_now = T0 + seconds(5);
-  const Clock clock = [&] { return clock_now; };
+  const WallClock clock = [&] { return clock_now; };
 
   ServerMemory later = load_server_memory(*folder);
   later.remember(tld_referral("net", "whois.example.net", T0 + seconds(2)));

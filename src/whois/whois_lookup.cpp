@@ -1,5 +1,6 @@
 #include "whois/whois_lookup.hpp"
 
+#include <cassert>
 #include <vector>
 
 #include "protocol/whois_query.hpp"
@@ -31,31 +32,6 @@ void log_final_answer(const WhoisResult& result, const VerboseLog& log) {
   }
   if (result.rdap_only) log.line(RDAP_ONLY_HINT);
 }
-
-// The memory of the lookup: read from the cache at its start, written back
-// when the lookup ends, whether it succeeded or not (a stale memory that it
-// dropped must not come back).
-class LookupMemory {
- public:
-  explicit LookupMemory(const WhoisLookupSettings& settings)
-      : cache_(settings.cache), clock_(settings.clock) {
-    if (cache_) memory_ = RunMemory{load_server_memory(*cache_), clock_()};
-  }
-  ~LookupMemory() {
-    if (memory_ && memory_->memory.changed()) {
-      save_server_memory(*cache_, std::move(memory_->memory), memory_->now, clock_);
-    }
-  }
-  LookupMemory(const LookupMemory&) = delete;
-  LookupMemory& operator=(const LookupMemory&) = delete;
-
-  RunMemory* get() { return memory_ ? &*memory_ : nullptr; }
-
- private:
-  const std::optional<CacheFolder>& cache_;
-  Clock clock_;
-  std::optional<RunMemory> memory_;
-};
 
 // Refused, reset, no address, or no connection before the host's time ran
 // out (ours or, through a proxy, the proxy's): the server is not there to
@@ -102,7 +78,7 @@ Result<WhoisReply> first_lookup(const WhoisServer& first, const ParsedQuery& que
   if (auto reply = ask_remembered_registry(first, query, exchange, log, unreachable)) {
     return std::move(*reply);
   }
-  auto referral = ask_iana(first, query.sent, log, exchange.deadline);
+  auto referral = ask_iana(*exchange.transport, first, query.sent, log, exchange.deadline);
   if (!referral) return referral.error();
   result.iana_names_no_server = referral.value().names_no_server;
   // When the other road ran out of the lookup's time, no step is left to
@@ -159,14 +135,15 @@ bool radb_fallback_allowed(const ParsedQuery& query, const WhoisLookupSettings& 
 Result<WhoisResult> whois_lookup(const ParsedQuery& query, const WhoisLookupSettings& settings,
                                  const VerboseLog& log, const LookupDeadline& deadline) {
   log_query_start(query, settings, log);
-  settings.proxy.log_choice("WHOIS", log);
-  // Every connection of the lookup, the referral's included, takes it.
-  const ScopedProxyRoute route(settings.proxy, log);
+  // Every connection of the lookup, the referral's included, takes the
+  // transport's route.
+  assert(settings.transport);
+  settings.transport->route().log_choice("WHOIS", log);
   // One deadline from here on: IANA's hop, the registry and RADB share it.
   LookupSettings exchange = settings.exchange;
   exchange.deadline = deadline;
-  LookupMemory memory(settings);
-  exchange.memory = memory.get();
+  exchange.memory = settings.memory;
+  exchange.transport = settings.transport;
   const WhoisServer first = select_server(query, settings);
   WhoisResult result;
   auto first_reply = first_lookup(first, query, settings, exchange, log, result);
@@ -188,8 +165,8 @@ Result<WhoisResult> whois_lookup(const ParsedQuery& query, const WhoisLookupSett
   if (settings.follow) {
     // RADB's address, when it stood in (the registry's again otherwise).
     asked.insert(asked.end(), result.reply.asked.begin(), result.reply.asked.end());
-    result.referral = follow_referral(result.reply.response, asked, query.sent, log,
-                                      deadline.within(REFERRAL_TIMEOUT));
+    result.referral = follow_referral(*settings.transport, result.reply.response, asked, query.sent,
+                                      log, deadline.within(REFERRAL_TIMEOUT));
   }
   return result;
 }

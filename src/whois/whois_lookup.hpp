@@ -4,17 +4,15 @@
 // asked when a registry has nothing, and on request the referral in the
 // final answer followed one hop. The WHOIS counterpart of rdap_lookup.
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "cache/cache_folder.hpp"
 #include "log/verbose_log.hpp"
-#include "protocol/proxy_route.hpp"
 #include "protocol/whois_server.hpp"
+#include "protocol/whois_transport.hpp"
 #include "query/parsed_query.hpp"
 #include "text/result.hpp"
 #include "whois/builtin_servers.hpp"
@@ -48,12 +46,13 @@ struct WhoisLookupSettings {
   uint16_t port = WHOIS_PORT;                     // of either of those two
   LookupSettings exchange;                        // how every server is talked to
   bool follow = false;                            // one more hop to a referred server
-  ProxyRoute proxy;                               // how every connection reaches its server
-  // Where the lookup finds and leaves what it learns of servers (IANA's
-  // referrals, answers to the probe); none: every server is asked afresh
-  // and nothing is kept.
-  std::optional<CacheFolder> cache;
-  Clock clock = [] { return std::chrono::system_clock::now(); };
+  // The session's: the way every connection of the lookup goes (through
+  // the proxy of its route, if any; required), and where the lookup finds
+  // and leaves what it learns of servers (IANA's referrals, answers to the
+  // probe); without a memory every server is asked afresh and nothing is
+  // kept.
+  WhoisTransport* transport = nullptr;
+  RunMemory* memory = nullptr;
   // Asked at each point where another road may serve the query, with the
   // server in question (IANA, or the one it names); taking it ends the
   // lookup there. None: the WHOIS road alone.

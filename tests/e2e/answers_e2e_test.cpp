@@ -147,17 +147,16 @@ INSTANTIATE_TEST_SUITE_P(SingleByte, Answers, ::testing::ValuesIn(FALLBACK), sce
 TEST(ProbeLimits, ATricklingProbeAnswerCountsAsNoCapabilities) {
   FixtureScript script = standard_server("domain: EXAMPLE.TEST\n");
   script.probe = FixtureReply{"X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true\r\n", ReplyMode::Trickle};
-  FixtureServer server(script);
-  const std::string endpoint = server.endpoint();
-  const ProgramRun run = run_binary(asking(server, {"-v", "--markdown", "x"}));
-  EXPECT_EQ(run.out, "Query: x\nProbing color capabilities for: " + endpoint +
-                         "\nNo capability response, assuming standard WHOIS\n"
-                         "Final server used: " +
-                         server.address() +
-                         "\nServer coloring not available, using client-side coloring\n"
-                         "domain: EXAMPLE.TEST\n");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(server.requests(), (std::vector<std::string>{PROBE, "x\r\n"}));
+  // In process: the probe's two seconds pass on a clock that its wait moves.
+  run_scenario_on_the_clock({.name = "a trickling probe answer",
+                             .roles = {{"custom", script}},
+                             .args = {"-v", "--markdown", "-s", "${custom}", "-p", "${port}", "x"},
+                             .wire = {{"custom", {PROBE, "x\r\n"}}},
+                             .out = "Query: x\nProbing color capabilities for: ${custom}:${port}"
+                                    "\nNo capability response, assuming standard WHOIS\n"
+                                    "Final server used: ${custom}"
+                                    "\nServer coloring not available, using client-side coloring\n"
+                                    "domain: EXAMPLE.TEST\n"});
 }
 
 TEST(ProbeLimits, AFloodOfCapabilitiesCountsAsNone) {

@@ -1,7 +1,9 @@
 // Why a lookup failed, as -v says it after the message that stays as it
-// was: against fixture servers on loopback that refuse, stay silent or
-// answer RDAP errors, names no resolver knows, and, in a network of the
-// run's own, resolvers that drop, half-answer or trickle.
+// was: against fixture servers on loopback that refuse or answer RDAP
+// errors, against hosts that drop every packet and servers that stay
+// silent (in process, on a clock the waits move), names no resolver knows,
+// and, in a network of the run's own, resolvers that drop, half-answer or
+// trickle.
 
 #include <gtest/gtest.h>
 
@@ -10,12 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "fixture/black_hole.hpp"
 #include "fixture/fixture_server.hpp"
 #include "fixture/http_fixture_server.hpp"
 #include "fixture/rdap_documents.hpp"
+#include "fixture/run_in_process.hpp"
 #include "fixture/run_program.hpp"
 #include "support/case_name.hpp"
+#include "support/fake_whois_network.hpp"
 
 namespace regscope::test_support {
 namespace {
@@ -47,16 +50,9 @@ struct CauseCase {
   std::string cause;
 };
 
-// Each case's servers live for its run; ${server} is the endpoint the
-// case asks, ${base} the HTTP server's base URL.
+// Each case's servers live for its run; ${refused} is an address where
+// nothing listens, ${base} the HTTP server's base URL.
 struct Servers {
-  FixtureServer silent{[] {
-    FixtureScript script;
-    script.reply = FixtureReply{"", ReplyMode::Silent};
-    return script;
-  }()};
-  FixtureServer never_closes{FixtureScript{{"domain: EXAMPLE.COM\n", ReplyMode::AnswerKeepOpen}}};
-  BlackHole black_hole;
   HttpFixtureServer http{{{"/bootstrap/dns.json", {200, DNS_BOOTSTRAP}},
                           {"/registry/domain/example.com", {404, R"({"errorCode": 404})"}},
                           {"/registry/domain/example.net", {500, ""}},
@@ -64,17 +60,7 @@ struct Servers {
   std::string refusing = refusing_address();
 
   std::map<std::string, std::string> placeholders() const {
-    return {{"${refused}", refusing},
-            {"${silent}", silent.endpoint()},
-            {"${silent_host}", silent.address()},
-            {"${silent_port}", std::to_string(silent.port())},
-            {"${open}", never_closes.endpoint()},
-            {"${open_host}", never_closes.address()},
-            {"${open_port}", std::to_string(never_closes.port())},
-            {"${hole}", black_hole.endpoint()},
-            {"${hole_host}", black_hole.address()},
-            {"${hole_port}", std::to_string(black_hole.port())},
-            {"${base}", http.base_url()}};
+    return {{"${refused}", refusing}, {"${base}", http.base_url()}};
   }
 };
 
@@ -97,21 +83,6 @@ const CauseCase CAUSES[] = {
      {"-v", "-s", "${refused}", "x"},
      "Query failed: Cannot connect to WHOIS server: ${refused}:43\n",
      "Cause: connection refused by ${refused}:43"},
-    {"a host that drops every packet",
-     {"-v", "--no-server-color", "--timeout", "2", "-s", "${hole_host}", "-p", "${hole_port}", "x"},
-     "Query failed: Cannot connect to WHOIS server: ${hole}\n",
-     "Cause: no answer within 2 s"},
-    {"a server that takes the query and says nothing",
-     {"-v", "--no-server-color", "--timeout", "2", "-s", "${silent_host}", "-p", "${silent_port}",
-      "x"},
-     "Query failed: Failed to read response from WHOIS server: ${silent} gave no complete answer "
-     "within 2 s\n",
-     "Cause: no answer within 2 s"},
-    {"a server that answers and never closes",
-     {"-v", "--no-server-color", "--timeout", "2", "-s", "${open_host}", "-p", "${open_port}", "x"},
-     "Query failed: Failed to read response from WHOIS server: ${open} gave no complete answer "
-     "within 2 s\n",
-     "Cause: no complete answer within 2 s"},
     {"RDAP: the bootstrap's host refuses",
      {"-v", "--rdap", "example.com"},
      "Query failed: Request to http://${refused}:43/dns.json failed: Failed to connect to "
@@ -136,8 +107,7 @@ class FailureCause : public ::testing::TestWithParam<CauseCase> {};
 TEST_P(FailureCause, TheMessageStaysAndVerboseSaysWhy) {
   const CauseCase& c = GetParam();
   Servers servers;
-  ASSERT_TRUE(servers.silent.listening() && servers.never_closes.listening() &&
-              servers.http.listening());
+  ASSERT_TRUE(servers.http.listening());
   const auto values = servers.placeholders();
   std::vector<std::string> args;
   for (const auto& arg : c.args) args.push_back(filled(arg, values));
@@ -158,6 +128,63 @@ TEST_P(FailureCause, TheMessageStaysAndVerboseSaysWhy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, FailureCause, ::testing::ValuesIn(CAUSES), case_name<CauseCase>);
+
+// Servers that keep the lookup waiting until its bound, played in process
+// on a clock that the waits move: ${server} is the endpoint the case asks,
+// ${host} and ${port} its parts.
+const CauseCase WAITS[] = {
+    {"a host that drops every packet",
+     {"-v", "--no-server-color", "--timeout", "2", "-s", "${host}", "-p", "${port}", "x"},
+     "Query failed: Cannot connect to WHOIS server: ${server}\n",
+     "Cause: no answer within 2 s"},
+    {"a server that takes the query and says nothing",
+     {"-v", "--no-server-color", "--timeout", "2", "-s", "${host}", "-p", "${port}", "x"},
+     "Query failed: Failed to read response from WHOIS server: ${server} gave no complete answer "
+     "within 2 s\n",
+     "Cause: no answer within 2 s"},
+    {"a server that answers and never closes",
+     {"-v", "--no-server-color", "--timeout", "2", "-s", "${host}", "-p", "${port}", "x"},
+     "Query failed: Failed to read response from WHOIS server: ${server} gave no complete answer "
+     "within 2 s\n",
+     "Cause: no complete answer within 2 s"},
+};
+
+class FailureCauseOnTheClock : public ::testing::TestWithParam<CauseCase> {};
+
+TEST_P(FailureCauseOnTheClock, TheMessageStaysAndVerboseSaysWhy) {
+  const CauseCase& c = GetParam();
+  const std::map<std::string, std::string> values = {
+      {"${server}", "192.0.2.7:4343"}, {"${host}", "192.0.2.7"}, {"${port}", "4343"}};
+  const auto run = [&](bool verbose) {
+    FrozenClock clock;
+    FakeWhoisNetwork network(clock);
+    if (c.name.find("drops") != std::string::npos) {
+      network.black_hole("192.0.2.7", 4343);
+    } else {
+      const bool answers = c.name.find("answers") != std::string::npos;
+      network.serve(
+          "192.0.2.7", 4343,
+          FixtureScript{answers ? FixtureReply{"domain: EXAMPLE.COM\n", ReplyMode::AnswerKeepOpen}
+                                : FixtureReply{"", ReplyMode::Silent}});
+    }
+    std::vector<std::string> args;
+    for (const auto& arg : c.args) {
+      if (verbose || arg != "-v") args.push_back(filled(arg, values));
+    }
+    return run_in_process(args, {}, {.clock = &clock, .whois_transport = &network});
+  };
+  const ProgramRun verbose = run(true);
+  EXPECT_EQ(verbose.err, filled(c.err, values));
+  EXPECT_EQ(verbose.status, 1);
+  EXPECT_EQ(last_line(verbose.out), filled(c.cause, values) + "\n") << verbose.out;
+  // Without -v, the message alone.
+  const ProgramRun quiet = run(false);
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, verbose.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, FailureCauseOnTheClock, ::testing::ValuesIn(WAITS),
+                         case_name<CauseCase>);
 
 TEST(FailureCause, ANameNoResolverKnows) {
   RunOptions options;

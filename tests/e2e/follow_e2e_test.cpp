@@ -140,6 +140,17 @@ const Scenario REFERRALS[] = {
      .out = TO_NOWHERE + "\n",
      .err = "Referral to ${nowhere}:${port} failed: Cannot connect to WHOIS server: "
             "${nowhere}:${port}\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Referrals, FollowRun, ::testing::ValuesIn(REFERRALS), scenario_name);
+
+// Played in process, on a clock that the waits move.
+class FollowRunOnTheClock : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(FollowRunOnTheClock, MatchesTheExpectedRun) {
+  run_scenario_on_the_clock(GetParam());
+}
+
+const Scenario SLOW_REFERRALS[] = {
     // Ten seconds of trickle, each byte well within the time-out of a receive.
     {.name = "a trickling referral fails at its bound and keeps the first answer",
      .roles = {{"custom", standard_server(TO_REGISTRY)},
@@ -151,7 +162,8 @@ const Scenario REFERRALS[] = {
             "server: "
             "${registry}:${registry_port} gave no complete answer within 2 s\n"},
 };
-INSTANTIATE_TEST_SUITE_P(Referrals, FollowRun, ::testing::ValuesIn(REFERRALS), scenario_name);
+INSTANTIATE_TEST_SUITE_P(Referrals, FollowRunOnTheClock, ::testing::ValuesIn(SLOW_REFERRALS),
+                         scenario_name);
 
 // Six ways to write the first server's address that are not its text: the
 // numeric forms other than the dotted quad are refused as names, the others

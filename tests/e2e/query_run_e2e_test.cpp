@@ -69,6 +69,14 @@ TEST_P(QueryRun, MatchesTheExpectedRun) {
   run_scenario(GetParam());
 }
 
+// Runs that wait for a time-out: played in process, on a clock that their
+// waits move, so that a ten-second silence costs no ten seconds.
+class QueryRunOnTheClock : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(QueryRunOnTheClock, MatchesTheExpectedRun) {
+  run_scenario_on_the_clock(GetParam());
+}
+
 const Scenario SERVER_CHOICE[] = {
     {.name = "default road through IANA, negotiated",
      .roles = {iana_referring_to("registry"), answering("registry", ANSWER)},
@@ -196,14 +204,27 @@ const Scenario FAILURES[] = {
      .wire = {{"custom", {PROBE, "x\r\n"}}},
      .err = "Empty response received. Please check if your query is correct.\n",
      .status = 1},
+};
+INSTANTIATE_TEST_SUITE_P(Failures, QueryRun, ::testing::ValuesIn(FAILURES), scenario_name);
+
+const Scenario SILENCES[] = {
     {.name = "answer then silence: the read times out after ten seconds",
      .roles = {keeping_open("custom", ANSWER)},
      .args = {"-s", "${custom}", "-p", "${port}", "--no-server-color", "x"},
      .wire = {{"custom", {"x\r\n"}}},
      .err = "Query failed: Failed to read response from WHOIS server\n",
      .status = 1},
+    {.name = "answer then silence, verbose: the cause names the receive's ten seconds",
+     .roles = {keeping_open("custom", ANSWER)},
+     .args = {"-v", "-s", "${custom}", "-p", "${port}", "--no-server-color", "x"},
+     .wire = {{"custom", {"x\r\n"}}},
+     .out = "Query: x\nUsing Custom server: ${custom}:${port}\nConnecting to: ${custom}:${port}\n"
+            "Cause: no more of the answer within 10 s\n",
+     .err = "Query failed: Failed to read response from WHOIS server\n",
+     .status = 1},
 };
-INSTANTIATE_TEST_SUITE_P(Failures, QueryRun, ::testing::ValuesIn(FAILURES), scenario_name);
+INSTANTIATE_TEST_SUITE_P(Failures, QueryRunOnTheClock, ::testing::ValuesIn(SILENCES),
+                         scenario_name);
 
 // Ten seconds of trickle each: far past the two-second bound these runs set.
 const std::string LONG_TRICKLE(100, 'x');
@@ -240,6 +261,11 @@ const Scenario DEADLINES[] = {
      .err = "Query failed: Failed to read response from WHOIS server: ${registry}:${port} gave no "
             "complete answer within 4 s\n",
      .status = 1},
+};
+INSTANTIATE_TEST_SUITE_P(Deadlines, QueryRunOnTheClock, ::testing::ValuesIn(DEADLINES),
+                         scenario_name);
+
+const Scenario TIMEOUT_OPTION[] = {
     {.name = "a timeout that is not a number of seconds from 1 to 3600: usage error",
      .roles = {answering("custom", ANSWER)},
      .args = {"-s", "${custom}", "-p", "${port}", "--timeout", "0", "x"},
@@ -247,7 +273,7 @@ const Scenario DEADLINES[] = {
             "Usage: regscope [OPTIONS] DOMAIN\n\nFor more information, try '--help'.\n",
      .status = 2},
 };
-INSTANTIATE_TEST_SUITE_P(Deadlines, QueryRun, ::testing::ValuesIn(DEADLINES), scenario_name);
+INSTANTIATE_TEST_SUITE_P(Deadlines, QueryRun, ::testing::ValuesIn(TIMEOUT_OPTION), scenario_name);
 
 const Scenario NEGOTIATION[] = {
     {.name = "standard server answers the probe like a query",
@@ -258,15 +284,6 @@ const Scenario NEGOTIATION[] = {
             "Server capabilities: ServerCapabilities { supports_color: false, color_schemes: [], "
             "protocol_version: \"none\", supports_markdown: false, supports_images: false, "
             "image_formats: [] }\n"
-            "Final server used: ${custom}\n"
-            "Server coloring not available, using client-side coloring\n" +
-            OUT},
-    {.name = "silent on the probe: plain query after two seconds",
-     .roles = {silent_on_probe("custom", ANSWER)},
-     .args = {"-v", "-s", "${custom}", "-p", "${port}", "x"},
-     .wire = {{"custom", {PROBE, "x\r\n"}}},
-     .out = "Query: x\nProbing color capabilities for: ${custom}:${port}\n"
-            "No capability response, assuming standard WHOIS\n"
             "Final server used: ${custom}\n"
             "Server coloring not available, using client-side coloring\n" +
             OUT},
@@ -316,6 +333,20 @@ const Scenario NEGOTIATION[] = {
      .out = OUT},
 };
 INSTANTIATE_TEST_SUITE_P(Negotiation, QueryRun, ::testing::ValuesIn(NEGOTIATION), scenario_name);
+
+const Scenario SILENT_PROBES[] = {
+    {.name = "silent on the probe: plain query after two seconds",
+     .roles = {silent_on_probe("custom", ANSWER)},
+     .args = {"-v", "-s", "${custom}", "-p", "${port}", "x"},
+     .wire = {{"custom", {PROBE, "x\r\n"}}},
+     .out = "Query: x\nProbing color capabilities for: ${custom}:${port}\n"
+            "No capability response, assuming standard WHOIS\n"
+            "Final server used: ${custom}\n"
+            "Server coloring not available, using client-side coloring\n" +
+            OUT},
+};
+INSTANTIATE_TEST_SUITE_P(Negotiation, QueryRunOnTheClock, ::testing::ValuesIn(SILENT_PROBES),
+                         scenario_name);
 
 const Scenario FALLBACK[] = {
     {.name = "no data: RADB asked by the same exchange",

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
+#include "fixture/run_in_process.hpp"
 #include "support/case_name.hpp"
+#include "support/fake_whois_network.hpp"
 
 namespace regscope::test_support {
 namespace {
@@ -54,6 +57,74 @@ std::vector<std::string> asking(const FixtureServer& server, std::vector<std::st
   return args;
 }
 
+namespace {
+
+// Where the roles of a run listen, and the texts that name them.
+struct Stage {
+  std::map<std::string, std::string> addresses;  // every role's, listening or not
+  std::map<std::string, uint16_t> ports;         // where each listening role listens
+  uint16_t port = 0;                             // the port the roles share
+  std::map<std::string, std::string> placeholders;
+};
+
+Stage stage(const Scenario& scenario, std::map<std::string, std::string> addresses,
+            std::map<std::string, uint16_t> ports, uint16_t port) {
+  Stage staged{std::move(addresses), std::move(ports), port, {}};
+  staged.placeholders = staged.addresses;
+  staged.placeholders["port"] = std::to_string(port);
+  for (const auto& role : scenario.roles) {
+    if (role.script && role.own_port) {
+      staged.placeholders[role.name + "_port"] = std::to_string(staged.ports[role.name]);
+    }
+  }
+  return staged;
+}
+
+// The run's environment: the scenario's, and each built-in role's host.
+std::map<std::string, std::string> environment(const Scenario& scenario, const Stage& staged) {
+  std::map<std::string, std::string> env;
+  for (const auto& [name, value] : scenario.env)
+    env[name] = test_support::expand(value, staged.placeholders);
+  for (const auto& [role, address] : staged.addresses) {
+    if (auto variable = BUILTIN_ROLE_VARIABLES.find(role);
+        variable != BUILTIN_ROLE_VARIABLES.end()) {
+      const auto listening = staged.ports.find(role);
+      env[variable->second] =
+          address + ":" +
+          std::to_string(listening == staged.ports.end() ? staged.port : listening->second);
+    }
+  }
+  return env;
+}
+
+std::vector<std::string> arguments(const Scenario& scenario, const Stage& staged) {
+  std::vector<std::string> args;
+  for (const auto& arg : scenario.args)
+    args.push_back(test_support::expand(arg, staged.placeholders));
+  return args;
+}
+
+// Every expectation of the scenario: the output, the status, and what
+// each listening role received (`requests` of the role).
+void check(const Scenario& scenario, const Stage& staged, const ProgramRun& run,
+           const std::function<std::vector<std::string>(const std::string&)>& requests) {
+  EXPECT_EQ(run.out, test_support::expand(scenario.out, staged.placeholders));
+  EXPECT_EQ(run.err, test_support::expand(scenario.err, staged.placeholders));
+  EXPECT_EQ(run.status, scenario.status);
+  for (const auto& role : scenario.roles) {
+    if (!role.script) continue;
+    std::vector<std::string> expected;
+    if (auto wire = scenario.wire.find(role.name); wire != scenario.wire.end()) {
+      for (const auto& request : wire->second) {
+        expected.push_back(test_support::expand(request, staged.placeholders));
+      }
+    }
+    EXPECT_EQ(requests(role.name), expected) << "requests received by " << role.name;
+  }
+}
+
+}  // namespace
+
 void run_scenario(const Scenario& scenario) {
   SCOPED_TRACE(scenario.name);
   // The roles of a run share one port, unless they have their own: a
@@ -61,58 +132,58 @@ void run_scenario(const Scenario& scenario) {
   uint16_t port = 0;
   std::map<std::string, std::unique_ptr<FixtureServer>> servers;
   std::map<std::string, std::string> addresses;
+  std::map<std::string, uint16_t> ports;
   for (const auto& role : scenario.roles) {
     if (!role.script) continue;
     auto server = std::make_unique<FixtureServer>(FixtureScript{}, role.own_port ? 0 : port);
     ASSERT_TRUE(server->listening());
     if (!role.own_port) port = server->port();
     addresses[role.name] = server->address();
+    ports[role.name] = server->port();
     servers[role.name] = std::move(server);
   }
   if (port == 0) port = free_port();
   for (const auto& role : scenario.roles) {
     if (!role.script) addresses[role.name] = refusing_address(port);
   }
-  std::map<std::string, std::string> placeholders = addresses;
-  placeholders["port"] = std::to_string(port);
-  std::map<std::string, uint16_t> ports;  // where each listening role listens
-  for (const auto& role : scenario.roles) {
-    if (!role.script) continue;
-    ports[role.name] = servers[role.name]->port();
-    if (role.own_port) placeholders[role.name + "_port"] = std::to_string(ports[role.name]);
-  }
+  const Stage staged = stage(scenario, std::move(addresses), std::move(ports), port);
   // Scripts may name any role, so they are set once every address is known.
   for (const auto& role : scenario.roles) {
-    if (role.script) servers[role.name]->set_script(expand(*role.script, placeholders));
+    if (role.script) servers[role.name]->set_script(expand(*role.script, staged.placeholders));
   }
+  const ProgramRun run = run_binary(arguments(scenario, staged), environment(scenario, staged));
+  check(scenario, staged, run,
+        [&](const std::string& role) { return servers.at(role)->requests(); });
+}
 
-  std::map<std::string, std::string> env;
-  for (const auto& [name, value] : scenario.env) env[name] = expand(value, placeholders);
-  for (const auto& [role, address] : addresses) {
-    if (auto variable = BUILTIN_ROLE_VARIABLES.find(role);
-        variable != BUILTIN_ROLE_VARIABLES.end()) {
-      const auto listening = ports.find(role);
-      env[variable->second] =
-          address + ":" + std::to_string(listening == ports.end() ? port : listening->second);
-    }
+void run_scenario_on_the_clock(const Scenario& scenario) {
+  SCOPED_TRACE(scenario.name);
+  FrozenClock clock;
+  FakeWhoisNetwork network(clock);
+  // Addresses of the run's own, none of them reached: nothing leaves the
+  // process. The roles share one port, as on loopback.
+  constexpr uint16_t SHARED_PORT = 4343;
+  std::map<std::string, std::string> addresses;
+  std::map<std::string, uint16_t> ports;
+  uint16_t own_port = SHARED_PORT;
+  for (size_t i = 0; i < scenario.roles.size(); ++i) {
+    const Role& role = scenario.roles[i];
+    addresses[role.name] = "127.77.0." + std::to_string(i + 1);
+    if (role.script) ports[role.name] = role.own_port ? ++own_port : SHARED_PORT;
   }
-  std::vector<std::string> args;
-  for (const auto& arg : scenario.args) args.push_back(expand(arg, placeholders));
-
-  const ProgramRun run = run_binary(args, env);
-
-  EXPECT_EQ(run.out, expand(scenario.out, placeholders));
-  EXPECT_EQ(run.err, expand(scenario.err, placeholders));
-  EXPECT_EQ(run.status, scenario.status);
-  for (const auto& [role, server] : servers) {
-    std::vector<std::string> expected;
-    if (auto wire = scenario.wire.find(role); wire != scenario.wire.end()) {
-      for (const auto& request : wire->second) {
-        expected.push_back(expand(request, placeholders));
-      }
-    }
-    EXPECT_EQ(server->requests(), expected) << "requests received by " << role;
+  const Stage staged = stage(scenario, std::move(addresses), std::move(ports), SHARED_PORT);
+  for (const auto& role : scenario.roles) {
+    if (!role.script) continue;
+    network.serve(staged.addresses.at(role.name), staged.ports.at(role.name),
+                  expand(*role.script, staged.placeholders));
   }
+  RefusingHttpClient http;
+  const ProgramRun run =
+      run_in_process(arguments(scenario, staged), environment(scenario, staged),
+                     SessionServices{.clock = &clock, .whois_transport = &network, .http = &http});
+  check(scenario, staged, run, [&](const std::string& role) {
+    return network.requests(staged.addresses.at(role), staged.ports.at(role));
+  });
 }
 
 }  // namespace regscope::test_support

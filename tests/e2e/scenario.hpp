@@ -61,6 +61,12 @@ std::string scenario_name(const ::testing::TestParamInfo<Scenario>& info);
 // Starts the roles' servers, runs the binary and checks every expectation.
 void run_scenario(const Scenario& scenario);
 
+// The same run in process, its servers played on a FakeWhoisNetwork and
+// its time on a FrozenClock: the same bytes out and on the wire, without
+// the real seconds that its time-outs would wait. The roles' addresses are
+// the run's own, and no HTTP request leaves the process (each is refused).
+void run_scenario_on_the_clock(const Scenario& scenario);
+
 // `args` followed by the options that send the query to `server`, wherever
 // it listens.
 std::vector<std::string> asking(const FixtureServer& server, std::vector<std::string> args);

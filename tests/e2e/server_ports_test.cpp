@@ -18,8 +18,9 @@ TEST(ReferralPort, TheReferredRegistryInheritsTheIanaPort) {
   FixtureServer iana(standard_server("refer: whois.registry.test\n"));
   ASSERT_TRUE(iana.listening());
   const WhoisServer iana_entry{iana.address(), "IANA", iana.port(), ServerRole::Iana};
-  auto referred = follow_iana_referral(iana_entry, "x", "ripe.test", std::nullopt, VerboseLog(),
-                                       LookupDeadline::after(std::chrono::seconds(60)));
+  auto referred =
+      follow_iana_referral(direct_transport(), iana_entry, "x", "ripe.test", std::nullopt,
+                           VerboseLog(), LookupDeadline::after(std::chrono::seconds(60)));
   ASSERT_TRUE(referred.ok()) << referred.error().message;
   EXPECT_EQ(referred.value().server, WhoisServer::custom("whois.registry.test", iana.port()));
 }
@@ -34,8 +35,8 @@ TEST(ReferralPort, TheDefaultReferralKeepsItsOwnPortElseTakesTheIanaPort) {
   } cases[] = {{std::nullopt, iana.port()}, {4302, 4302}, {43, 43}};
   for (const auto& c : cases) {
     std::ostringstream log_text;
-    auto referred = follow_iana_referral(iana_entry, "x", "ripe.test", c.default_referral_port,
-                                         VerboseLog(true, log_text),
+    auto referred = follow_iana_referral(direct_transport(), iana_entry, "x", "ripe.test",
+                                         c.default_referral_port, VerboseLog(true, log_text),
                                          LookupDeadline::after(std::chrono::seconds(60)));
     ASSERT_TRUE(referred.ok()) << referred.error().message;
     EXPECT_EQ(referred.value().server, WhoisServer::custom("ripe.test", c.expected));

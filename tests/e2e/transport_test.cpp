@@ -11,12 +11,15 @@
 
 #include "fixture/black_hole.hpp"
 #include "fixture/fixture_server.hpp"
+#include "fixture/run_in_process.hpp"
 #include "fixture/run_program.hpp"
 #include "fixture/shared_fixtures.hpp"
 #include "protocol/capabilities.hpp"
 #include "protocol/negotiated_query.hpp"
 #include "protocol/tcp_stream.hpp"
 #include "protocol/whois_query.hpp"
+#include "support/fake_whois_network.hpp"
+#include "support/test_clock.hpp"
 
 namespace regscope::test_support {
 namespace {
@@ -100,22 +103,27 @@ TEST(ConnectAddresses, AnEarlierAttemptKeepsRunning) {
 }
 
 TEST(ConnectAddresses, OnlyBlackHolesTimeOutAfterTenSeconds) {
+  // Real sockets that never connect, on a clock that moves when they are
+  // waited for: the second attempt starts after its delay, and both are
+  // given up at the host's ten seconds, not before.
+  FrozenClock clock;
   BlackHole first;
   BlackHole second;
-  const auto started = std::chrono::steady_clock::now();
+  const SteadyTime started = clock.now();
   auto stream = connect_addresses({socket_address(first.address(), first.port()),
-                                   socket_address(second.address(), second.port())});
-  const auto waited = std::chrono::steady_clock::now() - started;
+                                   socket_address(second.address(), second.port())},
+                                  LookupDeadline::after(HOST_CONNECT_BUDGET, clock));
   ASSERT_FALSE(stream.ok());
-  EXPECT_EQ(stream.error().message, "Connection timed out");
-  // Not a measure of speed: giving up earlier would be wrong.
-  EXPECT_GE(waited, std::chrono::seconds(10));
+  EXPECT_EQ(stream.error(),
+            (Error{"Connection timed out", "no answer within 10 s", ErrorKind::TimedOut}));
+  EXPECT_EQ(clock.now() - started, HOST_CONNECT_BUDGET);
 }
 
 TEST(QueryWhois, ReturnsTheAnswerByteForByte) {
   FixtureServer server(standard_server("a: b\r\nlast line without end"));
   std::ostringstream log_text;
-  auto answer = query_whois(whois_server(server), "Q", VerboseLog(true, log_text), ample());
+  auto answer = query_whois(direct_transport(), whois_server(server), "Q",
+                            VerboseLog(true, log_text), ample());
   ASSERT_TRUE(answer.ok());
   EXPECT_EQ(answer.value().response, "a: b\r\nlast line without end");
   EXPECT_EQ(server.requests(), std::vector<std::string>{"Q\r\n"});
@@ -126,15 +134,15 @@ TEST(QueryWhois, ReturnsTheAnswerByteForByte) {
 // as the system reports it.
 TEST(QueryWhois, TheReplyNamesTheAddressItCameFrom) {
   FixtureServer server(standard_server("a: b\n"));
-  auto answer = query_whois(whois_server(server), "Q", VerboseLog(), ample());
+  auto answer = query_whois(direct_transport(), whois_server(server), "Q", VerboseLog(), ample());
   ASSERT_TRUE(answer.ok());
   ASSERT_EQ(answer.value().asked.size(), 1u);
-  EXPECT_TRUE(
-      same_endpoint(answer.value().asked.front().address,
-                    socket_address(server.address(), server.port())));
+  EXPECT_TRUE(same_endpoint(answer.value().asked.front().address,
+                            socket_address(server.address(), server.port())));
   EXPECT_EQ(answer.value().server, whois_server(server));
 
-  auto stream = connect_to("::ffff:" + server.address(), server.port());
+  auto stream = direct_transport().connect("::ffff:" + server.address(), server.port(), ample(),
+                                           VerboseLog());
   if (!stream.ok()) GTEST_SKIP() << "no IPv6 here: " << stream.error().message;
   EXPECT_TRUE(
       same_endpoint(stream.value().peer(), socket_address(server.address(), server.port())));
@@ -143,8 +151,8 @@ TEST(QueryWhois, TheReplyNamesTheAddressItCameFrom) {
 TEST(QueryWhois, RefusedSaysByWhichAddress) {
   const std::string address = refusing_address();
   std::ostringstream log_text;
-  auto answer =
-      query_whois(WhoisServer::custom(address, 43), "Q", VerboseLog(true, log_text), ample());
+  auto answer = query_whois(direct_transport(), WhoisServer::custom(address, 43), "Q",
+                            VerboseLog(true, log_text), ample());
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error().message, "Cannot connect to WHOIS server: " + address + ":43");
   EXPECT_EQ(answer.error().cause, "connection refused by " + address + ":43");
@@ -155,7 +163,8 @@ TEST(QueryWhois, RefusedSaysByWhichAddress) {
 TEST(QueryWhois, LinesThatAreNotUtf8AreDecodedAndLogged) {
   FixtureServer server(standard_server("name: Jos\xe9\r\nnote: caf\xc3\xa9 \xe2\x82\xac\n"));
   std::ostringstream log_text;
-  auto answer = query_whois(whois_server(server), "Q", VerboseLog(true, log_text), ample());
+  auto answer = query_whois(direct_transport(), whois_server(server), "Q",
+                            VerboseLog(true, log_text), ample());
   ASSERT_TRUE(answer.ok());
   EXPECT_EQ(answer.value().response, "name: Jos\xc3\xa9\r\nnote: caf\xc3\xa9 \xe2\x82\xac\n");
   EXPECT_EQ(log_text.str(), "Connecting to: " + server.endpoint() +
@@ -178,7 +187,7 @@ TEST(QueryWhois, RealSingleByteAnswersKeepTheirLetters) {
     const auto bytes = read_shared_fixture(std::string("whois/") + c.file);
     ASSERT_TRUE(bytes);
     FixtureServer server(standard_server(*bytes));
-    auto answer = query_whois(whois_server(server), "Q", VerboseLog(), ample());
+    auto answer = query_whois(direct_transport(), whois_server(server), "Q", VerboseLog(), ample());
     ASSERT_TRUE(answer.ok()) << c.file;
     EXPECT_NE(answer.value().response.find(c.words), std::string::npos) << c.file;
   }
@@ -211,7 +220,8 @@ TEST(QueryWhois, LargeRealAnswerArrivesWhole) {
   const auto bytes = read_shared_fixture("whois/radb-routes-multisource.txt");
   ASSERT_TRUE(bytes);
   FixtureServer server(standard_server(*bytes));
-  auto answer = query_whois(whois_server(server), "AS32934", VerboseLog(), ample());
+  auto answer =
+      query_whois(direct_transport(), whois_server(server), "AS32934", VerboseLog(), ample());
   ASSERT_TRUE(answer.ok());
   EXPECT_EQ(answer.value().response, *bytes);
 }
@@ -219,7 +229,7 @@ TEST(QueryWhois, LargeRealAnswerArrivesWhole) {
 TEST(Exchange, AnswersOverTheLimitAreRefused) {
   // The limit is a gibibyte; the same code with a smaller one is cheaper to run.
   FixtureServer server(standard_server(std::string(1001, 'x')));
-  auto stream = connect_to(server.address(), server.port());
+  auto stream = direct_transport().connect(server.address(), server.port(), ample(), VerboseLog());
   ASSERT_TRUE(stream.ok());
   auto answer = exchange(std::move(stream).value(), "q\r\n", WhoisServer::custom("flood.test", 43),
                          VerboseLog(), ample(), 1000);
@@ -231,15 +241,16 @@ TEST(Exchange, AnswersOverTheLimitAreRefused) {
 
 TEST(ProbeCapabilities, UnreachableServerGivesDefaultsSilently) {
   std::ostringstream log_text;
-  EXPECT_EQ(
-      probe_capabilities(WhoisServer::custom(refusing_address(), 43), VerboseLog(true, log_text)),
-      ServerCapabilities{});
+  EXPECT_EQ(probe_capabilities(direct_transport(), WhoisServer::custom(refusing_address(), 43),
+                               VerboseLog(true, log_text)),
+            ServerCapabilities{});
   EXPECT_EQ(log_text.str(), "");
 }
 
 TEST(ProbeCapabilities, SendsTheTwentyNineByteProbe) {
   FixtureServer server(rendering_server("X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true\n", ""));
-  const ServerCapabilities capabilities = probe_capabilities(whois_server(server), VerboseLog());
+  const ServerCapabilities capabilities =
+      probe_capabilities(direct_transport(), whois_server(server), VerboseLog());
   EXPECT_TRUE(capabilities.supports_markdown);
   ASSERT_EQ(server.requests().size(), 1u);
   EXPECT_EQ(server.requests()[0], "X-WHOIS-COLOR-PROBE: v1.1\r\n\r\n");
@@ -266,7 +277,7 @@ TEST(ProbeCapabilities, AnswersUpToSixtyFourKibibytes) {
     FixtureServer server(rendering_server(answer, ""));
     std::ostringstream log_text;
     const ServerCapabilities capabilities =
-        probe_capabilities(whois_server(server), VerboseLog(true, log_text));
+        probe_capabilities(direct_transport(), whois_server(server), VerboseLog(true, log_text));
     EXPECT_EQ(capabilities.supports_markdown, c.markdown) << c.size;
     EXPECT_EQ(log_text.str(), c.log) << c.size;
   }
@@ -275,33 +286,43 @@ TEST(ProbeCapabilities, AnswersUpToSixtyFourKibibytes) {
 TEST(ProbeCapabilities, ATrickleIsCutOffAfterTwoSeconds) {
   // Forty bytes at ten a second would take four seconds; every receive
   // comes well within the per-receive time-out.
+  FrozenClock clock;
+  FakeWhoisNetwork network(clock);
   FixtureScript script;
   script.probe = FixtureReply{"X-WHOIS-COLOR-SUPPORT: v1.1 markdown=1\n", ReplyMode::Trickle};
-  FixtureServer server(script);
+  network.serve("192.0.2.7", 43, script);
   std::ostringstream log_text;
-  EXPECT_EQ(probe_capabilities(whois_server(server), VerboseLog(true, log_text)),
+  const SteadyTime started = clock.now();
+  EXPECT_EQ(probe_capabilities(network, WhoisServer::custom("192.0.2.7", 43),
+                               VerboseLog(true, log_text), clock),
             ServerCapabilities{});
   EXPECT_EQ(log_text.str(), "No capability response, assuming standard WHOIS\n");
+  EXPECT_EQ(clock.now() - started, PROBE_EXCHANGE_LIMIT);
 }
 
 TEST(ProbeCapabilities, ABlackHoledServerCountsAsStandard) {
+  FrozenClock clock;
   BlackHole black_hole;
   std::ostringstream log_text;
-  EXPECT_EQ(probe_capabilities(whois_server(black_hole), VerboseLog(true, log_text)),
+  EXPECT_EQ(probe_capabilities(direct_transport(), whois_server(black_hole),
+                               VerboseLog(true, log_text), clock),
             ServerCapabilities{});
   EXPECT_EQ(log_text.str(), "");
 }
 
 TEST(ConnectBudget, TheProbeAndTheQueryShareOneBudgetPerHost) {
-  // A budget of 2.5 s instead of 10 keeps the test short; the probe gives
-  // up on its own after 2 s, so the query's connection has what is left.
+  // The probe gives up on its own after 2 s of the host's 2.5, so the
+  // query's connection has what is left.
+  FrozenClock clock;
   BlackHole black_hole;
-  ConnectBudget budget(std::chrono::milliseconds(2500));
-  EXPECT_EQ(probe_capabilities(whois_server(black_hole), VerboseLog(), budget, ample()),
+  const LookupDeadline lookup = LookupDeadline::after(std::chrono::seconds(60), clock);
+  ConnectBudget budget(direct_transport(), std::chrono::milliseconds(2500));
+  EXPECT_EQ(probe_capabilities(whois_server(black_hole), VerboseLog(), budget, lookup),
             ServerCapabilities{});
-  EXPECT_LE(budget.left(), std::chrono::milliseconds(500));
+  EXPECT_EQ(budget.left(), std::chrono::milliseconds(500));
 
-  auto stream = open_query_connection(whois_server(black_hole), QUERY_TIMEOUT, budget, ample());
+  auto stream =
+      open_query_connection(whois_server(black_hole), QUERY_TIMEOUT, budget, lookup, VerboseLog());
   ASSERT_FALSE(stream.ok());
   // The host had all of its time: it cannot be reached, which the whole
   // budget says.
@@ -313,8 +334,8 @@ TEST(ConnectBudget, TheProbeAndTheQueryShareOneBudgetPerHost) {
 TEST(ConnectBudget, ALiveHostIsConnectedWithinIt) {
   FixtureServer server(standard_server("live\n"));
   ASSERT_TRUE(server.listening());
-  ConnectBudget budget;
-  auto stream = budget.connect(server.address(), server.port(), ample());
+  ConnectBudget budget(direct_transport());
+  auto stream = budget.connect(server.address(), server.port(), ample(), VerboseLog());
   ASSERT_TRUE(stream.ok()) << stream.error().message;
   EXPECT_EQ(read_answer(stream.value()), "live\n");
   // What is left is for the host's next connection.
@@ -324,7 +345,7 @@ TEST(ConnectBudget, ALiveHostIsConnectedWithinIt) {
 TEST(QueryWhois, ADeadlineThatHasPassedAsksNothing) {
   FixtureServer server(standard_server("late\n"));
   const LookupDeadline passed{std::chrono::steady_clock::now(), std::chrono::seconds(7)};
-  auto answer = query_whois(whois_server(server), "Q", VerboseLog(), passed);
+  auto answer = query_whois(direct_transport(), whois_server(server), "Q", VerboseLog(), passed);
   ASSERT_FALSE(answer.ok());
   EXPECT_EQ(answer.error().message, "Failed to read response from WHOIS server: " +
                                         server.endpoint() + " gave no complete answer within 7 s");
@@ -334,41 +355,49 @@ TEST(QueryWhois, ADeadlineThatHasPassedAsksNothing) {
 TEST(BlackHoledHost, TheDefaultRoadFailsWithinTheBound) {
   // The probe and the query both wait for the host that drops every
   // connection attempt; the run ends at its bound with the connect failure.
-  BlackHole black_hole;
-  const ProgramRun run = run_binary(
-      {"-s", black_hole.address(), "-p", std::to_string(black_hole.port()), "--timeout", "3", "x"});
+  FrozenClock clock;
+  FakeWhoisNetwork network(clock);
+  network.black_hole("192.0.2.7", 4343);
+  const SteadyTime started = clock.now();
+  const ProgramRun run = run_in_process({"-s", "192.0.2.7", "-p", "4343", "--timeout", "3", "x"},
+                                        {}, {.clock = &clock, .whois_transport = &network});
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err,
-            "Query failed: Cannot connect to WHOIS server: " + black_hole.endpoint() + "\n");
+  EXPECT_EQ(run.err, "Query failed: Cannot connect to WHOIS server: 192.0.2.7:4343\n");
   EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(clock.now() - started, std::chrono::seconds(3));
 }
 
 // Only a whole answer tells what a server offers; a failed probe tells
 // nothing, so nothing of it may be remembered.
 TEST(ProbeServer, SaysWhetherTheServerAnsweredAndWithWhichLine) {
-  const auto probe = [](const WhoisServer& server) {
-    ConnectBudget budget;
-    return probe_server(server, VerboseLog(), budget, ample());
+  FrozenClock clock;
+  FakeWhoisNetwork network(clock);
+  const auto probe = [&](const WhoisServer& server) {
+    ConnectBudget budget(network);
+    return probe_server(server, VerboseLog(), budget,
+                        LookupDeadline::after(std::chrono::seconds(60), clock));
   };
-  FixtureServer rendering(
+  network.serve(
+      "192.0.2.1", 43,
       rendering_server("% banner\r\n  X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true  \r\n", ""));
-  const ProbeResult offered = probe(whois_server(rendering));
+  const ProbeResult offered = probe(WhoisServer::custom("192.0.2.1", 43));
   EXPECT_TRUE(offered.answered);
   EXPECT_EQ(offered.capability_line, "X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true");
   EXPECT_TRUE(offered.capabilities.supports_markdown);
 
   for (const std::string answer : {"% no such object\n", "X-WHOIS-COLOR-SUPPORT:   \n"}) {
-    FixtureServer standard(standard_server(answer));
-    const ProbeResult plain = probe(whois_server(standard));
+    network.serve("192.0.2.2", 43, standard_server(answer));
+    const ProbeResult plain = probe(WhoisServer::custom("192.0.2.2", 43));
     EXPECT_TRUE(plain.answered) << answer;
     EXPECT_EQ(plain.capability_line, std::nullopt) << answer;
   }
 
   FixtureScript silent;
   silent.probe = FixtureReply{"", ReplyMode::Silent};
-  FixtureServer silent_server(silent);
+  network.serve("192.0.2.3", 43, silent);
+  // Nothing serves 192.0.2.4: it refuses.
   for (const WhoisServer& server :
-       {WhoisServer::custom(refusing_address(), 43), whois_server(silent_server)}) {
+       {WhoisServer::custom("192.0.2.4", 43), WhoisServer::custom("192.0.2.3", 43)}) {
     const ProbeResult failed = probe(server);
     EXPECT_FALSE(failed.answered) << server.endpoint();
     EXPECT_EQ(failed.capabilities, ServerCapabilities{}) << server.endpoint();

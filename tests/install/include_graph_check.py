@@ -18,7 +18,9 @@ import os
 import re
 import sys
 
-# Top to bottom. The entry decides the road; the two lookups fetch answers;
+# Top to bottom. The entry decides the road; the session holds what every
+# lookup of a run shares (the cache, the memory of servers, the HTTP client,
+# the WHOIS transport, the clocks); the two lookups fetch answers;
 # protocol carries WHOIS queries; batch paces many lookups across servers
 # (lists, politeness, turns at each server, output in order), below every
 # road that asks a server for its turn; the stages turn an answer into output
@@ -30,6 +32,7 @@ import sys
 # fields and RDAP alike; text is the floor.
 LEVELS = [
     ["main"],
+    ["session"],
     ["whois", "rdap"],
     ["protocol"],
     ["batch"],

@@ -8,7 +8,11 @@
 // readings, never as the time skipped alone (each skip reaches its target
 // on the clock less whatever real time already passed). FrozenClock moves
 // only when skipped, to the tick: for exact arithmetic on time, with
-// nothing that waits on another thread.
+// nothing that waits on another thread; peers on sockets of its own
+// (socketpairs) act when a wait on it reaches the time of their events,
+// so that a silent server costs no real time at all.
+
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -96,6 +100,37 @@ class FrozenClock : public MonotonicClock {
     skipped_ += std::max(duration, SteadyTime::duration::zero());
   }
 
+  // Runs `event` when a wait for sockets on this clock reaches `after`
+  // from now, and none of its sockets is ready before: what a peer on the
+  // other end does then. Events at one time run in the order scheduled.
+  void schedule(SteadyTime::duration after, std::function<void()> event) {
+    const std::lock_guard lock(mutex_);
+    events_.emplace(SteadyTime{} + skipped_ + std::max(after, SteadyTime::duration::zero()),
+                    std::move(event));
+  }
+
+  // Ready sockets end the wait at once; else the clock moves to the next
+  // event due by `until` and runs it, or, with none due, to `until`.
+  int wait_for_sockets(pollfd* sockets, size_t count, SteadyTime until) const override {
+    for (;;) {
+      const int ready = ::poll(sockets, static_cast<nfds_t>(count), 0);
+      if (ready != 0) return ready;
+      std::function<void()> event;
+      {
+        const std::lock_guard lock(mutex_);
+        const auto first = events_.begin();
+        if (first == events_.end() || first->first > until) {
+          skipped_ = std::max(skipped_, until - SteadyTime{});
+          return 0;
+        }
+        skipped_ = std::max(skipped_, first->first - SteadyTime{});
+        event = std::move(first->second);
+        events_.erase(first);
+      }
+      event();
+    }
+  }
+
   // Nothing else moves this clock: a wait that is not already done skips
   // to its end.
   bool wait_until(std::unique_lock<std::mutex>&, std::condition_variable&, SteadyTime until,
@@ -111,6 +146,7 @@ class FrozenClock : public MonotonicClock {
  private:
   mutable std::mutex mutex_;
   mutable SteadyTime::duration skipped_{0};
+  mutable std::multimap<SteadyTime, std::function<void()>> events_;
 };
 
 }  // namespace regscope::test_support

@@ -30,35 +30,52 @@ void FieldLineColorizer::learn(KeyFacts& facts, std::string_view key) const {
     }
   }
   facts.value_opening.reset();
-  facts.between.clear();
+  facts.line_start.clear();
   facts.after_value = {};
   if (const auto* style = std::get_if<TextStyle>(&VALUE_RULES[rule].rendering)) {
     facts.value_opening = opening(*style);
-    if (!facts.key_opening.empty()) facts.between = SGR_RESET;
-    facts.between += ": ";
-    facts.between += *facts.value_opening;
+    facts.line_start = facts.key_opening;
+    facts.line_start += key;
+    if (!facts.key_opening.empty()) facts.line_start += SGR_RESET;
+    facts.line_start += ": ";
+    facts.line_start += *facts.value_opening;
     if (!facts.value_opening->empty()) facts.after_value = SGR_RESET;
   }
 }
 
 const FieldLineColorizer::KeyFacts& FieldLineColorizer::facts(std::string_view key) {
+  // The keys of an object come in the order of the one before.
+  if (previous_ != 0) {
+    const uint16_t next = kept_[previous_ - 1].next;
+    if (next != 0 && kept_[next - 1].key == key) {
+      previous_ = next;
+      return kept_[next - 1];
+    }
+  }
   if (key.size() > LONGEST_KEPT_KEY) {
+    previous_ = 0;
     learn(unkept_, key);
     return unkept_;
   }
   if (slots_.empty()) slots_.resize(SLOTS);
   size_t slot = quick_hash(key) & (SLOTS - 1);
   for (; slots_[slot] != 0; slot = (slot + 1) & (SLOTS - 1)) {
-    const KeyFacts& known = kept_[slots_[slot] - 1];
-    if (known.key == key) return known;
+    if (kept_[slots_[slot] - 1].key == key) return followed_by(slots_[slot]);
   }
   if (kept_.size() == MOST_KEPT_KEYS) {
+    previous_ = 0;
     learn(unkept_, key);
     return unkept_;
   }
   learn(kept_.emplace_back(), key);
   slots_[slot] = static_cast<uint16_t>(kept_.size());
-  return kept_.back();
+  return followed_by(slots_[slot]);
+}
+
+const FieldLineColorizer::KeyFacts& FieldLineColorizer::followed_by(uint16_t place) {
+  if (previous_ != 0) kept_[previous_ - 1].next = place;
+  previous_ = place;
+  return kept_[place - 1];
 }
 
 const std::string& FieldLineColorizer::opening_of(const TextStyle& style) {
@@ -86,12 +103,25 @@ void append_styled_without_escapes(std::string& out, std::string_view text,
   out += SGR_RESET;
 }
 
+// The key before `colon`, trimmed. Most keys start the line and meet
+// their colon, and show it by their first and last bytes.
+std::string_view trimmed_key(std::string_view line, size_t colon) {
+  const auto is_plain = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte > ' ' && byte < 0x80;
+  };
+  if (colon > 0 && is_plain(line.front()) && is_plain(line[colon - 1])) {
+    return line.substr(0, colon);
+  }
+  return trim(line.substr(0, colon));
+}
+
 }  // namespace
 
 bool FieldLineColorizer::append(std::string& out, std::string_view line) {
   const KeyColon found = find_key_colon(line);
   if (found.colon == std::string_view::npos) return false;
-  const std::string_view key = trim(line.substr(0, found.colon));
+  const std::string_view key = trimmed_key(line, found.colon);
   const std::string_view value = trim(line.substr(found.colon + 1));
   const KeyFacts& key_facts = facts(key);
   const FieldText field{key, key_facts.lower_key, value};
@@ -102,14 +132,17 @@ bool FieldLineColorizer::append(std::string& out, std::string_view line) {
       break;
     }
   }
-  // Most lines: no escape, and the key's own value style.
-  const bool plain = found.first_escape == std::string_view::npos;
-  if (plain && rule == key_facts.rule && key_facts.value_opening) {
-    out += key_facts.key_opening;
-    out += key;
-    out += key_facts.between;
-    out += value;
-    out += key_facts.after_value;
+  // Most lines: the key's own value style, and no escape, or none before
+  // the value (as in a line the link stage linked).
+  if (rule == key_facts.rule && key_facts.value_opening &&
+      found.first_escape >= static_cast<size_t>(value.data() - line.data())) {
+    out += key_facts.line_start;
+    if (found.first_escape == std::string_view::npos || !csi_possible_) {
+      out += value;
+      out += key_facts.after_value;
+    } else {
+      append_styled_after_opening(out, value, *key_facts.value_opening);
+    }
     return true;
   }
   // Text before the first escape holds no reset after which to open a

@@ -27,6 +27,11 @@ class FieldLineColorizer {
   // colons are a web address's is free text, kept as received.
   bool append(std::string& out, std::string_view line);
 
+  // Whether the lines to come may hold a CSI (as they may unless told
+  // otherwise): without one, their values hold no reset after which to
+  // open a style again.
+  void expect_csi(bool may_hold) { csi_possible_ = may_hold; }
+
   // The opening sequence of a style ("" with colour off); the few styles
   // of an answer's lines are each made once.
   const std::string& opening_of(const TextStyle& style);
@@ -44,13 +49,18 @@ class FieldLineColorizer {
     // The opening sequence of the key rule's value style, when it is one
     // fixed style.
     std::optional<std::string> value_opening;
-    // With that style, what stands between a key and a value that hold no
-    // escape (the key's reset, ": " and the value's opening), and what
-    // ends the value.
-    std::string between;
+    // With that style, what a line of this key that holds no escape before
+    // its value starts with (the key's opening, the key, its reset, ": "
+    // and the value's opening), and what ends the value.
+    std::string line_start;
     std::string_view after_value;
+    // The place in kept_ plus one of the key that came after it last, or 0.
+    uint16_t next = 0;
   };
   const KeyFacts& facts(std::string_view key);
+  // The kept key at `place` (plus one), remembered as the one after the
+  // key before it.
+  const KeyFacts& followed_by(uint16_t place);
   void learn(KeyFacts& facts, std::string_view key) const;
 
   // Enough for every key of the registries' formats together; a hostile
@@ -64,6 +74,8 @@ class FieldLineColorizer {
   std::vector<KeyFacts> kept_;
   // Open addressing by the key's hash: the place in kept_ plus one, or 0.
   std::vector<uint16_t> slots_;
+  uint16_t previous_ = 0;  // the place plus one of the last kept key found, or 0
+  bool csi_possible_ = true;
   std::vector<std::pair<TextStyle, std::string>> openings_;
   KeyFacts unkept_;
 };

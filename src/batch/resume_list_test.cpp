@@ -84,8 +84,8 @@ TEST(ResumeList, ReadsTheDocumentsOfARun) {
       "b\xC3\xBC"
       "cher.example",
       "xn--bcher-kva.example", "rdap", ObjectKind::Domain);
-  ASSERT_TRUE(idn.add_rdap_answer("https://rdap.example/domain/xn--bcher-kva.example", "registry",
-                                  "{\"objectClassName\":\"domain\",\"ldhName\":\"x\"}"));
+  ASSERT_TRUE(idn.add_rdap_body("https://rdap.example/domain/xn--bcher-kva.example", "registry",
+                                "{\"objectClassName\":\"domain\",\"ldhName\":\"x\"}"));
   // One document a line, as a batch run writes them.
   const std::string lines = nlohmann::json::parse(whois.text()).dump() + "\n" +
                             nlohmann::json::parse(idn.text()).dump() + "\n";

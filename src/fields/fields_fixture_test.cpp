@@ -39,8 +39,8 @@ JsonDocument whois_document(const std::string& file, ObjectKind kind,
 
 JsonDocument rdap_document(const std::string& file) {
   JsonDocument document("query", std::nullopt, "rdap", ObjectKind::Domain);
-  EXPECT_TRUE(document.add_rdap_answer("https://rdap.example/x", "registry",
-                                       read_shared_fixture("rdap/" + file).value_or("")))
+  EXPECT_TRUE(document.add_rdap_body("https://rdap.example/x", "registry",
+                                     read_shared_fixture("rdap/" + file).value_or("")))
       << file;
   return document;
 }

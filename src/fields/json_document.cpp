@@ -50,18 +50,28 @@ void JsonDocument::add_whois_answer(std::string server, std::string_view role, s
   answers_.push_back({std::move(server), std::string(role), std::move(text), std::nullopt});
 }
 
-bool JsonDocument::add_rdap_answer(std::string url, std::string_view role, std::string_view body,
+void JsonDocument::add_rdap_answer(std::string url, std::string_view role, nlohmann::json answer,
                                    std::string_view asked_class) {
-  // Within the bounds the lookup parsed it in, should a body ever come
-  // here that it did not parse.
-  auto parsed = parse_bounded_json(body);
-  if (!parsed) return false;
   const size_t index = answers_.size();
   // A record is the object's: a server that holds none answers 404.
   holds_object_ = true;
-  merge_fields(found_, rdap_fields(parsed.value(), index, asked_class));
-  answers_.push_back({std::move(url), std::string(role), {}, std::move(parsed).value()});
+  merge_fields(found_, rdap_fields(answer, index, asked_class));
+  answers_.push_back({std::move(url), std::string(role), {}, std::move(answer)});
+}
+
+bool JsonDocument::add_rdap_body(std::string url, std::string_view role, std::string_view body,
+                                 std::string_view asked_class) {
+  auto parsed = parse_bounded_json(body);
+  if (!parsed) return false;
+  add_rdap_answer(std::move(url), role, std::move(parsed).value(), asked_class);
   return true;
+}
+
+void JsonDocument::set_error(std::string_view kind, std::string message) {
+  answers_.clear();
+  found_ = {};
+  holds_object_ = false;
+  error_ = ErrorMember{std::string(kind), std::move(message)};
 }
 
 void JsonDocument::write(std::ostream& out) const {
@@ -72,15 +82,24 @@ void JsonDocument::write(std::ostream& out) const {
     json.raw(",\n  \"query_ascii\": ");
     json.string(*query_ascii_);
   }
-  json.raw(",\n  \"protocol\": ");
-  json.string(protocol_);
-  json.raw(holds_object_ ? ",\n  \"found\": true" : ",\n  \"found\": false");
+  if (error_) {
+    json.raw(",\n  \"error\": {\n    \"kind\": ");
+    json.string(error_->kind);
+    json.raw(",\n    \"message\": ");
+    json.string(error_->message);
+    json.raw("\n  }");
+  } else {
+    json.raw(",\n  \"protocol\": ");
+    json.string(protocol_);
+    json.raw(holds_object_ ? ",\n  \"found\": true" : ",\n  \"found\": false");
+  }
   json.raw(",\n  \"answers\": [");
   for (size_t i = 0; i < answers_.size(); ++i) {
     const DocumentAnswer& answer = answers_[i];
     // The members in the order of their names, as before answers were
     // written piece by piece.
     json.raw(i == 0 ? "\n    {\n" : ",\n    {\n");
+    json.raw(answer.rdap ? "      \"protocol\": \"rdap\",\n" : "      \"protocol\": \"whois\",\n");
     if (answer.rdap) {
       json.raw("      \"rdap\": ");
       json.value(*answer.rdap, 6);

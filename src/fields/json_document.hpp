@@ -41,12 +41,22 @@ class JsonDocument {
   // taken from it.
   void add_whois_answer(std::string server, std::string_view role, std::string text);
 
-  // An RDAP answer from `url` in its role ("registry", "registrar"), as
-  // received; an answer that does not name its class is read as
-  // `asked_class` ("domain", "ip network", "autnum", ...). False, and
-  // nothing added, when it is not JSON.
-  bool add_rdap_answer(std::string url, std::string_view role, std::string_view body,
+  // An RDAP answer from `url` in its role ("registry", "registrar"), parsed
+  // (move it in: it is not copied); an answer that does not name its class
+  // is read as `asked_class` ("domain", "ip network", "autnum", ...).
+  void add_rdap_answer(std::string url, std::string_view role, nlohmann::json answer,
                        std::string_view asked_class = {});
+
+  // The same from the answer's body as received, parsed within the bounds
+  // of every server's JSON. False, and nothing added, when it is not JSON.
+  bool add_rdap_body(std::string url, std::string_view role, std::string_view body,
+                     std::string_view asked_class = {});
+
+  // The lookup failed: the document says why, by the error's kind (its
+  // stable name) and message, and holds no answers. It then names no
+  // protocol, which is its first answer's, nor whether the object was
+  // found.
+  void set_error(std::string_view kind, std::string message);
 
   const FoundFields& found() const { return found_; }
   // Whether an answer holds the queried object: false when every answer
@@ -72,6 +82,11 @@ class JsonDocument {
   std::vector<DocumentAnswer> answers_;
   FoundFields found_;
   bool holds_object_ = false;
+  struct ErrorMember {
+    std::string kind;
+    std::string message;
+  };
+  std::optional<ErrorMember> error_;
 };
 
 }  // namespace regscope

@@ -61,7 +61,7 @@ void BM_JsonRdapStatuses(benchmark::State& state) {
   const std::string answer = rdap_statuses(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     JsonDocument document("example.com", std::nullopt, "rdap", ObjectKind::Domain);
-    document.add_rdap_answer("https://rdap.example/domain/example.com", "registry", answer);
+    document.add_rdap_body("https://rdap.example/domain/example.com", "registry", answer);
     benchmark::DoNotOptimize(document.text());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));
@@ -72,7 +72,7 @@ void BM_JsonRdapNameservers(benchmark::State& state) {
   const std::string answer = rdap_nameservers(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     JsonDocument document("example.com", std::nullopt, "rdap", ObjectKind::Domain);
-    document.add_rdap_answer("https://rdap.example/domain/example.com", "registry", answer);
+    document.add_rdap_body("https://rdap.example/domain/example.com", "registry", answer);
     benchmark::DoNotOptimize(document.text());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));

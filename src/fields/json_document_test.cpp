@@ -4,6 +4,7 @@
 
 #include "support/json_schema.hpp"
 #include "text/output_safety.hpp"
+#include "text/result.hpp"
 
 namespace regscope {
 namespace {
@@ -84,12 +85,12 @@ TEST(JsonDocument, RegistryFirstThenWhatOnlyTheRegistrarGives) {
 
 TEST(JsonDocument, RdapAnswerAsReceivedWithPointers) {
   JsonDocument document("example.com", std::nullopt, "rdap", ObjectKind::Domain);
-  ASSERT_TRUE(document.add_rdap_answer("https://rdap.example/domain/example.com", "registry",
-                                       R"({"objectClassName": "domain", "ldhName": "EXAMPLE.COM",
+  ASSERT_TRUE(document.add_rdap_body("https://rdap.example/domain/example.com", "registry",
+                                     R"({"objectClassName": "domain", "ldhName": "EXAMPLE.COM",
           "events": [{"eventAction": "expiration", "eventDate": "2030-01-02T03:04:05Z"}],
           "status": ["client transfer prohibited", "active"],
           "nameservers": [{"objectClassName": "nameserver", "ldhName": "NS1.EXAMPLE.NET."}]})"));
-  EXPECT_FALSE(document.add_rdap_answer("https://rdap.example/x", "registrar", "not json"));
+  EXPECT_FALSE(document.add_rdap_body("https://rdap.example/x", "registrar", "not json"));
   const json doc = json::parse(document.text());
   EXPECT_EQ(doc["answers"].size(), 1u);
   EXPECT_EQ(doc["answers"][0]["rdap"]["ldhName"], "EXAMPLE.COM");
@@ -149,7 +150,7 @@ TEST(JsonDocument, ListsHoldEachValueOnceAndNoMoreThanTheirBound) {
   std::string rdap = R"({"objectClassName": "domain", "status": [)";
   for (int i = 0; i < 3000; ++i) rdap += (i ? ",\"" : "\"") + std::to_string(i % 1500) + "\"";
   JsonDocument statuses("example.com", std::nullopt, "rdap", ObjectKind::Domain);
-  ASSERT_TRUE(statuses.add_rdap_answer("https://rdap.example/x", "registry", rdap + "]}"));
+  ASSERT_TRUE(statuses.add_rdap_body("https://rdap.example/x", "registry", rdap + "]}"));
   EXPECT_EQ(statuses.found().fields["status"].size(), MAX_LIST_ITEMS);
 }
 
@@ -159,13 +160,13 @@ TEST(JsonDocument, RdapAnswerWithoutItsClassIsReadAsTheClassAskedFor) {
   const std::string answer = R"({"ldhName": "example.com",
       "events": [{"eventAction": "registration", "eventDate": "2001-02-03T04:05:06Z"}]})";
   JsonDocument document("example.com", std::nullopt, "rdap", ObjectKind::Domain);
-  ASSERT_TRUE(document.add_rdap_answer("https://rdap.example/x", "registry", answer, "domain"));
+  ASSERT_TRUE(document.add_rdap_body("https://rdap.example/x", "registry", answer, "domain"));
   EXPECT_EQ(document.found().fields["created"], "2001-02-03T04:05:06Z");
   EXPECT_EQ(document.found().fields["name"], "example.com");
 
   JsonDocument error("example.com", std::nullopt, "rdap", ObjectKind::Domain);
-  ASSERT_TRUE(error.add_rdap_answer("https://rdap.example/x", "registry",
-                                    R"({"errorCode": 404, "ldhName": "example.com"})", "domain"));
+  ASSERT_TRUE(error.add_rdap_body("https://rdap.example/x", "registry",
+                                  R"({"errorCode": 404, "ldhName": "example.com"})", "domain"));
   EXPECT_EQ(error.found().fields, json::object());
 }
 
@@ -187,7 +188,7 @@ TEST(JsonDocument, RdapContactsInJcardAndJsContact) {
          "phones": {"p1": {"number": "tel:+1.5555550100"},
                     "f1": {"number": "+1.5555550199", "features": {"fax": true}}}}}]}]})";
   JsonDocument document("example.com", std::nullopt, "rdap", ObjectKind::Domain);
-  ASSERT_TRUE(document.add_rdap_answer("https://rdap.example/x", "registry", answer));
+  ASSERT_TRUE(document.add_rdap_body("https://rdap.example/x", "registry", answer));
   const json& fields = document.found().fields;
   EXPECT_EQ(fields["registrant_organization"], "Example Holdings Ltd");
   EXPECT_EQ(fields["registrant_country"], "CH");
@@ -205,6 +206,39 @@ TEST(JsonDocument, RdapContactsInJcardAndJsContact) {
     EXPECT_NE(there.get<std::string>().find(fields[field].get<std::string>()), std::string::npos)
         << field;
   }
+}
+
+// A failed lookup is a document too: what was asked and why it failed,
+// the answers given before the failure dropped.
+TEST(JsonDocument, AFailedLookupSaysWhyInPlaceOfAnswers) {
+  JsonDocument document("bücher.de", "xn--bcher-kva.de", "", ObjectKind::Domain);
+  document.add_whois_answer("192.0.2.1:43", "registry", "Domain: xn--bcher-kva.de\n");
+  document.set_error("refused", "Cannot connect to WHOIS server: 192.0.2.1:43\x1b[2J");
+  const std::string text = document.text();
+  EXPECT_EQ(text, R"({
+  "schema": 1,
+  "query": "bücher.de",
+  "query_ascii": "xn--bcher-kva.de",
+  "error": {
+    "kind": "refused",
+    "message": "Cannot connect to WHOIS server: 192.0.2.1:43\u001b[2J"
+  },
+  "answers": [],
+  "fields": {},
+  "field_sources": {}
+}
+)");
+  EXPECT_EQ(check_output_safety(text), std::nullopt);
+  REGSCOPE_EXPECT_SCHEMA_VALID(std::vector<std::string>{text});
+}
+
+// The schema lists the kinds a program may branch on: each kind's name,
+// and no other.
+TEST(JsonDocument, TheSchemaNamesEveryKindOfError) {
+  const json schema = json::parse(test_support::repository_schema());
+  std::vector<std::string> names;
+  for (const auto& [kind, name] : ERROR_KIND_NAMES) names.emplace_back(name);
+  EXPECT_EQ(schema["$defs"]["error"]["properties"]["kind"]["enum"], json(names));
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The same bytes as an RDAP answer, of a class named or not.
   for (const char* asked : {"", "domain", "ip network", "autnum"}) {
     JsonDocument rdap("example.com", std::nullopt, "rdap", ObjectKind::Domain);
-    if (rdap.add_rdap_answer("https://rdap.example/x", "registry", answer, asked) &&
+    if (rdap.add_rdap_body("https://rdap.example/x", "registry", answer, asked) &&
         check_output_safety(rdap.text())) {
       std::abort();
     }

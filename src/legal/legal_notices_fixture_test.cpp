@@ -9,7 +9,7 @@
 #include "fields/whois_fields.hpp"
 #include "fixture/shared_fixtures.hpp"
 #include "legal/legal_notices.hpp"
-#include "rdap/rdap_text.hpp"
+#include "support/rdap_text_support.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -114,11 +114,11 @@ TEST(HideLegalNoticesInRealAnswers, KeepsEveryLineOfAnRdapAnswerButItsNotices) {
   for (const auto& answer : answers) {
     const auto json = test_support::read_shared_fixture(std::string("rdap/") + answer.file);
     ASSERT_TRUE(json) << answer.file;
-    const auto document = convert_rdap_answer(*json, "https://rdap.example/x");
-    ASSERT_TRUE(document) << answer.file;
-    std::string kept = document.value().text;
+    const auto text = test_support::rdap_body_text(*json, "https://rdap.example/x");
+    ASSERT_TRUE(text) << answer.file;
+    std::string kept = text.value();
     EXPECT_EQ(hide_legal_notices(kept).notices, answer.notices) << answer.file;
-    EXPECT_EQ(data_lines(kept), data_lines(document.value().text)) << answer.file;
+    EXPECT_EQ(data_lines(kept), data_lines(text.value())) << answer.file;
   }
 }
 

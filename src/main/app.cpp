@@ -9,12 +9,12 @@
 #include "main/exit_status.hpp"
 #include "main/failure_report.hpp"
 #include "main/output_file.hpp"
+#include "main/output_format.hpp"
 #include "main/road_choice.hpp"
 #include "protocol/proxy_route.hpp"
 #include "query/parsed_query.hpp"
 #include "rdap/rdap_query.hpp"
 #include "style/color_switch.hpp"
-#include "text/terminal_safety.hpp"
 
 namespace regscope {
 namespace {
@@ -59,10 +59,11 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
     return exit->status;
   }
   const Cli& cli = std::get<Cli>(parsed);
-  // With --json the run writes for a script: no escape sequence at all,
+  const OutputFormat& format = output_format(cli);
+  // A run that writes for a program writes no escape sequence at all,
   // failure messages on standard error included.
   std::optional<ScopedStyleSettings> plain;
-  if (cli.json) plain.emplace(StyleSettings{});
+  if (format.for_programs) plain.emplace(StyleSettings{});
   // An object no server can be asked for is the user's to fix, as a wrong
   // option is.
   const RdapType type = cli.rdap_type ? rdap_type_named(*cli.rdap_type) : RdapType::Any;
@@ -76,22 +77,23 @@ int run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
     refused = path_segment_error(query.value(), type);
   }
   if (refused) {
-    err << neutralize_controls("error: " + refused->message) << '\n';
+    report_failure(err, Failure::Usage, *refused);
     return EXIT_USAGE;
   }
   if (const auto note = mixed_script_note(query.value(), form)) {
-    err << neutralize_controls(*note) << '\n';
+    err << failure_line(Failure::Note, *note) << '\n';
   }
   auto settings = session_settings(cli, env);
   if (!settings) {
-    err << neutralize_controls("error: " + settings.error().message) << '\n';
+    report_failure(err, Failure::Usage, settings.error());
     return EXIT_USAGE;
   }
   // Made once for the run, whatever its lookups.
   Session session(std::move(settings).value(), env, process.services);
-  // With --json, standard output holds the document alone.
-  const VerboseLog log(cli.verbose, cli.json ? err : out);
-  return run_lookup(session, query.value(), cli, servers, env, log, out, err);
+  // A program reads standard output: it holds the document alone.
+  const VerboseLog log(cli.verbose, format.for_programs ? err : out);
+  const auto writer = format.writer({cli, env, log, out, err});
+  return run_lookup(session, query.value(), cli, servers, env, log, format, *writer, err);
 }
 
 }  // namespace

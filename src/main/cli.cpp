@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "main/exit_status.hpp"
+#include "main/failure_report.hpp"
 #include "protocol/proxy_url.hpp"
 #include "rdap/rdap_query.hpp"
 #include "text/text.hpp"
@@ -159,7 +160,7 @@ std::variant<Cli, CliExit> parse_cli(int argc, const char* const* argv,
   formatter->column_width(24);
   app.formatter(formatter);
   app.failure_message([formatter](const CLI::App* command, const CLI::Error& error) {
-    return "error: " + std::string(error.what()) + "\n\n" +
+    return std::string(failure_headline(Failure::Usage)) + ": " + error.what() + "\n\n" +
            formatter->make_usage(command, PROGRAM_NAME) + "\nFor more information, try '--help'.\n";
   });
 

@@ -1,20 +1,29 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstring>
 #include <exception>
 #include <iostream>
 #include <new>
+#include <string_view>
 
 #include "main/app.hpp"
 #include "main/exit_status.hpp"
+#include "main/failure_report.hpp"
 #include "main/output_file.hpp"
 
 namespace {
 
-// Written without allocating: what failed may be memory itself.
-int fail_last_resort(const char* message) {
-  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, message, std::strlen(message));
+void write_error(std::string_view text) {
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
+}
+
+// A failed query's line, written without allocating (and so without
+// colour): what failed may be memory itself.
+int fail_last_resort(std::string_view message) {
+  write_error(regscope::failure_headline(regscope::Failure::Query));
+  write_error(": ");
+  write_error(message);
+  write_error("\n");
   return regscope::EXIT_FAILURE_STATUS;
 }
 
@@ -32,8 +41,8 @@ int main(int argc, char** argv) {
     std::ostream out(&standard_output);
     return regscope::run_regscope(argc, argv, out, std::cerr);
   } catch (const std::bad_alloc&) {
-    return fail_last_resort("Query failed: out of memory\n");
+    return fail_last_resort("out of memory");
   } catch (const std::exception&) {
-    return fail_last_resort("Query failed: internal error\n");
+    return fail_last_resort("internal error");
   }
 }

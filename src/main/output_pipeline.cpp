@@ -9,7 +9,7 @@
 namespace regscope {
 namespace {
 
-std::string run_stages(std::string text, const WhoisReply& reply, const OutputOptions& options,
+std::string run_stages(std::string text, bool color_applied, const OutputOptions& options,
                        const VerboseLog& log, const EnvLookup& env) {
   // The Markdown stage renders only on request; asked for nothing, it would
   // only copy the text.
@@ -18,9 +18,9 @@ std::string run_stages(std::string text, const WhoisReply& reply, const OutputOp
         markdown_stage(text, {options.markdown, options.images, options.terminal}, env, log);
     if (markdown.rendered) return std::move(markdown.text);
   }
-  return link_and_color(
-      std::move(text), options.no_hyperlinks,
-      {reply.color_applied, options.no_color, options.no_server_color, options.mtf}, log);
+  return link_and_color(std::move(text), options.no_hyperlinks,
+                        {color_applied, options.no_color, options.no_server_color, options.mtf},
+                        log);
 }
 
 void hide_notices(std::string& text, const VerboseLog& log) {
@@ -42,17 +42,18 @@ OutputOptions OutputOptions::plain_text() const {
   return plain;
 }
 
-std::string run_output_pipeline(WhoisReply reply, const OutputOptions& options,
-                                const VerboseLog& log, const EnvLookup& env) {
+std::string run_output_pipeline(std::string answer, bool color_applied,
+                                const OutputOptions& options, const VerboseLog& log,
+                                const EnvLookup& env) {
   // The answer is untrusted: only colour survives from it. Every stage adds
   // its own sequences after this point. Most answers hold no control
   // character at all and are taken over as they are.
-  const bool controls = may_need_neutralizing(reply.response);
-  std::string text = controls ? neutralize_controls(reply.response) : std::move(reply.response);
+  const bool controls = may_need_neutralizing(answer);
+  std::string text = controls ? neutralize_controls(answer) : std::move(answer);
   // Before any stage: what the stages would render, link or colour of a
   // notice is gone with it.
   if (options.hide_legal) hide_notices(text, log);
-  std::string printed = run_stages(std::move(text), reply, options, log, env);
+  std::string printed = run_stages(std::move(text), color_applied, options, log, env);
   // Colours the server left set would outlast us on the user's terminal.
   // An answer without a control character holds no escape at all, and the
   // link and colour stages close every style they open: nothing to look

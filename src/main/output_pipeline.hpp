@@ -4,7 +4,6 @@
 
 #include "log/verbose_log.hpp"
 #include "markdown/terminal_image.hpp"
-#include "protocol/whois_server.hpp"
 #include "text/environment.hpp"
 
 namespace regscope {
@@ -25,14 +24,15 @@ struct OutputOptions {
   OutputOptions plain_text() const;
 };
 
-// The final reply's text, its controls made visible and its legal notices
+// An answer's text, its controls made visible and its legal notices
 // dropped on request, through the Markdown, hyperlink and colour stages,
 // with a reset at the end when the answer left colours or attributes set;
 // returns what is to be printed, pictures included, each drawn where it
-// stands. `env` is the environment the stages may consult. The reply is
-// taken over: a stage with nothing to change hands its text on instead of
-// copying it.
-std::string run_output_pipeline(WhoisReply reply, const OutputOptions& options,
-                                const VerboseLog& log, const EnvLookup& env);
+// stands. `color_applied`: the server coloured the text itself. `env` is
+// the environment the stages may consult. The text is taken over: a stage
+// with nothing to change hands it on instead of copying it.
+std::string run_output_pipeline(std::string answer, bool color_applied,
+                                const OutputOptions& options, const VerboseLog& log,
+                                const EnvLookup& env);
 
 }  // namespace regscope

@@ -9,15 +9,15 @@
 namespace regscope {
 namespace {
 
-// The whole pipeline on a reply that the run hands over, as the program
-// does after the last lookup.
+// The whole pipeline on an answer that the run hands over, as the text
+// writer does.
 void pipeline(benchmark::State& state, const std::string& answer, const OutputOptions& options) {
   const ScopedStyleSettings colour({.color = true, .truecolor = false});
   state.PauseTiming();
-  WhoisReply reply{answer, WhoisServer::custom("192.0.2.1", 43), false};
+  std::string text = answer;
   state.ResumeTiming();
   benchmark::DoNotOptimize(
-      run_output_pipeline(std::move(reply), options, VerboseLog(),
+      run_output_pipeline(std::move(text), false, options, VerboseLog(),
                           [](const char*) { return std::optional<std::string>(); }));
 }
 

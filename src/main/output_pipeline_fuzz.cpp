@@ -33,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.no_server_color = (flags & 8) != 0;
   options.no_color = (flags & 16) != 0;
 
-  const WhoisReply reply{answer, WhoisServer::custom("fuzz", 43), (flags & 32) != 0};
-  const std::string printed = run_output_pipeline(
-      reply, options, VerboseLog(), [](const char*) { return std::optional<std::string>(); });
+  const std::string printed =
+      run_output_pipeline(answer, (flags & 32) != 0, options, VerboseLog(),
+                          [](const char*) { return std::optional<std::string>(); });
 
   if (check_output_safety(printed)) std::abort();
   if (leaves_attributes_set(printed)) std::abort();

@@ -18,8 +18,7 @@ namespace {
 // `color_applied`.
 std::string run(const std::string& answer, const OutputOptions& options,
                 bool color_applied = false) {
-  const WhoisReply reply{answer, WhoisServer::custom("192.0.2.1", 43), color_applied};
-  return run_output_pipeline(reply, options, VerboseLog(),
+  return run_output_pipeline(answer, color_applied, options, VerboseLog(),
                              [](const char*) { return std::optional<std::string>(); });
 }
 

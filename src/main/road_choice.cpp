@@ -1,37 +1,24 @@
 #include "main/road_choice.hpp"
 
-#include <unistd.h>
-
 #include <optional>
 #include <ostream>
 
 #include "main/cli_settings.hpp"
 #include "main/exit_status.hpp"
 #include "main/failure_report.hpp"
-#include "main/json_run.hpp"
-#include "main/rdap_run.hpp"
-#include "main/whois_output.hpp"
 #include "protocol/curl_library.hpp"
 #include "rdap/rdap_lookup.hpp"
-#include "text/terminal_safety.hpp"
-#include "text/text.hpp"
 #include "whois/whois_lookup.hpp"
 
 namespace regscope {
 namespace {
 
-const TextStyle FAILURE_STYLE = TextStyle::fg(AnsiColor::BrightRed);
 constexpr const char* EMPTY_RESPONSE =
     "Empty response received. Please check if your query is correct.";
 
-int fail_query(std::ostream& err, const Error& error, const VerboseLog& log) {
-  report_failure(err, "Query failed", error, log, FAILURE_STYLE);
-  return EXIT_FAILURE_STATUS;
-}
-
 // A setting of the user's that cannot be carried out, as a wrong option.
 int usage_error(std::ostream& err, const Error& error) {
-  err << neutralize_controls("error: " + error.message) << '\n';
+  report_failure(err, Failure::Usage, error);
   return EXIT_USAGE;
 }
 
@@ -84,22 +71,12 @@ class RdapRoad {
   }
 
   // The lookup at the service found, or through the bootstrap (--rdap).
-  int print(const ParsedQuery& query, const Cli& cli, const EnvLookup& env, const VerboseLog& log,
-            std::ostream& out, std::ostream& err) {
+  Result<Lookup> look_up(const ParsedQuery& query, const VerboseLog& log) {
     // libcurl is opened here, the first time a run takes this road.
-    if (auto curl = curl_library(); !curl) return fail_query(err, curl.error(), log);
+    if (auto curl = curl_library(); !curl) return curl.error();
     RdapSettings chosen = settings_;
     if (service_ && *service_ && service_->value()) chosen.server = *service_->value();
-    if (cli.json) {
-      auto lookup = rdap_lookup(query, chosen, client(), log, deadline());
-      if (!lookup) return fail_query(err, lookup.error(), log);
-      return print_rdap_json(lookup.value(), query, log, out, err);
-    }
-    const RdapRunSettings run{chosen, output_options(cli), env};
-    auto text = run_rdap_query(query, run, client(), log, deadline(), err);
-    if (!text) return fail_query(err, text.error(), log);
-    out << text.value() << '\n';
-    return EXIT_OK;
+    return rdap_lookup(query, chosen, client(), log, deadline());
   }
 
  private:
@@ -134,6 +111,49 @@ HandOverReply hand_over_to_rdap(RdapRoad& rdap, const ParsedQuery& query, HandOv
   return {true, std::nullopt};
 }
 
+// The settings of the WHOIS road for this run.
+WhoisLookupSettings whois_settings(const Cli& cli, const BuiltinServers& servers,
+                                   const EnvLookup& env, const OutputFormat& format) {
+  WhoisLookupSettings settings = whois_lookup_settings(cli, servers, env);
+  if (format.for_programs) {
+    // The answer as the server writes it: no probe, no rendering asked for.
+    settings.exchange.plain = true;
+    settings.exchange.rendering = {};
+  }
+  return settings;
+}
+
+// Tells the writer that the lookup of `query` found nothing to show.
+int write_failed(const ParsedQuery& query, Failure failure, const Error& error,
+                 LookupWriter& writer) {
+  write_failed_lookup(query, failure, error, writer);
+  return EXIT_FAILURE_STATUS;
+}
+
+// Hands what the road found to the writer; or why there is nothing to
+// hand: the road failed, the WHOIS road gave the query over and RDAP knows
+// no service either, or the answer is empty.
+int write_found(Result<Lookup> lookup, const ParsedQuery& query, RdapRoad& rdap,
+                LookupWriter& writer, const VerboseLog& log) {
+  if (lookup && lookup.value().handed_over) {
+    const auto& service = rdap.service(query, log);
+    if (!service || !service.value()) {
+      return write_failed(query, Failure::NoServiceKnown,
+                          Error{std::string(NO_SERVICE_KNOWN) + query.tld, "", ErrorKind::NotFound},
+                          writer);
+    }
+    lookup = rdap.look_up(query, log);
+  }
+  if (!lookup) return write_failed(query, Failure::Query, lookup.error(), writer);
+  const auto& answers = lookup.value().answers;
+  if (!answers.empty() && says_nothing(answers.front())) {
+    return write_failed(query, Failure::EmptyAnswer,
+                        Error{EMPTY_RESPONSE, "", ErrorKind::InvalidAnswer}, writer);
+  }
+  write_lookup(query, std::move(lookup).value(), writer);
+  return EXIT_OK;
+}
+
 }  // namespace
 
 bool may_turn_to_rdap(const Cli& cli, const ParsedQuery& query) {
@@ -142,7 +162,7 @@ bool may_turn_to_rdap(const Cli& cli, const ParsedQuery& query) {
 
 int run_lookup(Session& session, const ParsedQuery& query, const Cli& cli,
                const BuiltinServers& servers, const EnvLookup& env, const VerboseLog& log,
-               std::ostream& out, std::ostream& err) {
+               const OutputFormat& format, LookupWriter& writer, std::ostream& err) {
   const bool rdap_only = cli.rdap || cli.rdap_type;
   if (auto problem = whois_route_problem(session.routes().whois); problem && !rdap_only) {
     return usage_error(err, *problem);
@@ -151,44 +171,23 @@ int run_lookup(Session& session, const ParsedQuery& query, const Cli& cli,
   // Made once: every step of either road takes what is left of it.
   const LookupDeadline deadline = session.lookup_deadline();
   RdapRoad rdap(cli, env, session, log, deadline);
-  if (rdap_only) return rdap.print(query, cli, env, log, out, err);
-
-  WhoisLookupSettings settings = whois_lookup_settings(cli, servers, env);
-  settings.transport = &session.whois_transport();
-  settings.memory = session.server_memory();
-  if (cli.json) {
-    // The answer as the server writes it: no probe, no rendering asked for.
-    settings.exchange.plain = true;
-    settings.exchange.rendering = {};
+  Result<Lookup> lookup = Lookup{};
+  if (rdap_only) {
+    lookup = rdap.look_up(query, log);
+  } else {
+    WhoisLookupSettings settings = whois_settings(cli, servers, env, format);
+    settings.transport = &session.whois_transport();
+    settings.memory = session.server_memory();
+    // Only IANA's road reaches these points: a server the user named, DN42
+    // and the BGP service never do.
+    if (may_turn_to_rdap(cli, query)) {
+      settings.hand_over = [&](HandOver point, const WhoisServer& server) {
+        return hand_over_to_rdap(rdap, query, point, server, log);
+      };
+    }
+    lookup = whois_lookup(query, settings, log, deadline);
   }
-  // Only IANA's road reaches these points: a server the user named, DN42
-  // and the BGP service never do.
-  if (may_turn_to_rdap(cli, query)) {
-    settings.hand_over = [&](HandOver point, const WhoisServer& server) {
-      return hand_over_to_rdap(rdap, query, point, server, log);
-    };
-  }
-  auto lookup = whois_lookup(query, settings, log, deadline);
-  if (!lookup) return fail_query(err, lookup.error(), log);
-  if (lookup.value().handed_over) {
-    const auto& service = rdap.service(query, log);
-    if (service && service.value()) return rdap.print(query, cli, env, log, out, err);
-    err << styled(std::string(NO_SERVICE_KNOWN) + query.tld, FAILURE_STYLE) << '\n';
-    return EXIT_FAILURE_STATUS;
-  }
-  if (trim(lookup.value().reply.response).empty()) {
-    err << styled(EMPTY_RESPONSE, FAILURE_STYLE) << '\n';
-    return EXIT_FAILURE_STATUS;
-  }
-  if (cli.json) {
-    const bool through_iana = select_server(query, settings).role == ServerRole::Iana;
-    return print_whois_json(std::move(lookup).value(), query, through_iana, servers, log, out, err);
-  }
-  OutputOptions options = output_options(cli);
-  // Pictures are fitted to the terminal that the answer is printed on.
-  if (cli.markdown && cli.images) options.terminal = measure_terminal(STDOUT_FILENO, env);
-  print_whois_result(std::move(lookup).value(), options, log, out, err, env);
-  return EXIT_OK;
+  return write_found(std::move(lookup), query, rdap, writer, log);
 }
 
 }  // namespace regscope

@@ -14,6 +14,8 @@
 
 #include "log/verbose_log.hpp"
 #include "main/cli.hpp"
+#include "main/lookup_writer.hpp"
+#include "main/output_format.hpp"
 #include "query/parsed_query.hpp"
 #include "session/session.hpp"
 #include "text/environment.hpp"
@@ -29,12 +31,14 @@ inline constexpr std::string_view NO_SERVICE_KNOWN = "No WHOIS or RDAP service i
 bool may_turn_to_rdap(const Cli& cli, const ParsedQuery& query);
 
 // Looks `query` up on the road that serves it, within the session's
-// deadline of a lookup from now, and prints the answer, or the failure on
-// `err` (its cause in the verbose log); returns the exit status. The
+// deadline of a lookup from now, as `format` needs its answers, and hands
+// `writer` what it found, or why there is nothing to show (a failure of
+// the lookup is the writer's to say). A setting that cannot be carried out
+// is said on `err`, as a wrong option is. Returns the exit status. The
 // session serves every lookup of the run: its cache, memory of servers,
 // HTTP client and transport are not made again here.
 int run_lookup(Session& session, const ParsedQuery& query, const Cli& cli,
                const BuiltinServers& servers, const EnvLookup& env, const VerboseLog& log,
-               std::ostream& out, std::ostream& err);
+               const OutputFormat& format, LookupWriter& writer, std::ostream& err);
 
 }  // namespace regscope

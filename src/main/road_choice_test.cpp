@@ -192,8 +192,11 @@ TEST_P(AutomaticRoadBudget, EveryStepTakesWhatIsLeftOfOneDeadline) {
   ASSERT_TRUE(routes.ok());
   Session session({cli.timeout, !cli.no_cache, routes.value(), "regscope/test"}, env,
                   {.clock = &clock, .http = &http});
+  const VerboseLog log(cli.verbose, out);
+  const OutputFormat& format = output_format(cli);
+  const auto writer = format.writer({cli, env, log, out, err});
   const int status =
-      run_lookup(session, query.value(), cli, servers, env, VerboseLog(cli.verbose, out), out, err);
+      run_lookup(session, query.value(), cli, servers, env, log, format, *writer, err);
 
   const std::map<std::string, std::string> values = {{"${iana}", "iana.test:" + port},
                                                      {"${port}", port}};

@@ -75,7 +75,7 @@ std::optional<std::string> mixed_script_note(const QueryText& query, ObjectForm 
   if (!unicode) return std::nullopt;
   const std::vector<std::string> scripts = mixed_scripts(unicode.value());
   if (scripts.empty()) return std::nullopt;
-  return "Note: " + query.sent + " mixes " + listed(scripts) + " letters";
+  return query.sent + " mixes " + listed(scripts) + " letters";
 }
 
 }  // namespace regscope

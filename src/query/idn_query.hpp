@@ -38,10 +38,10 @@ enum class ObjectForm { ByForm, Name, AsTyped };
 // reason).
 Result<QueryText> to_ascii_query(std::string_view typed, ObjectForm form = ObjectForm::ByForm);
 
-// "Note: NAME mixes Latin and Cyrillic letters" when a label of the name
-// that is sent mixes scripts no language writes together (the confusable
-// "аpple.com" with a Cyrillic "а"); none otherwise, and for what is not a
-// name.
+// "NAME mixes Latin and Cyrillic letters", a note for the user, when a
+// label of the name that is sent mixes scripts no language writes together
+// (the confusable "аpple.com" with a Cyrillic "а"); none otherwise, and for
+// what is not a name.
 std::optional<std::string> mixed_script_note(const QueryText& query, ObjectForm form);
 
 }  // namespace regscope

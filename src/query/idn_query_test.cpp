@@ -144,16 +144,13 @@ TEST(MixedScriptNote, NamesTheScriptsOfALabelThatMixesThem) {
     std::optional<std::string> note;
   } cases[] = {
       // A Cyrillic "а" among Latin letters, typed or as its A-label.
-      {"аpple.com", ObjectForm::ByForm, "Note: xn--pple-43d.com mixes Latin and Cyrillic letters"},
-      {"xn--pple-43d.com", ObjectForm::ByForm,
-       "Note: xn--pple-43d.com mixes Latin and Cyrillic letters"},
-      {"аpple.com", ObjectForm::Name, "Note: xn--pple-43d.com mixes Latin and Cyrillic letters"},
+      {"аpple.com", ObjectForm::ByForm, "xn--pple-43d.com mixes Latin and Cyrillic letters"},
+      {"xn--pple-43d.com", ObjectForm::ByForm, "xn--pple-43d.com mixes Latin and Cyrillic letters"},
+      {"аpple.com", ObjectForm::Name, "xn--pple-43d.com mixes Latin and Cyrillic letters"},
       // Mostly Cyrillic with a Latin "p": the larger part first.
-      {"пpивет.рф", ObjectForm::ByForm,
-       "Note: xn--p-dtbjk7aw.xn--p1ai mixes Cyrillic and Latin letters"},
-      {"pαypal.com", ObjectForm::ByForm, "Note: xn--pypal-d9d.com mixes Latin and Greek letters"},
-      {"aαа.com", ObjectForm::ByForm,
-       "Note: xn--a-zlb59a.com mixes Latin, Greek and Cyrillic letters"},
+      {"пpивет.рф", ObjectForm::ByForm, "xn--p-dtbjk7aw.xn--p1ai mixes Cyrillic and Latin letters"},
+      {"pαypal.com", ObjectForm::ByForm, "xn--pypal-d9d.com mixes Latin and Greek letters"},
+      {"aαа.com", ObjectForm::ByForm, "xn--a-zlb59a.com mixes Latin, Greek and Cyrillic letters"},
       // One script a label, or scripts a language writes together.
       {"пример.com", ObjectForm::ByForm, std::nullopt},
       {"bücher.de", ObjectForm::ByForm, std::nullopt},

@@ -9,8 +9,8 @@
 #include "json/json_members.hpp"
 #include "rdap/bootstrap.hpp"
 #include "rdap/bootstrap_cache.hpp"
+#include "rdap/rdap_answer.hpp"
 #include "rdap/rdap_query.hpp"
-#include "rdap/rdap_text.hpp"
 #include "rdap/rdap_url.hpp"
 #include "text/text.hpp"
 
@@ -108,14 +108,8 @@ Result<std::string> service_base(const RdapQuery& query, const RdapSettings& set
   return *found.value();
 }
 
-struct FetchedRecord {
-  RdapRecord record;
-  std::vector<std::string> related_links;
-};
-
-Result<FetchedRecord> fetch_record(HttpClient& client, const std::string& url,
-                                   const RdapQuery& query, const VerboseLog& log,
-                                   const LookupDeadline& deadline) {
+Result<RdapAnswer> fetch_record(HttpClient& client, const std::string& url, const RdapQuery& query,
+                                const VerboseLog& log, const LookupDeadline& deadline) {
   auto answer = fetch(client, url, log, deadline);
   if (!answer) return answer.error();
   const FetchedAnswer& fetched = answer.value();
@@ -129,14 +123,12 @@ Result<FetchedRecord> fetch_record(HttpClient& client, const std::string& url,
                  status_cause(fetched), ErrorKind::RateLimited};
   }
   if (!is_success(fetched.status)) return status_failure(fetched);
-  auto document = convert_rdap_answer(fetched.body, fetched.url, query.object_class);
-  if (!document) {
+  auto read = read_rdap_answer(fetched.body, fetched.url, query.object_class);
+  if (!read) {
     return Error{std::string(INVALID_ANSWER) + fetched.url + quoted_words(fetched.body),
-                 document.error().cause, ErrorKind::InvalidAnswer};
+                 read.error().cause, ErrorKind::InvalidAnswer};
   }
-  return FetchedRecord{{std::move(document.value().text), fetched.url,
-                        std::move(answer).value().body, document.value().object_class},
-                       std::move(document.value().related_links)};
+  return read;
 }
 
 }  // namespace
@@ -243,9 +235,8 @@ Result<std::optional<std::string>> find_rdap_service(const ParsedQuery& query,
                            rdap_deadline(settings, deadline));
 }
 
-Result<RdapResult> rdap_lookup(const ParsedQuery& parsed, const RdapSettings& settings,
-                               HttpClient& client, const VerboseLog& log,
-                               const LookupDeadline& outer) {
+Result<Lookup> rdap_lookup(const ParsedQuery& parsed, const RdapSettings& settings,
+                           HttpClient& client, const VerboseLog& log, const LookupDeadline& outer) {
   const LookupDeadline deadline = rdap_deadline(settings, outer);
   auto classified = classify_rdap_query(parsed, settings.type);
   if (!classified) return classified.error();
@@ -255,21 +246,22 @@ Result<RdapResult> rdap_lookup(const ParsedQuery& parsed, const RdapSettings& se
   auto registry = fetch_record(client, join_url(base.value(), query.path), query, log, deadline);
   if (!registry) return registry.error();
 
-  RdapResult result;
-  const std::string registry_url = registry.value().record.url;
-  result.records.push_back(std::move(registry.value().record));
+  Lookup lookup;
+  const std::string registry_url = registry.value().url;
+  const std::vector<std::string> links = registry.value().related_links;
+  lookup.answers.push_back({AnswerRole::Registry, std::move(registry).value()});
   // Only the first link that may be followed: one further request at most.
-  for (const auto& link : registry.value().related_links) {
+  for (const auto& link : links) {
     if (link == registry_url || !may_follow(registry_url, link)) continue;
     auto registrar = fetch_record(client, link, query, log, deadline);
     if (registrar) {
-      result.records.push_back(std::move(registrar.value().record));
+      lookup.answers.push_back({AnswerRole::Registrar, std::move(registrar).value()});
     } else {
-      result.registrar_failure = registrar.error();
+      lookup.failures.push_back({PartialFailure::Kind::RegistrarLeftOut, link, registrar.error()});
     }
     break;
   }
-  return result;
+  return lookup;
 }
 
 }  // namespace regscope

@@ -1,8 +1,8 @@
 #pragma once
 
 // One RDAP lookup: the service found through the bootstrap registry (or
-// named by the user), the object asked for, the answer as text, and for a
-// domain the registrar's own record when the registry's answer links to it.
+// named by the user), the object asked for, and for a domain the
+// registrar's own record when the registry's answer links to it.
 
 #include <chrono>
 #include <optional>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "log/verbose_log.hpp"
+#include "lookup/lookup.hpp"
 #include "query/parsed_query.hpp"
 #include "rdap/http_client.hpp"
 #include "rdap/rdap_query.hpp"
@@ -59,21 +60,6 @@ std::string server_error_words(std::string_view body);
 // seconds)"; empty when it does not say.
 std::string retry_hint(const std::optional<long long>& retry_after_seconds);
 
-// One answer as text, and where it came from.
-struct RdapRecord {
-  std::string text;
-  std::string url;
-  std::string body;  // the answer's JSON as received
-  // The class it was read as: its own, or the one asked for when it names
-  // none.
-  std::string object_class;
-};
-
-struct RdapResult {
-  std::vector<RdapRecord> records;         // the registry's, then the registrar's
-  std::optional<Error> registrar_failure;  // the registrar's record was linked but not read
-};
-
 // What a GET finally answered, after redirects.
 struct FetchedAnswer {
   long status = 0;
@@ -112,9 +98,12 @@ Result<std::optional<std::string>> find_rdap_service(const ParsedQuery& query,
 
 // The whole lookup of `query`, read as the settings' type, by the
 // rdap_deadline of `deadline` (which may have started earlier: the
-// bootstrap asked before the lookup spent some of it).
-Result<RdapResult> rdap_lookup(const ParsedQuery& query, const RdapSettings& settings,
-                               HttpClient& client, const VerboseLog& log,
-                               const LookupDeadline& deadline);
+// bootstrap asked before the lookup spent some of it): the registry's
+// answer and, for a domain whose answer links to it, the registrar's, or
+// the failure of reading that one. Fails when the registry's answer cannot
+// be had.
+Result<Lookup> rdap_lookup(const ParsedQuery& query, const RdapSettings& settings,
+                           HttpClient& client, const VerboseLog& log,
+                           const LookupDeadline& deadline);
 
 }  // namespace regscope

@@ -14,6 +14,10 @@
 namespace regscope {
 namespace {
 
+const std::string& url_of(const Answer& answer) {
+  return std::get<RdapAnswer>(answer.content).url;
+}
+
 using test_support::with_base;
 
 const std::string BASE = "https://rdap.example.net";
@@ -32,7 +36,7 @@ class RdapLookup : public ::testing::Test {
     client.serve(BASE + "/narrow/ip/192.0.2.1", test_support::NETWORK_ANSWER);
   }
 
-  Result<RdapResult> lookup(std::string_view object, const RdapSettings& settings = SETTINGS) {
+  Result<Lookup> lookup(std::string_view object, const RdapSettings& settings = SETTINGS) {
     return rdap_lookup(test_support::parsed(object), settings, client, VerboseLog(true, log),
                        LookupDeadline::after(RDAP_LOOKUP_BUDGET));
   }
@@ -44,10 +48,10 @@ class RdapLookup : public ::testing::Test {
 TEST_F(RdapLookup, RegistryThenRegistrar) {
   auto result = lookup("example.com");
   ASSERT_TRUE(result.ok()) << result.error().message;
-  ASSERT_EQ(result.value().records.size(), 2u);
-  EXPECT_EQ(result.value().records[0].url, BASE + "/registry/domain/example.com");
-  EXPECT_EQ(result.value().records[1].url, BASE + "/registrar/domain/EXAMPLE.COM");
-  EXPECT_FALSE(result.value().registrar_failure);
+  ASSERT_EQ(result.value().answers.size(), 2u);
+  EXPECT_EQ(url_of(result.value().answers[0]), BASE + "/registry/domain/example.com");
+  EXPECT_EQ(url_of(result.value().answers[1]), BASE + "/registrar/domain/EXAMPLE.COM");
+  EXPECT_TRUE(result.value().failures.empty());
   EXPECT_EQ(client.requested, (std::vector<std::string>{BASE + "/bootstrap/dns.json",
                                                         BASE + "/registry/domain/example.com",
                                                         BASE + "/registrar/domain/EXAMPLE.COM"}));
@@ -76,7 +80,7 @@ TEST_F(RdapLookup, RegistrarLinksThatAreNotFollowed) {
     client.requested.clear();
     auto result = lookup("example.com");
     ASSERT_TRUE(result.ok()) << c.name;
-    EXPECT_EQ(result.value().records.size(), 1u) << c.name;
+    EXPECT_EQ(result.value().answers.size(), 1u) << c.name;
     EXPECT_EQ(client.requested.size(), 2u) << c.name;
   }
 }
@@ -93,8 +97,9 @@ TEST_F(RdapLookup, OnlyTheFirstFollowableRegistrarLink) {
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(client.requested.back(), BASE + "/second/domain/EXAMPLE.COM");
   EXPECT_EQ(client.requested.size(), 3u);
-  ASSERT_TRUE(result.value().registrar_failure);
-  EXPECT_EQ(result.value().registrar_failure->message,
+  ASSERT_EQ(result.value().failures.size(), 1u);
+  EXPECT_EQ(result.value().failures[0].kind, PartialFailure::Kind::RegistrarLeftOut);
+  EXPECT_EQ(result.value().failures[0].error.message,
             "The RDAP server has no record of example.com");
 }
 
@@ -212,7 +217,7 @@ TEST_F(RdapLookup, RedirectsUpToFive) {
   client.serve(previous, test_support::NETWORK_ANSWER);
   auto five = lookup("example.com");
   ASSERT_TRUE(five.ok()) << five.error().message;
-  EXPECT_EQ(five.value().records[0].url, BASE + "/hop5");
+  EXPECT_EQ(url_of(five.value().answers[0]), BASE + "/hop5");
 
   client.redirect(previous, BASE + "/hop6", 307);
   client.serve(BASE + "/hop6", test_support::NETWORK_ANSWER);
@@ -261,10 +266,11 @@ TEST_F(RdapLookup, ASlowRegistrarRecordIsCutOffAndTheRegistrysIsKept) {
   settings.budget = std::chrono::milliseconds(300);
   auto result = lookup("example.com", settings);
   ASSERT_TRUE(result.ok()) << result.error().message;
-  EXPECT_EQ(result.value().records.size(), 1u);
-  ASSERT_TRUE(result.value().registrar_failure);
+  EXPECT_EQ(result.value().answers.size(), 1u);
+  ASSERT_EQ(result.value().failures.size(), 1u);
+  EXPECT_EQ(result.value().failures[0].kind, PartialFailure::Kind::RegistrarLeftOut);
   EXPECT_EQ(
-      result.value().registrar_failure->message,
+      result.value().failures[0].error.message,
       "Request to " + registrar + " failed: the RDAP lookup gave no complete answer within 300 ms");
 }
 
@@ -324,7 +330,7 @@ TEST_F(RdapLookup, BootstrapServicesPreferHttpsAndNeverPlainHttpAway) {
   client.serve("https://rdap.example.org/domain/example.com", test_support::NETWORK_ANSWER);
   auto com = lookup("example.com");
   ASSERT_TRUE(com.ok());
-  EXPECT_EQ(com.value().records[0].url, "https://rdap.example.org/domain/example.com");
+  EXPECT_EQ(url_of(com.value().answers[0]), "https://rdap.example.org/domain/example.com");
   auto net = lookup("example.net");
   ASSERT_FALSE(net.ok());
   EXPECT_EQ(net.error().message, "No RDAP service is registered for example.net");

@@ -12,6 +12,7 @@
 #include "fixture/rdap_documents.hpp"
 #include "fixture/run_in_process.hpp"
 #include "main/cli.hpp"
+#include "main/output_format.hpp"
 #include "main/road_choice.hpp"
 #include "query/parsed_query.hpp"
 #include "support/fake_whois_network.hpp"
@@ -73,8 +74,11 @@ struct Lookups {
     EXPECT_TRUE(ascii.ok()) << query;
     std::ostringstream out;
     std::ostringstream err;
+    const VerboseLog log;
+    const OutputFormat& format = output_format(cli);
+    const auto writer = format.writer({cli, env, log, out, err});
     const int status =
-        run_lookup(session, ascii.value(), cli, servers, env, VerboseLog(), out, err);
+        run_lookup(session, ascii.value(), cli, servers, env, log, format, *writer, err);
     EXPECT_EQ(status, 0) << query << ": " << err.str();
     return out.str();
   }

@@ -23,14 +23,24 @@ void log_query_start(const ParsedQuery& query, const WhoisLookupSettings& settin
   }
 }
 
-void log_final_answer(const WhoisResult& result, const VerboseLog& log) {
-  log.labelled("Final server used", TextStyle::fg(AnsiColor::BrightCyan), result.reply.server.host,
+// How the first lookup ended, besides its reply.
+struct FirstLookup {
+  // IANA's referral line for the query was empty: IANA knows the TLD, but
+  // its registry runs no WHOIS service.
+  bool iana_names_no_server = false;
+  bool handed_over = false;  // to another road: there is no reply
+};
+
+// `rdap_only`: IANA named no WHOIS server and the answer carries no data,
+// so the query may only be answered over RDAP.
+void log_final_answer(const WhoisReply& reply, bool rdap_only, const VerboseLog& log) {
+  log.labelled("Final server used", TextStyle::fg(AnsiColor::BrightCyan), reply.server.host,
                TextStyle::fg(AnsiColor::Yellow));
-  if (result.reply.color_applied) {
+  if (reply.color_applied) {
     log.labelled("Server-side coloring", TextStyle::fg(AnsiColor::BrightGreen), "enabled",
                  TextStyle::fg(AnsiColor::BrightGreen));
   }
-  if (result.rdap_only) log.line(RDAP_ONLY_HINT);
+  if (rdap_only) log.line(RDAP_ONLY_HINT);
 }
 
 // Refused, reset, no address, or no connection before the host's time ran
@@ -72,7 +82,7 @@ std::optional<Result<WhoisReply>> ask_remembered_registry(const WhoisServer& ian
 // through IANA before any hand-over.
 Result<WhoisReply> first_lookup(const WhoisServer& first, const ParsedQuery& query,
                                 const WhoisLookupSettings& settings, const LookupSettings& exchange,
-                                const VerboseLog& log, WhoisResult& result) {
+                                const VerboseLog& log, FirstLookup& result) {
   if (first.role != ServerRole::Iana) return run_query(first, query.sent, exchange, log);
   std::optional<Unreachable> unreachable;
   if (auto reply = ask_remembered_registry(first, query, exchange, log, unreachable)) {
@@ -91,7 +101,7 @@ Result<WhoisReply> first_lookup(const WhoisServer& first, const ParsedQuery& que
       out_of_time = std::move(reply.failure);
     }
     if (!reply.taken) return false;
-    result.handed_over = point;
+    result.handed_over = true;
     return true;
   };
   if (!referral.value().host && hand_over(HandOver::IanaNamesNoServer, first)) {
@@ -114,6 +124,44 @@ Result<WhoisReply> first_lookup(const WhoisServer& first, const ParsedQuery& que
   return reply;
 }
 
+Answer whois_answer(WhoisReply reply, AnswerRole role, bool negotiated) {
+  return {role, WhoisAnswer{std::move(reply.server), std::move(reply.response), reply.color_applied,
+                            negotiated}};
+}
+
+Lookup handed_over() {
+  Lookup lookup;
+  lookup.handed_over = true;
+  return lookup;
+}
+
+// What the final answer is to the lookup, by the server that `answered`:
+// RADB's in a registry's place, the registry's that IANA named, or the
+// chosen server's.
+AnswerRole final_role(const WhoisServer& answered, const WhoisServer& first,
+                      const WhoisLookupSettings& settings) {
+  if (answered == settings.servers.radb()) return AnswerRole::Radb;
+  return first.role == ServerRole::Iana ? AnswerRole::Registry : AnswerRole::Custom;
+}
+
+// The final answer, then the referred server's answer (asked plainly) or
+// why it could not be had.
+Lookup found(WhoisReply final_reply, AnswerRole role, bool negotiated,
+             std::optional<FollowedReferral> referral) {
+  Lookup lookup;
+  lookup.answers.push_back(whois_answer(std::move(final_reply), role, negotiated));
+  if (!referral) return lookup;
+  if (!referral->reply) {
+    lookup.failures.push_back({PartialFailure::Kind::ReferralFailed,
+                               referral->server.bracketed_endpoint(), referral->reply.error()});
+    return lookup;
+  }
+  WhoisReply reply = std::move(referral->reply).value();
+  reply.server = std::move(referral->server);
+  lookup.answers.push_back(whois_answer(std::move(reply), AnswerRole::Referral, false));
+  return lookup;
+}
+
 }  // namespace
 
 WhoisServer select_server(const ParsedQuery& query, const WhoisLookupSettings& settings) {
@@ -132,8 +180,8 @@ bool radb_fallback_allowed(const ParsedQuery& query, const WhoisLookupSettings& 
   return !settings.bgptools && !settings.server && !settings.dn42 && !query.dn42_as_number;
 }
 
-Result<WhoisResult> whois_lookup(const ParsedQuery& query, const WhoisLookupSettings& settings,
-                                 const VerboseLog& log, const LookupDeadline& deadline) {
+Result<Lookup> whois_lookup(const ParsedQuery& query, const WhoisLookupSettings& settings,
+                            const VerboseLog& log, const LookupDeadline& deadline) {
   log_query_start(query, settings, log);
   // Every connection of the lookup, the referral's included, takes the
   // transport's route.
@@ -145,10 +193,10 @@ Result<WhoisResult> whois_lookup(const ParsedQuery& query, const WhoisLookupSett
   exchange.memory = settings.memory;
   exchange.transport = settings.transport;
   const WhoisServer first = select_server(query, settings);
-  WhoisResult result;
-  auto first_reply = first_lookup(first, query, settings, exchange, log, result);
+  FirstLookup first_lookup_state;
+  auto first_reply = first_lookup(first, query, settings, exchange, log, first_lookup_state);
   if (!first_reply) return first_reply.error();
-  if (result.handed_over) return result;
+  if (first_lookup_state.handed_over) return handed_over();
   // Through IANA, IANA and the registry; then RADB, if it is asked. Each as
   // connected: a referral is compared by address, not by name.
   std::vector<ReachedServer> asked = first_reply.value().asked;
@@ -158,17 +206,20 @@ Result<WhoisResult> whois_lookup(const ParsedQuery& query, const WhoisLookupSett
                                          settings.servers.radb(), exchange, log)
                    : std::move(first_reply);
   if (!reply) return reply.error();
-  result.reply = std::move(reply).value();
-  result.rdap_only = result.iana_names_no_server && is_empty_result(result.reply.response);
-  log_final_answer(result, log);
+  WhoisReply& final_reply = reply.value();
+  log_final_answer(final_reply,
+                   first_lookup_state.iana_names_no_server && is_empty_result(final_reply.response),
+                   log);
 
+  std::optional<FollowedReferral> referral;
   if (settings.follow) {
     // RADB's address, when it stood in (the registry's again otherwise).
-    asked.insert(asked.end(), result.reply.asked.begin(), result.reply.asked.end());
-    result.referral = follow_referral(*settings.transport, result.reply.response, asked, query.sent,
-                                      log, deadline.within(REFERRAL_TIMEOUT));
+    asked.insert(asked.end(), final_reply.asked.begin(), final_reply.asked.end());
+    referral = follow_referral(*settings.transport, final_reply.response, asked, query.sent, log,
+                               deadline.within(REFERRAL_TIMEOUT));
   }
-  return result;
+  const AnswerRole role = final_role(final_reply.server, first, settings);
+  return found(std::move(final_reply), role, !exchange.plain, std::move(referral));
 }
 
 }  // namespace regscope

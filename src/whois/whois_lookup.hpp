@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "log/verbose_log.hpp"
+#include "lookup/lookup.hpp"
 #include "protocol/whois_server.hpp"
 #include "protocol/whois_transport.hpp"
 #include "query/parsed_query.hpp"
@@ -59,19 +60,6 @@ struct WhoisLookupSettings {
   std::function<HandOverReply(HandOver point, const WhoisServer& server)> hand_over;
 };
 
-// What the lookup found.
-struct WhoisResult {
-  WhoisReply reply;  // the final answer: the registry's, or RADB's in its place
-  // IANA's referral line for the query was empty: IANA knows the TLD, but
-  // its registry runs no WHOIS service.
-  bool iana_names_no_server = false;
-  // That, and the final answer carries no data: the query may only be
-  // answered over RDAP (RDAP_ONLY_HINT).
-  bool rdap_only = false;
-  std::optional<FollowedReferral> referral;  // with `follow`, when the answer names a server
-  std::optional<HandOver> handed_over;       // the lookup ended there, with no reply
-};
-
 // The first server of the lookup: DN42, the BGP information service, the
 // user's server, WHOIS_SERVER, or IANA, the first rule that applies.
 WhoisServer select_server(const ParsedQuery& query, const WhoisLookupSettings& settings);
@@ -82,9 +70,11 @@ bool radb_fallback_allowed(const ParsedQuery& query, const WhoisLookupSettings& 
 
 // The whole lookup of `query`, by `deadline`: every server on the way,
 // and a referral followed with `follow` within REFERRAL_TIMEOUT of what is
-// left. Fails when a server on the way cannot be asked; a failed referral
-// hop is part of the result instead.
-Result<WhoisResult> whois_lookup(const ParsedQuery& query, const WhoisLookupSettings& settings,
-                                 const VerboseLog& log, const LookupDeadline& deadline);
+// left. The answers: the final one (the registry's, RADB's in its place,
+// or the chosen server's), then the referred server's. Fails when a server
+// on the way cannot be asked; a failed referral hop is a partial failure
+// instead. A lookup handed over to another road has no answers.
+Result<Lookup> whois_lookup(const ParsedQuery& query, const WhoisLookupSettings& settings,
+                            const VerboseLog& log, const LookupDeadline& deadline);
 
 }  // namespace regscope

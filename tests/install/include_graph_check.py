@@ -18,13 +18,15 @@ import os
 import re
 import sys
 
-# Top to bottom. The entry decides the road; the session holds what every
-# lookup of a run shares (the cache, the memory of servers, the HTTP client,
-# the WHOIS transport, the clocks); the two lookups fetch answers;
+# Top to bottom. The entry decides the road and the output format; the
+# session holds what every lookup of a run shares (the cache, the memory of
+# servers, the HTTP client, the WHOIS transport, the clocks); the two
+# lookups fetch answers and return what they found as one value (lookup);
 # protocol carries WHOIS queries; batch paces many lookups across servers
 # (lists, politeness, turns at each server, output in order), below every
 # road that asks a server for its turn; the stages turn an answer into output
-# (legal drops the notices that the user asks to hide);
+# (legal drops the notices that the user asks to hide, rdap_text writes an
+# RDAP answer as text);
 # the log writes styled lines; style, the registry facts, the fields read
 # from answers and the on-disk cache need only what lies below them; the
 # query, read once, and the numbers and names it is made of serve every
@@ -34,9 +36,10 @@ LEVELS = [
     ["main"],
     ["session"],
     ["whois", "rdap"],
+    ["lookup"],
     ["protocol"],
     ["batch"],
-    ["colorize", "hyperlink", "markdown", "legal"],
+    ["colorize", "hyperlink", "markdown", "legal", "rdap_text"],
     ["log"],
     ["style", "registry", "fields", "cache"],
     ["query"],
@@ -44,8 +47,8 @@ LEVELS = [
     ["text"],
 ]
 LEVEL_OF = {room: level for level, rooms in enumerate(LEVELS) for room in rooms}
-LOOKUPS = {"whois", "rdap", "protocol"}
-STAGES = {"colorize", "hyperlink", "markdown", "legal"}
+LOOKUPS = {"whois", "rdap", "lookup", "protocol"}
+STAGES = {"colorize", "hyperlink", "markdown", "legal", "rdap_text"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z0-9_]+)/([^"]+)"', re.MULTILINE)
 NOT_PRODUCTION = re.compile(r"_(test|fuzz|bench)\.cpp$")

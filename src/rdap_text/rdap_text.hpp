@@ -26,27 +26,23 @@
 // own choosing), and ESC is shown as "^[" even where it would open a
 // colour. The output pipeline neutralises the rest.
 
+#include <nlohmann/json.hpp>
+
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "text/result.hpp"
+#include "registry/registry.hpp"
 
 namespace regscope {
 
-struct RdapDocument {
-  std::string text;          // lines joined by "\n", no final line feed
-  std::string object_class;  // "domain", "ip network", "autnum", ...
-  // The answer's links to further RDAP records of the object ("related",
-  // of type application/rdap+json): for a domain, the registrar's record.
-  std::vector<std::string> related_links;
-};
-
-// Converts the answer served at `source_url`. An answer that names no
-// "objectClassName" is read as `asked_class`, the class that was asked for;
-// JSON that does not parse, or is not an object with a class either way,
-// is an error (the cause says which).
-Result<RdapDocument> convert_rdap_answer(std::string_view json, std::string_view source_url,
-                                         std::string_view asked_class = {});
+// The text of `answer`, an RDAP object read as `object_class` (lower case:
+// its own class, or the one asked for when it names none), served at
+// `source_url`; `source_registry` is the regional registry whose server
+// that is, named in a "source:" line. Reads every member by its type
+// first: only memory running out can make it throw.
+std::string rdap_text(const nlohmann::json& answer, std::string_view object_class,
+                      std::string_view source_url,
+                      std::optional<Rir> source_registry = std::nullopt);
 
 }  // namespace regscope

@@ -2,15 +2,15 @@
 
 // Where an answer's RFC 9537 "redacted" entries belong in its text. Each
 // entry names a field by a JSONPath expression (prePath for a removed
-// field, postPath for an emptied or shortened one) or, without a path, by
-// its registered name ("Registrant Email"); the entry is placed at the
-// object that holds (or held) the field and at the field itself, so that
-// the text can say "redacted" where the value would stand. Entries whose
-// object is gone too (a whole contact removed) point nowhere.
+// field, postPath for an emptied or shortened one: redaction_path reads
+// them) or, without a path, by its registered name ("Registrant Email");
+// the entry is placed at the object that holds (or held) the field and at
+// the field itself, so that the text can say "redacted" where the value
+// would stand. Entries whose object is gone too (a whole contact removed)
+// point nowhere.
 
 #include <nlohmann/json.hpp>
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,22 +34,6 @@ struct RedactionMark {
   std::string text;     // "(redacted: Server policy)"
   std::string summary;  // for a list: "Registrant Email (removal: Server policy)"
 };
-
-// One step of the JSONPath subset RFC 9537 uses: ".name" or "['name']",
-// "[n]", "[*]", "[start:end]", and filters "[?(@.a[0].b=='text')]".
-struct PathStep {
-  enum class Kind { Member, Index, Wildcard, Slice, Filter };
-  Kind kind = Kind::Member;
-  std::string name;                // Member
-  long long index = 0;             // Index; Slice start
-  long long end = -1;              // Slice end; -1 for none
-  std::vector<PathStep> relative;  // Filter: the steps from "@" (Member and Index)
-  nlohmann::json literal;          // Filter: the value compared with
-};
-
-// The steps of an expression that starts with "$"; none when it is not in
-// the subset.
-std::optional<std::vector<PathStep>> parse_redaction_path(std::string_view path);
 
 // The marks of the answer's "redacted" member, in its order.
 std::vector<RedactionMark> place_redactions(const nlohmann::json& answer);

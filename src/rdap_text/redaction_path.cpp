@@ -1,11 +1,8 @@
-#include "rdap/redaction.hpp"
+#include "rdap_text/redaction_path.hpp"
 
+#include <algorithm>
 #include <charconv>
-#include <set>
-#include <tuple>
 
-#include "json/json_members.hpp"
-#include "json/contact_card.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -20,13 +17,6 @@ constexpr size_t MAX_CURSORS = 4096;
 
 // Members whose elements are RDAP objects with blocks of their own.
 constexpr std::string_view OBJECT_LISTS[] = {"entities", "nameservers", "networks", "autnums"};
-
-bool is_object_list(std::string_view name) {
-  for (const std::string_view list : OBJECT_LISTS) {
-    if (name == list) return true;
-  }
-  return false;
-}
 
 // --- parsing
 
@@ -228,16 +218,8 @@ bool matches(const Json& element, const PathStep& filter) {
   return false;
 }
 
-struct Cursor {
-  const Json* node;
-  const Json* owner;
-  std::string field;
-  bool in_object_list = false;  // node is the array of an object list member
-  bool in_card = false;         // node is inside a jCard, at or below its properties
-};
-
 // The field that a step names when taken from `from`.
-void name_field(const Cursor& from, const PathStep& step, Cursor& to) {
+void name_field(const PathCursor& from, const PathStep& step, PathCursor& to) {
   if (from.node == from.owner && step.kind == PathStep::Kind::Member) {
     to.field = step.name;
     to.in_object_list = is_object_list(step.name);
@@ -256,21 +238,30 @@ void name_field(const Cursor& from, const PathStep& step, Cursor& to) {
   }
 }
 
-struct Resolved {
-  std::vector<Cursor> found;    // the nodes the whole path selects
-  std::vector<Cursor> missing;  // where the path stopped finding anything
-};
+}  // namespace
 
-Resolved resolve(const Json& answer, const std::vector<PathStep>& steps) {
-  std::vector<Cursor> current{Cursor{&answer, &answer, "", false, false}};
-  Resolved resolved;
+bool is_object_list(std::string_view name) {
+  for (const std::string_view list : OBJECT_LISTS) {
+    if (name == list) return true;
+  }
+  return false;
+}
+
+std::optional<std::vector<PathStep>> parse_redaction_path(std::string_view path) {
+  if (path.empty() || path.size() > MAX_PATH_BYTES) return std::nullopt;
+  return PathParser(path).parse();
+}
+
+PathPlaces resolve_path(const Json& answer, const std::vector<PathStep>& steps) {
+  std::vector<PathCursor> current{PathCursor{&answer, &answer, "", false, false}};
+  PathPlaces resolved;
   for (const PathStep& step : steps) {
-    std::vector<Cursor> next;
-    for (const Cursor& cursor : current) {
+    std::vector<PathCursor> next;
+    for (const PathCursor& cursor : current) {
       const size_t before = next.size();
       const auto take = [&](const Json* node) {
         if (next.size() >= MAX_CURSORS) return;
-        Cursor to = cursor;
+        PathCursor to = cursor;
         to.node = node;
         to.in_object_list = false;
         if (cursor.in_object_list && node->is_object()) {
@@ -313,7 +304,7 @@ Resolved resolve(const Json& answer, const std::vector<PathStep>& steps) {
       if (next.size() == before) {
         // Nothing here: the field was removed. It belongs where the step
         // would have led.
-        Cursor gone = cursor;
+        PathCursor gone = cursor;
         name_field(cursor, step, gone);
         if (cursor.in_object_list) gone.owner = nullptr;  // the whole object is gone
         resolved.missing.push_back(std::move(gone));
@@ -324,175 +315,6 @@ Resolved resolve(const Json& answer, const std::vector<PathStep>& steps) {
   }
   resolved.found = std::move(current);
   return resolved;
-}
-
-// --- registered names ("Registrant Email"), for entries without a path
-
-struct RoleWord {
-  std::string_view word;
-  std::string_view role;
-};
-constexpr RoleWord REDACTION_ROLES[] = {
-    {"registrant", "registrant"},         {"tech", "technical"},
-    {"technical", "technical"},           {"admin", "administrative"},
-    {"administrative", "administrative"}, {"billing", "billing"},
-};
-
-struct FieldWords {
-  std::string_view words;
-  std::string_view field;
-};
-constexpr FieldWords REDACTION_FIELDS[] = {
-    {"id", "handle"},       {"name", "fn"},     {"organization", "org"},
-    {"street", "adr"},      {"city", "adr"},    {"state/province", "adr"},
-    {"postal code", "adr"}, {"country", "adr"}, {"phone", "tel"},
-    {"phone ext", "tel"},   {"fax", "fax"},     {"fax ext", "fax"},
-    {"email", "email"},
-};
-
-const Json* entity_with_role(const Json& object, std::string_view role, int depth) {
-  if (depth > 8) return nullptr;
-  const Json& entities = array_member(object, "entities");
-  for (const Json& entity : entities) {
-    if (holds_word(array_member(entity, "roles"), role)) return &entity;
-  }
-  for (const Json& entity : entities) {
-    if (const Json* found = entity_with_role(entity, role, depth + 1)) return found;
-  }
-  return nullptr;
-}
-
-// "Registry Domain ID", "Registry Tech ID", "Registrant Email", "Tech Phone Ext".
-std::optional<Cursor> place_by_name(const Json& answer, std::string_view name) {
-  std::string words = to_lower(trim(name));
-  if (words == "registry domain id") return Cursor{&answer, &answer, "handle", false, false};
-  if (starts_with(words, "registry ")) words = words.substr(9);
-  const size_t space = words.find(' ');
-  if (space == std::string::npos) return std::nullopt;
-  const std::string_view first = std::string_view(words).substr(0, space);
-  const std::string_view rest = std::string_view(words).substr(space + 1);
-  for (const auto& [word, role] : REDACTION_ROLES) {
-    if (first != word) continue;
-    for (const auto& [field_words, field] : REDACTION_FIELDS) {
-      if (rest != field_words) continue;
-      const Json* entity = entity_with_role(answer, role, 0);
-      return Cursor{entity, entity, std::string(field), false, false};
-    }
-  }
-  return std::nullopt;
-}
-
-// --- the entries
-
-// A member by name in any letter case: servers write "prePath" as
-// "prepath" too.
-const Json* member_any_case(const Json& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
-  const std::string wanted = to_lower(key);
-  for (const auto& [name, value] : object.items()) {
-    if (to_lower(name) == wanted) return &value;
-  }
-  return nullptr;
-}
-
-std::string text_of(const Json& object, const char* key) {
-  const Json* value = member_any_case(object, key);
-  return value && value->is_string() ? value->get<std::string>() : std::string();
-}
-
-// A name or reason: {"type": ..., "description": ...}, or a bare string.
-std::string described(const Json& entry, const char* key) {
-  const Json* value = member_any_case(entry, key);
-  if (!value) return {};
-  if (value->is_string()) return value->get<std::string>();
-  std::string text = text_of(*value, "description");
-  return trim(text).empty() ? text_of(*value, "type") : text;
-}
-
-std::string redaction_key(std::string_view name) {
-  std::string key;
-  for (const char c : to_lower(name)) {
-    const bool kept = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    if (kept) {
-      key += c;
-    } else if (!key.empty() && key.back() != '-') {
-      key += '-';
-    }
-    if (key.size() >= 64) break;
-  }
-  while (!key.empty() && key.back() == '-') key.pop_back();
-  return key.empty() ? "redacted" : key;
-}
-
-// The field a replacement path names ("contact-uri").
-std::string replacement_field(const Json& answer, const Json& entry) {
-  const auto steps = parse_redaction_path(text_of(entry, "replacementPath"));
-  if (!steps) return {};
-  Resolved resolved = resolve(answer, *steps);
-  if (!resolved.found.empty()) return resolved.found.front().field;
-  return resolved.missing.empty() ? std::string() : resolved.missing.front().field;
-}
-
-}  // namespace
-
-std::optional<std::vector<PathStep>> parse_redaction_path(std::string_view path) {
-  if (path.empty() || path.size() > MAX_PATH_BYTES) return std::nullopt;
-  return PathParser(path).parse();
-}
-
-std::vector<RedactionMark> place_redactions(const Json& answer) {
-  std::vector<RedactionMark> marks;
-  const Json* entries = member_any_case(answer, "redacted");
-  if (!entries || !entries->is_array()) return marks;
-  size_t read = 0;
-  std::set<std::tuple<const Json*, std::string, std::string>> placed;
-  for (const Json& entry : *entries) {
-    if (!entry.is_object()) continue;
-    if (read++ == MAX_REDACTIONS) break;
-    const std::string name = described(entry, "name");
-    const std::string reason = described(entry, "reason");
-    const std::string method = to_lower(text_of(entry, "method"));
-
-    std::string text = method == "partialvalue" ? "(partly redacted" : "(redacted";
-    if (!trim(reason).empty()) text += ": " + reason;
-    if (method == "replacementvalue") {
-      const std::string field = replacement_field(answer, entry);
-      if (!field.empty()) text += "; see " + field;
-    }
-    text += ")";
-    std::string summary = trim(name).empty() ? "unnamed field" : name;
-    const std::string how = method.empty() ? "removal" : text_of(entry, "method");
-    summary += " (" + how + (trim(reason).empty() ? "" : ": " + reason) + ")";
-
-    RedactionMark mark{nullptr, "", redaction_key(name), std::move(text), std::move(summary)};
-    std::vector<Cursor> places;
-    const std::string language = to_lower(text_of(entry, "pathLang"));
-    const bool jsonpath = language.empty() || language == "jsonpath";
-    std::string path = text_of(entry, "postPath");
-    if (path.empty()) path = text_of(entry, "prePath");
-    if (const auto steps = jsonpath ? parse_redaction_path(path) : std::nullopt) {
-      Resolved resolved = resolve(answer, *steps);
-      places = resolved.found.empty() ? std::move(resolved.missing) : std::move(resolved.found);
-    } else if (auto by_name = place_by_name(answer, name)) {
-      places.push_back(std::move(*by_name));
-    }
-    bool anywhere = false;
-    for (const Cursor& place : places) {
-      // A whole list of objects ("entities") is no field to stand at.
-      if (!place.owner || is_object_list(place.field)) continue;
-      anywhere = true;
-      // A slice names several parts of one field, and entries repeat: one
-      // mark for each field and name.
-      if (!placed.emplace(place.owner, place.field, mark.key).second) continue;
-      if (marks.size() == MAX_REDACTION_MARKS) return marks;
-      RedactionMark at = mark;
-      at.owner = place.owner;
-      at.field = place.field;
-      marks.push_back(std::move(at));
-    }
-    if (!anywhere && marks.size() < MAX_REDACTION_MARKS) marks.push_back(std::move(mark));
-  }
-  return marks;
 }
 
 }  // namespace regscope

@@ -1,10 +1,12 @@
-#include "main/rdap_run.hpp"
+#include "main/text_writer.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "fixture/rdap_documents.hpp"
+#include "rdap/rdap_answer.hpp"
+#include "rdap/rdap_lookup.hpp"
 #include "style/color_switch.hpp"
 #include "support/escape_sequences.hpp"
 #include "support/http_test_support.hpp"
@@ -29,23 +31,31 @@ struct RdapAsk {
   bool verbose = false;
 };
 
+// The lookup, then its text as the writer writes it, without the final
+// line feed.
 RdapRun run(const RdapAsk& ask, FakeHttpClient& client) {
   std::ostringstream out;
+  std::ostringstream logged;
   std::ostringstream err;
-  const RdapRunSettings settings{{"https://data.iana.org/rdap/", ask.server},
-                                 ask.options,
-                                 [](const char*) { return std::optional<std::string>(); }};
-  auto text =
-      run_rdap_query(test_support::parsed(ask.object), settings, client,
-                     VerboseLog(ask.verbose, out), LookupDeadline::after(RDAP_LOOKUP_BUDGET), err);
-  return {std::move(text), out.str(), err.str()};
+  const VerboseLog log(ask.verbose, logged);
+  const RdapSettings settings{"https://data.iana.org/rdap/", ask.server};
+  auto lookup = rdap_lookup(test_support::parsed(ask.object), settings, client, log,
+                            LookupDeadline::after(RDAP_LOOKUP_BUDGET));
+  if (!lookup) return {lookup.error(), logged.str(), err.str()};
+  TextWriter writer(
+      ask.options, [](const char*) { return std::optional<std::string>(); }, log, out, err);
+  write_lookup(test_support::parsed(ask.object), std::move(lookup).value(), writer);
+  std::string text = out.str();
+  EXPECT_TRUE(text.ends_with('\n'));
+  if (!text.empty()) text.pop_back();
+  return {std::move(text), logged.str(), err.str()};
 }
 
 std::string link(const std::string& query, const std::string& text) {
   return test_support::link("https://apps.db.ripe.net/db-web-ui/query?searchtext=" + query, text);
 }
 
-TEST(RunRdapQuery, RegionalRegistryAnswersAreLinkedToTheRegistrysPages) {
+TEST(TextWriterOfRdap, RegionalRegistryAnswersAreLinkedToTheRegistrysPages) {
   ScopedStyleSettings no_colour(StyleSettings{false, false});
   FakeHttpClient client;
   client.base = "https://rdap.db.ripe.net";
@@ -69,7 +79,7 @@ TEST(RunRdapQuery, RegionalRegistryAnswersAreLinkedToTheRegistrysPages) {
   EXPECT_EQ(plain.text.value().find('\x1b'), std::string::npos);
 }
 
-TEST(RunRdapQuery, AnswersAreColouredByTheirKeys) {
+TEST(TextWriterOfRdap, AnswersAreColouredByTheirKeys) {
   ScopedStyleSettings colour(StyleSettings{true, false});
   FakeHttpClient client;
   client.base = "https://rdap.example.net";
@@ -83,7 +93,7 @@ TEST(RunRdapQuery, AnswersAreColouredByTheirKeys) {
   EXPECT_NE(text.find("\x1b[90mremarks:        Documentation\x1b[0m\n"), std::string::npos);
 }
 
-TEST(RunRdapQuery, RegistryAndRegistrarSeparatedByABlankLine) {
+TEST(TextWriterOfRdap, RegistryAndRegistrarSeparatedByABlankLine) {
   ScopedStyleSettings no_colour(StyleSettings{false, false});
   FakeHttpClient client;
   client.base = "https://rdap.example.net";
@@ -100,7 +110,7 @@ TEST(RunRdapQuery, RegistryAndRegistrarSeparatedByABlankLine) {
   EXPECT_EQ(result.err, "");
 }
 
-TEST(RunRdapQuery, AnUnreadableRegistrarRecordIsReportedApart) {
+TEST(TextWriterOfRdap, AnUnreadableRegistrarRecordIsReportedApart) {
   FakeHttpClient client;
   client.base = "https://rdap.example.net";
   client.serve("https://rdap.example.net/registry/domain/example.com", test_support::DOMAIN_ANSWER);
@@ -113,7 +123,7 @@ TEST(RunRdapQuery, AnUnreadableRegistrarRecordIsReportedApart) {
 }
 
 // A library's error text can quote what a server sent, undecoded.
-TEST(RunRdapQuery, ARegistrarFailureQuotingRawBytesIsShownInHex) {
+TEST(TextWriterOfRdap, ARegistrarFailureQuotingRawBytesIsShownInHex) {
   FakeHttpClient client;
   client.base = "https://rdap.example.net";
   client.serve("https://rdap.example.net/registry/domain/example.com", test_support::DOMAIN_ANSWER);
@@ -132,7 +142,7 @@ TEST(RunRdapQuery, ARegistrarFailureQuotingRawBytesIsShownInHex) {
 
 // Strings of the answer, decoded from JSON escapes, and the URL a redirect
 // named, which no decoding checked.
-TEST(RunRdapQuery, SpoofingCharactersAndRawBytesAreShownVisibly) {
+TEST(TextWriterOfRdap, SpoofingCharactersAndRawBytesAreShownVisibly) {
   ScopedStyleSettings no_colour(StyleSettings{false, false});
   FakeHttpClient client;
   client.base = "https://rdap.example.net";
@@ -164,7 +174,7 @@ TEST(RunRdapQuery, SpoofingCharactersAndRawBytesAreShownVisibly) {
 // whether the lookup ends in an answer or a failure: no word on server
 // colouring, which RDAP does not have, and no "Query" line, which is the
 // run's, said once whichever road it takes.
-TEST(RunRdapQuery, VerboseLogIsEachRequestAndItsStatus) {
+TEST(TextWriterOfRdap, VerboseLogIsEachRequestAndItsStatus) {
   ScopedStyleSettings no_colour(StyleSettings{false, false});
   struct Case {
     const char* name;
@@ -192,6 +202,67 @@ TEST(RunRdapQuery, VerboseLogIsEachRequestAndItsStatus) {
     }
     EXPECT_EQ(result.log, c.log) << c.name;
   }
+}
+
+// What one stream shows when the log, the text and the failures all go to
+// it, as on a terminal.
+std::string transcript(Lookup lookup) {
+  ScopedStyleSettings no_colour(StyleSettings{false, false});
+  std::ostringstream both;
+  const VerboseLog log(true, both);
+  TextWriter writer(
+      {}, [](const char*) { return std::optional<std::string>(); }, log, both, both);
+  write_lookup({"x", "x"}, std::move(lookup), writer);
+  return both.str();
+}
+
+Answer whois(AnswerRole role, std::string host, uint16_t port, std::string text) {
+  return {role, WhoisAnswer{WhoisServer::custom(std::move(host), port), std::move(text), false,
+                            role != AnswerRole::Referral}};
+}
+
+const std::string CLIENT_COLOURS = "Server coloring not available, using client-side coloring\n";
+
+TEST(TextWriterOfWhois, EveryStageLogsBeforeAnyAnswerIsWritten) {
+  Lookup lookup;
+  lookup.answers.push_back(whois(AnswerRole::Registry, "192.0.2.1", 43, "NetName: A"));
+  lookup.answers.push_back(whois(AnswerRole::Referral, "2001:db8::1", 4343, "NetName: B"));
+  EXPECT_EQ(transcript(std::move(lookup)), CLIENT_COLOURS + CLIENT_COLOURS +
+                                               "NetName: A\n"
+                                               "% Referred to [2001:db8::1]:4343\n"
+                                               "NetName: B\n");
+}
+
+TEST(TextWriterOfWhois, AFailedReferralIsSaidAfterTheAnswerThatNamedIt) {
+  Lookup lookup;
+  lookup.answers.push_back(whois(AnswerRole::Registry, "192.0.2.1", 43, "NetName: A"));
+  lookup.failures.push_back({PartialFailure::Kind::ReferralFailed,
+                             "[2001:db8::1]:4343",
+                             {"Cannot connect to WHOIS server: 2001:db8::1:4343",
+                              "connection refused by [2001:db8::1]:4343", ErrorKind::Refused}});
+  EXPECT_EQ(transcript(std::move(lookup)),
+            CLIENT_COLOURS +
+                "Cause: connection refused by [2001:db8::1]:4343\n"
+                "NetName: A\n"
+                "Referral to [2001:db8::1]:4343 failed: Cannot connect to WHOIS server: "
+                "2001:db8::1:4343\n");
+}
+
+TEST(TextWriterOfRdap, ARegistrarRecordLeftOutIsSaidBeforeTheText) {
+  auto registry = read_rdap_answer(test_support::AUTNUM_ANSWER, "https://rdap.example.net/a");
+  ASSERT_TRUE(registry.ok());
+  Lookup lookup;
+  lookup.answers.push_back({AnswerRole::Registry, std::move(registry).value()});
+  lookup.failures.push_back({PartialFailure::Kind::RegistrarLeftOut,
+                             "https://rdap.example.net/r",
+                             {"The RDAP server has no record of x", "HTTP status 404"}});
+  const std::string shown = transcript(std::move(lookup));
+  EXPECT_EQ(shown.find("Cause: HTTP status 404\n"
+                       "The registrar's RDAP record is not shown: "
+                       "The RDAP server has no record of x\n"),
+            0u)
+      << shown;
+  EXPECT_NE(shown.find("\nhandle: XXXX-RIR\n"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <set>
 
 #include "fixture/shared_fixtures.hpp"
+#include "rdap/rdap_answer.hpp"
 #include "rdap/rdap_lookup.hpp"
-#include "rdap/rdap_text.hpp"
+#include "rdap_text/rdap_text.hpp"
+#include "support/rdap_text_support.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -157,10 +159,11 @@ TEST(RdapFixtures, EveryAnswerShowsItsFacts) {
     covered.insert(fixture.file);
     const auto json = test_support::read_shared_fixture(std::string("rdap/") + fixture.file);
     ASSERT_TRUE(json) << "missing";
-    auto document = convert_rdap_answer(*json, fixture.url);
-    ASSERT_TRUE(document.ok()) << document.error().cause;
-    EXPECT_EQ(document.value().object_class, fixture.asked_class);
-    const std::string& text = document.value().text;
+    auto answer = read_rdap_answer(*json, fixture.url);
+    ASSERT_TRUE(answer.ok()) << answer.error().cause;
+    EXPECT_EQ(answer.value().object_class, fixture.asked_class);
+    const std::string text = rdap_text(answer.value().document, answer.value().object_class,
+                                       answer.value().url, answer.value().registry);
     const auto lines = fact_lines(text);
     for (const auto& fact : fixture.facts) {
       EXPECT_TRUE(lines.count(fact)) << fact << "\n--- in ---\n" << text;
@@ -186,10 +189,11 @@ TEST(RdapFixtures, AnswersWithoutAClassAreReadAsTheClassAskedFor) {
   const size_t at = json->rfind(member);
   ASSERT_NE(at, std::string::npos);
   json->replace(at, member.size(), R"("x": 1)");
-  EXPECT_FALSE(convert_rdap_answer(*json, "https://rdap.db.ripe.net/autnum/205697").ok());
-  auto document = convert_rdap_answer(*json, "https://rdap.db.ripe.net/autnum/205697", "autnum");
-  ASSERT_TRUE(document.ok());
-  EXPECT_TRUE(fact_lines(document.value().text).count("aut-num: AS205697"));
+  EXPECT_FALSE(test_support::rdap_body_text(*json, "https://rdap.db.ripe.net/autnum/205697").ok());
+  auto text =
+      test_support::rdap_body_text(*json, "https://rdap.db.ripe.net/autnum/205697", "autnum");
+  ASSERT_TRUE(text.ok());
+  EXPECT_TRUE(fact_lines(text.value()).count("aut-num: AS205697"));
 }
 
 TEST(RdapFixtures, TheErrorBodyIsQuoted) {

@@ -1,9 +1,10 @@
-#include "rdap/rdap_text.hpp"
+#include "rdap_text/rdap_text.hpp"
 
 #include <gtest/gtest.h>
 
 #include "fixture/http_fixture_server.hpp"
 #include "fixture/rdap_documents.hpp"
+#include "support/rdap_text_support.hpp"
 #include "text/terminal_safety.hpp"
 #include "text/text.hpp"
 
@@ -15,12 +16,12 @@ using test_support::with_base;
 const std::string BASE = "https://rdap.example.net";
 
 std::string converted(const std::string& json, const std::string& url) {
-  auto document = convert_rdap_answer(with_base(json, BASE), url);
-  EXPECT_TRUE(document.ok()) << (document.ok() ? "" : document.error().cause);
-  return document.ok() ? document.value().text : "";
+  auto text = test_support::rdap_body_text(with_base(json, BASE), url);
+  EXPECT_TRUE(text.ok()) << (text.ok() ? "" : text.error().cause);
+  return text.ok() ? text.value() : "";
 }
 
-TEST(ConvertRdapAnswer, EachKindOfObject) {
+TEST(RdapText, EachKindOfObject) {
   struct Case {
     const char* name;
     const std::string& json;
@@ -41,7 +42,7 @@ TEST(ConvertRdapAnswer, EachKindOfObject) {
   }
 }
 
-TEST(ConvertRdapAnswer, EscapeSequencesInAVcardNameAreShownNotObeyed) {
+TEST(RdapText, EscapeSequencesInAVcardNameAreShownNotObeyed) {
   const std::string text =
       converted(test_support::REGISTRAR_ANSWER, BASE + "/registrar/domain/EXAMPLE.COM");
   EXPECT_NE(text.find("person:         Evil^[]0;owned\a ^[[31mRed\n"), std::string::npos) << text;
@@ -50,7 +51,7 @@ TEST(ConvertRdapAnswer, EscapeSequencesInAVcardNameAreShownNotObeyed) {
   EXPECT_EQ(neutralize_controls(text), with_base(test_support::REGISTRAR_TEXT, BASE));
 }
 
-TEST(ConvertRdapAnswer, RegionalRegistryServersNameTheirSource) {
+TEST(RdapText, RegionalRegistryServersNameTheirSource) {
   struct Case {
     const char* url;
     const char* source_line;  // nullptr: none
@@ -77,19 +78,7 @@ TEST(ConvertRdapAnswer, RegionalRegistryServersNameTheirSource) {
   }
 }
 
-TEST(ConvertRdapAnswer, RelatedRdapLinksOfADomainOnly) {
-  auto domain = convert_rdap_answer(with_base(test_support::DOMAIN_ANSWER, BASE), BASE + "/x");
-  ASSERT_TRUE(domain.ok());
-  EXPECT_EQ(domain.value().object_class, "domain");
-  EXPECT_EQ(domain.value().related_links,
-            std::vector<std::string>{BASE + "/registrar/domain/EXAMPLE.COM"});
-  auto network = convert_rdap_answer(with_base(test_support::NETWORK_ANSWER, BASE), BASE + "/x");
-  ASSERT_TRUE(network.ok());
-  EXPECT_EQ(network.value().object_class, "ip network");
-  EXPECT_TRUE(network.value().related_links.empty());
-}
-
-TEST(ConvertRdapAnswer, HostileValuesCannotStartLinesOfTheirOwn) {
+TEST(RdapText, HostileValuesCannotStartLinesOfTheirOwn) {
   const std::string json = R"({
     "objectClassName": "autnum",
     "handle": "AS64496\nsource: ARIN",
@@ -111,7 +100,7 @@ TEST(ConvertRdapAnswer, HostileValuesCannotStartLinesOfTheirOwn) {
             "rdap-source:    https://rdap.example.net/autnum/64496");
 }
 
-TEST(ConvertRdapAnswer, ServerChosenNamesAndValuesOfTheNewMembersStayOnTheirLines) {
+TEST(RdapText, ServerChosenNamesAndValuesOfTheNewMembersStayOnTheirLines) {
   const std::string json = R"({
     "objectClassName": "domain",
     "ldhName": "example.com",
@@ -143,7 +132,7 @@ TEST(ConvertRdapAnswer, ServerChosenNamesAndValuesOfTheNewMembersStayOnTheirLine
   }
 }
 
-TEST(ConvertRdapAnswer, MembersOfTheWrongTypeAreSkipped) {
+TEST(RdapText, MembersOfTheWrongTypeAreSkipped) {
   const std::string json = R"({
     "objectClassName": "domain",
     "ldhName": 7,
@@ -158,9 +147,7 @@ TEST(ConvertRdapAnswer, MembersOfTheWrongTypeAreSkipped) {
     "notices": [{"title": 1, "description": "text"}],
     "links": [{"rel": "related", "type": "application/rdap+json", "href": 5}]
   })";
-  auto document = convert_rdap_answer(json, "https://rdap.example.net/domain/x");
-  ASSERT_TRUE(document.ok());
-  EXPECT_EQ(document.value().text,
+  EXPECT_EQ(converted(json, "https://rdap.example.net/domain/x"),
             "class:          domain\n"
             "nserver:        ns.例え.example\n"
             "\n"
@@ -168,10 +155,9 @@ TEST(ConvertRdapAnswer, MembersOfTheWrongTypeAreSkipped) {
             "person:         Joe User\n"
             "\n"
             "rdap-source:    https://rdap.example.net/domain/x");
-  EXPECT_TRUE(document.value().related_links.empty());
 }
 
-TEST(ConvertRdapAnswer, EntityNestingIsBounded) {
+TEST(RdapText, EntityNestingIsBounded) {
   std::string json = R"({"objectClassName": "autnum", "entities": [)";
   const int depth = 20;
   for (int i = 1; i <= depth; ++i) {
@@ -184,42 +170,12 @@ TEST(ConvertRdapAnswer, EntityNestingIsBounded) {
   EXPECT_EQ(text.find("H9"), std::string::npos) << text;
 }
 
-TEST(ConvertRdapAnswer, NestingUpToSixtyFourLevelsAndNoDeeper) {
-  // The answer's object is the first level.
-  const auto nested = [](size_t depth) {
-    return R"({"objectClassName": "autnum", "remarks": )" + std::string(depth - 1, '[') +
-           std::string(depth - 1, ']') + "}";
-  };
-  EXPECT_EQ(converted(nested(64), "https://rdap.example.net/a"),
+TEST(RdapText, NestingOfSixtyFourLevels) {
+  // The answer's object is the first level; the reading refuses more.
+  const std::string nested = R"({"objectClassName": "autnum", "remarks": )" + std::string(63, '[') +
+                             std::string(63, ']') + "}";
+  EXPECT_EQ(converted(nested, "https://rdap.example.net/a"),
             "class:          autnum\n\nrdap-source:    https://rdap.example.net/a");
-  for (const size_t depth : {65, 100000}) {
-    const auto result = convert_rdap_answer(nested(depth), "https://rdap.example.net/a");
-    ASSERT_FALSE(result.ok()) << depth;
-    EXPECT_EQ(result.error(), (Error{"Invalid RDAP answer", "nested deeper than 64 levels"}));
-  }
-}
-
-TEST(ConvertRdapAnswer, WhatIsNotAnRdapObject) {
-  struct Case {
-    const char* json;
-    const char* cause;
-  };
-  const Case cases[] = {
-      {"", "not JSON"},
-      {"<html></html>", "not JSON"},
-      {"{\"objectClassName\": \"domain\"", "not JSON"},
-      {"{\"objectClassName\": \"domain\"} trailing", "not JSON"},
-      {"\"\\ud800\"", "not JSON"},
-      {"[]", "not a JSON object"},
-      {"{}", "not an RDAP object: no objectClassName"},
-      {"{\"objectClassName\": 5}", "not an RDAP object: no objectClassName"},
-      {"{\"errorCode\": 404, \"title\": \"Not Found\"}", "not an RDAP object: no objectClassName"},
-  };
-  for (const auto& c : cases) {
-    const auto result = convert_rdap_answer(c.json, "https://rdap.example.net/x");
-    ASSERT_FALSE(result.ok()) << c.json;
-    EXPECT_EQ(result.error(), (Error{"Invalid RDAP answer", c.cause})) << c.json;
-  }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "rdap/rdap_text.hpp"
+#include "rdap/rdap_answer.hpp"
+#include "rdap_text/rdap_text.hpp"
 
 namespace regscope {
 namespace {
@@ -51,9 +52,14 @@ std::string large_answer() {
 void BM_ConvertRdapAnswer(benchmark::State& state) {
   const std::string answer = large_answer();
   for (auto _ : state) {
-    auto document = convert_rdap_answer(answer, "https://rdap.db.ripe.net/ip/192.0.2.1");
-    if (!document.ok()) state.SkipWithError("the benchmark's answer did not convert");
-    benchmark::DoNotOptimize(document);
+    auto read = read_rdap_answer(answer, "https://rdap.db.ripe.net/ip/192.0.2.1");
+    if (!read.ok()) {
+      state.SkipWithError("the benchmark's answer did not convert");
+      break;
+    }
+    std::string text = rdap_text(read.value().document, read.value().object_class, read.value().url,
+                                 read.value().registry);
+    benchmark::DoNotOptimize(text);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));
 }

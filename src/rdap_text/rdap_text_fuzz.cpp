@@ -1,5 +1,5 @@
-// RDAP answers come from any server: the conversion to text, and what the
-// text may hold.
+// RDAP answers come from any server: reading one as the RDAP road reads
+// it, its text, and what the text may hold.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,7 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "rdap/rdap_text.hpp"
+#include "rdap/rdap_answer.hpp"
+#include "rdap_text/rdap_text.hpp"
 #include "text/text.hpp"
 
 using namespace regscope;
@@ -18,10 +19,11 @@ constexpr const char* ASKED_CLASSES[] = {"domain", "nameserver", "entity", "ip n
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string answer(reinterpret_cast<const char*>(data), size);
-  auto document = convert_rdap_answer(answer, "https://rdap.db.ripe.net/ip/192.0.2.1",
-                                      ASKED_CLASSES[size % std::size(ASKED_CLASSES)]);
-  if (!document.ok()) return 0;
-  const std::string& text = document.value().text;
+  auto read = read_rdap_answer(answer, "https://rdap.db.ripe.net/ip/192.0.2.1",
+                               ASKED_CLASSES[size % std::size(ASKED_CLASSES)]);
+  if (!read.ok()) return 0;
+  const std::string text = rdap_text(read.value().document, read.value().object_class,
+                                     read.value().url, read.value().registry);
   // No colour or other sequence survives, and no value breaks a line.
   if (text.find('\x1b') != std::string::npos || text.find('\r') != std::string::npos) {
     std::abort();

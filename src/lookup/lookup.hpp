@@ -1,0 +1,87 @@
+#pragma once
+
+// What a lookup found, whichever road it took: the answers in the order
+// they were given, each with its server, its role and its content as
+// received, and what was left out on the way. The WHOIS and RDAP roads
+// return it; nothing in it is printed yet, and nothing in it has been
+// made safe to print: every text and member is as the server sent it.
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "protocol/whois_server.hpp"
+#include "registry/registry.hpp"
+#include "text/result.hpp"
+
+namespace regscope {
+
+// Why an answer is part of the lookup.
+enum class AnswerRole {
+  Registry,   // the registry that IANA or the RDAP bootstrap named (or the user's RDAP server)
+  Registrar,  // the registrar's own RDAP record, linked from the registry's
+  Referral,   // the server the final WHOIS answer referred to (--follow)
+  Radb,       // RADB, standing in for a registry that had no data
+  Custom,     // a WHOIS server the user or a built-in mode chose (-s, WHOIS_SERVER, DN42, BGP)
+};
+
+// A WHOIS answer.
+struct WhoisAnswer {
+  WhoisServer server;
+  std::string text;            // as received, decoded to UTF-8
+  bool color_applied = false;  // the server coloured it itself
+  // Asked by the negotiated exchange, which offers the server what the
+  // user asked for (Markdown, pictures); false for a plain query.
+  bool negotiated = false;
+};
+
+// An RDAP answer: a JSON object of a known class.
+struct RdapAnswer {
+  std::string url;  // that answered, after redirects
+  nlohmann::json document;
+  // The class it is read as: its own, or the one asked for when it names
+  // none.
+  std::string object_class;
+  // Its links to further RDAP records of the object ("related", of type
+  // application/rdap+json): for a domain, the registrar's record.
+  std::vector<std::string> related_links;
+  // The regional registry whose server answered, if one did.
+  std::optional<Rir> registry;
+};
+
+struct Answer {
+  AnswerRole role = AnswerRole::Registry;
+  std::variant<WhoisAnswer, RdapAnswer> content;
+};
+
+// Part of a lookup that failed while the rest stands: the user still has
+// the answers before it.
+struct PartialFailure {
+  enum class Kind {
+    ReferralFailed,    // the server the answer referred to could not be asked
+    RegistrarLeftOut,  // the registrar's record was linked but could not be read
+  };
+  Kind kind = Kind::ReferralFailed;
+  // Who could not be asked: "HOST:PORT" (an IPv6 literal in brackets) or
+  // the record's URL.
+  std::string server;
+  Error error;
+};
+
+struct Lookup {
+  std::vector<Answer> answers;
+  std::vector<PartialFailure> failures;
+  // The road gave the query over to another road at a point where that
+  // one may serve it better: there are no answers, the other road is to
+  // be asked.
+  bool handed_over = false;
+};
+
+// Whether the answer holds nothing at all: a WHOIS answer that is empty
+// or only white space.
+bool says_nothing(const Answer& answer);
+
+}  // namespace regscope

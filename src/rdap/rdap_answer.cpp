@@ -1,0 +1,54 @@
+#include "rdap/rdap_answer.hpp"
+
+#include "json/bounded_json.hpp"
+#include "json/json_members.hpp"
+#include "rdap/rir_servers.hpp"
+#include "text/text.hpp"
+
+namespace regscope {
+namespace {
+
+using Json = nlohmann::json;
+
+std::vector<std::string> related_links(const Json& object) {
+  std::vector<std::string> links;
+  for (const Json& link : array_member(object, "links")) {
+    if (to_lower(string_member(link, "rel")) != "related") continue;
+    if (to_lower(string_member(link, "type")) != "application/rdap+json") continue;
+    const std::string_view href = string_member(link, "href");
+    if (!href.empty()) links.emplace_back(href);
+  }
+  return links;
+}
+
+// The class the answer is read as: its own, else the one asked for,
+// unless it is an error answer that came with a success status.
+std::string class_read_as(const Json& object, std::string_view asked_class) {
+  const Json* named = json_member(object, "objectClassName");
+  const std::string_view own = string_member(object, "objectClassName");
+  if (!own.empty()) return to_lower(own);
+  if (!named && json_member(object, "errorCode")) return {};
+  return to_lower(asked_class);
+}
+
+}  // namespace
+
+Result<RdapAnswer> read_rdap_answer(std::string_view body, std::string url,
+                                    std::string_view asked_class) {
+  auto parsed = parse_bounded_json(body);
+  if (!parsed) return Error{"Invalid RDAP answer", parsed.error().cause};
+  if (!parsed.value().is_object()) return Error{"Invalid RDAP answer", "not a JSON object"};
+  std::string object_class = class_read_as(parsed.value(), asked_class);
+  if (object_class.empty()) {
+    return Error{"Invalid RDAP answer", "not an RDAP object: no objectClassName"};
+  }
+  RdapAnswer answer;
+  if (object_class == "domain") answer.related_links = related_links(parsed.value());
+  answer.registry = rir_of_rdap_url(url);
+  answer.url = std::move(url);
+  answer.document = std::move(parsed).value();
+  answer.object_class = std::move(object_class);
+  return answer;
+}
+
+}  // namespace regscope

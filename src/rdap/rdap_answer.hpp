@@ -1,0 +1,23 @@
+#pragma once
+
+// An RDAP answer's body read as the lookup keeps it: parsed within the
+// bounds every server's JSON is read in, told to be an RDAP object of a
+// class, with the links that lead to more of the object.
+
+#include <string>
+#include <string_view>
+
+#include "lookup/lookup.hpp"
+#include "text/result.hpp"
+
+namespace regscope {
+
+// Reads the body served at `url`. An answer that names no
+// "objectClassName" is read as `asked_class`, the class that was asked
+// for, unless it is an error answer (RFC 9083, 6); JSON that does not
+// parse, or is not an object with a class either way, is an error
+// ("Invalid RDAP answer"; the cause says which).
+Result<RdapAnswer> read_rdap_answer(std::string_view body, std::string url,
+                                    std::string_view asked_class = {});
+
+}  // namespace regscope

@@ -3,6 +3,7 @@
 #include "hyperlink/registry_detection.hpp"
 #include "hyperlink/registry_links.hpp"
 #include "hyperlink/section_walk.hpp"
+#include "text/text.hpp"
 
 namespace regscope {
 namespace {
@@ -12,7 +13,8 @@ namespace {
 // The line is linked as it stands (no registry links a "source:" line) and
 // taken off again.
 std::string registry_line(Rir rir) {
-  std::string line = "source: ";
+  std::string line(SOURCE_PREFIX);
+  line += ' ';
   line += rir_source_name(rir);
   line += '\n';
   return line;
@@ -42,12 +44,15 @@ void StreamedLinks::finish() {
 // Finds the lines after which the text can be cut: those that name a
 // registry in a "source:" line.
 void StreamedLinks::walk() {
+  // What it remembers points into the held text, which is not changed
+  // while it walks.
+  SourceLines source_lines;
   while (walked_ < held_.size()) {
     const size_t newline = held_.find('\n', walked_);
     if (newline == std::string::npos) return;  // the last line, at the end
+    const std::string_view line = std::string_view(held_).substr(walked_, newline - walked_);
     std::optional<Rir> named;
-    if (read_source_line(std::string_view(held_).substr(walked_, newline - walked_), named) &&
-        named) {
+    if (starts_with(line, SOURCE_PREFIX) && source_lines.read(line, named) && named) {
       cut_ = newline + 1;
       cut_registry_ = *named;
     }

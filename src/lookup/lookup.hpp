@@ -94,8 +94,10 @@ class AnswerStream {
   // The next answer of the lookup starts: what it is (its text empty), and
   // the first of its text.
   virtual void begin(const Answer& answer, std::string_view text) = 0;
-  // More of its text, decoded as its server's answers are.
-  virtual void add(std::string_view text) = 0;
+  // More of its text, decoded as its server's answers are. False: the
+  // writer can write no more (its reader has gone), so the rest need not
+  // be read.
+  virtual bool add(std::string_view text) = 0;
   // No more of it comes: it is complete, or the lookup fails with the
   // reason (and the writer is told so after).
   virtual void end() = 0;

@@ -126,8 +126,9 @@ void TextWriter::Stream::begin(const Answer& answer, std::string_view text) {
   pipeline_->add(text);
 }
 
-void TextWriter::Stream::add(std::string_view text) {
+bool TextWriter::Stream::add(std::string_view text) {
   pipeline_->add(text);
+  return writer_.out_.good();
 }
 
 void TextWriter::Stream::end() {

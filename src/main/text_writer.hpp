@@ -49,7 +49,7 @@ class TextWriter final : public LookupWriter {
    public:
     explicit Stream(TextWriter& writer) : writer_(writer) {}
     void begin(const Answer& answer, std::string_view text) override;
-    void add(std::string_view text) override;
+    bool add(std::string_view text) override;
     void end() override;
 
    private:

@@ -32,8 +32,10 @@ class AnswerSink {
   // space. True: the rest goes to add() as it comes; false: the rest is not
   // read, the head is all that is wanted of the answer.
   virtual bool start(const WhoisServer& server, std::string_view head) = 0;
-  // More text: whole lines, but for the last.
-  virtual void add(std::string_view text) = 0;
+  // More text: whole lines, but for the last. False: no more is wanted
+  // (what is made of the answer can no longer be written), and the rest
+  // is not read.
+  virtual bool add(std::string_view text) = 0;
   // After a start that took the rest: no more comes, the answer being
   // complete or its read failed (which the exchange then returns).
   virtual void end() = 0;

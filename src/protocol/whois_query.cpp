@@ -168,17 +168,13 @@ class SunkAnswer {
   }
 
   bool hand_on(std::string_view lines) {
-    if (is_valid_utf8(lines)) {
-      sink_.add(lines);
-      return true;
-    }
+    if (is_valid_utf8(lines)) return sink_.add(lines);
     auto text = answer_text(std::string(lines), server_.host, log_);
     if (!text) {
       failure_ = text.error();
       return false;
     }
-    sink_.add(text.value());
-    return true;
+    return sink_.add(text.value());
   }
 
   AnswerSink& sink_;

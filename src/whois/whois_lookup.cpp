@@ -144,7 +144,7 @@ class FinalAnswerSink final : public AnswerSink {
     started_ = true;
     return true;
   }
-  void add(std::string_view text) override { stream_.add(text); }
+  bool add(std::string_view text) override { return stream_.add(text); }
   void end() override { stream_.end(); }
   bool started() const override { return started_; }
 

@@ -35,7 +35,10 @@ class RecordingSink : public AnswerSink {
     started_ = true;
     return wants_rest_;
   }
-  void add(std::string_view text) override { pieces.emplace_back(text); }
+  bool add(std::string_view text) override {
+    pieces.emplace_back(text);
+    return true;
+  }
   void end() override { ended = true; }
   bool started() const override { return started_; }
 

@@ -241,5 +241,22 @@ TEST(JsonDocument, TheSchemaNamesEveryKindOfError) {
   EXPECT_EQ(schema["$defs"]["error"]["properties"]["kind"]["enum"], json(names));
 }
 
+// A WHOIS answer asked for the dates that RDAP lacks lends those alone.
+TEST(JsonDocument, WhoisDatesFillOnlyTheDatesRdapLacks) {
+  const std::string record = R"({"objectClassName": "domain", "ldhName": "example.ch",
+      "events": [{"eventAction": "registration", "eventDate": "2001-02-03T04:05:06Z"}]})";
+  const std::string whois =
+      "Domain Name: example.ch\nCreation Date: 1999-01-01\nUpdated Date: 2024-05-06\n"
+      "Registry Expiry Date: 2031-02-03\nRegistrar: Example Registrar AG\n";
+  JsonDocument document("example.ch", std::nullopt, "rdap", ObjectKind::Domain);
+  ASSERT_TRUE(document.add_rdap_body("https://rdap.example/x", "registry", record));
+  document.add_whois_dates("192.0.2.1:43", "registry", whois);
+  const json doc = json::parse(document.text());
+  EXPECT_EQ(doc["fields"], json::parse(R"({"created": "2001-02-03T04:05:06Z", "name": "example.ch",
+                                           "updated": "2024-05-06", "expires": "2031-02-03"})"));
+  EXPECT_EQ(doc["field_sources"]["expires"], json::parse(R"({"answer": 1, "line": 4})"));
+  EXPECT_EQ(doc["answers"][1]["text"], whois);
+}
+
 }  // namespace
 }  // namespace regscope

@@ -232,6 +232,28 @@ TEST(JsonDocument, AFailedLookupSaysWhyInPlaceOfAnswers) {
   REGSCOPE_EXPECT_SCHEMA_VALID(std::vector<std::string>{text});
 }
 
+// What a script may rely on: a failed lookup's document has no answers and
+// no protocol, any other names its protocol; a kind is one of the names.
+TEST(JsonDocument, TheSchemaTellsAFailedLookupFromAnAnsweredOne) {
+  const std::string tail = R"("fields": {}, "field_sources": {}})";
+  const std::string error = R"("error": {"kind": "refused", "message": "m"}, )";
+  for (
+      const std::string& invalid : {
+          R"({"schema": 1, "query": "q", )" + error + R"("protocol": "whois", "answers": [], )" +
+              tail,
+          R"({"schema": 1, "query": "q", )" + error +
+              R"("answers": [{"server": "s:43", "role": "registry", "text": "t"}], )" + tail,
+          R"({"schema": 1, "query": "q", "error": {"kind": "gone", "message": "m"}, "answers": [], )" +
+              tail,
+          R"({"schema": 1, "query": "q", "answers": [], )" + tail,
+      }) {
+    bool skipped = false;
+    const auto violations = test_support::schema_violations({invalid}, skipped);
+    if (skipped) GTEST_SKIP() << "python3-jsonschema is not installed";
+    EXPECT_NE(violations, std::nullopt) << invalid;
+  }
+}
+
 // The schema lists the kinds a program may branch on: each kind's name,
 // and no other.
 TEST(JsonDocument, TheSchemaNamesEveryKindOfError) {

@@ -8,8 +8,6 @@
 namespace regscope {
 namespace {
 
-constexpr const char* SOURCE_LINE = "(?m)^source:\\s*([A-Z-]+)";
-
 // A phrase of the registry's banner, or its WHOIS host name, occurs in the
 // text.
 bool has_banner_phrase(std::string_view text, const RirRow& row) {
@@ -26,7 +24,7 @@ void for_each_source(std::string_view text, Found&& found) {
   // Most answers have no "source:" line at all: the pattern is compiled
   // only for one that may.
   if (text.find("source:") == std::string_view::npos) return;
-  const RE2& source_line = constant_regex(SOURCE_LINE);
+  const RE2& source_line = constant_regex(SOURCE_LINE_PATTERN);
   re2::StringPiece groups[2];
   size_t position = 0;
   // Matching on the whole text from a position, rather than on what is left

@@ -29,9 +29,10 @@ std::unique_ptr<LookupWriter> json_lines_writer(const WriterSetup& setup) {
 
 const OutputFormat OUTPUT_FORMATS[] = {
     // A list's documents: one a line, a failed object's included.
-    {[](const Cli& cli) { return cli.json && cli.batch.has_value(); }, true, json_lines_writer},
-    {[](const Cli& cli) { return cli.json; }, true, json_writer},
-    {nullptr, false, text_writer},
+    {[](const Cli& cli) { return cli.json && cli.batch.has_value(); }, true, true,
+     json_lines_writer},
+    {[](const Cli& cli) { return cli.json; }, true, true, json_writer},
+    {nullptr, false, false, text_writer},
 };
 
 }  // namespace

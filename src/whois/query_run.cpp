@@ -33,9 +33,14 @@ std::optional<RateLimit> whois_rate_limit(const Result<WhoisReply>& got, bool an
 
 Result<WhoisReply> whois_in_turn(LookupTurns* turns, const WhoisServer& server,
                                  const LookupDeadline& deadline,
-                                 const std::function<Result<WhoisReply>()>& exchange) {
+                                 const std::function<Result<WhoisReply>()>& exchange,
+                                 const AnswerSink* sink) {
   return ask_in_turn<WhoisReply>(turns, whois_server_key(server.host, server.port), deadline,
-                                 exchange, whois_rate_limit);
+                                 exchange,
+                                 [sink](const Result<WhoisReply>& got, bool answered_earlier) {
+                                   if (sink && sink->started()) return std::optional<RateLimit>();
+                                   return whois_rate_limit(got, answered_earlier);
+                                 });
 }
 
 Result<IanaAnswer> ask_iana(WhoisTransport& transport, const WhoisServer& iana,
@@ -79,12 +84,17 @@ Result<IanaReferral> follow_iana_referral(WhoisTransport& transport, const Whois
 Result<WhoisReply> ask_server(const WhoisServer& server, std::string_view query,
                               const LookupSettings& settings, const VerboseLog& log) {
   if (settings.plain) {
-    return whois_in_turn(settings.turns, server, settings.deadline, [&] {
-      return query_whois(*settings.transport, server, query, log, settings.deadline);
-    });
+    return whois_in_turn(
+        settings.turns, server, settings.deadline,
+        [&] {
+          return query_whois(*settings.transport, server, query, log, settings.deadline,
+                             settings.sink);
+        },
+        settings.sink);
   }
   return remembered_negotiated_query(*settings.transport, server, query, settings.rendering,
-                                     settings.memory, log, settings.deadline, settings.turns);
+                                     settings.memory, log, settings.deadline, settings.sink,
+                                     settings.turns);
 }
 
 std::optional<WhoisServer> remembered_registry(const WhoisServer& iana, const ParsedQuery& query,

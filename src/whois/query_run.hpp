@@ -49,10 +49,14 @@ struct IanaAnswer {
 std::optional<RateLimit> whois_rate_limit(const Result<WhoisReply>& got, bool answered_earlier);
 
 // `exchange` with `server` in the lookup's turn there (ask_in_turn),
-// judged by whois_rate_limit; at once without turns.
+// judged by whois_rate_limit; at once without turns. An answer that went
+// on to `sink` is the object's whatever it says: it is partly written, and
+// never asked again (a quota text is far shorter than an answer that goes
+// on).
 Result<WhoisReply> whois_in_turn(LookupTurns* turns, const WhoisServer& server,
                                  const LookupDeadline& deadline,
-                                 const std::function<Result<WhoisReply>()>& exchange);
+                                 const std::function<Result<WhoisReply>()>& exchange,
+                                 const AnswerSink* sink = nullptr);
 
 // Asks IANA plainly ("Querying IANA at: ") through `transport`, by the
 // deadline, in the lookup's turn there, and reads its referral.
@@ -99,6 +103,9 @@ struct LookupSettings {
   // The lookup's turns at each server in a batch run; none: every server
   // is asked at once.
   LookupTurns* turns = nullptr;
+  // Where the answer of the server asked (never IANA's) goes once it
+  // outgrows its head; none: every answer is held whole.
+  AnswerSink* sink = nullptr;
 };
 
 // The server to ask after IANA: the one it names (on IANA's port), or the

@@ -24,13 +24,15 @@ Result<WhoisReply> remembered_negotiated_query(WhoisTransport& transport, const 
                                                std::string_view query,
                                                const RenderingRequest& request, RunMemory* memory,
                                                const VerboseLog& log,
-                                               const LookupDeadline& deadline, LookupTurns* turns) {
+                                               const LookupDeadline& deadline, AnswerSink* sink,
+                                               LookupTurns* turns) {
   const auto in_turn = [&](const std::function<Result<WhoisReply>()>& exchange) {
-    return whois_in_turn(turns, server, deadline, exchange);
+    return whois_in_turn(turns, server, deadline, exchange, sink);
   };
   if (!memory) {
-    return in_turn(
-        [&] { return query_with_capabilities(transport, server, query, request, log, deadline); });
+    return in_turn([&] {
+      return query_with_capabilities(transport, server, query, request, log, deadline, sink);
+    });
   }
   const std::string endpoint = server.endpoint();
   // One connect budget for the host, whichever connections it takes.
@@ -40,7 +42,7 @@ Result<WhoisReply> remembered_negotiated_query(WhoisTransport& transport, const 
       log.line(endpoint + " renders nothing (remembered)");
       return in_turn([&] {
         return query_with_known_capabilities(server, query, ServerCapabilities{}, request, log,
-                                             budget, deadline);
+                                             budget, deadline, sink);
       });
     }
     const ServerCapabilities capabilities = parse_capabilities(*remembered->line);
@@ -53,10 +55,11 @@ Result<WhoisReply> remembered_negotiated_query(WhoisTransport& transport, const 
       connected = static_cast<bool>(stream);
       if (!stream) return stream.error();
       return exchange_with_capabilities(std::move(stream).value(), server, query, capabilities,
-                                        request, log, deadline);
+                                        request, log, deadline, sink);
     });
-    // With the deadline gone, a probe could not tell anything either.
-    if (reply || !connected || deadline.passed()) return reply;
+    // With the deadline gone, a probe could not tell anything either; and
+    // an answer that went on is partly written.
+    if (reply || !connected || deadline.passed() || (sink && sink->started())) return reply;
     log.line("The rendering query to " + endpoint + " failed: probing afresh");
     memory->forget_capabilities(server.host, server.port);
   }
@@ -72,8 +75,9 @@ Result<WhoisReply> remembered_negotiated_query(WhoisTransport& transport, const 
       [](const Result<bool>&, bool) { return std::optional<RateLimit>(); });
   if (!probed) return probed.error();
   remember_probe(server, *probe, *memory);
-  return in_turn(
-      [&] { return query_after_probe(server, query, *probe, request, log, budget, deadline); });
+  return in_turn([&] {
+    return query_after_probe(server, query, *probe, request, log, budget, deadline, sink);
+  });
 }
 
 }  // namespace regscope

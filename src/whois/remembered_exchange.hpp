@@ -22,14 +22,13 @@ namespace regscope {
 // query_with_capabilities; with nothing remembered of the server, it
 // probes as that does and remembers a whole answer to the probe. A
 // remembered rendering server whose query fails once connected is
-// forgotten and probed afresh. In a batch run, each connection is a turn
-// at the server of its own (the probe is a query to the server too), and
-// the answer is judged for a limit (whois_in_turn).
-Result<WhoisReply> remembered_negotiated_query(WhoisTransport& transport, const WhoisServer& server,
-                                               std::string_view query,
-                                               const RenderingRequest& request, RunMemory* memory,
-                                               const VerboseLog& log,
-                                               const LookupDeadline& deadline,
-                                               LookupTurns* turns = nullptr);
+// forgotten and probed afresh, unless its answer went on to `sink`. In a
+// batch run, each connection is a turn at the server of its own (the probe
+// is a query to the server too), and the answer is judged for a limit
+// (whois_in_turn).
+Result<WhoisReply> remembered_negotiated_query(
+    WhoisTransport& transport, const WhoisServer& server, std::string_view query,
+    const RenderingRequest& request, RunMemory* memory, const VerboseLog& log,
+    const LookupDeadline& deadline, AnswerSink* sink = nullptr, LookupTurns* turns = nullptr);
 
 }  // namespace regscope

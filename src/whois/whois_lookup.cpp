@@ -58,19 +58,19 @@ struct Unreachable {
   Error error;
 };
 
-// The registry that IANA named on an earlier run, asked without IANA: its
-// reply, or none when the memory names none or it cannot be reached. Then
-// the memory may be stale: it is forgotten, and `unreachable` says how the
-// registry failed.
-std::optional<Result<WhoisReply>> ask_remembered_registry(const WhoisServer& iana,
-                                                          const ParsedQuery& query,
-                                                          const LookupSettings& exchange,
-                                                          const VerboseLog& log,
-                                                          std::optional<Unreachable>& unreachable) {
+// The registry that IANA named on an earlier run, asked without IANA: the
+// registry and its reply, or none when the memory names none or it cannot
+// be reached. Then the memory may be stale: it is forgotten, and
+// `unreachable` says how the registry failed.
+std::optional<FollowedReferral> ask_remembered_registry(const WhoisServer& iana,
+                                                        const ParsedQuery& query,
+                                                        const LookupSettings& exchange,
+                                                        const VerboseLog& log,
+                                                        std::optional<Unreachable>& unreachable) {
   const auto registry = remembered_registry(iana, query, exchange, log);
   if (!registry) return std::nullopt;
   auto reply = ask_server(*registry, query.sent, exchange, log);
-  if (reply || !is_unreachable(reply.error())) return reply;
+  if (reply || !is_unreachable(reply.error())) return FollowedReferral{*registry, std::move(reply)};
   forget_registry(iana, query, exchange, reply.error(), log);
   unreachable = Unreachable{*registry, reply.error()};
   return std::nullopt;
@@ -85,8 +85,8 @@ Result<WhoisReply> first_lookup(const WhoisServer& first, const ParsedQuery& que
                                 const VerboseLog& log, FirstLookup& result) {
   if (first.role != ServerRole::Iana) return run_query(first, query.sent, exchange, log);
   std::optional<Unreachable> unreachable;
-  if (auto reply = ask_remembered_registry(first, query, exchange, log, unreachable)) {
-    return std::move(*reply);
+  if (auto remembered = ask_remembered_registry(first, query, exchange, log, unreachable)) {
+    return std::move(remembered->reply);
   }
   auto referral = iana_answer(first, query, exchange, log);
   if (!referral) return referral.error();
@@ -94,9 +94,9 @@ Result<WhoisReply> first_lookup(const WhoisServer& first, const ParsedQuery& que
   // When the other road ran out of the lookup's time, no step is left to
   // WHOIS: the failure is that road's, which took the time.
   std::optional<Error> out_of_time;
-  const auto hand_over = [&](HandOver point, const WhoisServer& server) {
+  const auto hand_over = [&](HandOver point, const WhoisServer& server, const Error* failure) {
     if (!settings.hand_over) return false;
-    HandOverReply reply = settings.hand_over(point, server);
+    HandOverReply reply = settings.hand_over(point, server, failure);
     if (reply.failure && reply.failure->kind == ErrorKind::TimedOut && exchange.deadline.passed()) {
       out_of_time = std::move(reply.failure);
     }
@@ -104,7 +104,7 @@ Result<WhoisReply> first_lookup(const WhoisServer& first, const ParsedQuery& que
     result.handed_over = true;
     return true;
   };
-  if (!referral.value().host && hand_over(HandOver::IanaNamesNoServer, first)) {
+  if (!referral.value().host && hand_over(HandOver::IanaNamesNoServer, first, nullptr)) {
     return WhoisReply{};
   }
   if (out_of_time) return *out_of_time;
@@ -115,7 +115,7 @@ Result<WhoisReply> first_lookup(const WhoisServer& first, const ParsedQuery& que
                    ? Result<WhoisReply>(unreachable->error)
                    : ask_server(target, query.sent, exchange, log);
   if (!reply && referral.value().host && is_unreachable(reply.error()) &&
-      hand_over(HandOver::NamedServerUnreachable, target)) {
+      hand_over(HandOver::NamedServerUnreachable, target, &reply.error())) {
     return WhoisReply{};
   }
   if (out_of_time) return *out_of_time;
@@ -127,6 +127,33 @@ Answer whois_answer(WhoisReply reply, AnswerRole role, bool negotiated) {
   return {role, WhoisAnswer{std::move(reply.server), std::move(reply.response), reply.color_applied,
                             negotiated}};
 }
+
+// Hands an answer to the writer's stream once its head shows that it is
+// the final answer (that RADB is not to stand in for it).
+class FinalAnswerSink final : public AnswerSink {
+ public:
+  FinalAnswerSink(AnswerStream& stream, AnswerRole role, bool negotiated, bool radb_may_follow)
+      : stream_(stream), role_(role), negotiated_(negotiated), radb_may_follow_(radb_may_follow) {}
+
+  bool start(const WhoisServer& server, std::string_view head) override {
+    if (radb_may_follow_ && judged_empty(head)) return false;
+    // Judged on the head as exchange_with_capabilities judges it.
+    const bool color_applied = negotiated_ && is_color_applied(answer_head(head));
+    stream_.begin({role_, WhoisAnswer{server, {}, color_applied, negotiated_, true}}, head);
+    started_ = true;
+    return true;
+  }
+  bool add(std::string_view text) override { return stream_.add(text); }
+  void end() override { stream_.end(); }
+  bool started() const override { return started_; }
+
+ private:
+  AnswerStream& stream_;
+  AnswerRole role_;
+  bool negotiated_;
+  bool radb_may_follow_;
+  bool started_ = false;
+};
 
 Lookup handed_over() {
   Lookup lookup;
@@ -145,10 +172,15 @@ AnswerRole final_role(const WhoisServer& answered, const WhoisServer& first,
 
 // The final answer, then the referred server's answer (asked plainly) or
 // why it could not be had.
-Lookup found(WhoisReply final_reply, AnswerRole role, bool negotiated,
+Lookup found(WhoisReply final_reply, AnswerRole role, bool negotiated, bool streamed,
              std::optional<FollowedReferral> referral) {
   Lookup lookup;
   lookup.answers.push_back(whois_answer(std::move(final_reply), role, negotiated));
+  if (streamed) {
+    auto& answer = std::get<WhoisAnswer>(lookup.answers.back().content);
+    answer.streamed = true;
+    answer.text = {};
+  }
   if (!referral) return lookup;
   if (!referral->reply) {
     lookup.failures.push_back({PartialFailure::Kind::ReferralFailed,
@@ -192,22 +224,41 @@ Result<Lookup> whois_lookup(const ParsedQuery& query, const WhoisLookupSettings&
   exchange.memory = settings.memory;
   exchange.transport = settings.transport;
   const WhoisServer first = select_server(query, settings);
+  const bool radb_may_follow = radb_fallback_allowed(query, settings) && radb_may_hold(query);
+  // A large final answer goes on as it arrives. Whether the registry's is
+  // final, its head tells, where RADB may stand in.
+  const bool streams = settings.stream && !settings.follow;
+  std::optional<FinalAnswerSink> first_sink;
+  std::optional<FinalAnswerSink> radb_sink;
+  if (streams) {
+    first_sink.emplace(*settings.stream,
+                       first.role == ServerRole::Iana ? AnswerRole::Registry : AnswerRole::Custom,
+                       !exchange.plain, radb_may_follow);
+    radb_sink.emplace(*settings.stream, AnswerRole::Radb, !exchange.plain, false);
+  }
+  LookupSettings first_exchange = exchange;
+  first_exchange.sink = first_sink ? &*first_sink : nullptr;
   FirstLookup first_lookup_state;
-  auto first_reply = first_lookup(first, query, settings, exchange, log, first_lookup_state);
+  auto first_reply = first_lookup(first, query, settings, first_exchange, log, first_lookup_state);
   if (!first_reply) return first_reply.error();
   if (first_lookup_state.handed_over) return handed_over();
   // Through IANA, IANA and the registry; then RADB, if it is asked. Each as
   // connected: a referral is compared by address, not by name.
   std::vector<ReachedServer> asked = first_reply.value().asked;
-  // The emptiness check reads the whole answer: only when its verdict matters.
-  auto reply = radb_fallback_allowed(query, settings)
+  bool streamed = first_sink && first_sink->started();
+  LookupSettings radb_exchange = exchange;
+  radb_exchange.sink = radb_sink ? &*radb_sink : nullptr;
+  // The emptiness check reads the answer's head: only when its verdict
+  // matters.
+  auto reply = radb_fallback_allowed(query, settings) && !streamed
                    ? apply_radb_fallback(std::move(first_reply).value(), query,
-                                         settings.servers.radb(), exchange, log)
+                                         settings.servers.radb(), radb_exchange, log)
                    : std::move(first_reply);
   if (!reply) return reply.error();
+  streamed = streamed || (radb_sink && radb_sink->started());
   WhoisReply& final_reply = reply.value();
   log_final_answer(final_reply,
-                   first_lookup_state.iana_names_no_server && is_empty_result(final_reply.response),
+                   first_lookup_state.iana_names_no_server && judged_empty(final_reply.response),
                    log);
 
   std::optional<FollowedReferral> referral;
@@ -218,7 +269,38 @@ Result<Lookup> whois_lookup(const ParsedQuery& query, const WhoisLookupSettings&
                                deadline.within(REFERRAL_TIMEOUT), exchange.turns);
   }
   const AnswerRole role = final_role(final_reply.server, first, settings);
-  return found(std::move(final_reply), role, !exchange.plain, std::move(referral));
+  return found(std::move(final_reply), role, !exchange.plain, streamed, std::move(referral));
+}
+
+std::optional<FollowedReferral> ask_named_registry(const ParsedQuery& query,
+                                                   const WhoisLookupSettings& settings,
+                                                   const VerboseLog& log,
+                                                   const LookupDeadline& deadline) {
+  const WhoisServer iana = select_server(query, settings);
+  if (iana.role != ServerRole::Iana) return std::nullopt;
+  assert(settings.transport);
+  settings.transport->route().log_choice("WHOIS", log);
+  LookupSettings exchange = settings.exchange;
+  exchange.plain = true;
+  exchange.rendering = {};
+  exchange.deadline = deadline;
+  exchange.memory = settings.memory;
+  exchange.transport = settings.transport;
+  // A remembered registry that cannot be reached heals through IANA, as
+  // on the WHOIS road; one that IANA still names is not asked twice.
+  std::optional<Unreachable> unreachable;
+  if (auto remembered = ask_remembered_registry(iana, query, exchange, log, unreachable)) {
+    return remembered;
+  }
+  auto referral = ask_iana(*exchange.transport, iana, query.sent, log, exchange.deadline);
+  if (!referral) return FollowedReferral{iana, referral.error()};
+  if (!referral.value().host) return std::nullopt;
+  const WhoisServer target = referred_server(iana, referral.value(), exchange, log);
+  remember_referral(iana, query, referral.value(), target, exchange);
+  if (unreachable && unreachable->server == target) {
+    return FollowedReferral{target, unreachable->error};
+  }
+  return FollowedReferral{target, ask_server(target, query.sent, exchange, log)};
 }
 
 }  // namespace regscope

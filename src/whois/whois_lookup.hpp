@@ -55,9 +55,14 @@ struct WhoisLookupSettings {
   WhoisTransport* transport = nullptr;
   RunMemory* memory = nullptr;
   // Asked at each point where another road may serve the query, with the
-  // server in question (IANA, or the one it names); taking it ends the
-  // lookup there. None: the WHOIS road alone.
-  std::function<HandOverReply(HandOver point, const WhoisServer& server)> hand_over;
+  // server in question (IANA, or the one it names) and, where it failed,
+  // how; taking it ends the lookup there. None: the WHOIS road alone.
+  std::function<HandOverReply(HandOver point, const WhoisServer& server, const Error* failure)>
+      hand_over;
+  // Where the final answer goes as it arrives once it outgrows its head
+  // (ANSWER_HEAD_BYTES), instead of being held whole; none: held whole.
+  // Without --follow only, whose referral may stand anywhere in it.
+  AnswerStream* stream = nullptr;
 };
 
 // The first server of the lookup: DN42, the BGP information service, the
@@ -73,8 +78,23 @@ bool radb_fallback_allowed(const ParsedQuery& query, const WhoisLookupSettings& 
 // left. The answers: the final one (the registry's, RADB's in its place,
 // or the chosen server's), then the referred server's. Fails when a server
 // on the way cannot be asked; a failed referral hop is a partial failure
-// instead. A lookup handed over to another road has no answers.
+// instead. A lookup handed over to another road has no answers. A final
+// answer that went to the settings' stream is among the answers as
+// streamed.
 Result<Lookup> whois_lookup(const ParsedQuery& query, const WhoisLookupSettings& settings,
                             const VerboseLog& log, const LookupDeadline& deadline);
+
+// The answer of the registry's WHOIS server that IANA names for the query,
+// for what another road's answer lacks: IANA's referral taken from the
+// memory when it holds one (else IANA is asked, and its referral kept), the
+// server asked once with the plain exchange by `deadline`; no RADB, no
+// referral followed, nothing handed over. The server asked (IANA, when it
+// failed) and its reply; none when IANA names no WHOIS server for the
+// query, or the user chose the WHOIS server, so that IANA is not ours to
+// ask.
+std::optional<FollowedReferral> ask_named_registry(const ParsedQuery& query,
+                                                   const WhoisLookupSettings& settings,
+                                                   const VerboseLog& log,
+                                                   const LookupDeadline& deadline);
 
 }  // namespace regscope

@@ -12,7 +12,7 @@ cd "$ROOT"
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libcli11-dev libicu-dev libre2-dev libcmark-dev libstb-dev libchafa-dev libglib2.0-dev
-  libcurl4-openssl-dev nlohmann-json3-dev ca-certificates openssl libidn2-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libsimdjson-dev ca-certificates openssl libidn2-dev
   libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format tmux ccache

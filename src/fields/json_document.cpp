@@ -50,12 +50,12 @@ void JsonDocument::add_whois_answer(std::string server, std::string_view role, s
   answers_.push_back({std::move(server), std::string(role), std::move(text), std::nullopt});
 }
 
-void JsonDocument::add_rdap_answer(std::string url, std::string_view role, nlohmann::json answer,
+void JsonDocument::add_rdap_answer(std::string url, std::string_view role, ParsedJson answer,
                                    std::string_view asked_class) {
   const size_t index = answers_.size();
   // A record is the object's: a server that holds none answers 404.
   holds_object_ = true;
-  merge_fields(found_, rdap_fields(answer, index, asked_class));
+  merge_fields(found_, rdap_fields(answer.root(), index, asked_class));
   answers_.push_back({std::move(url), std::string(role), {}, std::move(answer)});
 }
 
@@ -86,7 +86,7 @@ void JsonDocument::write(std::ostream& out) const {
     json.raw(i == 0 ? "\n    {\n" : ",\n    {\n");
     if (answer.rdap) {
       json.raw("      \"rdap\": ");
-      json.value(*answer.rdap, 6);
+      json.value(answer.rdap->root(), 6);
       json.raw(",\n");
     }
     json.raw("      \"role\": ");

@@ -1,118 +1,105 @@
 #include "json/bounded_json.hpp"
 
+#include <simdjson.h>
+
+#include <algorithm>
 #include <new>
-#include <string>
-#include <utility>
 #include <vector>
+#include <string>
+
+#include "json/simdjson_library.hpp"
 
 namespace regscope {
 namespace {
 
-using Json = nlohmann::json;
+constexpr std::string_view BYTE_ORDER_MARK = "\xef\xbb\xbf";
 
-// Builds the document from the parser's events, refusing the event that
-// would go past a limit, which ends the parse there. nlohmann's own builder
-// takes any depth and any number of values; this one keeps its open
-// containers on a stack of at most `max_depth` entries.
-class BoundedBuilder final : public nlohmann::json_sax<Json> {
- public:
-  explicit BoundedBuilder(const JsonLimits& limits) : limits_(limits) {}
+// simdjson's depth counts the scalars inside the deepest container: one
+// level of room more, and the limit is checked on the tape.
+constexpr size_t PARSER_DEPTH_ROOM = 1;
 
-  bool null() override { return add(Json(nullptr)) != nullptr; }
-  bool boolean(bool value) override { return add(Json(value)) != nullptr; }
-  bool number_integer(number_integer_t value) override { return add(Json(value)) != nullptr; }
-  bool number_unsigned(number_unsigned_t value) override { return add(Json(value)) != nullptr; }
-  bool number_float(number_float_t value, const string_t&) override {
-    return add(Json(value)) != nullptr;
-  }
-  bool string(string_t& value) override { return add(Json(std::move(value))) != nullptr; }
-  // Only the binary formats have these; JSON text never does.
-  bool binary(binary_t&) override { return fail("not JSON"); }
+Error invalid(std::string cause) {
+  return Error{"Invalid JSON", std::move(cause), ErrorKind::InvalidAnswer};
+}
 
-  bool start_object(std::size_t) override { return open(Json::object()); }
-  bool key(string_t& name) override {
-    key_ = std::move(name);
-    return true;
-  }
-  bool end_object() override { return close(); }
-  bool start_array(std::size_t) override { return open(Json::array()); }
-  bool end_array() override { return close(); }
+std::string too_deep(const JsonLimits& limits) {
+  return "nested deeper than " + std::to_string(limits.max_depth) + " levels";
+}
 
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-    return fail("not JSON");
-  }
-
-  Json& document() { return document_; }
-  const std::string& failure() const { return failure_; }
-
- private:
-  bool fail(std::string why) {
-    if (failure_.empty()) failure_ = std::move(why);
-    return false;
-  }
-
-  // Puts `value` where the parse is: the document itself, the next item of
-  // the innermost open array, or the member of the innermost open object
-  // named by the last key (a repeated name keeps the last value, as
-  // nlohmann's parser does). The innermost container is the only one that
-  // changes, so the pointers to the open ones stay valid.
-  Json* add(Json value) {
-    if (++values_ > limits_.max_values) {
-      fail("more than " + std::to_string(limits_.max_values) + " values");
-      return nullptr;
+// Counts the values of the tape (member names not) and checks how deep
+// its containers nest.
+Result<void> check_bounds(const JsonTape& tape, const JsonLimits& limits, size_t max_values) {
+  enum class Next : char { Item, Name, Value };
+  const uint64_t* words = tape.words.get();
+  // The root word at each end.
+  const size_t end = static_cast<uint32_t>(words[0]) - 1;
+  // What comes next in each open container.
+  std::vector<Next> open;
+  open.reserve(limits.max_depth);
+  size_t values = 0;
+  for (size_t i = 1; i < end;) {
+    const char tag = static_cast<char>(words[i] >> 56);
+    if (tag == '}' || tag == ']') {
+      open.pop_back();
+      ++i;
+      continue;
     }
-    if (open_.empty()) {
-      document_ = std::move(value);
-      return &document_;
+    if (!open.empty() && open.back() != Next::Item) {
+      const bool is_name = open.back() == Next::Name;
+      open.back() = is_name ? Next::Value : Next::Name;
+      if (is_name) {
+        ++i;
+        continue;
+      }
     }
-    Json& container = *open_.back();
-    if (container.is_array()) {
-      container.push_back(std::move(value));
-      return &container.back();
+    if (++values > max_values) {
+      return invalid("more than " + std::to_string(max_values) + " values");
     }
-    Json& member = container[key_];
-    member = std::move(value);
-    return &member;
-  }
-
-  bool open(Json container) {
-    if (open_.size() >= limits_.max_depth) {
-      return fail("nested deeper than " + std::to_string(limits_.max_depth) + " levels");
+    if (tag == '{' || tag == '[') {
+      if (open.size() >= limits.max_depth) return invalid(too_deep(limits));
+      open.push_back(tag == '{' ? Next::Name : Next::Item);
+      ++i;
+    } else {
+      i += (tag == 'l' || tag == 'u' || tag == 'd') ? 2 : 1;
     }
-    Json* added = add(std::move(container));
-    if (!added) return false;
-    open_.push_back(added);
-    return true;
   }
-
-  bool close() {
-    open_.pop_back();
-    return true;
-  }
-
-  const JsonLimits limits_;
-  Json document_;
-  std::vector<Json*> open_;
-  std::string key_;
-  size_t values_ = 0;
-  std::string failure_;
-};
+  return {};
+}
 
 }  // namespace
 
-Result<Json> parse_bounded_json(std::string_view text, const JsonLimits& limits) {
+Result<ParsedJson> parse_bounded_json(std::string_view text, const JsonLimits& limits) {
+  if (auto library = simdjson_library(); !library) return library.error();
+  if (text.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) {
+    text.remove_prefix(BYTE_ORDER_MARK.size());
+  }
   try {
-    BoundedBuilder builder(limits);
-    const bool parsed = Json::sax_parse(text.begin(), text.end(), &builder);
-    if (!parsed)
-      return Error{"Invalid JSON", builder.failure().empty() ? "not JSON" : builder.failure()};
-    return std::move(builder.document());
+    simdjson::dom::parser parser;
+    if (parser.allocate(std::max<size_t>(text.size(), 1), limits.max_depth + PARSER_DEPTH_ROOM)) {
+      return invalid("out of memory");
+    }
+    simdjson::dom::document document;
+    const auto parsed = parser.parse_into_document(document, text.data(), text.size(), true);
+    switch (parsed.error()) {
+      case simdjson::SUCCESS:
+        break;
+      case simdjson::DEPTH_ERROR:
+        return invalid(too_deep(limits));
+      case simdjson::MEMALLOC:
+        return invalid("out of memory");
+      default:
+        return invalid("not JSON");
+    }
+    auto tape = std::make_shared<JsonTape>();
+    tape->words = std::move(document.tape);
+    tape->strings = std::move(document.string_buf);
+    const size_t max_values =
+        std::max(limits.max_values,
+                 limits.bytes_per_value ? text.size() / limits.bytes_per_value : size_t{0});
+    if (auto bounded = check_bounds(*tape, limits, max_values); !bounded) return bounded.error();
+    return ParsedJson(std::move(tape));
   } catch (const std::bad_alloc&) {
-    return Error{"Invalid JSON", "out of memory"};
-  } catch (const std::exception& error) {
-    // The parser reports bad text as events; this keeps any other slip of
-    // the library from escaping as an exception.
-    return Error{"Invalid JSON", error.what()};
+    return invalid("out of memory");
   }
 }
 

@@ -1,5 +1,6 @@
 #include "json/json_output.hpp"
 
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -27,6 +28,54 @@ bool is_continuation(unsigned char byte) {
 // sees. Joiners, which real scripts need, are not among them.
 bool is_spoofing(unsigned code) {
   return (code >= 0x2028 && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069);
+}
+
+// A string's text as nlohmann's serializer escapes valid UTF-8 (and the
+// parser let no other through): quote, backslash and the controls, those
+// with a short form in it, the rest as \u00XX.
+void append_escaped(std::string& out, std::string_view text) {
+  size_t plain = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
+    out.append(text.data() + plain, i - plain);
+    plain = i + 1;
+    switch (byte) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default: {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+        out += escape;
+      }
+    }
+  }
+  out.append(text.data() + plain, text.size() - plain);
+}
+
+void append_integer(std::string& out, auto number) {
+  char digits[24];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+  out.append(digits, end);
 }
 
 }  // namespace
@@ -62,6 +111,93 @@ void JsonOutput::value(const nlohmann::json& value, unsigned indent) {
   nlohmann::detail::serializer<nlohmann::json> serializer(std::make_shared<Filter>(*this), ' ',
                                                           nlohmann::json::error_handler_t::replace);
   serializer.dump(value, true, false, 2, indent);
+}
+
+void JsonOutput::value(JsonValue value, unsigned indent) {
+  std::string piece;
+  piece.reserve(BUFFER_BYTES + STRING_PIECE_BYTES);
+  write_value(value, indent, piece);
+  put(piece);
+}
+
+// As nlohmann's dump(2) at `indent`: "{", a line for each member, "}" on a
+// line of its own; "[]" and "{}" when empty.
+void JsonOutput::write_value(JsonValue value, unsigned indent, std::string& piece) {
+  if (piece.size() >= BUFFER_BYTES) {
+    put(piece);
+    piece.clear();
+  }
+  switch (value.type()) {
+    case JsonValue::Type::Object: {
+      const std::vector<JsonMember> members = value.sorted_members();
+      if (members.empty()) {
+        piece += "{}";
+        return;
+      }
+      piece += "{\n";
+      for (size_t i = 0; i < members.size(); ++i) {
+        piece.append(indent + 2, ' ');
+        piece += '"';
+        append_escaped(piece, members[i].name);
+        piece += "\": ";
+        write_value(members[i].value, indent + 2, piece);
+        piece += i + 1 < members.size() ? ",\n" : "\n";
+      }
+      piece.append(indent, ' ');
+      piece += '}';
+      return;
+    }
+    case JsonValue::Type::Array: {
+      if (value.empty()) {
+        piece += "[]";
+        return;
+      }
+      piece += "[\n";
+      bool first = true;
+      for (const JsonValue item : value) {
+        if (!first) piece += ",\n";
+        first = false;
+        piece.append(indent + 2, ' ');
+        write_value(item, indent + 2, piece);
+      }
+      piece += '\n';
+      piece.append(indent, ' ');
+      piece += ']';
+      return;
+    }
+    case JsonValue::Type::String: {
+      const std::string_view text = value.string();
+      piece += '"';
+      // A long string goes in pieces of about the buffer's size.
+      for (size_t at = 0; at < text.size(); at += STRING_PIECE_BYTES) {
+        append_escaped(piece, text.substr(at, STRING_PIECE_BYTES));
+        if (piece.size() >= BUFFER_BYTES) {
+          put(piece);
+          piece.clear();
+        }
+      }
+      piece += '"';
+      return;
+    }
+    case JsonValue::Type::Integer:
+      append_integer(piece, value.integer());
+      return;
+    case JsonValue::Type::Unsigned:
+      append_integer(piece, value.unsigned_integer());
+      return;
+    case JsonValue::Type::Float:
+      // The library's own shortest form ("1.0", "1e+300"), rare enough in
+      // answers to take its way.
+      piece += nlohmann::json(value.number()).dump();
+      return;
+    case JsonValue::Type::Boolean:
+      piece += value.boolean() ? "true" : "false";
+      return;
+    case JsonValue::Type::Null:
+    case JsonValue::Type::Absent:
+      piece += "null";
+      return;
+  }
 }
 
 void JsonOutput::string(std::string_view text) {

@@ -16,6 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json/json_value.hpp"
+
 namespace regscope {
 
 class JsonOutput {
@@ -31,6 +33,10 @@ class JsonOutput {
   // `value` indented by two spaces a level, its own lines starting at
   // `indent` spaces, as nlohmann's dump(2) writes it at that depth.
   void value(const nlohmann::json& value, unsigned indent);
+  // The same of a parsed value, byte for byte as the library writes the
+  // document it would have parsed from the same text: members in the
+  // order of their names, each name once.
+  void value(JsonValue value, unsigned indent);
 
   // `text` as one JSON string, quotes included, written in pieces.
   void string(std::string_view text);
@@ -41,6 +47,7 @@ class JsonOutput {
  private:
   class Filter;
   void put(std::string_view bytes);
+  void write_value(JsonValue value, unsigned indent, std::string& piece);
 
   std::ostream& out_;
   std::string buffer_;

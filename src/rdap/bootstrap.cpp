@@ -1,7 +1,6 @@
 #include "rdap/bootstrap.hpp"
 
 #include <new>
-#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 #include "json/bounded_json.hpp"
@@ -12,9 +11,7 @@
 namespace regscope {
 namespace {
 
-using Json = nlohmann::json;
-
-std::vector<std::string> owned_strings(const Json& array) {
+std::vector<std::string> owned_strings(JsonValue array) {
   const std::vector<std::string_view> strings = strings_of(array);
   return {strings.begin(), strings.end()};
 }
@@ -76,15 +73,19 @@ const BootstrapService* find_tag(const std::vector<BootstrapService>& services,
 
 Result<std::vector<BootstrapService>> parse_bootstrap(std::string_view json) {
   auto parsed = parse_bounded_json(json);
-  if (!parsed) return Error{"Invalid bootstrap registry", parsed.error().cause};
-  const Json& document = parsed.value();
+  if (!parsed) {
+    // A parser that cannot be loaded says so; it is no fault of the file.
+    if (parsed.error().kind == ErrorKind::Local) return parsed.error();
+    return Error{"Invalid bootstrap registry", parsed.error().cause};
+  }
+  const JsonValue document = parsed.value().root();
   if (!document.is_object()) return Error{"Invalid bootstrap registry", "not a JSON object"};
-  const Json* services = json_member(document, "services");
-  if (!services || !services->is_array()) {
+  const JsonValue services = json_member(document, "services");
+  if (!services.is_array()) {
     return Error{"Invalid bootstrap registry", "no \"services\" array"};
   }
   std::vector<BootstrapService> result;
-  for (const Json& service : *services) {
+  for (const JsonValue service : services) {
     // The object-tag registry (RFC 8521) puts its maintainers' addresses
     // first: [contacts, tags, URLs].
     const size_t first = service.is_array() && service.size() == 3 ? 1 : 0;

@@ -88,8 +88,9 @@ class Reader {
       }
       const auto host = name ? host_value(*name) : std::nullopt;
       if (host) {
-        append_field(found_, "nameservers", *host,
-                     pointer_source(index_, "/nameservers/" + std::to_string(index) + "/" + member));
+        append_field(
+            found_, "nameservers", *host,
+            pointer_source(index_, "/nameservers/" + std::to_string(index) + "/" + member));
       }
       if (list_is_full(found_, "nameservers")) break;
     }
@@ -204,8 +205,8 @@ FoundFields rdap_fields(JsonValue answer, size_t answer_index, std::string_view 
       const auto length = unsigned_member(cidr, "length");
       if (!prefix || !length) continue;
       // Read as an unsigned int, as it always was.
-      const auto prefixes = cidr_values(std::string(*prefix) + "/" +
-                                        std::to_string(static_cast<unsigned>(*length)));
+      const auto prefixes =
+          cidr_values(std::string(*prefix) + "/" + std::to_string(static_cast<unsigned>(*length)));
       if (prefixes.empty()) continue;
       append_field(found, "network/cidr", prefixes.front(),
                    pointer_source(answer_index, "/cidr0_cidrs/" + std::to_string(index)));

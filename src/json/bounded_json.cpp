@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <new>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "json/simdjson_library.hpp"
 

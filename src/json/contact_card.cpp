@@ -80,8 +80,8 @@ void add_lines(std::vector<std::string>& lines, std::string_view text) {
 // after its type, the list of them, read as one structured value.
 struct PropertyValue {
   bool is_list = false;
-  JsonValue scalar;               // when it is not a list
-  std::vector<JsonValue> items;   // when it is
+  JsonValue scalar;              // when it is not a list
+  std::vector<JsonValue> items;  // when it is
 };
 
 PropertyValue property_value(JsonValue property) {

@@ -43,10 +43,11 @@ std::string scalar_text(JsonValue value) {
     case JsonValue::Type::String:
       return std::string(value.string());
     case JsonValue::Type::Integer:
-      return std::string(digits, std::to_chars(digits, digits + sizeof digits, value.integer()).ptr);
-    case JsonValue::Type::Unsigned:
       return std::string(digits,
-                         std::to_chars(digits, digits + sizeof digits, value.unsigned_integer()).ptr);
+                         std::to_chars(digits, digits + sizeof digits, value.integer()).ptr);
+    case JsonValue::Type::Unsigned:
+      return std::string(
+          digits, std::to_chars(digits, digits + sizeof digits, value.unsigned_integer()).ptr);
     case JsonValue::Type::Float:
       // The library's shortest form ("1.0", "1e+300"), as the text has
       // always written numbers.
@@ -82,8 +83,7 @@ bool holds_word(JsonValue value, std::string_view word) {
   // Text beyond ASCII takes the Unicode mapping, under which a few
   // letters ("\u212a", the Kelvin sign) lower to ASCII ones.
   const auto same = [word](std::string_view text) {
-    return is_ascii(text) ? equals_ignoring_ascii_case(text, word)
-                          : to_lower(text) == word;
+    return is_ascii(text) ? equals_ignoring_ascii_case(text, word) : to_lower(text) == word;
   };
   if (value.is_string()) return same(value.string());
   for (const JsonValue item : value) {

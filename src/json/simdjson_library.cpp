@@ -42,8 +42,8 @@ const Opened& opened() {
     Opened result;
     auto library = SharedLibrary::open(SIMDJSON_SONAME);
     if (!library) {
-      result.error = wrap_error("libsimdjson cannot be loaded: " + library.error().message,
-                                library.error());
+      result.error =
+          wrap_error("libsimdjson cannot be loaded: " + library.error().message, library.error());
       return result;
     }
     std::string missing;

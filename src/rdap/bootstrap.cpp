@@ -76,13 +76,14 @@ Result<std::vector<BootstrapService>> parse_bootstrap(std::string_view json) {
   if (!parsed) {
     // A parser that cannot be loaded says so; it is no fault of the file.
     if (parsed.error().kind == ErrorKind::Local) return parsed.error();
-    return Error{"Invalid bootstrap registry", parsed.error().cause};
+    return Error{"Invalid bootstrap registry", parsed.error().cause, ErrorKind::InvalidAnswer};
   }
   const JsonValue document = parsed.value().root();
-  if (!document.is_object()) return Error{"Invalid bootstrap registry", "not a JSON object"};
+  if (!document.is_object())
+    return Error{"Invalid bootstrap registry", "not a JSON object", ErrorKind::InvalidAnswer};
   const JsonValue services = json_member(document, "services");
   if (!services.is_array()) {
-    return Error{"Invalid bootstrap registry", "no \"services\" array"};
+    return Error{"Invalid bootstrap registry", "no \"services\" array", ErrorKind::InvalidAnswer};
   }
   std::vector<BootstrapService> result;
   for (const JsonValue service : services) {
@@ -91,12 +92,13 @@ Result<std::vector<BootstrapService>> parse_bootstrap(std::string_view json) {
     const size_t first = service.is_array() && service.size() == 3 ? 1 : 0;
     if (!service.is_array() || service.size() < 2 || !service[first].is_array() ||
         !service[first + 1].is_array()) {
-      return Error{"Invalid bootstrap registry", "a service is not a pair of arrays"};
+      return Error{"Invalid bootstrap registry", "a service is not a pair of arrays",
+                   ErrorKind::InvalidAnswer};
     }
     try {
       result.push_back({owned_strings(service[first]), owned_strings(service[first + 1])});
     } catch (const std::bad_alloc&) {
-      return Error{"Invalid bootstrap registry", "out of memory"};
+      return Error{"Invalid bootstrap registry", "out of memory", ErrorKind::InvalidAnswer};
     }
   }
   return result;

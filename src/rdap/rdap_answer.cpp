@@ -37,13 +37,16 @@ Result<RdapAnswer> read_rdap_answer(std::string_view body, std::string url,
   if (!parsed) {
     // A parser that cannot be loaded says so; it is no fault of the answer.
     if (parsed.error().kind == ErrorKind::Local) return parsed.error();
-    return Error{"Invalid RDAP answer", parsed.error().cause};
+    return Error{"Invalid RDAP answer", parsed.error().cause, ErrorKind::InvalidAnswer};
   }
   const JsonValue object = parsed.value().root();
-  if (!object.is_object()) return Error{"Invalid RDAP answer", "not a JSON object"};
+  if (!object.is_object()) {
+    return Error{"Invalid RDAP answer", "not a JSON object", ErrorKind::InvalidAnswer};
+  }
   std::string object_class = class_read_as(object, asked_class);
   if (object_class.empty()) {
-    return Error{"Invalid RDAP answer", "not an RDAP object: no objectClassName"};
+    return Error{"Invalid RDAP answer", "not an RDAP object: no objectClassName",
+                 ErrorKind::InvalidAnswer};
   }
   RdapAnswer answer;
   if (object_class == "domain") answer.related_links = related_links(object);

@@ -87,8 +87,8 @@ void AnswerWriter::write_notices(JsonValue answer) {
   }
 }
 
-std::string rdap_text(JsonValue answer, std::string_view object_class,
-                      std::string_view source_url, std::optional<Rir> source_registry) {
+std::string rdap_text(JsonValue answer, std::string_view object_class, std::string_view source_url,
+                      std::optional<Rir> source_registry) {
   return AnswerWriter(answer, source_url, object_class, source_registry).write();
 }
 

@@ -40,8 +40,7 @@ namespace regscope {
 // `source_url`; `source_registry` is the regional registry whose server
 // that is, named in a "source:" line. Reads every member by its type
 // first: only memory running out can make it throw.
-std::string rdap_text(JsonValue answer, std::string_view object_class,
-                      std::string_view source_url,
+std::string rdap_text(JsonValue answer, std::string_view object_class, std::string_view source_url,
                       std::optional<Rir> source_registry = std::nullopt);
 std::string rdap_text(const ParsedJson& answer, std::string_view object_class,
                       std::string_view source_url,

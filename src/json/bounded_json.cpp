@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "json/simdjson_library.hpp"
+#include "text/text_buffer.hpp"
 
 namespace regscope {
 namespace {
+
+static_assert(JSON_READ_PADDING == simdjson::SIMDJSON_PADDING);
 
 constexpr std::string_view BYTE_ORDER_MARK = "\xef\xbb\xbf";
 
@@ -68,18 +71,28 @@ Result<void> check_bounds(const JsonTape& tape, const JsonLimits& limits, size_t
 
 }  // namespace
 
-Result<ParsedJson> parse_bounded_json(std::string_view text, const JsonLimits& limits) {
+Result<ParsedJson> parse_bounded_json(std::string_view text, const JsonLimits& limits,
+                                      size_t readable_after) {
   if (auto library = simdjson_library(); !library) return library.error();
   if (text.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) {
     text.remove_prefix(BYTE_ORDER_MARK.size());
   }
   try {
+    const size_t capacity = std::max(text.size(), simdjson::dom::MINIMAL_DOCUMENT_CAPACITY);
     simdjson::dom::parser parser;
-    if (parser.allocate(std::max<size_t>(text.size(), 1), limits.max_depth + PARSER_DEPTH_ROOM)) {
+    simdjson::dom::document document;
+    if (parser.allocate(capacity, limits.max_depth + PARSER_DEPTH_ROOM) ||
+        document.allocate(capacity)) {
       return invalid("out of memory");
     }
-    simdjson::dom::document document;
-    const auto parsed = parser.parse_into_document(document, text.data(), text.size(), true);
+    // Room for the worst case, of which a real answer writes a part: on
+    // huge pages, the first touch of each costs far less.
+    advise_huge_pages(parser.implementation->structural_indexes.get(),
+                      (capacity + 1) * sizeof(uint32_t));
+    advise_huge_pages(document.tape.get(), (capacity + 3) * sizeof(uint64_t));
+    advise_huge_pages(document.string_buf.get(), 5 * capacity / 3);
+    const bool padded = readable_after >= JSON_READ_PADDING;
+    const auto parsed = parser.parse_into_document(document, text.data(), text.size(), !padded);
     switch (parsed.error()) {
       case simdjson::SUCCESS:
         break;
@@ -93,6 +106,7 @@ Result<ParsedJson> parse_bounded_json(std::string_view text, const JsonLimits& l
     auto tape = std::make_shared<JsonTape>();
     tape->words = std::move(document.tape);
     tape->strings = std::move(document.string_buf);
+    tape->text_bytes = text.size();
     const size_t max_values =
         std::max(limits.max_values,
                  limits.bytes_per_value ? text.size() / limits.bytes_per_value : size_t{0});

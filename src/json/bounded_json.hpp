@@ -7,6 +7,7 @@
 // value.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "json/json_value.hpp"
@@ -31,10 +32,22 @@ struct JsonLimits {
   size_t bytes_per_value = JSON_BYTES_PER_VALUE;
 };
 
+// The parser reads up to this many bytes past the end of a text (and
+// writes none): a text with that much room after it in its buffer is read
+// where it is, any other copied first.
+inline constexpr size_t JSON_READ_PADDING = 64;
+
 // The document, or an error whose cause says why not: not JSON, nested
 // deeper than the limit, more values than the limit, or out of memory. A
 // UTF-8 byte-order mark before the text is skipped. A library that cannot
 // be loaded is an error of its own kind (Local), with the loader's reason.
-Result<ParsedJson> parse_bounded_json(std::string_view text, const JsonLimits& limits = {});
+// `readable_after`: how many bytes after the text its buffer holds.
+Result<ParsedJson> parse_bounded_json(std::string_view text, const JsonLimits& limits = {},
+                                      size_t readable_after = 0);
+
+// The room after a string's text in its buffer.
+inline size_t readable_after(const std::string& text) {
+  return text.capacity() - text.size();
+}
 
 }  // namespace regscope

@@ -29,6 +29,7 @@ namespace regscope {
 struct JsonTape {
   std::unique_ptr<uint64_t[]> words;
   std::unique_ptr<uint8_t[]> strings;
+  size_t text_bytes = 0;  // of the text it was parsed from
 };
 
 struct JsonMember;
@@ -193,6 +194,8 @@ class ParsedJson {
 
   // Absent for a default-constructed document.
   JsonValue root() const { return tape_ ? JsonValue(tape_.get(), 1) : JsonValue(); }
+  // The length of the text it was parsed from.
+  size_t text_bytes() const { return tape_ ? tape_->text_bytes : 0; }
 
  private:
   std::shared_ptr<const JsonTape> tape_;

@@ -4,10 +4,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "json/bounded_json.hpp"
 #include "protocol/curl_library.hpp"
 #include "protocol/curl_proxy.hpp"
 #include "rdap/rdap_url.hpp"
 #include "text/deadline.hpp"
+#include "text/text_buffer.hpp"
 
 namespace regscope {
 namespace {
@@ -16,18 +18,32 @@ constexpr const char* ACCEPT_HEADER = "Accept: application/rdap+json";
 constexpr long MAX_REDIRECTS = 5;
 
 struct Sink {
-  std::string body;
+  const CurlLibrary& curl;
+  CURL* easy;
+  std::string body{};
+  bool sized = false;
   bool overflowed = false;
 };
 
 // Enforces the cap on every answer, whether or not the server announced
-// its length: returning short makes curl abort the transfer.
+// its length: returning short makes curl abort the transfer. An announced
+// length is room made once, with the little more that the JSON parser
+// reads past the end, instead of a body copied as it grows.
 size_t write_body(char* data, size_t size, size_t count, void* user) {
   auto* sink = static_cast<Sink*>(user);
   const size_t bytes = size * count;
   if (sink->body.size() + bytes > MAX_HTTP_BODY_BYTES) {
     sink->overflowed = true;
     return 0;
+  }
+  if (!sink->sized) {
+    sink->sized = true;
+    curl_off_t length = -1;
+    if (sink->curl.easy_getinfo(sink->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
+            CURLE_OK &&
+        length > 0 && static_cast<size_t>(length) <= MAX_HTTP_BODY_BYTES) {
+      reserve_text(sink->body, static_cast<size_t>(length) + JSON_READ_PADDING);
+    }
   }
   sink->body.append(data, bytes);
   return bytes;
@@ -172,7 +188,7 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
   // Exactly the one scheme this URL may use; plain http only to loopback.
   const char* protocols = parts->scheme == "http" ? "http" : "https";
 
-  Sink sink;
+  Sink sink{curl, easy};
   char reason[CURL_ERROR_SIZE] = {};
   curl.easy_reset(easy);
   curl.easy_setopt(easy, CURLOPT_URL, url.c_str());

@@ -32,8 +32,8 @@ std::string class_read_as(JsonValue object, std::string_view asked_class) {
 }  // namespace
 
 Result<RdapAnswer> read_rdap_answer(std::string_view body, std::string url,
-                                    std::string_view asked_class) {
-  auto parsed = parse_bounded_json(body);
+                                    std::string_view asked_class, size_t readable_after) {
+  auto parsed = parse_bounded_json(body, {}, readable_after);
   if (!parsed) {
     // A parser that cannot be loaded says so; it is no fault of the answer.
     if (parsed.error().kind == ErrorKind::Local) return parsed.error();

@@ -121,7 +121,8 @@ Result<RdapAnswer> fetch_record(HttpClient& client, const std::string& url, cons
                  status_cause(fetched), ErrorKind::RateLimited};
   }
   if (!is_success(fetched.status)) return status_failure(fetched);
-  auto read = read_rdap_answer(fetched.body, fetched.url, query.object_class);
+  auto read =
+      read_rdap_answer(fetched.body, fetched.url, query.object_class, readable_after(fetched.body));
   if (!read) {
     if (read.error().kind == ErrorKind::Local) return read.error();
     return Error{std::string(INVALID_ANSWER) + fetched.url + quoted_words(fetched.body),

@@ -25,8 +25,9 @@ struct CardList;
 
 class AnswerWriter {
  public:
+  // `expected_bytes`: about how long the text will be; 0 when not known.
   AnswerWriter(JsonValue answer, std::string_view source_url, std::string_view object_class,
-               std::optional<Rir> source_registry);
+               std::optional<Rir> source_registry, size_t expected_bytes = 0);
 
   std::string write();
 

@@ -6,11 +6,13 @@
 namespace regscope {
 
 AnswerWriter::AnswerWriter(JsonValue answer, std::string_view source_url,
-                           std::string_view object_class, std::optional<Rir> source_registry)
+                           std::string_view object_class, std::optional<Rir> source_registry,
+                           size_t expected_bytes)
     : answer_(answer),
       source_url_(source_url),
       object_class_(object_class),
-      source_registry_(source_registry) {
+      source_registry_(source_registry),
+      out_(expected_bytes) {
   for (auto& mark : place_redactions(answer)) {
     if (mark.owner) {
       by_owner_[mark.owner.position()].push_back(marks_.size());
@@ -94,7 +96,11 @@ std::string rdap_text(JsonValue answer, std::string_view object_class, std::stri
 
 std::string rdap_text(const ParsedJson& answer, std::string_view object_class,
                       std::string_view source_url, std::optional<Rir> source_registry) {
-  return rdap_text(answer.root(), object_class, source_url, source_registry);
+  // The text of a large answer runs to about the length of its JSON (name
+  // servers and contacts), less where the JSON repeats names: room for a
+  // little more is made once.
+  const size_t expected = answer.text_bytes() + answer.text_bytes() / 4;
+  return AnswerWriter(answer.root(), source_url, object_class, source_registry, expected).write();
 }
 
 }  // namespace regscope

@@ -56,8 +56,8 @@ enum class Scope {
   // contact after it lends it nothing.
   ObjectParagraph,
   // The domain's own lines: not those of a contact, a registrar or a set of
-  // name servers in a paragraph of its own (OBJECT_KEYS), whose dates are
-  // not the domain's.
+  // name servers in a paragraph of its own (OBJECT_KEYS, or a heading of
+  // OBJECT_HEADING_WORDS over it), whose dates are not the domain's.
   Domain,
 };
 
@@ -82,6 +82,7 @@ inline constexpr std::string_view NAME[] = {
     "domain/name",
     "domain information/domain name",
     "nombre de dominio",
+    "nom de domaine",
     "nome de domínio",
     "ドメイン名",
     "도메인이름",
@@ -102,6 +103,7 @@ inline constexpr std::string_view REGISTRAR[] = {
     "registrar organization name",
     "sponsoring registrar organization",
     "registrar company",
+    "registrar company name",
     "registrar/organization",
     "registrar/organisation",
     "registrar/organization name",
@@ -109,6 +111,7 @@ inline constexpr std::string_view REGISTRAR[] = {
     "registrar/org",
     "registrar/name",
     "registrar/registrar name",
+    "agent/name",
     "registrar/",
     "current registrar",
     "current registar",
@@ -151,6 +154,7 @@ inline constexpr std::string_view CREATED[] = {
     "registered at",
     "registered date",
     "registration date",
+    "registration",
     "registration time",
     "record created",
     "record created on",
@@ -171,6 +175,8 @@ inline constexpr std::string_view CREATED[] = {
     "registration date/",
     "relevant dates/registered on",
     "relevant dates/registered",
+    "date de création",
+    "date de creation",
     "fecha de creacion",
     "fecha de creación",
     "fecha de registro",
@@ -211,6 +217,8 @@ inline constexpr std::string_view UPDATED[] = {
     "domain record last updated",
     "relevant dates/last updated",
     "ultima actualizacion",
+    "dernière modification",
+    "derniere modification",
     "última actualización",
     "最終更新",
     "更新时间",
@@ -223,6 +231,8 @@ inline constexpr std::string_view EXPIRES[] = {
     "registrar registration expiration date",
     "expiration date",
     "expiry date",
+    "registration expiration date",
+    "valid date",
     "expiration time",
     "expiration",
     "expires",
@@ -242,6 +252,7 @@ inline constexpr std::string_view EXPIRES[] = {
     "validity",
     "domain expiration date",
     "domain expires",
+    "domain expires on",
     "domain expiry date",
     "record expires on",
     "record expires",
@@ -253,6 +264,7 @@ inline constexpr std::string_view EXPIRES[] = {
     "exp date",
     "relevant dates/expiry date",
     "relevant dates/renewal date",
+    "date d'expiration",
     "fecha de vencimiento",
     "fecha de expiracion",
     "fecha de expiración",
@@ -262,6 +274,7 @@ inline constexpr std::string_view EXPIRES[] = {
     "有効期限",
     "사용 종료일",
     "到期时间",
+    "到期日期",
     "过期时间",
     // JPRS: "[State] Connected (2025/05/31)" says until when.
     "state",
@@ -284,6 +297,7 @@ inline constexpr std::string_view NAMESERVERS[] = {
     "nserver",
     "ns",
     "ns name",
+    "dns name",
     "dns",
     "dns server",
     "dns servers",
@@ -300,17 +314,24 @@ inline constexpr std::string_view NAMESERVERS[] = {
     "primary server",
     "secondary server",
     "primary server hostname",
+    "server hostname",
     "secondary server hostname",
     "primary name server",
     "secondary name server",
     "servidores de nombre",
     "servidor de nombres",
+    "servidores de nombres",
+    "serveur de noms",
+    "serveurs de noms",
+    "serveur dns",
+    "serveurs dns",
     "servidores dns",
     "name server/",
     "name servers/",
     "nameserver/",
     "nameservers/",
     "nameservers/hostname",
+    "current nameservers/",
     "nservers/",
     "nservers/nserver",
     "domain nameservers/",
@@ -321,9 +342,16 @@ inline constexpr std::string_view NAMESERVERS[] = {
     "name server information/",
     "nameserver information/",
     "name servers in the listed order/",
+    "name servers in listed order/",
+    "nameservers in listed order/",
     "dns/",
     "dns servers/",
+    "dns servers/name",
     "servidores de nombre/",
+    "servidores de nombres/",
+    "serveurs de noms/",
+    "serveur de noms/",
+    "serveurs dns/",
     "servidor(es) de nombres de dominio/",
     "servidores dns/",
     "primary name server/",
@@ -372,6 +400,12 @@ inline constexpr std::string_view AUTNUM_NAME[] = {"as name", "asname"};
 inline constexpr std::string_view OBJECT_KEYS[] = {
     "contact", "person", "role",          "nic hdl",      "nsset",        "keyset", "registrar",
     "holder",  "mntner", "domain holder", "organisation", "organization", "org",
+};
+
+// The words of a heading over such a paragraph ("Registrant", "Technical
+// Contact", "[Holder]"), matched as whole words of its normalised name.
+inline constexpr std::string_view OBJECT_HEADING_WORDS[] = {
+    "contact", "contacts", "registrant", "holder", "owner", "registrar", "person",
 };
 
 // Every field of a WHOIS answer. The range rows come first: the other

@@ -67,6 +67,13 @@ bool JsonDocument::add_rdap_body(std::string url, std::string_view role, std::st
   return true;
 }
 
+void JsonDocument::set_error(std::string_view kind, std::string message) {
+  answers_.clear();
+  found_ = {};
+  holds_object_ = false;
+  error_ = ErrorMember{std::string(kind), std::move(message)};
+}
+
 void JsonDocument::write(std::ostream& out) const {
   JsonOutput json(out);
   json.raw("{\n  \"schema\": " + std::to_string(JSON_SCHEMA_VERSION) + ",\n  \"query\": ");
@@ -75,15 +82,24 @@ void JsonDocument::write(std::ostream& out) const {
     json.raw(",\n  \"query_ascii\": ");
     json.string(*query_ascii_);
   }
-  json.raw(",\n  \"protocol\": ");
-  json.string(protocol_);
-  json.raw(holds_object_ ? ",\n  \"found\": true" : ",\n  \"found\": false");
+  if (error_) {
+    json.raw(",\n  \"error\": {\n    \"kind\": ");
+    json.string(error_->kind);
+    json.raw(",\n    \"message\": ");
+    json.string(error_->message);
+    json.raw("\n  }");
+  } else {
+    json.raw(",\n  \"protocol\": ");
+    json.string(protocol_);
+    json.raw(holds_object_ ? ",\n  \"found\": true" : ",\n  \"found\": false");
+  }
   json.raw(",\n  \"answers\": [");
   for (size_t i = 0; i < answers_.size(); ++i) {
     const DocumentAnswer& answer = answers_[i];
     // The members in the order of their names, as before answers were
     // written piece by piece.
     json.raw(i == 0 ? "\n    {\n" : ",\n    {\n");
+    json.raw(answer.rdap ? "      \"protocol\": \"rdap\",\n" : "      \"protocol\": \"whois\",\n");
     if (answer.rdap) {
       json.raw("      \"rdap\": ");
       json.value(answer.rdap->root(), 6);

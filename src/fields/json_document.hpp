@@ -52,6 +52,12 @@ class JsonDocument {
   bool add_rdap_body(std::string url, std::string_view role, std::string_view body,
                      std::string_view asked_class = {});
 
+  // The lookup failed: the document says why, by the error's kind (its
+  // stable name) and message, and holds no answers. It then names no
+  // protocol, which is its first answer's, nor whether the object was
+  // found.
+  void set_error(std::string_view kind, std::string message);
+
   const FoundFields& found() const { return found_; }
   // Whether an answer holds the queried object: false when every answer
   // says it holds none, and then there are no fields.
@@ -76,6 +82,11 @@ class JsonDocument {
   std::vector<DocumentAnswer> answers_;
   FoundFields found_;
   bool holds_object_ = false;
+  struct ErrorMember {
+    std::string kind;
+    std::string message;
+  };
+  std::optional<ErrorMember> error_;
 };
 
 }  // namespace regscope

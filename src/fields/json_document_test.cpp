@@ -4,6 +4,7 @@
 
 #include "support/json_schema.hpp"
 #include "text/output_safety.hpp"
+#include "text/result.hpp"
 
 namespace regscope {
 namespace {
@@ -205,6 +206,39 @@ TEST(JsonDocument, RdapContactsInJcardAndJsContact) {
     EXPECT_NE(there.get<std::string>().find(fields[field].get<std::string>()), std::string::npos)
         << field;
   }
+}
+
+// A failed lookup is a document too: what was asked and why it failed,
+// the answers given before the failure dropped.
+TEST(JsonDocument, AFailedLookupSaysWhyInPlaceOfAnswers) {
+  JsonDocument document("bücher.de", "xn--bcher-kva.de", "", ObjectKind::Domain);
+  document.add_whois_answer("192.0.2.1:43", "registry", "Domain: xn--bcher-kva.de\n");
+  document.set_error("refused", "Cannot connect to WHOIS server: 192.0.2.1:43\x1b[2J");
+  const std::string text = document.text();
+  EXPECT_EQ(text, R"({
+  "schema": 1,
+  "query": "bücher.de",
+  "query_ascii": "xn--bcher-kva.de",
+  "error": {
+    "kind": "refused",
+    "message": "Cannot connect to WHOIS server: 192.0.2.1:43\u001b[2J"
+  },
+  "answers": [],
+  "fields": {},
+  "field_sources": {}
+}
+)");
+  EXPECT_EQ(check_output_safety(text), std::nullopt);
+  REGSCOPE_EXPECT_SCHEMA_VALID(std::vector<std::string>{text});
+}
+
+// The schema lists the kinds a program may branch on: each kind's name,
+// and no other.
+TEST(JsonDocument, TheSchemaNamesEveryKindOfError) {
+  const json schema = json::parse(test_support::repository_schema());
+  std::vector<std::string> names;
+  for (const auto& [kind, name] : ERROR_KIND_NAMES) names.emplace_back(name);
+  EXPECT_EQ(schema["$defs"]["error"]["properties"]["kind"]["enum"], json(names));
 }
 
 }  // namespace

@@ -17,23 +17,27 @@ namespace {
 constexpr size_t LONGEST_DATE = 80;
 constexpr int EARLIEST_YEAR = 1980;
 constexpr int LATEST_YEAR = 2199;
+// A two-digit year below this is of the 2000s, from it of the 1900s.
+constexpr int TWO_DIGIT_YEAR_PIVOT = 80;
 
 // The forms a date takes once its weekday, time and zone are set aside, as
 // a row of pieces:
 //   Y  a year of four digits          M  a month of one or two digits
+//   y  a year of two digits, 1980 to 2079 (old registrars' "22-Apr-96")
 //   D  a day of one or two digits, with an ordinal ("30th") or not
 //   N  a month's English name or its abbreviation, in any letter case
 //   A  a day or a month, which the order of the answer must settle
 //   8  YYYYMMDD in one run of digits
 //   -  /  .  that mark, with or without blanks around it
 //   (blank) a blank, with or without a comma before it
-constexpr std::array<std::string_view, 16> DATE_FORMS = {
+constexpr std::array<std::string_view, 17> DATE_FORMS = {
     "Y-M-D",  // 2017-09-14, with any time and zone after it
     "Y/M/D",  // 2013/06/01
     "Y.M.D",  // 2002.09.19, 2007. 03. 02.
     "8",      // 19990221
     "D.M.Y",  // 01.10.2002, 29.6.2001
     "D-N-Y",  // 14-Feb-1999, 21-March-2002, 13-MAY-2009
+    "D-N-y",  // 22-Apr-96, 07-Jun-04: only with a month's name, which settles the order
     "D N Y",  // 08 Oct 1999, 30th April 2003, 2nd April, 2001
     "D/N/Y",  // 14/Feb/1999
     "D.N.Y",  // 14.Feb.1999
@@ -64,13 +68,23 @@ struct OrderHint {
   std::string_view phrase;  // compared in ASCII lower case
   DayMonthOrder order;
 };
-constexpr std::array<OrderHint, 5> DAY_MONTH_DECLARATIONS = {{
+// French and Spanish labels write "jj" (jour) or "dd" for the day and "aaaa"
+// (année, año) for the year.
+constexpr std::array<OrderHint, 10> DAY_MONTH_DECLARATIONS = {{
     {"dd/mm/yyyy", DayMonthOrder::DayFirst},
     {"dd-mm-yyyy", DayMonthOrder::DayFirst},
     {"dd.mm.yyyy", DayMonthOrder::DayFirst},
+    {"dd/mm/aaaa", DayMonthOrder::DayFirst},
+    {"dd-mm-aaaa", DayMonthOrder::DayFirst},
+    {"jj/mm/aaaa", DayMonthOrder::DayFirst},
+    {"jj-mm-aaaa", DayMonthOrder::DayFirst},
+    {"jj.mm.aaaa", DayMonthOrder::DayFirst},
     {"mm/dd/yyyy", DayMonthOrder::MonthFirst},
     {"mm-dd-yyyy", DayMonthOrder::MonthFirst},
 }};
+// What a note names when it names a date format: "(YYYY-MM-DD)",
+// "(JJ/MM/AAAA)".
+constexpr std::array<std::string_view, 2> YEAR_MARKS = {"yy", "aaaa"};
 // The banners of registries known to write the day first.
 constexpr std::array<OrderHint, 1> DAY_MONTH_BANNERS = {{
     {"hong kong internet registration corporation", DayMonthOrder::DayFirst},
@@ -336,6 +350,12 @@ std::optional<DateParts> match_form(std::string_view form, const std::vector<con
         parts.year = number_of(*token);
         ++i;
         break;
+      case 'y':
+        if (!token || !is_number(*token, 2, 2)) return std::nullopt;
+        parts.year = number_of(*token);
+        parts.year += parts.year < TWO_DIGIT_YEAR_PIVOT ? 2000 : 1900;
+        ++i;
+        break;
       case 'M':
         if (!token || !is_number(*token, 1, 2)) return std::nullopt;
         parts.month = number_of(*token);
@@ -470,6 +490,14 @@ DayMonthOrder declared_day_month_order(std::string_view answer) {
 
 DayMonthOrder day_month_order_named(std::string_view label) {
   return named_order(ascii_lower(label));
+}
+
+bool names_date_format(std::string_view note) {
+  const std::string lower = ascii_lower(note);
+  for (const std::string_view mark : YEAR_MARKS) {
+    if (contains(lower, mark)) return true;
+  }
+  return false;
 }
 
 DayMonthOrder day_month_order_shown(std::string_view answer) {

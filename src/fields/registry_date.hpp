@@ -26,6 +26,9 @@ DayMonthOrder declared_day_month_order(std::string_view answer);
 // anything else.
 DayMonthOrder day_month_order_named(std::string_view label);
 
+// Whether a label's note names a date format ("YYYY-MM-DD", "JJ/MM/AAAA").
+bool names_date_format(std::string_view note);
+
 // What the answer's own dates show: DayFirst when one of its "NN/NN/YYYY"
 // or "NN-NN-YYYY" dates has a first number above 12 and none a second,
 // MonthFirst the other way round; Unknown when none or both do.

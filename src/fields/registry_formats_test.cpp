@@ -7,34 +7,13 @@
 
 #include <string>
 
-#include "fields/whois_fields.hpp"
+#include "fields/registry_answers_test.hpp"
 
 namespace regscope {
 namespace {
 
-using nlohmann::json;
-
-struct Answer {
-  const char* registry;
-  const char* query;
-  const char* text;
-  // The members expected; null for a member that must be absent. Others
-  // may be there too.
-  const char* fields;
-};
-
-void expect_fields(const Answer& answer) {
-  const json found = whois_fields(answer.text, ObjectKind::Domain, 0, answer.query).fields;
-  const json expected = json::parse(answer.fields);
-  for (const auto& [name, value] : expected.items()) {
-    if (value.is_null()) {
-      EXPECT_FALSE(found.contains(name))
-          << answer.registry << ": " << name << " = " << found.value(name, json());
-    } else {
-      EXPECT_EQ(found.value(name, json()), value) << answer.registry << ": " << name;
-    }
-  }
-}
+using Answer = test_support::RegistryAnswer;
+using test_support::expect_fields;
 
 const Answer REGISTRY_ANSWERS[] = {
     {".uk, values under indented labels", "example.co.uk", R"x(

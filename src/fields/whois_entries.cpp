@@ -1,7 +1,9 @@
 #include "fields/whois_entries.hpp"
 
+#include <algorithm>
 #include <optional>
 
+#include "fields/registry_date.hpp"
 #include "text/ascii.hpp"
 #include "text/text.hpp"
 
@@ -12,6 +14,15 @@ namespace {
 constexpr size_t LONGEST_KEY = 60;
 // The full-width colon of Chinese and Japanese labels.
 constexpr std::string_view WIDE_COLON = "\xef\xbc\x9a";
+
+// Keys that head nothing: "IP...:" with no address is an empty field, and
+// the keyed lines after it are not its.
+constexpr std::string_view EMPTY_FIELD_KEYS[] = {"ip",        "ip address",   "ipv4",
+                                                 "ipv6",      "ipv4 address", "ipv6 address",
+                                                 "addresses", "ip addresses"};
+// A paragraph's title ("Owner Contact", "dns servers" over keyed lines) is
+// a few words of letters.
+constexpr size_t MOST_TITLE_WORDS = 4;
 
 struct Split {
   std::string_view key;
@@ -51,11 +62,17 @@ bool is_rule(std::string_view text) {
   return true;
 }
 
-// A value without the quotes YAML-style answers put around it. A YAML tag
+// A value without the quotes YAML-style answers put around it, or the dots
+// that lead to it. A YAML tag
 // alone ("!Registrar") names a type, not a value: the line heads what
 // follows.
 std::string_view clean_value(std::string_view value) {
   value = trim(value);
+  // "Expiration:..........2025-01-01": the leader after the colon.
+  if (starts_with(value, "..")) {
+    const size_t after = value.find_first_not_of('.');
+    value = after == std::string_view::npos ? std::string_view() : trim(value.substr(after));
+  }
   if (value.size() > 1 && value[0] == '!' && is_ascii_letter(value[1]) &&
       value.find(' ') == std::string_view::npos) {
     return {};
@@ -92,9 +109,10 @@ std::optional<Split> split_key(std::string_view text) {
   return Split{key, clean_value(text.substr(after))};
 }
 
-// "Registrar<TAB>Example Ltd", "Expires    on   2025-01-01": the key may end
-// at any tab or run of three blanks or more (prose has runs of two); the
-// first few such places.
+// "Registrar<TAB>Example Ltd", "Expires    on   2025-01-01", "Expiry
+// Date.... 2025-01-01": the key may end at any tab, run of three blanks or
+// more (prose has runs of two) or blank after a leader of dots; the first
+// few such places.
 constexpr size_t MOST_LOOSE_SPLITS = 3;
 constexpr size_t FEWEST_LOOSE_BLANKS = 3;
 
@@ -105,8 +123,9 @@ std::vector<Split> loose_splits(std::string_view text) {
     size_t end = i;
     bool tab = false;
     while (end < text.size() && (text[end] == ' ' || text[end] == '\t')) tab |= text[end++] == '\t';
-    const bool apart = tab || end - i >= FEWEST_LOOSE_BLANKS;
     const std::string_view key = trim(text.substr(0, i));
+    // "Creation Date........ 1999-03-19": a leader of dots sets the key apart.
+    const bool apart = tab || end - i >= FEWEST_LOOSE_BLANKS || ends_with(key, "..");
     const std::string_view value = clean_value(text.substr(end));
     i = end - 1;
     if (!apart || value.empty() || !plausible_key(key)) continue;
@@ -117,6 +136,27 @@ std::vector<Split> loose_splits(std::string_view text) {
     splits.push_back({key, value});
   }
   return splits;
+}
+
+// A line of a few words of letters only, as a paragraph's title.
+bool is_title(std::string_view text) {
+  size_t words = 0;
+  bool in_word = false;
+  for (const char c : text) {
+    if (c == ' ') {
+      in_word = false;
+      continue;
+    }
+    if (!is_letter(c)) return false;
+    if (!in_word) ++words;
+    in_word = true;
+  }
+  return words > 0 && words <= MOST_TITLE_WORDS;
+}
+
+bool is_empty_field_key(const std::string& key) {
+  return std::find(std::begin(EMPTY_FIELD_KEYS), std::end(EMPTY_FIELD_KEYS), key) !=
+         std::end(EMPTY_FIELD_KEYS);
 }
 
 size_t indent_of(std::string_view raw) {
@@ -151,7 +191,7 @@ std::string normalize_key(std::string_view key, std::string* other, std::string*
     if (open != std::string_view::npos && open > 0) {
       const std::string note = ascii_lower(trim(key.substr(open + 1, key.size() - open - 2)));
       key = key.substr(0, open);
-      if (!contains(note, "yy")) {
+      if (!names_date_format(note)) {
         *other = normalize_key(note);
       } else if (date_format) {
         *date_format = note;
@@ -222,6 +262,7 @@ std::vector<WhoisEntry> whois_entries(std::string_view answer) {
       after_blank = true;
       continue;
     }
+    const bool opens_paragraph = after_blank;
     after_blank = false;
     if (starts_with(text, "%") || starts_with(text, "#") || starts_with(text, ">>>")) {
       // A comment ends a heading: "[whois.example.net]" then a banner heads
@@ -248,6 +289,10 @@ std::vector<WhoisEntry> whois_entries(std::string_view answer) {
     const bool item = text.size() > 2 && text[0] == '-' && text[1] == ' ';
     if (item) text = trim(text.substr(2));
     const auto split = item ? std::nullopt : split_key(text);
+    if (split && split->value.empty() && is_empty_field_key(normalize_key(split->key))) {
+      continuing = false;
+      continue;
+    }
     if (stars) {
       heading.open = false;
     } else if (heading.open) {
@@ -304,13 +349,20 @@ std::vector<WhoisEntry> whois_entries(std::string_view answer) {
       bare(line, text, section, section_other);
       continue;
     }
-    // A line without a colon over deeper-indented lines heads them.
-    if (i + 1 < lines.size() && !trim(lines[i + 1]).empty() && indent_of(lines[i + 1]) > indent) {
-      heading = {};
-      heading.name = normalize_key(text, &heading.other);
-      heading.indent = indent;
-      heading.open = true;
-      continue;
+    // A line without a colon over deeper-indented lines heads them; a
+    // paragraph's title, the keyed lines after it at its indent.
+    if (i + 1 < lines.size() && !trim(lines[i + 1]).empty()) {
+      const size_t next_indent = indent_of(lines[i + 1]);
+      const bool titled = opens_paragraph && next_indent == indent && is_title(text) &&
+                          split_key(trim(lines[i + 1])).has_value();
+      if (next_indent > indent || titled) {
+        heading = {};
+        heading.name = normalize_key(text, &heading.other);
+        heading.indent = indent;
+        heading.open = true;
+        heading.flat = titled;
+        continue;
+      }
     }
     bare(line, text, no_section, no_section);
   }

@@ -4,13 +4,14 @@
 //   "Key: value", "key.......: value", "Key<TAB>: value", "[Key]  value",
 //   "a. [Key] value", "key_with_underscores: value", "Name Server 1: value";
 //   a heading ("Registrar:", "** Domain Servers:", "[Nservers]", a YAML key
-//   with a tag, or a line without a colon followed by deeper-indented
-//   lines) whose lines are its values ("Name servers:" then one host a
-//   line, "- host" items, lines of dashes under it left out), keyed or
-//   bare;
+//   with a tag, a line without a colon followed by deeper-indented lines,
+//   or a paragraph's title of a few words over keyed lines: "Owner
+//   Contact" then "Name: ...") whose lines are its values ("Name servers:"
+//   then one host a line, "- host" items, lines of dashes under it left
+//   out), keyed or bare; an empty "IP:" heads nothing;
 //   a deeper-indented line after "Key: value" as a further value of Key;
-//   a line without a colon that reads "Key<TAB>value" or "Key   value", kept
-//   bare with the key and value it may be.
+//   a line without a colon that reads "Key<TAB>value", "Key   value" or
+//   "Key....... value", kept bare with the key and value it may be.
 
 #include <cstddef>
 #include <string>

@@ -129,6 +129,17 @@ std::optional<std::string_view> matched_value(const WhoisEntry& entry, const Spe
   return std::nullopt;
 }
 
+// Whether a heading names another object than the domain (OBJECT_HEADING_WORDS).
+bool heads_object(std::string_view heading) {
+  for (const std::string_view word : split_whitespace(heading)) {
+    if (std::find(std::begin(OBJECT_HEADING_WORDS), std::end(OBJECT_HEADING_WORDS), word) !=
+        std::end(OBJECT_HEADING_WORDS)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // A part of the answer read on its own: one record, or the whole answer.
 struct Region {
   size_t begin = 0;  // entries
@@ -294,7 +305,8 @@ class Finder {
       if (entry.comment || entry.key.empty() || first_keyed_.count(entry.block)) continue;
       first_keyed_[entry.block] = i;
       const bool object = std::find(std::begin(OBJECT_KEYS), std::end(OBJECT_KEYS), entry.key) !=
-                          std::end(OBJECT_KEYS);
+                              std::end(OBJECT_KEYS) ||
+                          heads_object(entry.section);
       const bool first_of_answer = first_keyed_.size() == 1;
       if (object && entry.block != name_block && (name_block != NONE || !first_of_answer)) {
         if (foreign_blocks_.size() <= entry.block) foreign_blocks_.resize(entry.block + 1, false);

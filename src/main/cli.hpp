@@ -234,8 +234,9 @@ inline constexpr OptionRow OPTION_TABLE[] = {
                "every road: WHOIS, **--rdap**, **--server**, **--follow**. The WHOIS exchange is "
                "the plain one; no colours, links, Markdown or pictures, and every control "
                "character is a JSON escape. The verbose log goes to standard error. A failed "
-               "query prints its message (without colour) on standard error, no document, and "
-               "exits with status 1. The document's shape is described by the JSON Schema "
+               "lookup still prints its document, with an **error** member (its kind and "
+               "message) and no answers; its message is said on standard error too (without "
+               "colour), and the status is 1. The document's shape is described by the JSON Schema "
                "installed with the program, version 1 (its **schema** member): see **JSON "
                "OUTPUT** and **FILES**."},
     {.names = "--no-cache",

@@ -55,7 +55,6 @@ JsonWriter::JsonWriter(const VerboseLog& log, std::ostream& out, std::ostream& e
 void JsonWriter::begin(const ParsedQuery& query) {
   query_ = query;
   document_.reset();
-  failed_ = false;
 }
 
 void JsonWriter::partial_failure(const PartialFailure& failure) {
@@ -85,11 +84,12 @@ void JsonWriter::answer(Answer answer) {
 
 void JsonWriter::failed(Failure failure, const Error& error) {
   report_failure(err_, failure, error, log_);
-  failed_ = true;
+  // A script reading many documents learns of this lookup too, and why it
+  // failed: by the kind it can branch on.
+  document({}).set_error(error_kind_name(error.kind), error.message);
 }
 
 void JsonWriter::end() {
-  if (failed_) return;
   write(document("whois"));
   document_.reset();
 }

@@ -31,8 +31,8 @@ class JsonWriter final : public LookupWriter {
   void partial_failure(const PartialFailure& failure) override;
   // Moves into the document, whose fields it may add to.
   void answer(Answer answer) override;
-  // Said on the error stream, as the text says it; the lookup then has no
-  // document.
+  // Said on the error stream, as the text says it; the document then
+  // holds the error in place of answers.
   void failed(Failure failure, const Error& error) override;
   // Writes the document of the lookup.
   void end() override;
@@ -46,7 +46,6 @@ class JsonWriter final : public LookupWriter {
   std::ostream& err_;
   ParsedQuery query_;
   std::optional<JsonDocument> document_;
-  bool failed_ = false;
 };
 
 }  // namespace regscope

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -20,6 +21,32 @@ enum class ErrorKind {
   ProxyUnusable,           // the proxy cannot be reached or used: no server was asked
   ProxyCannotReachServer,  // the proxy could not reach the server it was asked for
 };
+
+// Each kind by the name a program reads (the "kind" of a --json error
+// document): lower case, stable, never reworded; a new kind gets a new
+// name.
+struct ErrorKindName {
+  ErrorKind kind;
+  std::string_view name;
+};
+inline constexpr ErrorKindName ERROR_KIND_NAMES[] = {
+    {ErrorKind::Local, "local"},
+    {ErrorKind::Refused, "refused"},
+    {ErrorKind::Unreachable, "unreachable"},
+    {ErrorKind::TimedOut, "timed_out"},
+    {ErrorKind::NotFound, "not_found"},
+    {ErrorKind::RateLimited, "rate_limited"},
+    {ErrorKind::InvalidAnswer, "invalid_answer"},
+    {ErrorKind::ProxyUnusable, "proxy_unusable"},
+    {ErrorKind::ProxyCannotReachServer, "proxy_cannot_reach_server"},
+};
+
+constexpr std::string_view error_kind_name(ErrorKind kind) {
+  for (const auto& [known, name] : ERROR_KIND_NAMES) {
+    if (known == kind) return name;
+  }
+  return "local";
+}
 
 // An expected failure: `message` is what a user sees, `cause` the underlying
 // error in words a user can read ("connection refused by 192.0.2.7:43", a

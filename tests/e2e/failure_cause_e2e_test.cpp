@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "fixture/fixture_server.hpp"
 #include "fixture/http_fixture_server.hpp"
 #include "fixture/rdap_documents.hpp"
@@ -201,7 +203,8 @@ TEST(FailureCause, ANameNoResolverKnows) {
 TEST(FailureCause, WithJsonTheCauseGoesToStandardErrorBeforeTheMessage) {
   const std::string refusing = refusing_address();
   const ProgramRun run = run_binary({"-v", "--json", "-s", refusing, "x"});
-  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(nlohmann::json::parse(run.out)["error"]["message"],
+            "Cannot connect to WHOIS server: " + refusing + ":43");
   const std::string tail = "Cause: connection refused by " + refusing +
                            ":43\nQuery failed: Cannot connect to WHOIS server: " + refusing +
                            ":43\n";

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,9 +15,13 @@
 #include "fixture/fixture_server.hpp"
 #include "fixture/http_fixture_server.hpp"
 #include "fixture/rdap_documents.hpp"
+#include "fixture/run_in_process.hpp"
 #include "fixture/run_program.hpp"
 #include "fixture/shared_fixtures.hpp"
+#include "support/fake_whois_network.hpp"
+#include "support/http_test_support.hpp"
 #include "support/json_schema.hpp"
+#include "support/test_clock.hpp"
 #include "text/output_safety.hpp"
 
 namespace regscope::test_support {
@@ -54,6 +59,7 @@ TEST(JsonOutput, ThroughIanaTheRegistryAnswerByteForByte) {
   "found": true,
   "answers": [
     {
+      "protocol": "whois",
       "role": "registry",
       "server": "${registry}:${port}",
       "text": "Domain Name: EXAMPLE.COM\r\nRegistry Expiry Date: 2030-08-13T04:00:00Z\r\nName Server: A.IANA-SERVERS.NET\r\n"
@@ -168,6 +174,7 @@ TEST(JsonOutput, RadbAnswerInPlaceOfAnEmptyOne) {
   "found": true,
   "answers": [
     {
+      "protocol": "whois",
       "role": "radb",
       "server": "${radb}:${port}",
       "text": "route: 192.0.2.0/24\norigin: AS64496\n"
@@ -198,21 +205,155 @@ TEST(JsonOutput, ANoMatchAnswerIsFoundFalseWithNoFields) {
   EXPECT_EQ(document_of(run_binary(asking(registered, {"--json", "example.com"})))["found"], true);
 }
 
-TEST(JsonOutput, FailuresPrintNoDocument) {
+// The document of a failed lookup of `query`: `kind` and `message`, no
+// answers. `message` may name a role as ${role}.
+std::string error_document(const std::string& query, const std::string& kind,
+                           const std::string& message) {
+  return "{\n  \"schema\": 1,\n  \"query\": \"" + query + "\",\n  \"error\": {\n    \"kind\": \"" +
+         kind + "\",\n    \"message\": \"" + message +
+         "\"\n  },\n  \"answers\": [],\n  \"fields\": {},\n  \"field_sources\": {}\n}\n";
+}
+
+// A failed lookup still prints its document, so that a script reading
+// many learns of each; standard error says what it always said.
+TEST(JsonOutput, AFailedLookupPrintsADocumentOfItsError) {
   const Scenario cases[] = {
       {.name = "unreachable server",
        .roles = {{"custom", std::nullopt}},
        .args = {"--json", "-s", "${custom}", "-p", "${port}", "example.com"},
+       .out = error_document("example.com", "refused",
+                             "Cannot connect to WHOIS server: ${custom}:${port}"),
        .err = "Query failed: Cannot connect to WHOIS server: ${custom}:${port}\n",
        .status = 1},
       {.name = "empty answer",
        .roles = {{"custom", standard_server("")}},
        .args = {"--json", "-s", "${custom}", "-p", "${port}", "example.com"},
        .wire = {{"custom", {"example.com\r\n"}}},
+       .out = error_document("example.com", "invalid_answer",
+                             "Empty response received. Please check if your query is correct."),
        .err = "Empty response received. Please check if your query is correct.\n",
        .status = 1},
   };
   for (const auto& c : cases) run_scenario(c);
+}
+
+// Every kind a lookup can end in, played in process on a clock that its
+// waits move: the document names the kind, the message is the one
+// standard error gives.
+struct ErrorCase {
+  std::string name;
+  std::function<void(FakeWhoisNetwork&, FakeHttpClient&)> serve;
+  std::vector<std::string> args;
+  std::string kind;
+  std::string message;
+  // Standard error; empty: "Query failed: " and the message.
+  std::string err;
+};
+
+const std::string SERVER = "192.0.2.7";
+const std::string IANA = "192.0.2.1";
+const std::string RDAP = "https://rdap.test";
+const std::string RECORD = RDAP + "/registry/domain/example.com";
+
+void serve_bootstrap(FakeHttpClient& http) {
+  http.serve(RDAP + "/bootstrap/dns.json", DNS_BOOTSTRAP);
+}
+
+const std::vector<std::string> ASK_SERVER = {"--json", "-s", SERVER, "-p", "4343", "example.com"};
+const std::vector<std::string> ASK_RDAP = {"--json", "--rdap", "example.com"};
+
+std::vector<ErrorCase> error_cases() {
+  return {
+      {"a server that refuses", [](auto&, auto&) {}, ASK_SERVER, "refused",
+       "Cannot connect to WHOIS server: " + SERVER + ":4343"},
+      {"a name with no address",
+       [](auto&, auto&) {},
+       {"--json", "-s", "whois.test", "example.com"},
+       "unreachable",
+       "Cannot connect to WHOIS server: whois.test:43"},
+      {"a host that drops every packet",
+       [](FakeWhoisNetwork& network, auto&) { network.black_hole(SERVER, 4343); }, ASK_SERVER,
+       "unreachable", "Cannot connect to WHOIS server: " + SERVER + ":4343"},
+      {"a server that says nothing until the lookup's time is up",
+       [](FakeWhoisNetwork& network, auto&) {
+         network.serve(SERVER, 4343, FixtureScript{FixtureReply{"", ReplyMode::Silent}});
+       },
+       {"--json", "--timeout", "2", "-s", SERVER, "-p", "4343", "example.com"},
+       "timed_out",
+       "Failed to read response from WHOIS server: " + SERVER +
+           ":4343 gave no complete answer within 2 s"},
+      {"an empty answer",
+       [](FakeWhoisNetwork& network, auto&) {
+         network.serve(SERVER, 4343, standard_server(" \n"));
+       },
+       ASK_SERVER, "invalid_answer",
+       "Empty response received. Please check if your query is correct.",
+       "Empty response received. Please check if your query is correct.\n"},
+      {"neither road knows the TLD",
+       [](FakeWhoisNetwork& network, FakeHttpClient& http) {
+         network.serve(IANA, 43, standard_server("% This query returned 0 objects.\n"));
+         serve_bootstrap(http);
+       },
+       {"--json", "example.invalid"},
+       "not_found",
+       "No WHOIS or RDAP service is known for .invalid",
+       "No WHOIS or RDAP service is known for .invalid\n"},
+      {"no RDAP record", [](auto&, FakeHttpClient& http) { serve_bootstrap(http); }, ASK_RDAP,
+       "not_found", "The RDAP server has no record of example.com"},
+      {"an RDAP answer that is not JSON",
+       [](auto&, FakeHttpClient& http) {
+         serve_bootstrap(http);
+         http.serve(RECORD, "<html>");
+       },
+       ASK_RDAP, "invalid_answer", "Invalid RDAP answer from " + RECORD},
+      {"an RDAP server that asks to come back later",
+       [](auto&, FakeHttpClient& http) {
+         serve_bootstrap(http);
+         http.serve(RECORD, "", 429);
+       },
+       ASK_RDAP, "rate_limited", ""},
+  };
+}
+
+TEST(JsonOutput, EachKindOfFailureIsNamedInItsDocument) {
+  std::vector<std::string> documents;
+  for (const ErrorCase& c : error_cases()) {
+    SCOPED_TRACE(c.name);
+    FrozenClock clock;
+    FakeWhoisNetwork network(clock);
+    FakeHttpClient http;
+    http.base = RDAP;
+    c.serve(network, http);
+    const ProgramRun run = run_in_process(
+        c.args, {{"REGSCOPE_IANA_HOST", IANA}, {"REGSCOPE_RDAP_BOOTSTRAP", RDAP + "/bootstrap/"}},
+        {.clock = &clock, .whois_transport = &network, .http = &http});
+    EXPECT_EQ(run.status, 1);
+    const json doc = json::parse(run.out, nullptr, false);
+    ASSERT_TRUE(doc.is_object()) << run.out;
+    EXPECT_EQ(doc["error"]["kind"], c.kind);
+    const std::string message = doc["error"]["message"].get<std::string>();
+    if (!c.message.empty()) {
+      EXPECT_EQ(message, c.message);
+    }
+    EXPECT_EQ(run.err, c.err.empty() ? "Query failed: " + message + "\n" : c.err);
+    EXPECT_EQ(doc["answers"], json::array());
+    EXPECT_FALSE(doc.contains("protocol"));
+    EXPECT_EQ(check_output_safety(run.out), std::nullopt);
+    documents.push_back(run.out);
+  }
+  REGSCOPE_EXPECT_SCHEMA_VALID(documents);
+}
+
+// Only a lookup is a document: a command line that cannot be carried
+// out is no lookup.
+TEST(JsonOutput, AUsageErrorPrintsNoDocument) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--json", "--timeout", "0", "example.com"},
+        std::vector<std::string>{"--json", "a..b"}}) {
+    const ProgramRun run = run_binary(args);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.status, 2) << run.err;
+  }
 }
 
 // Colour asked for, as a terminal would have it: a script reads standard
@@ -224,6 +365,8 @@ TEST(JsonOutput, FailuresAndTheLogAreNeverColoured) {
        .roles = {{"custom", std::nullopt}},
        .args = {"--json", "-s", "${custom}", "-p", "${port}", "example.com"},
        .env = colour,
+       .out = error_document("example.com", "refused",
+                             "Cannot connect to WHOIS server: ${custom}:${port}"),
        .err = "Query failed: Cannot connect to WHOIS server: ${custom}:${port}\n",
        .status = 1},
       {.name = "empty answer, verbose",
@@ -231,6 +374,8 @@ TEST(JsonOutput, FailuresAndTheLogAreNeverColoured) {
        .args = {"--json", "-v", "-s", "${custom}", "-p", "${port}", "example.com"},
        .env = colour,
        .wire = {{"custom", {"example.com\r\n"}}},
+       .out = error_document("example.com", "invalid_answer",
+                             "Empty response received. Please check if your query is correct."),
        .err = "Query: example.com\nUsing Custom server: ${custom}:${port}\n"
               "Connecting to: ${custom}:${port}\nFinal server used: ${custom}\n"
               "Empty response received. Please check if your query is correct.\n",
@@ -299,12 +444,59 @@ TEST(JsonOutput, RdapRecordWithoutItsClassGivesItsFields) {
   EXPECT_EQ(run.status, 0);
 }
 
+// The protocol of each answer, then the document's.
+std::vector<std::string> protocols(const json& doc) {
+  std::vector<std::string> named;
+  for (const json& answer : doc["answers"]) named.push_back(answer.value("protocol", "none"));
+  named.push_back("document " + doc.value("protocol", std::string("none")));
+  return named;
+}
+
+// Each answer says which protocol gave it, on every road: WHOIS with its
+// referral, RDAP with the registrar's record, and RDAP taken by itself
+// where IANA names no WHOIS server.
+TEST(JsonOutput, EachAnswerNamesItsProtocol) {
+  const std::string referred_answer = "Domain Name: example.com\nRegistrant Country: US\n";
+  FixtureServer referred(standard_server(referred_answer));
+  FixtureServer registry(standard_server(
+      "Domain Name: EXAMPLE.COM\nRegistrar WHOIS Server: " + referred.endpoint() + "\n"));
+  FixtureServer iana(standard_server("domain: DEV\n\nwhois:\n\nstatus: ACTIVE\n"));
+  HttpFixtureServer http({
+      {"/bootstrap/dns.json",
+       {200, bootstrap({R"([["com"], ["${base}/registry/"]])", R"([["dev"], ["${base}/dev/"]])"})}},
+      {"/registry/domain/example.com", {200, DOMAIN_ANSWER}},
+      {"/registrar/domain/EXAMPLE.COM", {200, REGISTRAR_ANSWER}},
+      {"/dev/domain/example.dev",
+       {200, R"({"objectClassName": "domain", "ldhName": "example.dev"})"}},
+  });
+  ASSERT_TRUE(http.listening());
+  const std::map<std::string, std::string> env = {
+      {"REGSCOPE_RDAP_BOOTSTRAP", http.base_url() + "/bootstrap/"},
+      {"REGSCOPE_IANA_HOST", iana.endpoint()}};
+  std::vector<std::string> documents;
+  const auto protocols_of = [&](const std::vector<std::string>& args) {
+    const ProgramRun run = run_binary(args, env);
+    EXPECT_EQ(run.status, 0) << run.err;
+    documents.push_back(run.out);
+    return protocols(json::parse(run.out, nullptr, false));
+  };
+  EXPECT_EQ(protocols_of(asking(registry, {"--json", "--follow", "example.com"})),
+            (std::vector<std::string>{"whois", "whois", "document whois"}));
+  EXPECT_EQ(protocols_of({"--json", "--rdap", "example.com"}),
+            (std::vector<std::string>{"rdap", "rdap", "document rdap"}));
+  EXPECT_EQ(protocols_of({"--json", "example.dev"}),
+            (std::vector<std::string>{"rdap", "document rdap"}));
+  EXPECT_EQ(iana.requests(), std::vector<std::string>{"example.dev\r\n"});
+  REGSCOPE_EXPECT_SCHEMA_VALID(documents);
+}
+
 TEST(JsonOutput, RdapWithoutARecordFails) {
   HttpFixtureServer http({{"/bootstrap/dns.json", {200, DNS_BOOTSTRAP}}});
   ASSERT_TRUE(http.listening());
   const ProgramRun run = run_binary({"--json", "--rdap", "example.com"},
                                     {{"REGSCOPE_RDAP_BOOTSTRAP", http.base_url() + "/bootstrap/"}});
-  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.out, error_document("example.com", "not_found",
+                                    "The RDAP server has no record of example.com"));
   EXPECT_EQ(run.err, "Query failed: The RDAP server has no record of example.com\n");
   EXPECT_EQ(run.status, 1);
 }

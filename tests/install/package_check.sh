@@ -5,6 +5,9 @@
 #
 #   package_check.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
+# A step that fails under set -e says which one, instead of ending the check
+# without a word.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND (status $?)" >&2' ERR
 build="$1"
 source_dir="$2"
 
@@ -59,7 +62,9 @@ grep -qx 'libcurl\.so\.4' <<<"$opened" || fail "the program does not open libcur
 for soname in $opened; do
   file="$(ldconfig -p | awk -v name="$soname" '$1 == name { print $NF; exit }')"
   [ -n "$file" ] || fail "$soname, which the program opens, is not on this machine"
-  owner="$(dpkg -S "$(readlink -f "$file")" 2>/dev/null | head -1 | cut -d: -f1)"
+  # dpkg -S may be cut short by head, or fail while another install runs:
+  # an empty owner is reported below.
+  owner="$(dpkg -S "$(readlink -f "$file")" 2>/dev/null | head -1 | cut -d: -f1 || true)"
   [ -n "$owner" ] || fail "no package ships $soname ($file)"
   grep -qE "(^|, )$owner( |,|$)" <<<"$depends" || fail "$soname comes in $owner, which Depends lacks: $depends"
 done

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -47,12 +48,20 @@ class JsonOutput {
  private:
   class Filter;
   void put(std::string_view bytes);
-  void write_value(JsonValue value, unsigned indent, std::string& piece);
+  // ASCII syntax, and a string with its quotes, past the filter where it
+  // has nothing to change.
+  void put_syntax(std::string_view ascii);
+  void put_string(std::string_view text);
+  void write_value(JsonValue value, unsigned indent, size_t depth);
 
   std::ostream& out_;
   std::string buffer_;
   unsigned char pending_[2] = {};
   size_t pending_size_ = 0;
+  // For parsed values: an object's members in order at each depth, and a
+  // string's escaped text, each reused.
+  std::vector<std::vector<JsonMember>> members_;
+  std::string escaped_;
 };
 
 // `json_text` with the same escapes as JsonOutput writes.

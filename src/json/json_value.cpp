@@ -10,6 +10,9 @@ namespace {
 // longer one is counted.
 constexpr uint64_t SATURATED_COUNT = 0xffffff;
 
+// Objects up to this many members are sorted by insertion.
+constexpr size_t SORTED_IN_PLACE = 32;
+
 }  // namespace
 
 JsonValue::Type JsonValue::type() const {
@@ -93,17 +96,33 @@ JsonValue JsonValue::find(std::string_view name) const {
 
 std::vector<JsonMember> JsonValue::sorted_members() const {
   std::vector<JsonMember> sorted;
+  sorted_members(sorted);
+  return sorted;
+}
+
+void JsonValue::sorted_members(std::vector<JsonMember>& sorted) const {
+  sorted.clear();
   for (const JsonMember member : members()) sorted.push_back(member);
   // Stable: of the members of one name, the one written last ends its run.
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const JsonMember& a, const JsonMember& b) { return a.name < b.name; });
+  // Objects of answers have a few members to a few dozen: sorted in place,
+  // with no room to take.
+  const auto before = [](const JsonMember& a, const JsonMember& b) { return a.name < b.name; };
+  if (sorted.size() <= SORTED_IN_PLACE) {
+    for (size_t i = 1; i < sorted.size(); ++i) {
+      const JsonMember member = sorted[i];
+      size_t j = i;
+      for (; j > 0 && before(member, sorted[j - 1]); --j) sorted[j] = sorted[j - 1];
+      sorted[j] = member;
+    }
+  } else {
+    std::stable_sort(sorted.begin(), sorted.end(), before);
+  }
   size_t kept = 0;
   for (size_t i = 0; i < sorted.size(); ++i) {
     if (i + 1 < sorted.size() && sorted[i + 1].name == sorted[i].name) continue;
     sorted[kept++] = sorted[i];
   }
   sorted.resize(kept);
-  return sorted;
 }
 
 }  // namespace regscope

@@ -125,6 +125,8 @@ class JsonValue {
   // The members of an object in the order of their names (byte by byte),
   // each name once with its last value, as a map holds them.
   std::vector<JsonMember> sorted_members() const;
+  // The same into `sorted`, whose room is reused.
+  void sorted_members(std::vector<JsonMember>& sorted) const;
 
   // Where the value is in its document: the same for the same value, told
   // apart from every other value of the document.

@@ -86,14 +86,6 @@ JsonValue JsonValue::operator[](size_t index) const {
   return {};
 }
 
-JsonValue JsonValue::find(std::string_view name) const {
-  JsonValue found;
-  for (const auto& [key, value] : members()) {
-    if (key == name) found = value;
-  }
-  return found;
-}
-
 std::vector<JsonMember> JsonValue::sorted_members() const {
   std::vector<JsonMember> sorted;
   sorted_members(sorted);

@@ -242,4 +242,17 @@ inline JsonValue::Members JsonValue::members() const {
   return {tape_, index_ + 1, after() - 1};
 }
 
+// Every member is looked at: the last of a name is the one that counts.
+// Most names differ from the one looked for in length or first byte.
+inline JsonValue JsonValue::find(std::string_view name) const {
+  JsonValue found;
+  for (const auto& [key, value] : members()) {
+    if (key.size() == name.size() && (name.empty() || key[0] == name[0]) &&
+        std::memcmp(key.data(), name.data(), name.size()) == 0) {
+      found = value;
+    }
+  }
+  return found;
+}
+
 }  // namespace regscope

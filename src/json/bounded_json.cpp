@@ -3,6 +3,8 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -21,8 +23,15 @@ constexpr std::string_view BYTE_ORDER_MARK = "\xef\xbb\xbf";
 // level of room more, and the limit is checked on the tape.
 constexpr size_t PARSER_DEPTH_ROOM = 1;
 
+// The most places of the first stage that one value takes (see below).
+constexpr size_t PLACES_PER_VALUE = 5;
+
 Error invalid(std::string cause) {
   return Error{"Invalid JSON", std::move(cause), ErrorKind::InvalidAnswer};
+}
+
+Error too_many(size_t max_values) {
+  return invalid("more than " + std::to_string(max_values) + " values");
 }
 
 std::string too_deep(const JsonLimits& limits) {
@@ -55,9 +64,7 @@ Result<void> check_bounds(const JsonTape& tape, const JsonLimits& limits, size_t
         continue;
       }
     }
-    if (++values > max_values) {
-      return invalid("more than " + std::to_string(max_values) + " values");
-    }
+    if (++values > max_values) return too_many(max_values);
     if (tag == '{' || tag == '[') {
       if (open.size() >= limits.max_depth) return invalid(too_deep(limits));
       open.push_back(tag == '{' ? Next::Name : Next::Item);
@@ -91,9 +98,31 @@ Result<ParsedJson> parse_bounded_json(std::string_view text, const JsonLimits& l
                       (capacity + 1) * sizeof(uint32_t));
     advise_huge_pages(document.tape.get(), (capacity + 3) * sizeof(uint64_t));
     advise_huge_pages(document.string_buf.get(), 5 * capacity / 3);
-    const bool padded = readable_after >= JSON_READ_PADDING;
-    const auto parsed = parser.parse_into_document(document, text.data(), text.size(), !padded);
-    switch (parsed.error()) {
+    // A text without room after it is read from a copy that has it.
+    std::unique_ptr<char[]> copy;
+    const char* input = text.data();
+    if (readable_after < JSON_READ_PADDING) {
+      copy.reset(new char[text.size() + JSON_READ_PADDING]);
+      std::memcpy(copy.get(), text.data(), text.size());
+      std::memset(copy.get() + text.size(), ' ', JSON_READ_PADDING);
+      input = copy.get();
+    }
+    const size_t max_values =
+        std::max(limits.max_values,
+                 limits.bytes_per_value ? text.size() / limits.bytes_per_value : size_t{0});
+    // The first stage finds where every value, name and separator starts;
+    // the second writes the tape, 8 or 16 bytes a value. A value takes at
+    // most five of those places (itself, its name, colon, comma and its
+    // container's end): a text with more than five times the values allowed
+    // is refused before its tape is written.
+    simdjson::internal::dom_parser_implementation& stages = *parser.implementation;
+    simdjson::error_code error = stages.stage1(reinterpret_cast<const uint8_t*>(input), text.size(),
+                                               simdjson::stage1_mode::regular);
+    if (!error && stages.n_structural_indexes / PLACES_PER_VALUE > max_values) {
+      return too_many(max_values);
+    }
+    if (!error) error = stages.stage2(document);
+    switch (error) {
       case simdjson::SUCCESS:
         break;
       case simdjson::DEPTH_ERROR:
@@ -107,9 +136,6 @@ Result<ParsedJson> parse_bounded_json(std::string_view text, const JsonLimits& l
     tape->words = std::move(document.tape);
     tape->strings = std::move(document.string_buf);
     tape->text_bytes = text.size();
-    const size_t max_values =
-        std::max(limits.max_values,
-                 limits.bytes_per_value ? text.size() / limits.bytes_per_value : size_t{0});
     if (auto bounded = check_bounds(*tape, limits, max_values); !bounded) return bounded.error();
     return ParsedJson(std::move(tape));
   } catch (const std::bad_alloc&) {

@@ -47,17 +47,23 @@ TEST(ParseBoundedJson, NestingUpToTheLimitParsesAndOneLevelMoreIsRefused) {
   }
 }
 
-TEST(ParseBoundedJson, AnAnswerSizedFloodOfOpeningsIsRefused) {
-  // Unclosed, it is no JSON; closed, too deep. Either is found before a
-  // level is built.
+TEST(ParseBoundedJson, AFloodOfOpeningsIsRefusedBeforeALevelIsBuilt) {
   for (const std::string unit : {"[", "{\"a\":"}) {
+    // As much as an answer may hold: more places than values allowed
+    // (brackets), or unclosed (objects), found before the tape is written.
     std::string flood;
     flood.reserve(size_t{32} << 20);
-    while (flood.size() + unit.size() <= (size_t{16} << 20)) flood += unit;
+    while (flood.size() + unit.size() <= (size_t{32} << 20)) flood += unit;
     auto parsed = parse_bounded_json(flood);
+    ASSERT_FALSE(parsed.ok()) << unit;
+    EXPECT_EQ(parsed.error().cause, unit == "[" ? "more than 4194304 values" : "not JSON") << unit;
+    // Fewer: unclosed, no JSON; closed, too deep.
+    flood.resize(size_t{1} << 20);
+    parsed = parse_bounded_json(flood);
     ASSERT_FALSE(parsed.ok()) << unit;
     EXPECT_EQ(parsed.error().cause, "not JSON") << unit;
     const size_t levels = flood.size() / unit.size();
+    flood.resize(levels * unit.size());
     flood += unit == "[" ? "" : "1";
     flood += std::string(levels, unit == "[" ? ']' : '}');
     parsed = parse_bounded_json(flood);
@@ -114,13 +120,17 @@ TEST(ParseBoundedJson, TheValueBudgetGrowsWithTheText) {
   }
   servers += "]}";
   EXPECT_TRUE(parse_bounded_json(servers).ok());
-  std::string zeros = "[0";
-  while (zeros.size() < servers.size()) zeros += ",0";
-  zeros += "]";
-  auto refused = parse_bounded_json(zeros);
-  ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().cause,
-            "more than " + std::to_string(zeros.size() / JSON_BYTES_PER_VALUE) + " values");
+  // Refused after the first stage (five places a value) or on the tape.
+  for (const std::string unit : {",0", R"(,"abc")"}) {
+    std::string small_values = "[0";
+    while (small_values.size() < servers.size()) small_values += unit;
+    small_values += "]";
+    auto refused = parse_bounded_json(small_values);
+    ASSERT_FALSE(refused.ok()) << unit;
+    EXPECT_EQ(refused.error().cause,
+              "more than " + std::to_string(small_values.size() / JSON_BYTES_PER_VALUE) + " values")
+        << unit;
+  }
 }
 
 TEST(ParseBoundedJson, ReadsTheSameDocumentAsTheLibrary) {

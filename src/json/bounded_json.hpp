@@ -17,17 +17,18 @@ namespace regscope {
 
 // RDAP answers and bootstrap files nest a few levels deep (ten in the
 // largest real ones). Real answers spend twenty to thirty bytes on each
-// value; a text of nothing but small values (`[0,0,...]`) two.
+// value, a long list of statuses sixteen; a text of nothing but small
+// values (`[0,0,...]`) two.
 inline constexpr size_t MAX_JSON_DEPTH = 64;
 inline constexpr size_t MAX_JSON_VALUES = 500'000;
-inline constexpr size_t JSON_BYTES_PER_VALUE = 8;
+inline constexpr size_t JSON_BYTES_PER_VALUE = 16;
 
 struct JsonLimits {
   size_t max_depth = MAX_JSON_DEPTH;  // arrays and objects inside each other
   // Every value, containers included, names of members not: this many, or
   // one for every `bytes_per_value` bytes of the text when that is more.
   // The tape takes 8 or 16 bytes a value, so a text's parsed form, and the
-  // lines its text can make, stay within a few times its size.
+  // lines its text can make, stay within about its size.
   size_t max_values = MAX_JSON_VALUES;
   size_t bytes_per_value = JSON_BYTES_PER_VALUE;
 };

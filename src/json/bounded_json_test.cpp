@@ -49,14 +49,16 @@ TEST(ParseBoundedJson, NestingUpToTheLimitParsesAndOneLevelMoreIsRefused) {
 
 TEST(ParseBoundedJson, AFloodOfOpeningsIsRefusedBeforeALevelIsBuilt) {
   for (const std::string unit : {"[", "{\"a\":"}) {
-    // As much as an answer may hold: more places than values allowed
-    // (brackets), or unclosed (objects), found before the tape is written.
+    // As much as an answer may hold: more places of the first stage than
+    // five for each value allowed, found before the tape is written.
     std::string flood;
     flood.reserve(size_t{32} << 20);
     while (flood.size() + unit.size() <= (size_t{32} << 20)) flood += unit;
     auto parsed = parse_bounded_json(flood);
     ASSERT_FALSE(parsed.ok()) << unit;
-    EXPECT_EQ(parsed.error().cause, unit == "[" ? "more than 4194304 values" : "not JSON") << unit;
+    EXPECT_EQ(parsed.error().cause,
+              "more than " + std::to_string(flood.size() / JSON_BYTES_PER_VALUE) + " values")
+        << unit;
     // Fewer: unclosed, no JSON; closed, too deep.
     flood.resize(size_t{1} << 20);
     parsed = parse_bounded_json(flood);

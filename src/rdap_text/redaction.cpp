@@ -5,6 +5,7 @@
 
 #include "json/json_members.hpp"
 #include "rdap_text/redaction_path.hpp"
+#include "text/ascii.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
@@ -70,13 +71,21 @@ std::optional<PathCursor> place_by_name(JsonValue answer, std::string_view name)
 
 // A member by name in any letter case: servers write "prePath" as
 // "prepath" too.
-// The first in the order of their names, as a map holds them.
+// Of several, the first in the order of their names, as a map holds them:
+// the least name, and of a name written twice the last.
 JsonValue member_any_case(JsonValue object, std::string_view key) {
   const std::string wanted = to_lower(key);
-  for (const auto& [name, value] : object.sorted_members()) {
-    if (to_lower(name) == wanted) return value;
+  std::string_view best_name;
+  JsonValue best;
+  for (const auto& [name, value] : object.members()) {
+    const bool same =
+        is_ascii(name) ? equals_ignoring_ascii_case(name, wanted) : to_lower(name) == wanted;
+    if (same && (!best || name <= best_name)) {
+      best_name = name;
+      best = value;
+    }
   }
-  return {};
+  return best;
 }
 
 std::string text_of(JsonValue object, const char* key) {

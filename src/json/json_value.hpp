@@ -18,6 +18,7 @@
 #include <iterator>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace regscope {
@@ -77,33 +78,41 @@ class JsonValue {
   // are found by walking from the first: iterate over a long array.
   JsonValue operator[](size_t index) const;
 
-  // The items of an array, none for any other value.
-  class iterator {
+  // The items of an array (JsonValue), or the members of an object as
+  // written, repeated names included (JsonMember).
+  template <class Item>
+  class Iterator {
    public:
     using iterator_category = std::forward_iterator_tag;
-    using value_type = JsonValue;
+    using value_type = Item;
     using difference_type = std::ptrdiff_t;
     using pointer = void;
-    using reference = JsonValue;
+    using reference = Item;
 
-    iterator() = default;
-    iterator(const JsonTape* tape, size_t index) : tape_(tape), index_(index) {}
-    JsonValue operator*() const { return JsonValue(tape_, index_); }
-    iterator& operator++() {
-      index_ = JsonValue(tape_, index_).after();
+    Iterator() = default;
+    Iterator(const JsonTape* tape, size_t index) : tape_(tape), index_(index) {}
+    Item operator*() const;
+    Iterator& operator++() {
+      // A member is its name's word, then its value.
+      const size_t value = std::is_same_v<Item, JsonValue> ? index_ : index_ + 1;
+      index_ = JsonValue(tape_, value).after();
       return *this;
     }
-    iterator operator++(int) {
-      iterator was = *this;
+    Iterator operator++(int) {
+      Iterator was = *this;
       ++*this;
       return was;
     }
-    friend bool operator==(const iterator& a, const iterator& b) { return a.index_ == b.index_; }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.index_ == b.index_; }
 
    private:
     const JsonTape* tape_ = nullptr;
     size_t index_ = 0;
   };
+  using iterator = Iterator<JsonValue>;
+  using member_iterator = Iterator<JsonMember>;
+
+  // The items of an array, none for any other value.
   iterator begin() const;
   iterator end() const;
 
@@ -112,10 +121,9 @@ class JsonValue {
   JsonValue find(std::string_view name) const;
 
   // The members of an object as written, repeated names included.
-  class member_iterator;
   struct Members {
-    member_iterator begin() const;
-    member_iterator end() const;
+    member_iterator begin() const { return {tape, first}; }
+    member_iterator end() const { return {tape, last}; }
     const JsonTape* tape;
     size_t first;
     size_t last;
@@ -149,42 +157,14 @@ struct JsonMember {
   JsonValue value;
 };
 
-class JsonValue::member_iterator {
- public:
-  using iterator_category = std::forward_iterator_tag;
-  using value_type = JsonMember;
-  using difference_type = std::ptrdiff_t;
-  using pointer = void;
-  using reference = JsonMember;
-
-  member_iterator() = default;
-  member_iterator(const JsonTape* tape, size_t index) : tape_(tape), index_(index) {}
-  JsonMember operator*() const {
-    return {JsonValue(tape_, index_).string(), JsonValue(tape_, index_ + 1)};
-  }
-  member_iterator& operator++() {
-    index_ = JsonValue(tape_, index_ + 1).after();
-    return *this;
-  }
-  member_iterator operator++(int) {
-    member_iterator was = *this;
-    ++*this;
-    return was;
-  }
-  friend bool operator==(const member_iterator& a, const member_iterator& b) {
-    return a.index_ == b.index_;
-  }
-
- private:
-  const JsonTape* tape_ = nullptr;
-  size_t index_ = 0;
-};
-
-inline JsonValue::member_iterator JsonValue::Members::begin() const {
-  return {tape, first};
+template <>
+inline JsonValue JsonValue::Iterator<JsonValue>::operator*() const {
+  return JsonValue(tape_, index_);
 }
-inline JsonValue::member_iterator JsonValue::Members::end() const {
-  return {tape, last};
+
+template <>
+inline JsonMember JsonValue::Iterator<JsonMember>::operator*() const {
+  return {JsonValue(tape_, index_).string(), JsonValue(tape_, index_ + 1)};
 }
 
 // A whole document: its root, and the tape that every JsonValue of it

@@ -167,10 +167,10 @@ FIXTURES="$ROOT/../shared/fixtures"
 # The option bytes a target reads before its answer (see the fuzzer), if any.
 options_of() {
   case "$1" in
-    output_pipeline_fuzz) echo "1 2 32 40" ;;  # Markdown, Mtf, server colours, both colours
-    colorize_response_fuzz) echo "1 2 3" ;;     # scheme and colour depth
-    batch_lines_fuzz) echo "0 6 129" ;;         # bytes a read; 128: a bound of 16 bytes
-    resume_list_fuzz) echo "0 6" ;;             # bytes a read
+    output_pipeline_fuzz) echo "1 2 32 40" ;;     # Markdown, Mtf, server colours, both colours
+    colorize_response_fuzz) echo "1 2 3 4 21" ;;  # scheme, colour depth, in pieces of 1 or 3 lines
+    batch_lines_fuzz) echo "0 6 129" ;;           # bytes a read; 128: a bound of 16 bytes
+    resume_list_fuzz) echo "0 6" ;;               # bytes a read
   esac
 }
 

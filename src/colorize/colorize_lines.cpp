@@ -12,8 +12,19 @@ namespace regscope {
 namespace {
 
 bool is_comment(std::string_view line) {
+  // Most lines begin with a byte that begins no prefix.
   return std::any_of(COMMENT_PREFIXES.begin(), COMMENT_PREFIXES.end(),
-                     [line](std::string_view prefix) { return starts_with(line, prefix); });
+                     [line](std::string_view prefix) {
+                       return line.front() == prefix.front() && starts_with(line, prefix);
+                     });
+}
+
+// Whether a line is white space only; most lines show at once that they
+// are not.
+bool is_blank(std::string_view line) {
+  const auto first = static_cast<unsigned char>(line.front());
+  if (first > ' ' && first < 0x80) return false;
+  return trim(line).empty();
 }
 
 TextStyle free_text_style(std::string_view line) {
@@ -33,19 +44,20 @@ TextStyle free_text_style(std::string_view line) {
 
 }  // namespace
 
-void append_colorized_line(std::string& out, std::string_view line, FieldLineColorizer& fields,
-                           const StyleSettings& settings) {
+void append_colorized_line(std::string& out, std::string_view line, FieldLineColorizer& fields) {
+  // An empty line is blank and stays empty.
+  if (line.empty()) return;
   if (is_comment(line)) {
-    append_styled(out, line, TextStyle::fg(AnsiColor::BrightBlack), settings);
+    append_styled(out, line, fields.opening_of(TextStyle::fg(AnsiColor::BrightBlack)));
     return;
   }
   // Blank lines keep their white space: they carry no colour to add.
-  if (trim(line).empty()) {
+  if (is_blank(line)) {
     out += line;
     return;
   }
   if (fields.append(out, line)) return;
-  append_styled(out, line, free_text_style(line), settings);
+  append_styled(out, line, fields.opening_of(free_text_style(line)));
 }
 
 const std::vector<std::string_view> COMMENT_PREFIXES = {"%", "#", "remarks:"};
@@ -61,7 +73,7 @@ std::string testing_only::colorize_lines(std::string_view text) {
   const StyleSettings& settings = style_settings();
   FieldLineColorizer fields(settings);
   return colorize_each_line(text, settings, [&](std::string& out, std::string_view line) {
-    append_colorized_line(out, line, fields, settings);
+    append_colorized_line(out, line, fields);
   });
 }
 

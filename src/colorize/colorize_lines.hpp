@@ -25,8 +25,7 @@ extern const std::vector<FreeTextStyle> FREE_TEXT_STYLES;
 class FieldLineColorizer;
 
 // One line coloured, appended to `out`; field lines go through `fields`.
-void append_colorized_line(std::string& out, std::string_view line, FieldLineColorizer& fields,
-                           const StyleSettings& settings);
+void append_colorized_line(std::string& out, std::string_view line, FieldLineColorizer& fields);
 
 namespace testing_only {
 

@@ -5,6 +5,7 @@
 #include "colorize/colorize_lines.hpp"
 #include "colorize/output_estimate.hpp"
 #include "style/color_switch.hpp"
+#include "text/escape_sequences.hpp"
 #include "text/text.hpp"
 #include "text/text_buffer.hpp"
 
@@ -62,13 +63,14 @@ void ResponseColorizer::add(std::string_view piece, bool last) {
 }
 
 void ResponseColorizer::add_lines(std::string_view piece) {
+  if (mode_ == Mode::Fields) fields_.expect_csi(may_hold_csi(piece));
   for_each_line(piece, [this](std::string_view line) {
     if (!first_line_) out_ += '\n';
     first_line_ = false;
     switch (mode_) {
       case Mode::Undecided:
       case Mode::Fields:
-        append_colorized_line(out_, line, fields_, settings_);
+        append_colorized_line(out_, line, fields_);
         break;
       case Mode::Stripes:
         stripes_.append(out_, line);

@@ -1,11 +1,13 @@
 // Client-side colouring of any answer, in both schemes, as the pipeline
 // hands it over (controls already made visible): only our colours and the
-// answer's own SGR may come out, and nothing is left set at the end.
+// answer's own SGR may come out, nothing is left set at the end, and the
+// answer coloured in pieces is the answer coloured whole.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "colorize/colorize_response.hpp"
 #include "style/color_switch.hpp"
@@ -29,5 +31,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (check_output_safety(coloured)) std::abort();
   // Our colours close what they open.
   if (!leaves_attributes_set(neutral) && leaves_attributes_set(coloured)) std::abort();
+  // Coloured in pieces as the stage before hands them over (cut after
+  // every few line feeds), it is the same text: nothing learnt of one
+  // piece colours another.
+  if ((flags & 4) != 0) {
+    const size_t lines_a_piece = (flags >> 3) + 1;
+    ResponseColorizer pieces(scheme, style_settings(), 0);
+    size_t start = 0;
+    size_t lines = 0;
+    for (size_t i = 0; i < neutral.size(); ++i) {
+      if (neutral[i] != '\n' || ++lines % lines_a_piece != 0) continue;
+      pieces.add(std::string_view(neutral).substr(start, i + 1 - start));
+      start = i + 1;
+    }
+    pieces.add(std::string_view(neutral).substr(start), true);
+    if (pieces.finish() != coloured) std::abort();
+  }
   return 0;
 }

@@ -89,5 +89,24 @@ TEST(FieldLineWithColourOff, IsStillRebuilt) {
   EXPECT_EQ(colorize_field_line("address:"), "address: ");
 }
 
+// What the colorizer keeps of a key is what it would learn again: keys
+// past what it keeps, keys that meet at one place and keys too long to
+// keep come out as each line alone does.
+TEST(FieldLineColorizer, KeysPastWhatItKeepsComeOutAsAlone) {
+  ScopedStyleSettings colour({.color = true, .truecolor = false});
+  FieldLineColorizer colorizer(style_settings());
+  const std::string long_key(100, 'k');
+  for (int i = 0; i < 3000; ++i) {
+    for (const std::string& line :
+         {"key-" + std::to_string(i) + ": value " + std::to_string(i), std::string("admin-c: AB1"),
+          std::string("Domain Name: EXAMPLE.COM"), long_key + "-c: x",
+          "status: " + std::string(i % 2 == 0 ? "ok" : "ASSIGNED PA")}) {
+      std::string out;
+      ASSERT_TRUE(colorizer.append(out, line));
+      ASSERT_EQ(out, colorize_field_line(line)) << line;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace regscope

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "style/text_style.hpp"
+#include "text/line_feeds.hpp"
 #include "text/text.hpp"
 #include "text/text_buffer.hpp"
 
@@ -17,7 +18,7 @@ namespace regscope {
 // sequence and a reset each) and the rebuilt separator. Lines that need
 // more (routing policies, tables) let the buffer grow.
 inline size_t colorized_size_estimate(std::string_view text, const StyleSettings& settings) {
-  const auto lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  const size_t lines = count_line_feeds(text) + 1;
   return text.size() + lines * (settings.color ? 28 : 2) + 16;
 }
 

@@ -25,11 +25,16 @@ bool is_numeric_resource(std::string_view text) {
 }
 
 TextStyle status_value_style(const FieldText& field) {
-  const std::string upper = to_upper(field.value);
+  // An ASCII value upper-cases byte by byte, so it is compared as it is,
+  // the case of its letters aside; only another needs the Unicode mapping
+  // (a long s upper-cases to S).
+  const bool ascii = is_ascii(field.value);
+  const std::string upper = ascii ? std::string() : to_upper(field.value);
   for (const auto& row : STATUS_STYLES) {
-    if (std::find(row.upper_values.begin(), row.upper_values.end(), upper) !=
-        row.upper_values.end()) {
-      return row.style;
+    for (const std::string_view status : row.upper_values) {
+      if (ascii ? equals_ignoring_ascii_case(field.value, status) : upper == status) {
+        return row.style;
+      }
     }
   }
   return TextStyle::fg(AnsiColor::BrightYellow);

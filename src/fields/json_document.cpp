@@ -50,6 +50,20 @@ void JsonDocument::add_whois_answer(std::string server, std::string_view role, s
   answers_.push_back({std::move(server), std::string(role), std::move(text), std::nullopt});
 }
 
+void JsonDocument::add_whois_dates(std::string server, std::string_view role, std::string text) {
+  const size_t index = answers_.size();
+  const FoundFields fields = whois_fields(text, kind_, index, ascii_query());
+  if (answer_holds_object(text, fields)) {
+    for (const std::string_view date : WHOIS_DATES) {
+      const std::string name(date);
+      const auto value = fields.fields.find(name);
+      if (value == fields.fields.end() || found_.fields.contains(name)) continue;
+      set_field(found_, name, *value, fields.sources.at(name));
+    }
+  }
+  answers_.push_back({std::move(server), std::string(role), std::move(text), std::nullopt});
+}
+
 void JsonDocument::add_rdap_answer(std::string url, std::string_view role, ParsedJson answer,
                                    std::string_view asked_class) {
   const size_t index = answers_.size();

@@ -18,6 +18,9 @@ namespace regscope {
 
 inline constexpr int JSON_SCHEMA_VERSION = 1;
 
+// The dates a WHOIS answer lends to RDAP answers that lack them.
+inline constexpr std::string_view WHOIS_DATES[] = {"created", "updated", "expires"};
+
 // One answer as the document holds it: a WHOIS answer's text, or an RDAP
 // answer's JSON.
 struct DocumentAnswer {
@@ -39,6 +42,11 @@ class JsonDocument {
   // in: it is not copied). Fields it gives that earlier answers did not are
   // taken from it.
   void add_whois_answer(std::string server, std::string_view role, std::string text);
+
+  // The same for a WHOIS answer asked only for the dates that the answers
+  // before it lack: of its fields, only those of WHOIS_DATES that they
+  // lack are taken.
+  void add_whois_dates(std::string server, std::string_view role, std::string text);
 
   // An RDAP answer from `url` in its role ("registry", "registrar"), parsed
   // (the document shares it: it is not copied); an answer that does not

@@ -232,6 +232,28 @@ TEST(JsonDocument, AFailedLookupSaysWhyInPlaceOfAnswers) {
   REGSCOPE_EXPECT_SCHEMA_VALID(std::vector<std::string>{text});
 }
 
+// What a script may rely on: a failed lookup's document has no answers and
+// no protocol, any other names its protocol; a kind is one of the names.
+TEST(JsonDocument, TheSchemaTellsAFailedLookupFromAnAnsweredOne) {
+  const std::string tail = R"("fields": {}, "field_sources": {}})";
+  const std::string error = R"("error": {"kind": "refused", "message": "m"}, )";
+  for (
+      const std::string& invalid : {
+          R"({"schema": 1, "query": "q", )" + error + R"("protocol": "whois", "answers": [], )" +
+              tail,
+          R"({"schema": 1, "query": "q", )" + error +
+              R"("answers": [{"server": "s:43", "role": "registry", "text": "t"}], )" + tail,
+          R"({"schema": 1, "query": "q", "error": {"kind": "gone", "message": "m"}, "answers": [], )" +
+              tail,
+          R"({"schema": 1, "query": "q", "answers": [], )" + tail,
+      }) {
+    bool skipped = false;
+    const auto violations = test_support::schema_violations({invalid}, skipped);
+    if (skipped) GTEST_SKIP() << "python3-jsonschema is not installed";
+    EXPECT_NE(violations, std::nullopt) << invalid;
+  }
+}
+
 // The schema lists the kinds a program may branch on: each kind's name,
 // and no other.
 TEST(JsonDocument, TheSchemaNamesEveryKindOfError) {
@@ -239,6 +261,23 @@ TEST(JsonDocument, TheSchemaNamesEveryKindOfError) {
   std::vector<std::string> names;
   for (const auto& [kind, name] : ERROR_KIND_NAMES) names.emplace_back(name);
   EXPECT_EQ(schema["$defs"]["error"]["properties"]["kind"]["enum"], json(names));
+}
+
+// A WHOIS answer asked for the dates that RDAP lacks lends those alone.
+TEST(JsonDocument, WhoisDatesFillOnlyTheDatesRdapLacks) {
+  const std::string record = R"({"objectClassName": "domain", "ldhName": "example.ch",
+      "events": [{"eventAction": "registration", "eventDate": "2001-02-03T04:05:06Z"}]})";
+  const std::string whois =
+      "Domain Name: example.ch\nCreation Date: 1999-01-01\nUpdated Date: 2024-05-06\n"
+      "Registry Expiry Date: 2031-02-03\nRegistrar: Example Registrar AG\n";
+  JsonDocument document("example.ch", std::nullopt, "rdap", ObjectKind::Domain);
+  ASSERT_TRUE(document.add_rdap_body("https://rdap.example/x", "registry", record));
+  document.add_whois_dates("192.0.2.1:43", "registry", whois);
+  const json doc = json::parse(document.text());
+  EXPECT_EQ(doc["fields"], json::parse(R"({"created": "2001-02-03T04:05:06Z", "name": "example.ch",
+                                           "updated": "2024-05-06", "expires": "2031-02-03"})"));
+  EXPECT_EQ(doc["field_sources"]["expires"], json::parse(R"({"answer": 1, "line": 4})"));
+  EXPECT_EQ(doc["answers"][1]["text"], whois);
 }
 
 }  // namespace

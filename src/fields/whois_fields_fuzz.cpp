@@ -2,7 +2,8 @@
 // document: nothing may crash, every source must point at a line of the
 // answer, every date must be an ISO date, no list may hold a value twice
 // or grow past its bound, an answer that holds nothing gives no field, and
-// the document must stay safe to print. Each line is read as a date too,
+// the document must stay safe to print; asked only for the dates RDAP
+// lacks, an answer lends no other field. Each line is read as a date too,
 // in every order of day and month.
 
 #include <cstddef>
@@ -87,6 +88,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   });
+  // The same bytes as the WHOIS answer asked for the dates that an RDAP
+  // record lacks: it lends those dates, nothing else.
+  static const nlohmann::json undated =
+      nlohmann::json::parse(R"({"objectClassName": "domain", "ldhName": "example.com"})");
+  JsonDocument dated("example.com", std::nullopt, "rdap", ObjectKind::Domain);
+  dated.add_rdap_answer("https://rdap.example/x", "registry", undated);
+  const nlohmann::json before = dated.found().fields;
+  dated.add_whois_dates("192.0.2.1:43", "registry", answer);
+  for (const auto& [name, value] : dated.found().fields.items()) {
+    if (before.contains(name)) continue;
+    if (name != "created" && name != "updated" && name != "expires") std::abort();
+  }
+  check_fields(dated, lines);
+  if (check_output_safety(dated.text())) std::abort();
   // The same bytes as an RDAP answer, of a class named or not.
   for (const char* asked : {"", "domain", "ip network", "autnum"}) {
     JsonDocument rdap("example.com", std::nullopt, "rdap", ObjectKind::Domain);

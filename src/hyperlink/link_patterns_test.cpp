@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "support/link_test_support.hpp"
@@ -21,6 +22,32 @@ TEST(LinkPatterns, EveryPatternCompilesWithExactlyTwoGroups) {
       ASSERT_TRUE(compiled) << entry.pattern;
       EXPECT_EQ(compiled.value()->NumberOfCapturingGroups(), 2) << entry.pattern;
     }
+  }
+}
+
+// The linker matches a value alone, after the white space, when its
+// pattern has the tables' form; every table pattern has it.
+TEST(LinkPatterns, ValuePartIsGroupTwoOfPatternsOfTheTablesForm) {
+  for (const Rir rir : ALL_RIRS) {
+    for (const LinkPattern& entry : link_patterns(rir)) {
+      const auto value = testing_only::link_value_part(entry);
+      ASSERT_TRUE(value) << entry.pattern;
+      EXPECT_EQ("(?m)^(" + std::string(entry.attribute) + ":\\s+)(" + *value + ")", entry.pattern);
+    }
+  }
+  struct Case {
+    const char* pattern;
+    std::optional<std::string> value;
+  };
+  const Case cases[] = {
+      {"(?m)^(a:\\s+)(x(y)z)", "x(y)z"},      {"(?m)^(a:\\s+)([)(]+)", "[)(]+"},
+      {"(?m)^(a:\\s+)([]x)]+)", "[]x)]+"},    {"(?m)^(a:\\s+)([^]x)]+)", "[^]x)]+"},
+      {"(?m)^(a:\\s+)(\\)+)", "\\)+"},        {"(?m)^(a:\\s+)(x)(?:y)", std::nullopt},
+      {"(?m)^(a:\\s+)(x)|(y)", std::nullopt}, {"(?m)^(a:\\s*)(x)", std::nullopt},
+      {"(?m)^(b:\\s+)(x)", std::nullopt},     {"(?m)^(a:\\s+)(x", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(testing_only::link_value_part({"a", c.pattern}), c.value) << c.pattern;
   }
 }
 

@@ -8,8 +8,6 @@
 namespace regscope {
 namespace {
 
-constexpr const char* SOURCE_LINE = "(?m)^source:\\s*([A-Z-]+)";
-
 // A phrase of the registry's banner, or its WHOIS host name, occurs in the
 // text.
 bool has_banner_phrase(std::string_view text, const RirRow& row) {
@@ -27,7 +25,7 @@ void for_each_source(std::string_view text, Found&& found) {
   // and run only for one that may. The text of an RDAP answer names its
   // URL on an "rdap-source:" line, which is none.
   if (!starts_with(text, "source:") && text.find("\nsource:") == std::string_view::npos) return;
-  const RE2& source_line = constant_regex(SOURCE_LINE);
+  const RE2& source_line = constant_regex(SOURCE_LINE_PATTERN);
   re2::StringPiece groups[2];
   size_t position = 0;
   // Matching on the whole text from a position, rather than on what is left

@@ -11,6 +11,10 @@
 
 namespace regscope {
 
+// A "source:" line and the name it gives. On a text of many lines "^" is
+// any line's start; on one line alone, its own.
+inline constexpr const char* SOURCE_LINE_PATTERN = "(?m)^source:\\s*([A-Z-]+)";
+
 // The first registry of the "source:" lines; failing that, the first
 // registry (in the order of ALL_RIRS) one of whose banner phrases occurs in
 // the text; failing that, none. Names other than the five exact source

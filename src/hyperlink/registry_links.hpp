@@ -24,4 +24,14 @@ bool insert_registry_links_in_pieces(std::string& text,
                                      const std::function<void(std::string_view)>& take,
                                      size_t piece_bytes = LINKED_PIECE_BYTES);
 
+namespace testing_only {
+
+// The same links made as the sections and tables read: the text cut into
+// its sections first, then each section's patterns applied in turn, each to
+// the whole section. Only tests and fuzzers call it, to hold the one-pass
+// walk to it.
+std::string insert_registry_links_section_by_section(std::string_view text);
+
+}  // namespace testing_only
+
 }  // namespace regscope

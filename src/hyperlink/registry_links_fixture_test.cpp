@@ -66,6 +66,22 @@ TEST_P(RegistryLinksFixture, LinksAddNothingVisibleLeadToTheirTextAndAreStable) 
   EXPECT_EQ(insert_registry_links(linked), linked);
 }
 
+// The one walk through the lines links as cutting the answer into its
+// sections first and applying each section's patterns in turn does, with
+// either kind of line end.
+TEST_P(RegistryLinksFixture, OneWalkLinksAsSectionsThenPatternsDo) {
+  const std::string input = read_file(GetParam());
+  std::string crlf;
+  for (const char c : input) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  for (const std::string& answer : {input, crlf}) {
+    EXPECT_EQ(insert_registry_links(answer),
+              testing_only::insert_registry_links_section_by_section(answer));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(SharedWhoisFixtures, RegistryLinksFixture,
                          ::testing::ValuesIn(fixture_files()),
                          [](const ::testing::TestParamInfo<fs::path>& param_info) {

@@ -1,6 +1,7 @@
 // Registry links in any answer, as the pipeline hands it over (controls
-// already made visible): the links are well formed, and without them the
-// text reads as before.
+// already made visible): the links are well formed, without them the text
+// reads as before, and the one walk through the lines links as cutting
+// the sections first and applying their patterns in turn does.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!is_valid_utf8(answer)) return 0;
   const std::string neutral = neutralize_controls(answer);
   const std::string linked = insert_registry_links(neutral);
+  if (linked != testing_only::insert_registry_links_section_by_section(neutral)) std::abort();
   if (linked == neutral) return 0;
   if (check_output_safety(linked)) std::abort();
   // Linked answers end every line in one "\n".

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -265,6 +266,74 @@ TEST(InsertRegistryLinks, KeepsTheVisibleTextAndIsIdempotent) {
             "https://apps.db.ripe.net/db-web-ui/query?searchtext=AS3209%20-%20AS3353");
   EXPECT_EQ(parsed->links[2].url, "https://search.arin.net/rdap/?query=1.0.0.0");
   EXPECT_EQ(insert_registry_links(linked), linked);
+}
+
+// Shapes that lead the one walk into its corners, each held to the reading
+// that cuts the sections first and applies the patterns in turn: lines
+// whose registry is learnt only later, values running onto the next
+// lines there, lines that repeat, alternate or never repeat (so that the
+// memory of matches stops looking and starts again), and pieces handed on
+// between them.
+TEST(InsertRegistryLinks, OneWalkLinksAsSectionsThenPatternsDo) {
+  std::string unique_then_repeated = "% This is the RIPE Database query service.\n";
+  for (int i = 0; i < 3000; ++i) {
+    unique_then_repeated +=
+        "admin-c: AC" + std::to_string(i) + "-RIPE\nmnt-by: MNT-" + std::to_string(i) + "\n";
+  }
+  for (int i = 0; i < 3000; ++i) {
+    unique_then_repeated += "admin-c: AC1-RIPE\nmnt-by: MNT-" + std::to_string(i % 3) + "\n";
+  }
+  unique_then_repeated += "source: RIPE\n";
+  std::string alternating;
+  for (int i = 0; i < 2000; ++i) {
+    alternating += i % 2 == 0 ? "inetnum: 1.0.0.0 - 1.0.0.255\nadmin-c: AB1-RIPE\nsource: RIPE\n\n"
+                              : "inetnum: 1.0.1.0 - 1.0.1.255\nadmin-c: AB1-AP\nsource: APNIC\n\n";
+  }
+  const std::string cases[] = {
+      unique_then_repeated,
+      alternating,
+      // Lines before the first known source wait for it; so do those after
+      // a source outside the five, until the next known one or the end.
+      "aut-num: AS1\norigin: AS2\nsource: RIPE-NONAUTH\nnic-hdl: X-1\n\nsource: APNIC\n"
+      "nic-hdl: Y-1\nsource: NONE\ntech-c: Z-1\n% whois.apnic.net\n",
+      "aut-num:\n  AS1\ninetnum: 1.2.3.4\n-\n5.6.7.8\nsource: RIPE\nadmin-c:\nAB-1\nsource: "
+      "APNIC\n",
+      "source: RIPE-NONAUTH\naut-num:\n AS5\nsource: ARIN\nNetName:\nOrgId: ORG-1\n",
+      "NetName:\nOrgId: ORG-1\nsource: ARIN\nOrgId:\nCIDR: 1.2.3.0/24\nsource: RIPE\norigin: AS1\n",
+      "aut-num: AS1\r\nsource: RIPE\r\n\r\norigin:\r\n AS2\r\nsource: APNIC\r",
+  };
+  for (const std::string& answer : cases) {
+    const std::string expected = testing_only::insert_registry_links_section_by_section(answer);
+    EXPECT_EQ(insert_registry_links(answer), expected) << answer.substr(0, 80);
+    for (const size_t piece_bytes : {size_t{1}, size_t{300}}) {
+      std::string text = answer;
+      std::string joined;
+      ASSERT_TRUE(insert_registry_links_in_pieces(
+          text, [&joined](std::string_view piece) { joined += piece; }, piece_bytes));
+      EXPECT_EQ(joined, expected) << answer.substr(0, 80) << ", pieces of " << piece_bytes;
+    }
+  }
+}
+
+// The text between the link and colour stages is never held whole: pieces
+// are handed over at about their size, however few links the lines hold.
+TEST(InsertRegistryLinks, HandsOverPiecesOfAboutTheirSize) {
+  std::string answer = "source: RIPE\n";
+  for (int i = 0; i < 20000; ++i) {
+    answer += i % 1000 == 0 ? "admin-c: AB1-RIPE\n" : "descr:          line without a link\n";
+  }
+  constexpr size_t PIECE_BYTES = 4096;
+  size_t largest = 0;
+  std::string joined;
+  ASSERT_TRUE(insert_registry_links_in_pieces(
+      answer,
+      [&](std::string_view piece) {
+        largest = std::max(largest, piece.size());
+        joined += piece;
+      },
+      PIECE_BYTES));
+  EXPECT_LE(largest, PIECE_BYTES + 200);
+  EXPECT_EQ(joined, testing_only::insert_registry_links_section_by_section(answer));
 }
 
 }  // namespace

@@ -8,18 +8,6 @@
 #include "text/text.hpp"
 
 namespace regscope {
-namespace {
-
-constexpr std::string_view SOURCE_PREFIX = "source:";
-constexpr const char* SOURCE_LINE = "^source:\\s*([A-Z-]+)";
-
-// What a "source:" line does to the walk.
-enum class SourceChange {
-  None,    // no "source:" line, or an unknown name while none is current
-  Adopt,   // a registry becomes current without cutting a section
-  Switch,  // cut a section, then another registry is current
-  Close,   // cut a section, then no registry is current
-};
 
 SourceChange source_change(std::optional<Rir> current, std::optional<Rir> named) {
   if (named) {
@@ -29,40 +17,21 @@ SourceChange source_change(std::optional<Rir> current, std::optional<Rir> named)
   return current ? SourceChange::Close : SourceChange::None;
 }
 
-// What a line that begins with "source:" says: whether it names a source
-// at all, and which registry. An answer repeats the same few source lines
-// object after object, so the last few lines read are remembered (as
-// ranges of the text, which outlives the walk).
-class SourceLines {
- public:
-  // False when the line does not match the source-line pattern.
-  bool read(std::string_view line, std::optional<Rir>& named) {
-    for (const Remembered& entry : remembered_) {
-      if (entry.line.data() != nullptr && entry.line == line) {
-        named = entry.named;
-        return entry.matched;
-      }
+bool SourceLines::read(std::string_view line, std::optional<Rir>& named) {
+  for (const Remembered& entry : remembered_) {
+    if (entry.line.data() != nullptr && entry.line == line) {
+      named = entry.named;
+      return entry.matched;
     }
-    re2::StringPiece name;
-    const bool matched = RE2::PartialMatch(line, pattern_, &name);
-    named = matched ? rir_from_source_name(trim(name)) : std::nullopt;
-    remembered_[next_] = {line, matched, named};
-    next_ = (next_ + 1) % remembered_.size();
-    return matched;
   }
-
- private:
-  struct Remembered {
-    std::string_view line;
-    bool matched = false;
-    std::optional<Rir> named;
-  };
-  const RE2& pattern_ = constant_regex(SOURCE_LINE);
-  std::array<Remembered, 4> remembered_{};
-  size_t next_ = 0;
-};
-
-}  // namespace
+  re2::StringPiece name;
+  static const RE2& pattern = constant_regex(SOURCE_LINE_PATTERN);
+  const bool matched = RE2::PartialMatch(line, pattern, &name);
+  named = matched ? rir_from_source_name(trim(name)) : std::nullopt;
+  remembered_[next_] = {line, matched, named};
+  next_ = (next_ + 1) % remembered_.size();
+  return matched;
+}
 
 void drop_carriage_returns_before_line_feeds(std::string& text) {
   size_t from = text.find("\r\n");
@@ -80,7 +49,7 @@ void drop_carriage_returns_before_line_feeds(std::string& text) {
   text.resize(to);
 }
 
-std::vector<SectionSpan> section_spans(std::string_view text) {
+std::vector<testing_only::SectionSpan> testing_only::section_spans(std::string_view text) {
   SourceLines source_lines;
   std::vector<SectionSpan> sections;
   std::optional<Rir> current;

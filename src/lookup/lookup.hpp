@@ -25,6 +25,9 @@ enum class AnswerRole {
   Referral,   // the server the final WHOIS answer referred to (--follow)
   Radb,       // RADB, standing in for a registry that had no data
   Custom,     // a WHOIS server the user or a built-in mode chose (-s, WHOIS_SERVER, DN42, BGP)
+  // The WHOIS server IANA names for a domain whose RDAP records lack its
+  // registration or expiration date, asked for them.
+  Dates,
 };
 
 // A WHOIS answer.
@@ -62,6 +65,7 @@ struct PartialFailure {
   enum class Kind {
     ReferralFailed,    // the server the answer referred to could not be asked
     RegistrarLeftOut,  // the registrar's record was linked but could not be read
+    DatesLeftOut,      // the WHOIS server asked for the dates RDAP lacks could not be asked
   };
   Kind kind = Kind::ReferralFailed;
   // Who could not be asked: "HOST:PORT" (an IPv6 literal in brackets) or

@@ -25,6 +25,7 @@ const FailureRow FAILURE_ROWS[] = {
     {Failure::NoServiceKnown, "", ALARM},
     {Failure::ReferralFailed, "Referral to {} failed", {}},
     {Failure::RegistrarLeftOut, "The registrar's RDAP record is not shown", {}},
+    {Failure::DatesLeftOut, "Asking {} for the dates RDAP lacks failed", {}},
     {Failure::OutputLost, "Failed to write output", {}},
     {Failure::Note, "Note", {}},
 };

@@ -21,6 +21,7 @@ enum class Failure {
   NoServiceKnown,    // neither road knows a service for the TLD
   ReferralFailed,    // the referred server could not be asked; the first answer stands
   RegistrarLeftOut,  // the registrar's RDAP record could not be read; the registry's stands
+  DatesLeftOut,      // the WHOIS server asked for the dates RDAP lacks failed; RDAP's stands
   OutputLost,        // standard output could not be written
   Note,              // not a failure: something the user should know before the answer
 };

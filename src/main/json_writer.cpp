@@ -11,9 +11,13 @@ struct RoleName {
   std::string_view name;
 };
 constexpr RoleName ROLE_NAMES[] = {
-    {AnswerRole::Registry, "registry"}, {AnswerRole::Registrar, "registrar"},
-    {AnswerRole::Referral, "referral"}, {AnswerRole::Radb, "radb"},
+    {AnswerRole::Registry, "registry"},
+    {AnswerRole::Registrar, "registrar"},
+    {AnswerRole::Referral, "referral"},
+    {AnswerRole::Radb, "radb"},
     {AnswerRole::Custom, "custom"},
+    // The registry's WHOIS server, as IANA names it.
+    {AnswerRole::Dates, "registry"},
 };
 
 std::string_view role_name(AnswerRole role) {
@@ -74,7 +78,12 @@ JsonDocument& JsonWriter::document(std::string_view protocol) {
 void JsonWriter::answer(Answer answer) {
   const std::string_view role = role_name(answer.role);
   if (auto* whois = std::get_if<WhoisAnswer>(&answer.content)) {
-    document("whois").add_whois_answer(whois->server.endpoint(), role, std::move(whois->text));
+    JsonDocument& into = document("whois");
+    if (answer.role == AnswerRole::Dates) {
+      into.add_whois_dates(whois->server.endpoint(), role, std::move(whois->text));
+    } else {
+      into.add_whois_answer(whois->server.endpoint(), role, std::move(whois->text));
+    }
     return;
   }
   auto& rdap = std::get<RdapAnswer>(answer.content);

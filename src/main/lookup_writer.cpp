@@ -22,6 +22,8 @@ Failure failure_of(PartialFailure::Kind kind) {
       return Failure::ReferralFailed;
     case PartialFailure::Kind::RegistrarLeftOut:
       return Failure::RegistrarLeftOut;
+    case PartialFailure::Kind::DatesLeftOut:
+      return Failure::DatesLeftOut;
   }
   return Failure::Query;
 }

@@ -38,7 +38,9 @@ class RecordingWriter final : public LookupWriter {
 
   void partial_failure(const PartialFailure& failure) override {
     const char* kind = failure.kind == PartialFailure::Kind::ReferralFailed ? "referral failed"
-                                                                            : "registrar left out";
+                       : failure.kind == PartialFailure::Kind::RegistrarLeftOut
+                           ? "registrar left out"
+                           : "dates left out";
     events.push_back(std::string(kind) + " " + failure.server + ": " + failure.error.message);
   }
 
@@ -64,7 +66,8 @@ class RecordingWriter final : public LookupWriter {
   void end() override { events.push_back("end"); }
 
  private:
-  static constexpr const char* ROLES[] = {"registry", "registrar", "referral", "radb", "custom"};
+  static constexpr const char* ROLES[] = {"registry", "registrar", "referral",
+                                          "radb",     "custom",    "dates"};
 
   static std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
 };

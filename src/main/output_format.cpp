@@ -23,8 +23,8 @@ std::unique_ptr<LookupWriter> json_writer(const WriterSetup& setup) {
 }
 
 const OutputFormat OUTPUT_FORMATS[] = {
-    {[](const Cli& cli) { return cli.json; }, true, json_writer},
-    {nullptr, false, text_writer},
+    {[](const Cli& cli) { return cli.json; }, true, true, json_writer},
+    {nullptr, false, false, text_writer},
 };
 
 }  // namespace

@@ -32,6 +32,11 @@ struct OutputFormat {
   // holds the output alone; WHOIS answers as their servers write them
   // (the plain exchange, nothing asked to be rendered).
   bool for_programs;
+  // Shows the fields found in the answers: a domain's RDAP records that
+  // lack the registration or expiration date are completed from the WHOIS
+  // answer of the registry that IANA names (registry_dates.hpp). The text
+  // shows the records as they are.
+  bool completes_dates;
   std::unique_ptr<LookupWriter> (*writer)(const WriterSetup& setup);
 };
 

@@ -48,14 +48,18 @@ std::string run_output_pipeline(std::string answer, bool color_applied,
   // The answer is untrusted: only colour survives from it. Every stage adds
   // its own sequences after this point. Most answers hold no control
   // character at all and are taken over as they are.
-  std::string text =
-      may_need_neutralizing(answer) ? neutralize_controls(answer) : std::move(answer);
+  const bool controls = may_need_neutralizing(answer);
+  std::string text = controls ? neutralize_controls(answer) : std::move(answer);
   // Before any stage: what the stages would render, link or colour of a
   // notice is gone with it.
   if (options.hide_legal) hide_notices(text, log);
-  // Our own styles always end reset; colours the server left set would
-  // outlast us on the user's terminal.
-  return reset_attributes_at_end(run_stages(std::move(text), color_applied, options, log, env));
+  std::string printed = run_stages(std::move(text), color_applied, options, log, env);
+  // Colours the server left set would outlast us on the user's terminal.
+  // An answer without a control character holds no escape at all, and the
+  // link and colour stages close every style they open: nothing to look
+  // for then.
+  if (!controls && !options.markdown) return printed;
+  return reset_attributes_at_end(std::move(printed));
 }
 
 }  // namespace regscope

@@ -6,6 +6,7 @@
 #include "main/cli_settings.hpp"
 #include "main/exit_status.hpp"
 #include "main/failure_report.hpp"
+#include "main/registry_dates.hpp"
 #include "protocol/curl_library.hpp"
 #include "rdap/rdap_lookup.hpp"
 #include "whois/whois_lookup.hpp"
@@ -130,11 +131,21 @@ int write_failed(const ParsedQuery& query, Failure failure, const Error& error,
   return EXIT_FAILURE_STATUS;
 }
 
-// Hands what the road found to the writer; or why there is nothing to
-// hand: the road failed, the WHOIS road gave the query over and RDAP knows
-// no service either, or the answer is empty.
+// What a lookup needs beyond the query to be written: the format's wishes,
+// the WHOIS road's settings and how it ended, the lookup's deadline.
+struct LookupEnd {
+  const OutputFormat& format;
+  const WhoisLookupSettings& whois;
+  const std::optional<WhoisHandOver>& hand_over;
+  const LookupDeadline& deadline;
+};
+
+// Hands what the road found to the writer, with the dates RDAP lacks where
+// the format shows them; or why there is nothing to hand: the road failed,
+// the WHOIS road gave the query over and RDAP knows no service either, or
+// the answer is empty.
 int write_found(Result<Lookup> lookup, const ParsedQuery& query, RdapRoad& rdap,
-                LookupWriter& writer, const VerboseLog& log) {
+                LookupWriter& writer, const VerboseLog& log, const LookupEnd& end) {
   if (lookup && lookup.value().handed_over) {
     const auto& service = rdap.service(query, log);
     if (!service || !service.value()) {
@@ -149,6 +160,9 @@ int write_found(Result<Lookup> lookup, const ParsedQuery& query, RdapRoad& rdap,
   if (!answers.empty() && says_nothing(answers.front())) {
     return write_failed(query, Failure::EmptyAnswer,
                         Error{EMPTY_RESPONSE, "", ErrorKind::InvalidAnswer}, writer);
+  }
+  if (end.format.completes_dates) {
+    complete_dates(lookup.value(), query, end.whois, end.hand_over, log, end.deadline);
   }
   write_lookup(query, std::move(lookup).value(), writer);
   return EXIT_OK;
@@ -171,23 +185,30 @@ int run_lookup(Session& session, const ParsedQuery& query, const Cli& cli,
   // Made once: every step of either road takes what is left of it.
   const LookupDeadline deadline = session.lookup_deadline();
   RdapRoad rdap(cli, env, session, log, deadline);
+  WhoisLookupSettings settings = whois_settings(cli, servers, env, format);
+  settings.transport = &session.whois_transport();
+  settings.memory = session.server_memory();
+  std::optional<WhoisHandOver> handed_over;
   Result<Lookup> lookup = Lookup{};
   if (rdap_only) {
     lookup = rdap.look_up(query, log);
   } else {
-    WhoisLookupSettings settings = whois_settings(cli, servers, env, format);
-    settings.transport = &session.whois_transport();
-    settings.memory = session.server_memory();
     // Only IANA's road reaches these points: a server the user named, DN42
     // and the BGP service never do.
     if (may_turn_to_rdap(cli, query)) {
-      settings.hand_over = [&](HandOver point, const WhoisServer& server) {
-        return hand_over_to_rdap(rdap, query, point, server, log);
+      settings.hand_over = [&](HandOver point, const WhoisServer& server, const Error* failure) {
+        HandOverReply reply = hand_over_to_rdap(rdap, query, point, server, log);
+        if (reply.taken) {
+          handed_over =
+              WhoisHandOver{point, server, failure ? std::optional<Error>(*failure) : std::nullopt};
+        }
+        return reply;
       };
     }
     lookup = whois_lookup(query, settings, log, deadline);
   }
-  return write_found(std::move(lookup), query, rdap, writer, log);
+  return write_found(std::move(lookup), query, rdap, writer, log,
+                     {format, settings, handed_over, deadline});
 }
 
 }  // namespace regscope

@@ -132,6 +132,15 @@ void append_styled(std::string& out, std::string_view text, std::string_view ope
   append_text_and_reset(out, text, opening);
 }
 
+void append_styled_after_opening(std::string& out, std::string_view text,
+                                 std::string_view opening) {
+  if (opening.empty()) {
+    out += text;
+    return;
+  }
+  append_text_and_reset(out, text, opening);
+}
+
 std::string styled(std::string_view text, const TextStyle& style, const StyleSettings& settings) {
   std::string out;
   if (settings.color && !style.empty()) out.reserve(text.size() + 32);

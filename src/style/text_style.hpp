@@ -121,4 +121,8 @@ void append_styled(std::string& out, std::string_view text, const TextStyle& sty
 // and over.
 void append_styled(std::string& out, std::string_view text, std::string_view opening);
 
+// What append_styled writes after the opening: for a caller that wrote the
+// opening itself, joined to what comes before it.
+void append_styled_after_opening(std::string& out, std::string_view text, std::string_view opening);
+
 }  // namespace regscope

@@ -49,8 +49,17 @@ std::optional<uint64_t> parse_decimal(std::string_view text, size_t max_digits, 
 
 bool contains_ignoring_ascii_case(std::string_view text, std::string_view needle) {
   if (needle.size() > text.size()) return false;
+  if (needle.empty()) return true;
+  // Most places differ in their first byte: only the others are compared.
+  const char lower = ascii_lower(needle.front());
+  const char upper = ascii_upper(needle.front());
+  const std::string_view rest = needle.substr(1);
   for (size_t start = 0; start + needle.size() <= text.size(); ++start) {
-    if (equals_ignoring_ascii_case(text.substr(start, needle.size()), needle)) return true;
+    const char c = text[start];
+    if ((c == lower || c == upper) &&
+        equals_ignoring_ascii_case(text.substr(start + 1, rest.size()), rest)) {
+      return true;
+    }
   }
   return false;
 }

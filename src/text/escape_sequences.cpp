@@ -1,5 +1,7 @@
 #include "text/escape_sequences.hpp"
 
+#include <cstring>
+
 namespace regscope {
 namespace {
 
@@ -22,6 +24,20 @@ size_t escape_sequence_end(std::string_view text, size_t i) {
     return text.size();
   }
   return i + 1;
+}
+
+bool may_hold_csi(std::string_view text) {
+  // By its "[", which answers seldom hold and links never: memchr passes
+  // over the rest quicker than anything here could.
+  constexpr size_t MOST_BRACKETS = 64;
+  size_t brackets = 0;
+  for (size_t i = 1; i < text.size(); ++i) {
+    const void* found = std::memchr(text.data() + i, '[', text.size() - i);
+    if (found == nullptr) return false;
+    i = static_cast<size_t>(static_cast<const char*>(found) - text.data());
+    if (text[i - 1] == ESC || ++brackets == MOST_BRACKETS) return true;
+  }
+  return false;
 }
 
 void append_c1_caret_notation(std::string& out, char32_t code_point) {

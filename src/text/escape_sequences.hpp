@@ -57,6 +57,13 @@ constexpr SgrSequence sgr_at(std::string_view text, size_t i) {
 // text when unended). A lone ESC is one byte.
 size_t escape_sequence_end(std::string_view text, size_t i);
 
+// False when the text holds no CSI anywhere: no SGR sequence then, no
+// reset among them, and a style wrapped around any part of it needs no
+// opening again inside. True when it holds one, and also, to stay quick,
+// when it holds "[" many times. The colour stage asks it of every piece of
+// a large answer, whose links put an ESC on many lines (but never a CSI).
+bool may_hold_csi(std::string_view text);
+
 // Flipping this bit turns a C0 control into the letter or sign that names
 // it in caret notation (0x1b into "["), and DEL (0x7f) into "?".
 inline constexpr unsigned char CARET_BIT = 0x40;

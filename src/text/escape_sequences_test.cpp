@@ -35,6 +35,33 @@ TEST(SgrAt, FindsCompleteSequencesOnly) {
   }
 }
 
+TEST(MayHoldCsi, SaysNoOnlyWhenNoCsiIsThere) {
+  const std::string brackets = [] {
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "[x] ";
+    return text;
+  }();
+  struct Case {
+    const char* name;
+    std::string_view text;
+    bool may_hold;
+  };
+  const Case cases[] = {
+      {"empty", "", false},
+      {"CSI alone", "\x1b[", true},
+      {"CSI at the end", "abc\x1b[", true},
+      {"reset inside", "a\x1b[0mb", true},
+      {"bracket first", "[x", false},
+      {"brackets without ESC", "[1] [2] see [3]", false},
+      {"ESC before something else", "\x1b]8;;https://x/\x1b\\X\x1b]8;;\x1b\\ [a]", false},
+      {"made visible", "^[[31m", false},
+      {"ESC and bracket apart", "\x1b [", false},
+      // Past a bound the answer is yes, which costs only speed.
+      {"many brackets", brackets, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(may_hold_csi(c.text), c.may_hold) << c.name;
+}
+
 TEST(SgrParametersEnd, StopsAtTheFirstOtherByte) {
   EXPECT_EQ(sgr_parameters_end("\x1b[1;4:3m", 2), 7u);
   EXPECT_EQ(sgr_parameters_end("\x1b[12", 2), 4u);

@@ -16,4 +16,13 @@ namespace regscope {
 // the colons of its port, of an IPv6 literal and of its path are its own.
 size_t key_colon(std::string_view line);
 
+// The same colon, and where the line's first ESC is: text before it can
+// be written out without looking for sequences in it. Found in one look at
+// the line's bytes, sixteen at a time.
+struct KeyColon {
+  size_t colon = std::string_view::npos;
+  size_t first_escape = std::string_view::npos;
+};
+KeyColon find_key_colon(std::string_view line);
+
 }  // namespace regscope

@@ -40,12 +40,30 @@ TEST(KeyColon, EndsTheKeyOutsideWebAddressesAndEscapes) {
   };
   for (const auto& c : cases) {
     const size_t colon = key_colon(c.line);
+    const KeyColon found = find_key_colon(c.line);
+    EXPECT_EQ(found.colon, colon) << c.name;
+    EXPECT_EQ(found.first_escape, c.line.find('\x1b')) << c.name;
     if (!c.found) {
       EXPECT_EQ(colon, std::string_view::npos) << c.name;
       continue;
     }
     ASSERT_NE(colon, std::string_view::npos) << c.name;
     EXPECT_EQ(c.line.substr(0, colon), c.key) << c.name;
+  }
+}
+
+// Lines long enough to be looked at sixteen bytes at a time, with the
+// colon and the escape on either side of each sixteenth byte.
+TEST(KeyColon, FoundTheSameWayInLongLines) {
+  for (size_t colon = 0; colon < 40; ++colon) {
+    for (size_t escape = 0; escape <= 40; ++escape) {
+      std::string line(40, 'k');
+      line[colon] = ':';
+      if (escape < line.size() && escape != colon) line[escape] = '\x1b';
+      const KeyColon found = find_key_colon(line);
+      EXPECT_EQ(found.colon, key_colon(line)) << colon << " " << escape;
+      EXPECT_EQ(found.first_escape, line.find('\x1b')) << colon << " " << escape;
+    }
   }
 }
 

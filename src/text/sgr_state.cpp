@@ -1,6 +1,7 @@
 #include "text/sgr_state.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "text/escape_sequences.hpp"
 
@@ -62,11 +63,18 @@ bool leaves_attributes_set(std::string_view text) {
   // Every effective parameter overwrites the state, so the last SGR
   // sequence alone decides it: look from the end, and a coloured answer of
   // a hundred megabytes costs only its last line. A sequence holds no ESC,
-  // so each ESC is either where one starts or nothing.
-  for (size_t i = text.rfind(ESC); i != std::string_view::npos;
-       i = i == 0 ? std::string_view::npos : text.rfind(ESC, i - 1)) {
-    const SgrSequence sequence = sgr_at(text, i);
-    if (sequence.length != 0) return set_after(sequence.parameters);
+  // so each ESC is either where one starts or nothing. memrchr looks at
+  // many bytes at a time, which matters where no SGR sequence is near the
+  // end (links only, or none at all).
+  size_t end = text.size();
+  while (end > 0) {
+    const void* found = ::memrchr(text.data(), ESC, end);
+    if (found == nullptr) return false;
+    const auto i = static_cast<size_t>(static_cast<const char*>(found) - text.data());
+    if (const SgrSequence sequence = sgr_at(text, i); sequence.length != 0) {
+      return set_after(sequence.parameters);
+    }
+    end = i;
   }
   return false;
 }

@@ -207,7 +207,7 @@ bool is_unicode_white_space(char32_t c) {
   return is_white_space(static_cast<UChar32>(c));
 }
 
-std::string_view trim_start(std::string_view text) {
+std::string_view text_detail::trim_start_unicode(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
     const auto byte = static_cast<unsigned char>(text[i]);
@@ -224,7 +224,7 @@ std::string_view trim_start(std::string_view text) {
   return text.substr(i);
 }
 
-std::string_view trim_end(std::string_view text) {
+std::string_view text_detail::trim_end_unicode(std::string_view text) {
   size_t end = text.size();
   while (end > 0) {
     const auto byte = static_cast<unsigned char>(text[end - 1]);

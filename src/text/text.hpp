@@ -4,23 +4,60 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "text/line_feeds.hpp"
 
 namespace regscope {
 
 // True for the code points with the Unicode White_Space property.
 bool is_unicode_white_space(char32_t c);
 
-// Removes leading and trailing Unicode white space.
-std::string_view trim_start(std::string_view text);
-std::string_view trim_end(std::string_view text);
+namespace text_detail {
+
+// The Unicode rules themselves, for a text that begins (ends) outside
+// ASCII.
+std::string_view trim_start_unicode(std::string_view text);
+std::string_view trim_end_unicode(std::string_view text);
+
+constexpr bool is_ascii_space(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+}  // namespace text_detail
+
+// Removes leading and trailing Unicode white space. Most texts have only
+// ASCII white space around them, if any: it is skipped here, and only a
+// text that starts or ends outside ASCII goes on to the Unicode rules.
+inline std::string_view trim_start(std::string_view text) {
+  size_t begin = 0;
+  // Values are often padded to a column with blanks: eight at a time.
+  constexpr uint64_t EIGHT_BLANKS = 0x2020202020202020u;
+  uint64_t word;
+  while (begin + 8 <= text.size() &&
+         (std::memcpy(&word, text.data() + begin, 8), word == EIGHT_BLANKS)) {
+    begin += 8;
+  }
+  while (begin < text.size() && text_detail::is_ascii_space(text[begin])) ++begin;
+  text.remove_prefix(begin);
+  if (!text.empty() && static_cast<unsigned char>(text.front()) >= 0x80) {
+    return text_detail::trim_start_unicode(text);
+  }
+  return text;
+}
+inline std::string_view trim_end(std::string_view text) {
+  size_t end = text.size();
+  while (end > 0 && text_detail::is_ascii_space(text[end - 1])) --end;
+  text = text.substr(0, end);
+  if (!text.empty() && static_cast<unsigned char>(text.back()) >= 0x80) {
+    return text_detail::trim_end_unicode(text);
+  }
+  return text;
+}
 inline std::string_view trim(std::string_view text) {
-  // Most texts begin and end with a visible ASCII character: nothing to
-  // remove, and no need to look further.
-  const auto visible = [](char c) { return c > ' ' && c < 0x7f; };
-  if (!text.empty() && visible(text.front()) && visible(text.back())) return text;
   return trim_end(trim_start(text));
 }
 
@@ -46,9 +83,10 @@ std::vector<std::string_view> split_lines(std::string_view text);
 // without building the list.
 template <typename Visit>
 void for_each_line(std::string_view text, Visit&& visit) {
+  LineFeeds line_feeds(text);
   size_t start = 0;
   while (start < text.size()) {
-    const size_t newline = text.find('\n', start);
+    const size_t newline = line_feeds.find(start);
     if (newline == std::string_view::npos) {
       visit(text.substr(start));
       return;

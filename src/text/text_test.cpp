@@ -18,6 +18,8 @@ TEST(Trim, RemovesUnicodeWhiteSpaceAtBothEnds) {
   EXPECT_EQ(trim("  a b \t\r\n"), "a b");
   EXPECT_EQ(trim("\u00a0\u3000x\u2028\u0085"), "x");
   EXPECT_EQ(trim(" \u200b "), "\u200b");  // zero width space is not White_Space
+  EXPECT_EQ(trim(" \t\u00a0x y\u3000 \n"), "x y");
+  EXPECT_EQ(trim("\u00a0 \u3000"), "");
   EXPECT_EQ(trim("   "), "");
   EXPECT_EQ(trim(""), "");
   EXPECT_EQ(trim_start("  a  "), "a  ");

@@ -58,19 +58,19 @@ struct Unreachable {
   Error error;
 };
 
-// The registry that IANA named on an earlier run, asked without IANA: its
-// reply, or none when the memory names none or it cannot be reached. Then
-// the memory may be stale: it is forgotten, and `unreachable` says how the
-// registry failed.
-std::optional<Result<WhoisReply>> ask_remembered_registry(const WhoisServer& iana,
-                                                          const ParsedQuery& query,
-                                                          const LookupSettings& exchange,
-                                                          const VerboseLog& log,
-                                                          std::optional<Unreachable>& unreachable) {
+// The registry that IANA named on an earlier run, asked without IANA: the
+// registry and its reply, or none when the memory names none or it cannot
+// be reached. Then the memory may be stale: it is forgotten, and
+// `unreachable` says how the registry failed.
+std::optional<FollowedReferral> ask_remembered_registry(const WhoisServer& iana,
+                                                        const ParsedQuery& query,
+                                                        const LookupSettings& exchange,
+                                                        const VerboseLog& log,
+                                                        std::optional<Unreachable>& unreachable) {
   const auto registry = remembered_registry(iana, query, exchange, log);
   if (!registry) return std::nullopt;
   auto reply = ask_server(*registry, query.sent, exchange, log);
-  if (reply || !is_unreachable(reply.error())) return reply;
+  if (reply || !is_unreachable(reply.error())) return FollowedReferral{*registry, std::move(reply)};
   forget_registry(iana, query, exchange, reply.error(), log);
   unreachable = Unreachable{*registry, reply.error()};
   return std::nullopt;
@@ -85,8 +85,8 @@ Result<WhoisReply> first_lookup(const WhoisServer& first, const ParsedQuery& que
                                 const VerboseLog& log, FirstLookup& result) {
   if (first.role != ServerRole::Iana) return run_query(first, query.sent, exchange, log);
   std::optional<Unreachable> unreachable;
-  if (auto reply = ask_remembered_registry(first, query, exchange, log, unreachable)) {
-    return std::move(*reply);
+  if (auto remembered = ask_remembered_registry(first, query, exchange, log, unreachable)) {
+    return std::move(remembered->reply);
   }
   auto referral = ask_iana(*exchange.transport, first, query.sent, log, exchange.deadline);
   if (!referral) return referral.error();
@@ -94,9 +94,9 @@ Result<WhoisReply> first_lookup(const WhoisServer& first, const ParsedQuery& que
   // When the other road ran out of the lookup's time, no step is left to
   // WHOIS: the failure is that road's, which took the time.
   std::optional<Error> out_of_time;
-  const auto hand_over = [&](HandOver point, const WhoisServer& server) {
+  const auto hand_over = [&](HandOver point, const WhoisServer& server, const Error* failure) {
     if (!settings.hand_over) return false;
-    HandOverReply reply = settings.hand_over(point, server);
+    HandOverReply reply = settings.hand_over(point, server, failure);
     if (reply.failure && reply.failure->kind == ErrorKind::TimedOut && exchange.deadline.passed()) {
       out_of_time = std::move(reply.failure);
     }
@@ -104,7 +104,7 @@ Result<WhoisReply> first_lookup(const WhoisServer& first, const ParsedQuery& que
     result.handed_over = true;
     return true;
   };
-  if (!referral.value().host && hand_over(HandOver::IanaNamesNoServer, first)) {
+  if (!referral.value().host && hand_over(HandOver::IanaNamesNoServer, first, nullptr)) {
     return WhoisReply{};
   }
   if (out_of_time) return *out_of_time;
@@ -116,7 +116,7 @@ Result<WhoisReply> first_lookup(const WhoisServer& first, const ParsedQuery& que
                    ? Result<WhoisReply>(unreachable->error)
                    : ask_server(target, query.sent, exchange, log);
   if (!reply && referral.value().host && is_unreachable(reply.error()) &&
-      hand_over(HandOver::NamedServerUnreachable, target)) {
+      hand_over(HandOver::NamedServerUnreachable, target, &reply.error())) {
     return WhoisReply{};
   }
   if (out_of_time) return *out_of_time;
@@ -220,6 +220,37 @@ Result<Lookup> whois_lookup(const ParsedQuery& query, const WhoisLookupSettings&
   }
   const AnswerRole role = final_role(final_reply.server, first, settings);
   return found(std::move(final_reply), role, !exchange.plain, std::move(referral));
+}
+
+std::optional<FollowedReferral> ask_named_registry(const ParsedQuery& query,
+                                                   const WhoisLookupSettings& settings,
+                                                   const VerboseLog& log,
+                                                   const LookupDeadline& deadline) {
+  const WhoisServer iana = select_server(query, settings);
+  if (iana.role != ServerRole::Iana) return std::nullopt;
+  assert(settings.transport);
+  settings.transport->route().log_choice("WHOIS", log);
+  LookupSettings exchange = settings.exchange;
+  exchange.plain = true;
+  exchange.rendering = {};
+  exchange.deadline = deadline;
+  exchange.memory = settings.memory;
+  exchange.transport = settings.transport;
+  // A remembered registry that cannot be reached heals through IANA, as
+  // on the WHOIS road; one that IANA still names is not asked twice.
+  std::optional<Unreachable> unreachable;
+  if (auto remembered = ask_remembered_registry(iana, query, exchange, log, unreachable)) {
+    return remembered;
+  }
+  auto referral = ask_iana(*exchange.transport, iana, query.sent, log, exchange.deadline);
+  if (!referral) return FollowedReferral{iana, referral.error()};
+  if (!referral.value().host) return std::nullopt;
+  const WhoisServer target = referred_server(iana, referral.value(), exchange, log);
+  remember_referral(iana, query, referral.value(), target, exchange);
+  if (unreachable && unreachable->server == target) {
+    return FollowedReferral{target, unreachable->error};
+  }
+  return FollowedReferral{target, ask_server(target, query.sent, exchange, log)};
 }
 
 }  // namespace regscope

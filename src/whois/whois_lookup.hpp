@@ -55,9 +55,10 @@ struct WhoisLookupSettings {
   WhoisTransport* transport = nullptr;
   RunMemory* memory = nullptr;
   // Asked at each point where another road may serve the query, with the
-  // server in question (IANA, or the one it names); taking it ends the
-  // lookup there. None: the WHOIS road alone.
-  std::function<HandOverReply(HandOver point, const WhoisServer& server)> hand_over;
+  // server in question (IANA, or the one it names) and, where it failed,
+  // how; taking it ends the lookup there. None: the WHOIS road alone.
+  std::function<HandOverReply(HandOver point, const WhoisServer& server, const Error* failure)>
+      hand_over;
 };
 
 // The first server of the lookup: DN42, the BGP information service, the
@@ -76,5 +77,18 @@ bool radb_fallback_allowed(const ParsedQuery& query, const WhoisLookupSettings& 
 // instead. A lookup handed over to another road has no answers.
 Result<Lookup> whois_lookup(const ParsedQuery& query, const WhoisLookupSettings& settings,
                             const VerboseLog& log, const LookupDeadline& deadline);
+
+// The answer of the registry's WHOIS server that IANA names for the query,
+// for what another road's answer lacks: IANA's referral taken from the
+// memory when it holds one (else IANA is asked, and its referral kept), the
+// server asked once with the plain exchange by `deadline`; no RADB, no
+// referral followed, nothing handed over. The server asked (IANA, when it
+// failed) and its reply; none when IANA names no WHOIS server for the
+// query, or the user chose the WHOIS server, so that IANA is not ours to
+// ask.
+std::optional<FollowedReferral> ask_named_registry(const ParsedQuery& query,
+                                                   const WhoisLookupSettings& settings,
+                                                   const VerboseLog& log,
+                                                   const LookupDeadline& deadline);
 
 }  // namespace regscope

@@ -20,6 +20,10 @@ COUNTS=("$@")
 
 . "$(dirname "${BASH_SOURCE[0]}")/bench_servers.sh"
 
+# Every other server the program could ask is a refusing loopback port.
+export REGSCOPE_IANA_HOST=127.0.0.1:1 REGSCOPE_RADB_HOST=127.0.0.1:1
+export REGSCOPE_DEFAULT_REFERRAL_HOST=127.0.0.1:1 REGSCOPE_BGPTOOLS_HOST=127.0.0.1:1
+
 # make_answer COUNT FILE: a domain answer of COUNT name servers.
 make_answer() {
   awk -v count="$1" 'BEGIN {
@@ -34,7 +38,8 @@ make_answer() {
       printf "\"status\":[\"associated\"],\"events\":[{\"eventAction\":\"last changed\",\"eventDate\":\"2024-06-01T12:00:00.123456Z\"}],"
       printf "\"links\":[{\"rel\":\"self\",\"href\":\"https://rdap.registry-operator.example/rdap/nameserver/%s\"}]}", name
     }
-    printf "],\"events\":[{\"eventAction\":\"registration\",\"eventDate\":\"1995-08-14T04:00:00Z\"}],"
+    printf "],\"events\":[{\"eventAction\":\"registration\",\"eventDate\":\"1995-08-14T04:00:00Z\"},"
+    printf "{\"eventAction\":\"expiration\",\"eventDate\":\"2030-08-13T04:00:00Z\"}],"
     printf "\"notices\":[{\"title\":\"Terms of Use\",\"description\":[\"Example terms.\"]}]}\n"
   }' >"$2"
 }

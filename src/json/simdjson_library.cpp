@@ -36,24 +36,27 @@ struct Opened {
   Error error;
 };
 
+Opened open_library(const char* soname) {
+  Opened result;
+  auto library = SharedLibrary::open(soname);
+  if (!library) {
+    result.error =
+        wrap_error("libsimdjson cannot be loaded: " + library.error().message, library.error());
+    return result;
+  }
+  std::string missing;
+  library.value().find(ACTIVE_IMPLEMENTATION_SYMBOL, result.active, missing);
+  if (!result.active) {
+    result.error = Error{"libsimdjson cannot be loaded: " + std::string(soname) +
+                             " is not the simdjson the program needs",
+                         "missing " + missing, ErrorKind::Local};
+  }
+  return result;
+}
+
 const Opened& opened() {
   // Opened once, by whichever thread comes first.
-  static const Opened once = [] {
-    Opened result;
-    auto library = SharedLibrary::open(SIMDJSON_SONAME);
-    if (!library) {
-      result.error =
-          wrap_error("libsimdjson cannot be loaded: " + library.error().message, library.error());
-      return result;
-    }
-    std::string missing;
-    library.value().find(ACTIVE_IMPLEMENTATION_SYMBOL, result.active, missing);
-    if (!result.active) {
-      result.error = Error{std::string(SIMDJSON_SONAME) + " is not the simdjson the program needs",
-                           "missing " + missing, ErrorKind::Local};
-    }
-    return result;
-  }();
+  static const Opened once = open_library(SIMDJSON_SONAME);
   return once;
 }
 
@@ -61,6 +64,12 @@ const Opened& opened() {
 
 Result<void> simdjson_library() {
   const Opened& library = opened();
+  if (!library.active) return library.error;
+  return {};
+}
+
+Result<void> open_simdjson_library(const char* soname) {
+  const Opened library = open_library(soname);
   if (!library.active) return library.error;
   return {};
 }

@@ -19,4 +19,8 @@ inline constexpr const char* SIMDJSON_SONAME = "libsimdjson.so.14";
 // simdjson.h). Nothing of simdjson may be used when this fails.
 Result<void> simdjson_library();
 
+// The same check of the library `soname`, opened anew: what
+// simdjson_library() does once, for tests of libraries that cannot serve.
+Result<void> open_simdjson_library(const char* soname);
+
 }  // namespace regscope

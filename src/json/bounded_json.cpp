@@ -43,7 +43,7 @@ std::string too_deep(const JsonLimits& limits) {
 Result<void> check_bounds(const JsonTape& tape, const JsonLimits& limits, size_t max_values) {
   enum class Next : char { Item, Name, Value };
   const uint64_t* words = tape.words.get();
-  // The root word at each end.
+  // The tape's first and last words are the root's.
   const size_t end = static_cast<uint32_t>(words[0]) - 1;
   // What comes next in each open container.
   std::vector<Next> open;
@@ -103,7 +103,7 @@ Result<ParsedJson> parse_bounded_json(std::string_view text, const JsonLimits& l
     const char* input = text.data();
     if (readable_after < JSON_READ_PADDING) {
       copy.reset(new char[text.size() + JSON_READ_PADDING]);
-      std::memcpy(copy.get(), text.data(), text.size());
+      if (!text.empty()) std::memcpy(copy.get(), text.data(), text.size());
       std::memset(copy.get() + text.size(), ' ', JSON_READ_PADDING);
       input = copy.get();
     }

@@ -203,6 +203,8 @@ TEST(ParseBoundedJson, TextThatIsNotJsonIsAnErrorValue) {
     ASSERT_FALSE(parsed.ok()) << text;
     EXPECT_EQ(parsed.error(), invalid("not JSON")) << text;
   }
+  // No text at all, not even a buffer.
+  EXPECT_EQ(parse_bounded_json(std::string_view()).error(), invalid("not JSON"));
 }
 
 }  // namespace

@@ -17,7 +17,6 @@ namespace regscope {
 // kind of object is the answer's own "objectClassName"; an answer without
 // one is read as `asked_class`, as the text reads it, unless it is an
 // error answer.
-FoundFields rdap_fields(JsonValue answer, size_t answer_index,
-                        std::string_view asked_class = {});
+FoundFields rdap_fields(JsonValue answer, size_t answer_index, std::string_view asked_class = {});
 
 }  // namespace regscope

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "colorize/colorize_response.hpp"
 #include "log/verbose_log.hpp"
@@ -54,7 +55,15 @@ class ColorStageWriter {
   ColorStageWriter(const ColorStageOptions& options, size_t expected_bytes);
 
   void add(std::string_view piece) { colorizer_.add(piece); }
-  // The coloured text; the verbose line of the stage is written first.
+  // What is coloured and not yet handed over, and handing it over (see
+  // ResponseColorizer).
+  size_t made() const { return colorizer_.made(); }
+  template <typename Take>
+  void hand_over(Take&& take) {
+    colorizer_.hand_over(std::forward<Take>(take));
+  }
+  // The coloured text (what is left after hand_over); the verbose line of
+  // the stage is written first.
   std::string finish(const VerboseLog& log);
 
  private:

@@ -30,7 +30,17 @@ class ResponseColorizer {
 
   // `last` when no piece follows (which lets the mode be chosen at once).
   void add(std::string_view piece, bool last = false);
-  // The coloured answer; the colorizer is spent.
+  // How much is coloured and not yet handed over.
+  size_t made() const { return out_.size(); }
+  // Hands what is coloured so far to `take` and forgets it, keeping its
+  // room: a large answer is written out as it is made.
+  template <typename Take>
+  void hand_over(Take&& take) {
+    take(std::string_view(out_));
+    out_.clear();
+  }
+  // The coloured answer (what is left of it after hand_over); the
+  // colorizer is spent.
   std::string finish();
 
  private:

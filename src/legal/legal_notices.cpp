@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "text/ascii.hpp"
@@ -103,33 +104,41 @@ const LegalNotice* notice_opened_by(std::string_view shown_line) {
   return nullptr;
 }
 
-// Walks the lines once, moving those that stay forward over those that
-// go. What stays is never longer than what was read, so the writing end
-// never overtakes the reading end.
-class NoticeFilter {
- public:
-  NoticeFilter(std::string& text, std::vector<size_t>* dropped_lines)
-      : text_(text), dropped_lines_(dropped_lines) {}
+}  // namespace
 
-  HiddenNotices run() {
+// The judgement walks the lines once. What stays goes to the caller's
+// output at once, except a run of wordless lines, which is held back until
+// the next line tells whether a notice opens there and takes them with it.
+class LegalNoticeFilter::Walk {
+ public:
+  Walk(std::vector<size_t>* dropped_lines, size_t frame_lines)
+      : dropped_lines_(dropped_lines), most_frame_lines_(frame_lines) {}
+
+  void add(std::string_view text, std::string& out) {
     size_t read = 0;
-    while (read < text_.size()) {
-      const size_t newline = text_.find('\n', read);
-      const size_t end = newline == std::string::npos ? text_.size() : newline + 1;
-      const std::string_view line(text_.data() + read, end - read);
+    while (read < text.size()) {
+      const size_t newline = text.find('\n', read);
+      const size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
+      const std::string_view line = text.substr(read, end - read);
       const std::string_view content =
-          newline == std::string::npos ? line : line.substr(0, line.size() - 1);
+          newline == std::string_view::npos ? line : line.substr(0, line.size() - 1);
       ++line_number_;
       if (judge(shown(content, scratch_))) {
-        keep(read, line.size());
+        keep(line, out);
       } else {
-        drop(line);
+        drop(line, out);
       }
       read = end;
     }
-    text_.replace(written_, std::string::npos, carried_);
-    return hidden_;
   }
+
+  void finish(std::string& out) {
+    write_frame(out);
+    out += carried_;
+    carried_.clear();
+  }
+
+  const HiddenNotices& hidden() const { return hidden_; }
 
  private:
   enum class State { Outside, InNotice, AfterNotice };
@@ -169,46 +178,51 @@ class NoticeFilter {
     after_sentence_ = ends_sentence(line);
     state_ = State::InNotice;
     // The frame lines just before it are the notice's.
-    if (wordless_start_ != std::string::npos) {
-      carry_colours(std::string_view(text_.data() + wordless_start_, written_ - wordless_start_));
-      written_ = wordless_start_;
-      hidden_.lines += wordless_lines_;
-      if (dropped_lines_) {
-        for (size_t back = wordless_lines_; back > 0; --back) {
-          dropped_lines_->push_back(line_number_ - back);
-        }
+    carry_colours(frame_);
+    hidden_.lines += frame_lines_;
+    if (dropped_lines_) {
+      for (size_t back = frame_lines_; back > 0; --back) {
+        dropped_lines_->push_back(line_number_ - back);
       }
-      wordless_start_ = std::string::npos;
-      wordless_lines_ = 0;
     }
+    frame_.clear();
+    frame_lines_ = 0;
   }
 
-  void keep(size_t from, size_t length) {
-    // Colours of the lines dropped before this one still reach it.
-    if (!carried_.empty()) {
-      text_.replace(written_, carried_.size(), carried_);
-      written_ += carried_.size();
-      carried_.clear();
+  void keep(std::string_view line, std::string& out) {
+    // Colours of the lines dropped before this one still reach it. (A line
+    // is dropped only after the frame before it is written.)
+    out += carried_;
+    carried_.clear();
+    if (!kept_wordless_) {
+      write_frame(out);
+      out += line;
+      return;
     }
-    if (kept_wordless_) {
-      if (wordless_start_ == std::string::npos) wordless_start_ = written_;
-      ++wordless_lines_;
-    } else {
-      wordless_start_ = std::string::npos;
-      wordless_lines_ = 0;
+    if (frame_lines_ == most_frame_lines_) {
+      // Past the bound, the oldest line of the run stays whatever follows.
+      const size_t first = frame_.find('\n');
+      out.append(frame_, 0, first + 1);
+      frame_.erase(0, first + 1);
+      --frame_lines_;
     }
-    if (written_ != from) std::memmove(text_.data() + written_, text_.data() + from, length);
-    written_ += length;
+    frame_ += line;
+    ++frame_lines_;
   }
 
-  void drop(std::string_view line) {
+  void drop(std::string_view line, std::string& out) {
     ++hidden_.lines;
     if (dropped_lines_) dropped_lines_->push_back(line_number_);
     // Frame lines belong to the notice right after them, not to one
     // further on.
-    wordless_start_ = std::string::npos;
-    wordless_lines_ = 0;
+    write_frame(out);
     carry_colours(line);
+  }
+
+  void write_frame(std::string& out) {
+    out += frame_;
+    frame_.clear();
+    frame_lines_ = 0;
   }
 
   // Only the colours are kept of a dropped text: every sequence in its
@@ -220,31 +234,54 @@ class NoticeFilter {
     }
   }
 
-  std::string& text_;
   std::vector<size_t>* dropped_lines_;
+  size_t most_frame_lines_;
   size_t line_number_ = 0;
   std::string scratch_;
   std::string carried_;
-  size_t written_ = 0;
   State state_ = State::Outside;
   const LegalNotice* notice_ = nullptr;
   bool after_sentence_ = true;
   bool kept_wordless_ = false;
-  // Where the run of wordless lines that ends the kept text begins.
-  size_t wordless_start_ = std::string::npos;
-  size_t wordless_lines_ = 0;
+  // The run of wordless lines that ends what was kept, held back.
+  std::string frame_;
+  size_t frame_lines_ = 0;
   HiddenNotices hidden_;
 };
 
-}  // namespace
+LegalNoticeFilter::LegalNoticeFilter(std::vector<size_t>* dropped_lines, size_t frame_lines)
+    : walk_(std::make_unique<Walk>(dropped_lines, frame_lines)) {}
+LegalNoticeFilter::~LegalNoticeFilter() = default;
+
+void LegalNoticeFilter::add(std::string_view lines, std::string& out) {
+  walk_->add(lines, out);
+}
+
+void LegalNoticeFilter::finish(std::string& out) {
+  walk_->finish(out);
+}
+
+const HiddenNotices& LegalNoticeFilter::hidden() const {
+  return walk_->hidden();
+}
 
 HiddenNotices hide_legal_notices(std::string& text) {
-  return NoticeFilter(text, nullptr).run();
+  LegalNoticeFilter filter(nullptr, SIZE_MAX);
+  std::string kept;
+  kept.reserve(text.size());
+  filter.add(text, kept);
+  filter.finish(kept);
+  // What kept everything is the text as it was.
+  if (filter.hidden().lines > 0) text = std::move(kept);
+  return filter.hidden();
 }
 
 std::vector<size_t> testing_only::hidden_line_numbers(std::string text) {
   std::vector<size_t> lines;
-  NoticeFilter(text, &lines).run();
+  LegalNoticeFilter filter(&lines, SIZE_MAX);
+  std::string kept;
+  filter.add(text, kept);
+  filter.finish(kept);
   return lines;
 }
 

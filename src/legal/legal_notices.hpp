@@ -21,6 +21,7 @@
 // the lines that stay are what they were.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -144,9 +145,38 @@ struct HiddenNotices {
   size_t lines = 0;
 };
 
-// Drops the legal notices of `text`, in place (what stays moves forward;
-// nothing is allocated but room for the colours of dropped lines).
+// Drops the legal notices of `text`, which is read whole.
 HiddenNotices hide_legal_notices(std::string& text);
+
+// A run of wordless lines longer than this does not go with a notice that
+// follows it: its first lines stay. Only that run is held back while a text
+// is filtered piece by piece.
+inline constexpr size_t LEGAL_FRAME_LINES = 64;
+
+// The same for a text that comes in pieces: each piece's lines go to `out`
+// as they are judged, the framing lines before a possible notice held back
+// until the line after them is known. Pieces are cut at line ends (the last
+// may end without one).
+class LegalNoticeFilter {
+ public:
+  // `dropped_lines`, when given, gathers the numbers (from 1) of the lines
+  // dropped; `frame_lines` bounds the run held back.
+  explicit LegalNoticeFilter(std::vector<size_t>* dropped_lines = nullptr,
+                             size_t frame_lines = LEGAL_FRAME_LINES);
+  ~LegalNoticeFilter();
+  LegalNoticeFilter(const LegalNoticeFilter&) = delete;
+  LegalNoticeFilter& operator=(const LegalNoticeFilter&) = delete;
+
+  void add(std::string_view lines, std::string& out);
+  // The text is complete: what was held back goes to `out`, and the colours
+  // of the last lines dropped.
+  void finish(std::string& out);
+  const HiddenNotices& hidden() const;
+
+ private:
+  class Walk;
+  std::unique_ptr<Walk> walk_;
+};
 
 namespace testing_only {
 

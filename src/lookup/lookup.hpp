@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct WhoisAnswer {
   // Asked by the negotiated exchange, which offers the server what the
   // user asked for (Markdown, pictures); false for a plain query.
   bool negotiated = false;
+  // Handed to the lookup's AnswerStream as it arrived: `text` holds none of
+  // it.
+  bool streamed = false;
 };
 
 // An RDAP answer: a JSON object of a known class.
@@ -81,6 +85,25 @@ struct Lookup {
   // one may serve it better: there are no answers, the other road is to
   // be asked.
   bool handed_over = false;
+};
+
+// Where a road may hand a WHOIS answer as it arrives, when the writer can
+// write one before the lookup ends: a large answer is then never held
+// whole. An answer goes there only once what arrived of it holds more than
+// white space, so an empty answer never does.
+class AnswerStream {
+ public:
+  virtual ~AnswerStream() = default;
+  // The next answer of the lookup starts: what it is (its text empty), and
+  // the first of its text.
+  virtual void begin(const Answer& answer, std::string_view text) = 0;
+  // More of its text, decoded as its server's answers are. False: the
+  // writer can write no more (its reader has gone), so the rest need not
+  // be read.
+  virtual bool add(std::string_view text) = 0;
+  // No more of it comes: it is complete, or the lookup fails with the
+  // reason (and the writer is told so after).
+  virtual void end() = 0;
 };
 
 // Whether the answer holds nothing at all: a WHOIS answer that is empty

@@ -27,13 +27,22 @@ class LookupWriter {
   virtual void failed(Failure failure, const Error& error) = 0;
   // The lookup is complete: whatever is still held is written.
   virtual void end() = 0;
+
+  // Where the lookup may hand a large WHOIS answer as it arrives, between
+  // begin and the answers (which then name it as streamed); none for a
+  // writer that takes every answer whole.
+  virtual AnswerStream* answer_stream() { return nullptr; }
 };
 
-// Hands the lookup of `query` to `writer`: begin, the partial failures,
-// the answers in their order, end.
-void write_lookup(const ParsedQuery& query, Lookup lookup, LookupWriter& writer);
+// Hands what the lookup found to `writer`, after its begin: the partial
+// failures, the answers in their order, end.
+void write_found(Lookup lookup, LookupWriter& writer);
 
-// Tells `writer` that the lookup of `query` failed: begin, failed, end.
+// Tells `writer`, after its begin, that the lookup failed: failed, end.
+void write_failure(Failure failure, const Error& error, LookupWriter& writer);
+
+// Both with the begin of the lookup of `query` first.
+void write_lookup(const ParsedQuery& query, Lookup lookup, LookupWriter& writer);
 void write_failed_lookup(const ParsedQuery& query, Failure failure, const Error& error,
                          LookupWriter& writer);
 

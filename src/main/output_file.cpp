@@ -1,11 +1,28 @@
 #include "main/output_file.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 namespace regscope {
+namespace {
+
+constexpr size_t PIPE_BYTES = size_t{1} << 20;
+
+}  // namespace
+
+OutputFileBuffer::OutputFileBuffer(int fd) : fd_(fd) {
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+#if defined(F_SETPIPE_SZ)
+  // A large answer is written in pieces of about a mebibyte as it is made;
+  // a pipe that holds one takes each in one go, where the default 64 KiB
+  // would wake its reader sixteen times. Only advice: the system may cap
+  // it, and it means nothing for a file or a terminal.
+  (void)::fcntl(fd_, F_SETPIPE_SZ, static_cast<int>(PIPE_BYTES));
+#endif
+}
 
 bool OutputFileBuffer::write_all(const char* data, size_t size) {
   if (error_ != 0) return false;

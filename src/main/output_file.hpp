@@ -12,9 +12,7 @@ namespace regscope {
 
 class OutputFileBuffer : public std::streambuf {
  public:
-  explicit OutputFileBuffer(int fd) : fd_(fd) {
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
-  }
+  explicit OutputFileBuffer(int fd);
   OutputFileBuffer(const OutputFileBuffer&) = delete;
   OutputFileBuffer& operator=(const OutputFileBuffer&) = delete;
 

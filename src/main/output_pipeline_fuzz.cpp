@@ -4,14 +4,18 @@
 // off, links on or off, client colour on or off, either scheme, coloured by
 // the server or not, colour output on or off. Whatever the road, only our
 // own colours, links and pictures may reach the terminal, and no colour is
-// left set at the end.
+// left set at the end. The same answer arriving in pieces (cut where the
+// second byte says) prints the same bytes: no input here reaches the
+// look-ahead bounds of a streamed answer.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
+#include "legal/legal_notices.hpp"
 #include "main/output_pipeline.hpp"
 #include "style/color_switch.hpp"
 #include "text/output_safety.hpp"
@@ -39,5 +43,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (check_output_safety(printed)) std::abort();
   if (leaves_attributes_set(printed)) std::abort();
+
+  // The legal filter's look-ahead over framing lines is bounded in lines:
+  // only answers within it are held to the whole reading.
+  const auto lines = static_cast<size_t>(std::count(answer.begin(), answer.end(), '\n'));
+  options.hide_legal = !answer.empty() && (answer[0] & 0x80) != 0 && lines < LEGAL_FRAME_LINES;
+  const std::string whole =
+      options.hide_legal
+          ? run_output_pipeline(answer, (flags & 32) != 0, options, VerboseLog(),
+                                [](const char*) { return std::optional<std::string>(); })
+          : printed;
+  const size_t step = answer.empty() ? 1 : 1 + static_cast<unsigned char>(answer[0]) % 64;
+  std::string streamed;
+  OutputPipeline pipeline((flags & 32) != 0, options, VerboseLog(),
+                          [](const char*) { return std::optional<std::string>(); },
+                          [&streamed](std::string_view piece) { streamed += piece; });
+  for (size_t at = 0; at < answer.size(); at += step) pipeline.add(answer.substr(at, step));
+  pipeline.finish();
+  if (streamed != whole) std::abort();
   return 0;
 }

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "fixture/shared_fixtures.hpp"
+#include "legal/legal_notices.hpp"
 #include "style/color_switch.hpp"
+#include "support/bench_inputs.hpp"
 #include "support/escape_sequences.hpp"
 #include "text/output_safety.hpp"
 #include "text/text.hpp"
@@ -177,6 +179,158 @@ TEST(OutputPipeline, MarkdownOutputKeepsControlsVisible) {
        {.markdown = true}},
       {"a torn colour", "x\x1b[31m](c) `\x1b[0m`\n", {.markdown = true}},
   });
+}
+
+// The same answer handed over in pieces, as it arrives from a socket.
+std::string run_in_pieces(std::string_view answer, const OutputOptions& options, bool color_applied,
+                          const std::vector<size_t>& cuts, const VerboseLog& log = VerboseLog()) {
+  std::string printed;
+  OutputPipeline pipeline(
+      color_applied, options, log, [](const char*) { return std::optional<std::string>(); },
+      [&printed](std::string_view piece) { printed += piece; });
+  size_t from = 0;
+  for (const size_t cut : cuts) {
+    pipeline.add(answer.substr(from, cut - from));
+    from = cut;
+  }
+  pipeline.add(answer.substr(from));
+  pipeline.finish();
+  return printed;
+}
+
+// Cuts every `bytes`.
+std::vector<size_t> every(size_t bytes, size_t size) {
+  std::vector<size_t> cuts;
+  for (size_t at = bytes; at < size; at += bytes) cuts.push_back(at);
+  return cuts;
+}
+
+// The roads that decide how the stages read the text.
+std::vector<std::pair<OutputOptions, bool>> stage_roads() {
+  std::vector<std::pair<OutputOptions, bool>> roads;
+  for (unsigned flags = 0; flags < 128; ++flags) {
+    roads.push_back({OutputOptions{.markdown = (flags & 1) != 0,
+                                   .no_hyperlinks = (flags & 2) != 0,
+                                   .hide_legal = (flags & 4) != 0,
+                                   .no_color = (flags & 8) != 0,
+                                   .no_server_color = (flags & 16) != 0,
+                                   .mtf = (flags & 32) != 0},
+                     (flags & 64) != 0});
+  }
+  return roads;
+}
+
+// Every real answer, WHOIS (as the transport would pass it, valid UTF-8)
+// and Markdown, prints the same bytes and the same verbose lines whether it
+// is held whole or arrives in pieces cut anywhere, on every road.
+TEST(OutputPipeline, AStreamedAnswerPrintsWhatTheWholeAnswerPrints) {
+  REGSCOPE_REQUIRE_SHARED_FIXTURES();
+  const ScopedStyleSettings colour({true, false});
+  std::vector<std::pair<std::string, std::string>> answers;
+  for (const char* folder : {"whois", "markdown"}) {
+    for (const auto& file : test_support::shared_fixture_files(folder)) {
+      const std::string name = std::string(folder) + "/" + file.filename().string();
+      const auto answer = test_support::read_shared_fixture(name);
+      ASSERT_TRUE(answer);
+      if (is_valid_utf8(*answer)) answers.emplace_back(name, *answer);
+    }
+  }
+  for (const auto& [name, answer] : answers) {
+    for (const auto& [options, color_applied] : stage_roads()) {
+      std::ostringstream whole_log;
+      const std::string whole =
+          run_output_pipeline(answer, color_applied, options, VerboseLog(true, whole_log),
+                              [](const char*) { return std::optional<std::string>(); });
+      for (const size_t bytes : {size_t{1}, size_t{61}, size_t{4096}}) {
+        if (bytes == 1 && answer.size() > 8192) continue;
+        std::ostringstream streamed_log;
+        EXPECT_EQ(run_in_pieces(answer, options, color_applied, every(bytes, answer.size()),
+                                VerboseLog(true, streamed_log)),
+                  whole)
+            << name << " in pieces of " << bytes;
+        EXPECT_EQ(streamed_log.str(), whole_log.str()) << name;
+      }
+    }
+  }
+}
+
+// Small answers cut at every byte: inside a line, a CR LF, a UTF-8
+// character, an escape sequence of the server's and a value that becomes a
+// link.
+TEST(OutputPipeline, ACutAnywhereChangesNothing) {
+  const ScopedStyleSettings colour({true, false});
+  const std::string answers[] = {
+      "% RIPE banner\r\ninetnum: 1.2.3.0 - 1.2.3.255\r\nnetname: Caf\u00e9-\u4e2d\u6587\r\n"
+      "admin-c: AB1-RIPE\r\nsource: RIPE\r\n",
+      "\x1b[1;31mnetname:\x1b[0m X\nmnt-by: \x1b[32mEXAMPLE-MNT\x1b[0m\nsource: RIPE\n\x1b[8m",
+      "aut-num:\n  AS1\nremarks: \xf0\x9f\x98\x80 lone\rCR\nsource: RIPE",
+  };
+  for (const std::string& answer : answers) {
+    for (const auto& [options, color_applied] : stage_roads()) {
+      if (options.markdown) continue;
+      const std::string whole = run(answer, options, color_applied);
+      for (size_t cut = 1; cut < answer.size(); ++cut) {
+        ASSERT_EQ(run_in_pieces(answer, options, color_applied, {cut}), whole)
+            << "cut at " << cut << " of " << testing::PrintToString(answer);
+      }
+    }
+  }
+}
+
+// Colours that the server left set in one piece are reset at the end,
+// whatever pieces follow; a reset of its own in a later piece ends them.
+TEST(OutputPipeline, AttributesLeftSetAcrossPiecesAreReset) {
+  const ScopedStyleSettings colour({true, false});
+  const OutputOptions plain{.no_hyperlinks = true, .no_color = true};
+  const std::string set = "netname: \x1b[8mX\n" + std::string(100, 'a') + "\nremarks: b\n";
+  EXPECT_EQ(run_in_pieces(set, plain, true, {20, 60}), set + "\x1b[0m");
+  const std::string reset = set + "remarks: \x1b[0mc\n";
+  EXPECT_EQ(run_in_pieces(reset, plain, true, {20, 140}), reset);
+  // With client colours over them, ours close the line.
+  EXPECT_EQ(run_in_pieces(set, {.no_server_color = true}, true, {20}),
+            run(set, {.no_server_color = true}, true));
+}
+
+// A large answer leaves the pipeline in pieces of about a mebibyte, not as
+// one text: what is printed need not be held.
+TEST(OutputPipeline, ALargeAnswerIsPrintedInPieces) {
+  const ScopedStyleSettings colour({true, false});
+  const std::string answer = test_support::ripe_answer(6 * test_support::MIB);
+  for (const bool streamed : {false, true}) {
+    size_t pieces = 0;
+    size_t largest = 0;
+    std::string printed;
+    OutputPipeline pipeline(
+        false, {.no_server_color = true}, VerboseLog(),
+        [](const char*) { return std::optional<std::string>(); },
+        [&](std::string_view piece) {
+          ++pieces;
+          largest = std::max(largest, piece.size());
+          printed += piece;
+        });
+    if (streamed) {
+      pipeline.add(answer);
+      pipeline.finish();
+    } else {
+      pipeline.write(answer);
+    }
+    EXPECT_GT(pieces, 6u);
+    EXPECT_LT(largest, 2 * OUTPUT_PIECE_BYTES);
+    EXPECT_EQ(printed, run(answer, {.no_server_color = true})) << streamed;
+  }
+}
+
+// Past LEGAL_FRAME_LINES, the framing lines before a notice stay when the
+// answer arrives in pieces; within it, they go with the notice either way.
+TEST(OutputPipeline, LegalNoticesOfAStreamedAnswerLookAheadABoundedWay) {
+  const OutputOptions hide{.no_hyperlinks = true, .hide_legal = true, .no_color = true};
+  const std::string notice = "% This is the RIPE Database query service.\n% more\n\nnetname: X\n";
+  const std::string few = std::string("%%\n") + notice;
+  EXPECT_EQ(run_in_pieces(few, hide, false, {2}), "netname: X\n");
+  std::string frame;
+  for (size_t i = 0; i < LEGAL_FRAME_LINES + 2; ++i) frame += "%%\n";
+  EXPECT_EQ(run(frame + notice, hide), "netname: X\n");
+  EXPECT_EQ(run_in_pieces(frame + notice, hide, false, {5}), "%%\n%%\nnetname: X\n");
 }
 
 }  // namespace

@@ -124,10 +124,9 @@ WhoisLookupSettings whois_settings(const Cli& cli, const BuiltinServers& servers
   return settings;
 }
 
-// Tells the writer that the lookup of `query` found nothing to show.
-int write_failed(const ParsedQuery& query, Failure failure, const Error& error,
-                 LookupWriter& writer) {
-  write_failed_lookup(query, failure, error, writer);
+// Tells the writer that the lookup found nothing to show.
+int write_failed(Failure failure, const Error& error, LookupWriter& writer) {
+  write_failure(failure, error, writer);
   return EXIT_FAILURE_STATUS;
 }
 
@@ -149,22 +148,22 @@ int write_found(Result<Lookup> lookup, const ParsedQuery& query, RdapRoad& rdap,
   if (lookup && lookup.value().handed_over) {
     const auto& service = rdap.service(query, log);
     if (!service || !service.value()) {
-      return write_failed(query, Failure::NoServiceKnown,
+      return write_failed(Failure::NoServiceKnown,
                           Error{std::string(NO_SERVICE_KNOWN) + query.tld, "", ErrorKind::NotFound},
                           writer);
     }
     lookup = rdap.look_up(query, log);
   }
-  if (!lookup) return write_failed(query, Failure::Query, lookup.error(), writer);
+  if (!lookup) return write_failed(Failure::Query, lookup.error(), writer);
   const auto& answers = lookup.value().answers;
   if (!answers.empty() && says_nothing(answers.front())) {
-    return write_failed(query, Failure::EmptyAnswer,
-                        Error{EMPTY_RESPONSE, "", ErrorKind::InvalidAnswer}, writer);
+    return write_failed(Failure::EmptyAnswer, Error{EMPTY_RESPONSE, "", ErrorKind::InvalidAnswer},
+                        writer);
   }
   if (end.format.completes_dates) {
     complete_dates(lookup.value(), query, end.whois, end.hand_over, log, end.deadline);
   }
-  write_lookup(query, std::move(lookup).value(), writer);
+  write_found(std::move(lookup).value(), writer);
   return EXIT_OK;
 }
 
@@ -182,6 +181,8 @@ int run_lookup(Session& session, const ParsedQuery& query, const Cli& cli,
     return usage_error(err, *problem);
   }
   log_query(query, log);
+  // The writer may take an answer while the lookup runs.
+  writer.begin(query);
   // Made once: every step of either road takes what is left of it.
   const LookupDeadline deadline = session.lookup_deadline();
   RdapRoad rdap(cli, env, session, log, deadline);
@@ -205,7 +206,11 @@ int run_lookup(Session& session, const ParsedQuery& query, const Cli& cli,
         return reply;
       };
     }
-    lookup = whois_lookup(query, settings, log, deadline);
+    // The lookup's own answer may go to the writer as it arrives; what
+    // else asks WHOIS with these settings (dates for RDAP) holds its answer.
+    WhoisLookupSettings streamed = settings;
+    streamed.stream = writer.answer_stream();
+    lookup = whois_lookup(query, streamed, log, deadline);
   }
   return write_found(std::move(lookup), query, rdap, writer, log,
                      {format, settings, handed_over, deadline});

@@ -19,6 +19,28 @@ std::string separator_before(const Answer& answer) {
   return "\n";
 }
 
+// Hands on what it takes but the line feeds at its end so far: an RDAP
+// answer's text ends without them, wherever the pieces end.
+class WithoutFinalLineFeeds {
+ public:
+  explicit WithoutFinalLineFeeds(OutputTake take) : take_(std::move(take)) {}
+
+  void operator()(std::string_view piece) {
+    const size_t last = piece.find_last_not_of('\n');
+    if (last == std::string_view::npos) {
+      held_ += piece.size();
+      return;
+    }
+    if (held_ > 0) take_(std::string(held_, '\n'));
+    take_(piece.substr(0, last + 1));
+    held_ = piece.size() - last - 1;
+  }
+
+ private:
+  OutputTake take_;
+  size_t held_ = 0;
+};
+
 }  // namespace
 
 TextWriter::TextWriter(const OutputOptions& options, EnvLookup env, const VerboseLog& log,
@@ -39,8 +61,12 @@ void TextWriter::partial_failure(const PartialFailure& failure) {
   report_failure(err_, failure_of(failure.kind), failure.error, log_, failure.server);
 }
 
-std::string TextWriter::render(Answer answer) const {
-  if (auto* whois = std::get_if<WhoisAnswer>(&answer.content)) {
+std::string TextWriter::separator(const Answer& answer) {
+  return answers_++ == 0 ? std::string() : separator_before(answer);
+}
+
+OutputPipeline TextWriter::pipeline(const Answer& answer, OutputTake take) const {
+  if (const auto* whois = std::get_if<WhoisAnswer>(&answer.content)) {
     // A server asked plainly was offered neither Markdown nor pictures: its
     // answer is not rendered as if it had been.
     OutputOptions options = options_;
@@ -48,26 +74,67 @@ std::string TextWriter::render(Answer answer) const {
       options.markdown = false;
       options.images = false;
     }
-    return run_output_pipeline(std::move(whois->text), whois->color_applied, options, log_, env_);
+    return OutputPipeline(whois->color_applied, options, log_, env_, std::move(take));
   }
-  const auto& rdap = std::get<RdapAnswer>(answer.content);
-  std::string text =
-      run_output_pipeline(rdap_text(rdap.document, rdap.object_class, rdap.url, rdap.registry),
-                          false, options_.plain_text(), log_, env_);
-  while (!text.empty() && text.back() == '\n') text.pop_back();
-  return text;
+  return OutputPipeline(false, options_.plain_text(), log_, env_,
+                        WithoutFinalLineFeeds(std::move(take)));
+}
+
+void TextWriter::write(std::string_view piece) {
+  out_.write(piece.data(), static_cast<std::streamsize>(piece.size()));
 }
 
 void TextWriter::answer(Answer answer) {
-  std::string separator = answers_++ == 0 ? std::string() : separator_before(answer);
-  std::string text = render(std::move(answer));
-  write_held();
-  held_separator_ = std::move(separator);
-  held_text_ = std::move(text);
-  holding_ = true;
+  if (const auto* whois = std::get_if<WhoisAnswer>(&answer.content); whois && whois->streamed) {
+    return;  // written as it came
+  }
+  std::string before = separator(answer);
+  std::string text;
   // Only the verbose lines of a later answer's stages could have to come
   // before it: without them, nothing waits.
-  if (!log_.enabled()) write_held();
+  const bool waits = log_.enabled();
+  if (!waits) {
+    write(before);
+  }
+  const OutputTake take = waits ? OutputTake([&text](std::string_view piece) { text += piece; })
+                                : OutputTake([this](std::string_view piece) { write(piece); });
+  OutputPipeline stages = pipeline(answer, take);
+  if (auto* whois = std::get_if<WhoisAnswer>(&answer.content)) {
+    stages.write(std::move(whois->text));
+  } else {
+    const auto& rdap = std::get<RdapAnswer>(answer.content);
+    stages.write(rdap_text(rdap.document, rdap.object_class, rdap.url, rdap.registry));
+  }
+  if (!waits) {
+    out_ << '\n';
+    return;
+  }
+  write_held();
+  held_separator_ = std::move(before);
+  held_text_ = std::move(text);
+  holding_ = true;
+}
+
+AnswerStream* TextWriter::answer_stream() {
+  return log_.enabled() ? nullptr : &stream_;
+}
+
+void TextWriter::Stream::begin(const Answer& answer, std::string_view text) {
+  writer_.write(writer_.separator(answer));
+  pipeline_.emplace(
+      writer_.pipeline(answer, [this](std::string_view piece) { writer_.write(piece); }));
+  pipeline_->add(text);
+}
+
+bool TextWriter::Stream::add(std::string_view text) {
+  pipeline_->add(text);
+  return writer_.out_.good();
+}
+
+void TextWriter::Stream::end() {
+  pipeline_->finish();
+  pipeline_.reset();
+  writer_.out_ << '\n';
 }
 
 void TextWriter::failed(Failure failure, const Error& error) {

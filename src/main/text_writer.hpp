@@ -6,7 +6,9 @@
 // a registrar's record after a blank line.
 
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "log/verbose_log.hpp"
@@ -28,16 +30,38 @@ class TextWriter final : public LookupWriter {
   // lacks it; a failed referral after the answer that named it, which the
   // user has.
   void partial_failure(const PartialFailure& failure) override;
-  // Goes through the stages now and is written at once; with the verbose
-  // log on, only when the next answer has been through them too, so that
-  // every stage's verbose line comes before the output.
+  // Goes through the stages now and is written at once, piece by piece as
+  // they make it; with the verbose log on, only when the next answer has
+  // been through them too, so that every stage's verbose line comes before
+  // the output.
   void answer(Answer answer) override;
   // Said on the error stream, its cause first in the log.
   void failed(Failure failure, const Error& error) override;
   void end() override;
 
+  // Large answers go through the stages as they arrive, and out: without
+  // the verbose log only, whose lines of the lookup and of the stages come
+  // before an answer's text.
+  AnswerStream* answer_stream() override;
+
  private:
-  std::string render(Answer answer) const;
+  class Stream final : public AnswerStream {
+   public:
+    explicit Stream(TextWriter& writer) : writer_(writer) {}
+    void begin(const Answer& answer, std::string_view text) override;
+    bool add(std::string_view text) override;
+    void end() override;
+
+   private:
+    TextWriter& writer_;
+    std::optional<OutputPipeline> pipeline_;
+  };
+
+  // What stands before the next answer, which is now counted.
+  std::string separator(const Answer& answer);
+  // The stages for `answer`, writing to `take`.
+  OutputPipeline pipeline(const Answer& answer, OutputTake take) const;
+  void write(std::string_view piece);
   void write_held();
 
   OutputOptions options_;
@@ -52,6 +76,7 @@ class TextWriter final : public LookupWriter {
   std::string held_text_;
   bool holding_ = false;
   std::vector<PartialFailure> said_after_;
+  Stream stream_{*this};
 };
 
 }  // namespace regscope

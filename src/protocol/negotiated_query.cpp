@@ -47,51 +47,54 @@ bool is_color_applied(std::string_view answer) {
 
 Result<WhoisReply> query_with_capabilities(WhoisTransport& transport, const WhoisServer& server,
                                            std::string_view query, const RenderingRequest& request,
-                                           const VerboseLog& log, const LookupDeadline& deadline) {
+                                           const VerboseLog& log, const LookupDeadline& deadline,
+                                           AnswerSink* sink) {
   log.line("Probing color capabilities for: " + server.endpoint());
   // A host that drops connection attempts costs the budget once: what the
   // probe waited is not waited again for the query.
   ConnectBudget budget(transport);
   const ProbeResult probe = probe_server(server, log, budget, deadline);
-  return query_after_probe(server, query, probe, request, log, budget, deadline);
+  return query_after_probe(server, query, probe, request, log, budget, deadline, sink);
 }
 
 Result<WhoisReply> query_after_probe(const WhoisServer& server, std::string_view query,
                                      const ProbeResult& probe, const RenderingRequest& request,
                                      const VerboseLog& log, ConnectBudget& budget,
-                                     const LookupDeadline& deadline) {
+                                     const LookupDeadline& deadline, AnswerSink* sink) {
   // The step that ran out of time was the connection to this server, not
   // a read of it.
   if (probe.connect_failure && deadline.passed()) {
     return wrap_error(std::string(CANNOT_CONNECT) + server.endpoint(), *probe.connect_failure);
   }
   return query_with_known_capabilities(server, query, probe.capabilities, request, log, budget,
-                                       deadline);
+                                       deadline, sink);
 }
 
 Result<WhoisReply> query_with_known_capabilities(const WhoisServer& server, std::string_view query,
                                                  const ServerCapabilities& capabilities,
                                                  const RenderingRequest& request,
                                                  const VerboseLog& log, ConnectBudget& budget,
-                                                 const LookupDeadline& deadline) {
+                                                 const LookupDeadline& deadline, AnswerSink* sink) {
   auto stream = open_query_connection(server, QUERY_TIMEOUT, budget, deadline, log);
   if (!stream) return stream.error();
   return exchange_with_capabilities(std::move(stream).value(), server, query, capabilities, request,
-                                    log, deadline);
+                                    log, deadline, sink);
 }
 
 Result<WhoisReply> exchange_with_capabilities(TcpStream stream, const WhoisServer& server,
                                               std::string_view query,
                                               const ServerCapabilities& capabilities,
                                               const RenderingRequest& request,
-                                              const VerboseLog& log,
-                                              const LookupDeadline& deadline) {
+                                              const VerboseLog& log, const LookupDeadline& deadline,
+                                              AnswerSink* sink) {
   const ReachedServer reached = reached_by(stream, server);
   // Without capabilities this is byte for byte the plain query.
   const std::string bytes = build_request(query, capabilities, request, log);
-  auto answer = exchange(std::move(stream), bytes, server, log, deadline);
+  auto answer = exchange(std::move(stream), bytes, server, log, deadline, MAX_ANSWER_BYTES, sink);
   if (!answer) return answer.error();
-  const bool color_applied = is_color_applied(answer.value());
+  // Its head tells, whether the answer went on as it came or not: a
+  // server that colours its answer does so from its first lines.
+  const bool color_applied = is_color_applied(answer_head(answer.value()));
   return WhoisReply{std::move(answer).value(), server, color_applied, {reached}};
 }
 

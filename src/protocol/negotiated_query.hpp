@@ -40,9 +40,11 @@ bool is_color_applied(std::string_view answer);
 // IANA's referral first) through `transport`. The probe and the query
 // share one connect budget and end by the deadline. Errors carry the plain
 // exchange's messages.
+// A large answer goes to `sink` as exchange says.
 Result<WhoisReply> query_with_capabilities(WhoisTransport& transport, const WhoisServer& server,
                                            std::string_view query, const RenderingRequest& request,
-                                           const VerboseLog& log, const LookupDeadline& deadline);
+                                           const VerboseLog& log, const LookupDeadline& deadline,
+                                           AnswerSink* sink = nullptr);
 
 // The query connection of a negotiated lookup after the probe: with what
 // it learnt, or, when the probe's connection took what was left of the
@@ -50,7 +52,7 @@ Result<WhoisReply> query_with_capabilities(WhoisTransport& transport, const Whoi
 Result<WhoisReply> query_after_probe(const WhoisServer& server, std::string_view query,
                                      const ProbeResult& probe, const RenderingRequest& request,
                                      const VerboseLog& log, ConnectBudget& budget,
-                                     const LookupDeadline& deadline);
+                                     const LookupDeadline& deadline, AnswerSink* sink = nullptr);
 
 // The query connection of a negotiated lookup, for capabilities already
 // known (probed, or remembered from an earlier probe), within the host's
@@ -59,14 +61,15 @@ Result<WhoisReply> query_with_known_capabilities(const WhoisServer& server, std:
                                                  const ServerCapabilities& capabilities,
                                                  const RenderingRequest& request,
                                                  const VerboseLog& log, ConnectBudget& budget,
-                                                 const LookupDeadline& deadline);
+                                                 const LookupDeadline& deadline,
+                                                 AnswerSink* sink = nullptr);
 
 // Its exchange, on a query connection already open to `server`.
 Result<WhoisReply> exchange_with_capabilities(TcpStream stream, const WhoisServer& server,
                                               std::string_view query,
                                               const ServerCapabilities& capabilities,
                                               const RenderingRequest& request,
-                                              const VerboseLog& log,
-                                              const LookupDeadline& deadline);
+                                              const VerboseLog& log, const LookupDeadline& deadline,
+                                              AnswerSink* sink = nullptr);
 
 }  // namespace regscope

@@ -201,24 +201,7 @@ Result<std::string> TcpStream::read_to_end_unguarded(
   buffer.resize(std::min(limit + 1, SMALL_READ_CAPACITY));
   size_t used = 0;
   for (;;) {
-    if (deadline) {
-      // The receive below must not block past the deadline, nor, waiting
-      // for the deadline, forget the time-out of a single receive; when
-      // that passes first, the error is the one the socket would give.
-      const MonotonicClock& clock = deadline->clock();
-      SteadyTime wake = deadline->at();
-      bool receive_time_out = false;
-      if (read_timeout_ && clock.now() + *read_timeout_ < wake) {
-        wake = clock.now() + *read_timeout_;
-        receive_time_out = true;
-      }
-      auto ready = wait_readable(fd_, wake, clock);
-      if (!ready) return ready.error();
-      if (!ready.value()) {
-        return receive_time_out ? receive_timed_out(read_timeout_, used > 0)
-                                : deadline_passed(*deadline, used > 0);
-      }
-    }
+    if (auto ready = wait_to_receive(deadline, {}, used > 0); !ready) return ready.error();
     if (buffer.size() - used < MIN_READ_SPACE && buffer.size() <= limit) {
       const size_t wanted = std::min(buffer.size() + READ_CHUNK, limit + 1);
       if (wanted > buffer.capacity()) {
@@ -241,12 +224,68 @@ Result<std::string> TcpStream::read_to_end_unguarded(
     }
     if (received == 0) break;
     if (errno == EINTR) continue;
-    if (errno == ENOTCONN || errno == ESHUTDOWN) break;
-    if (errno == EAGAIN || errno == EWOULDBLOCK) return receive_timed_out(read_timeout_, used > 0);
-    return connection_failure(errno, peer_);
+    if (auto failure = receive_failure(used > 0)) return *failure;
+    break;
   }
   buffer.resize(used);
   return buffer;
+}
+
+Result<void> TcpStream::wait_to_receive(const std::optional<LookupDeadline>& deadline,
+                                        SteadyTime::duration pause, bool got_some) const {
+  if (!deadline) return {};
+  // The receive must not block past the deadline, nor, waiting for the
+  // deadline, forget the time-out of a single receive; when that passes
+  // first, the error is the one the socket would give.
+  const MonotonicClock& clock = deadline->clock();
+  SteadyTime wake = deadline->at() + pause;
+  bool receive_time_out = false;
+  if (read_timeout_ && clock.now() + *read_timeout_ < wake) {
+    wake = clock.now() + *read_timeout_;
+    receive_time_out = true;
+  }
+  auto ready = wait_readable(fd_, wake, clock);
+  if (!ready) return ready.error();
+  if (!ready.value()) {
+    return receive_time_out ? receive_timed_out(read_timeout_, got_some)
+                            : deadline_passed(*deadline, got_some);
+  }
+  return {};
+}
+
+std::optional<Error> TcpStream::receive_failure(bool got_some) const {
+  if (errno == ENOTCONN || errno == ESHUTDOWN) return std::nullopt;
+  if (errno == EAGAIN || errno == EWOULDBLOCK) return receive_timed_out(read_timeout_, got_some);
+  return connection_failure(errno, peer_);
+}
+
+Result<void> TcpStream::read_in_pieces(size_t limit, const std::optional<LookupDeadline>& deadline,
+                                       const std::function<bool(std::string_view bytes)>& take) {
+  std::string buffer(READ_CHUNK, '\0');
+  size_t total = 0;
+  SteadyTime::duration paused{};
+  for (;;) {
+    if (auto ready = wait_to_receive(deadline, paused, total > 0); !ready) return ready.error();
+    // One byte past the limit tells a full-size answer from a larger one.
+    const size_t room = std::min(buffer.size(), limit + 1 - total);
+    const ssize_t received = ::recv(fd_, buffer.data(), room, 0);
+    if (received > 0) {
+      total += static_cast<size_t>(received);
+      if (total > limit) {
+        return plain_error("the answer is larger than " + std::to_string(limit) + " bytes",
+                           ErrorKind::InvalidAnswer);
+      }
+      const SteadyTime before = deadline ? deadline->clock().now() : SteadyTime{};
+      const bool more = take(std::string_view(buffer.data(), static_cast<size_t>(received)));
+      if (deadline) paused += deadline->clock().now() - before;
+      if (!more) return {};
+      continue;
+    }
+    if (received == 0) return {};
+    if (errno == EINTR) continue;
+    if (auto failure = receive_failure(total > 0)) return *failure;
+    return {};
+  }
 }
 
 Result<SocketAddress> numeric_address(const std::string& host, uint16_t port) {

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,9 +66,23 @@ class TcpStream {
   Result<std::string> read_to_end(size_t limit = MAX_ANSWER_BYTES,
                                   const std::optional<LookupDeadline>& deadline = std::nullopt);
 
+  // The same, handing each receive's bytes to `take` instead of holding
+  // them, until the peer closes or `take` returns false (then the rest is
+  // not read). The time `take` spends is not the peer's: it does not count
+  // against the deadline, so that a reader who holds up our output (a
+  // pager) does not make the server late.
+  Result<void> read_in_pieces(size_t limit, const std::optional<LookupDeadline>& deadline,
+                              const std::function<bool(std::string_view bytes)>& take);
+
  private:
   Result<std::string> read_to_end_unguarded(size_t limit,
                                             const std::optional<LookupDeadline>& deadline);
+  // Waits until a receive has something to take, within the read time-out
+  // and the deadline (`pause` later than it says).
+  Result<void> wait_to_receive(const std::optional<LookupDeadline>& deadline,
+                               SteadyTime::duration pause, bool got_some) const;
+  // What a failed receive means (errno), or none for the end of the stream.
+  std::optional<Error> receive_failure(bool got_some) const;
 
   int fd_ = -1;
   SocketAddress peer_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "log/verbose_log.hpp"
+#include "protocol/answer_sink.hpp"
 #include "protocol/connect_budget.hpp"
 #include "protocol/proxy_tunnel.hpp"
 #include "protocol/tcp_stream.hpp"
@@ -64,17 +65,20 @@ Result<std::string> answer_text(std::string bytes, std::string_view host, const 
 
 // Sends `request` whole, reads the answer to the end (at most `limit`
 // bytes, closed by the server before the deadline) and makes it text with
-// `answer_text`; closes the stream in every case.
+// `answer_text`; closes the stream in every case. With a sink, an answer
+// that outgrows ANSWER_HEAD_BYTES goes there once its head is in, and what
+// is returned is that head (the sink said whether the rest was read).
 Result<std::string> exchange(TcpStream stream, std::string_view request, const WhoisServer& server,
                              const VerboseLog& log, const LookupDeadline& deadline,
-                             size_t limit = MAX_ANSWER_BYTES);
+                             size_t limit = MAX_ANSWER_BYTES, AnswerSink* sink = nullptr);
 
 // One plain lookup through `transport`: prints "Connecting to: " +
 // endpoint when verbose, sends the query and "\r\n", returns the answer
 // (unchanged when it is UTF-8) with the address it came from, or fails
-// when it is not complete by the deadline.
+// when it is not complete by the deadline. A large answer goes to `sink`
+// as exchange says.
 Result<WhoisReply> query_whois(WhoisTransport& transport, const WhoisServer& server,
                                std::string_view query, const VerboseLog& log,
-                               const LookupDeadline& deadline);
+                               const LookupDeadline& deadline, AnswerSink* sink = nullptr);
 
 }  // namespace regscope

@@ -65,10 +65,10 @@ Result<IanaReferral> follow_iana_referral(WhoisTransport& transport, const Whois
 Result<WhoisReply> ask_server(const WhoisServer& server, std::string_view query,
                               const LookupSettings& settings, const VerboseLog& log) {
   if (settings.plain) {
-    return query_whois(*settings.transport, server, query, log, settings.deadline);
+    return query_whois(*settings.transport, server, query, log, settings.deadline, settings.sink);
   }
   return remembered_negotiated_query(*settings.transport, server, query, settings.rendering,
-                                     settings.memory, log, settings.deadline);
+                                     settings.memory, log, settings.deadline, settings.sink);
 }
 
 std::optional<WhoisServer> remembered_registry(const WhoisServer& iana, const ParsedQuery& query,

@@ -82,6 +82,9 @@ struct LookupSettings {
   // The way every connection of the lookup goes: given by its session,
   // never a default that would pass the user's proxy by.
   WhoisTransport* transport = nullptr;
+  // Where the answer of the server asked (never IANA's) goes once it
+  // outgrows its head; none: every answer is held whole.
+  AnswerSink* sink = nullptr;
 };
 
 // The server to ask after IANA: the one it names (on IANA's port), or the

@@ -88,6 +88,10 @@ bool is_empty_result(std::string_view answer) {
   return !meaningful;
 }
 
+bool judged_empty(std::string_view answer) {
+  return is_empty_result(answer_head(answer));
+}
+
 bool radb_may_hold(const ParsedQuery& query) {
   return !query.is_domain();
 }
@@ -95,7 +99,7 @@ bool radb_may_hold(const ParsedQuery& query) {
 Result<WhoisReply> apply_radb_fallback(WhoisReply first, const ParsedQuery& query,
                                        const WhoisServer& radb, const LookupSettings& settings,
                                        const VerboseLog& log) {
-  if (!is_empty_result(first.response)) return first;
+  if (!judged_empty(first.response)) return first;
   if (!radb_may_hold(query)) {
     log.line(RADB_HOLDS_NO_DOMAINS);
     return first;

@@ -23,13 +23,19 @@ inline constexpr std::string_view RADB_HOLDS_NO_DOMAINS =
 // (NO_DATA_PHRASES), only comments, or too short to hold an object.
 bool is_empty_result(std::string_view answer);
 
+// Whether a server's answer has no data, as the fallback judges it: by
+// is_empty_result on its head (answer_head), so that an answer is judged
+// alike whether it is held whole or goes on as it arrives.
+bool judged_empty(std::string_view answer);
+
 // Whether RADB may hold an object for `query`: an address, a range or
 // prefix, an AS number, a route, a handle; not a domain name.
 bool radb_may_hold(const ParsedQuery& query);
 
 // After the first lookup, when the user left the server to us: RADB's
 // answer (or error) to `query` replaces `first` when the first answer
-// carries no data and RADB may hold the object; otherwise `first` stands.
+// carries no data (judged_empty) and RADB may hold the object; otherwise
+// `first` stands.
 Result<WhoisReply> apply_radb_fallback(WhoisReply first, const ParsedQuery& query,
                                        const WhoisServer& radb, const LookupSettings& settings,
                                        const VerboseLog& log);

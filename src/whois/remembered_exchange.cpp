@@ -20,8 +20,10 @@ Result<WhoisReply> remembered_negotiated_query(WhoisTransport& transport, const 
                                                std::string_view query,
                                                const RenderingRequest& request, RunMemory* memory,
                                                const VerboseLog& log,
-                                               const LookupDeadline& deadline) {
-  if (!memory) return query_with_capabilities(transport, server, query, request, log, deadline);
+                                               const LookupDeadline& deadline, AnswerSink* sink) {
+  if (!memory) {
+    return query_with_capabilities(transport, server, query, request, log, deadline, sink);
+  }
   const std::string endpoint = server.endpoint();
   // One connect budget for the host, whichever connections it takes.
   ConnectBudget budget(transport);
@@ -29,7 +31,7 @@ Result<WhoisReply> remembered_negotiated_query(WhoisTransport& transport, const 
     if (!remembered->line) {
       log.line(endpoint + " renders nothing (remembered)");
       return query_with_known_capabilities(server, query, ServerCapabilities{}, request, log,
-                                           budget, deadline);
+                                           budget, deadline, sink);
     }
     const ServerCapabilities capabilities = parse_capabilities(*remembered->line);
     log.line(endpoint + " renders (remembered): " + debug_form(capabilities));
@@ -38,16 +40,17 @@ Result<WhoisReply> remembered_negotiated_query(WhoisTransport& transport, const 
     auto stream = open_query_connection(server, QUERY_TIMEOUT, budget, deadline, log);
     if (!stream) return stream.error();
     auto reply = exchange_with_capabilities(std::move(stream).value(), server, query, capabilities,
-                                            request, log, deadline);
-    // With the deadline gone, a probe could not tell anything either.
-    if (reply || deadline.passed()) return reply;
+                                            request, log, deadline, sink);
+    // With the deadline gone, a probe could not tell anything either; and
+    // an answer that went on is partly written.
+    if (reply || deadline.passed() || (sink && sink->started())) return reply;
     log.line("The rendering query to " + endpoint + " failed: probing afresh");
     memory->forget_capabilities(server.host, server.port);
   }
   log.line("Probing color capabilities for: " + endpoint);
   const ProbeResult probe = probe_server(server, log, budget, deadline);
   remember_probe(server, probe, *memory);
-  return query_after_probe(server, query, probe, request, log, budget, deadline);
+  return query_after_probe(server, query, probe, request, log, budget, deadline, sink);
 }
 
 }  // namespace regscope

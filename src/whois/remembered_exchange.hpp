@@ -21,11 +21,12 @@ namespace regscope {
 // query_with_capabilities; with nothing remembered of the server, it
 // probes as that does and remembers a whole answer to the probe. A
 // remembered rendering server whose query fails once connected is
-// forgotten and probed afresh.
+// forgotten and probed afresh, unless its answer went on to `sink`.
 Result<WhoisReply> remembered_negotiated_query(WhoisTransport& transport, const WhoisServer& server,
                                                std::string_view query,
                                                const RenderingRequest& request, RunMemory* memory,
                                                const VerboseLog& log,
-                                               const LookupDeadline& deadline);
+                                               const LookupDeadline& deadline,
+                                               AnswerSink* sink = nullptr);
 
 }  // namespace regscope

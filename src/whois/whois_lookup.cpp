@@ -129,6 +129,33 @@ Answer whois_answer(WhoisReply reply, AnswerRole role, bool negotiated) {
                             negotiated}};
 }
 
+// Hands an answer to the writer's stream once its head shows that it is
+// the final answer (that RADB is not to stand in for it).
+class FinalAnswerSink final : public AnswerSink {
+ public:
+  FinalAnswerSink(AnswerStream& stream, AnswerRole role, bool negotiated, bool radb_may_follow)
+      : stream_(stream), role_(role), negotiated_(negotiated), radb_may_follow_(radb_may_follow) {}
+
+  bool start(const WhoisServer& server, std::string_view head) override {
+    if (radb_may_follow_ && judged_empty(head)) return false;
+    // Judged on the head as exchange_with_capabilities judges it.
+    const bool color_applied = negotiated_ && is_color_applied(answer_head(head));
+    stream_.begin({role_, WhoisAnswer{server, {}, color_applied, negotiated_, true}}, head);
+    started_ = true;
+    return true;
+  }
+  bool add(std::string_view text) override { return stream_.add(text); }
+  void end() override { stream_.end(); }
+  bool started() const override { return started_; }
+
+ private:
+  AnswerStream& stream_;
+  AnswerRole role_;
+  bool negotiated_;
+  bool radb_may_follow_;
+  bool started_ = false;
+};
+
 Lookup handed_over() {
   Lookup lookup;
   lookup.handed_over = true;
@@ -146,10 +173,15 @@ AnswerRole final_role(const WhoisServer& answered, const WhoisServer& first,
 
 // The final answer, then the referred server's answer (asked plainly) or
 // why it could not be had.
-Lookup found(WhoisReply final_reply, AnswerRole role, bool negotiated,
+Lookup found(WhoisReply final_reply, AnswerRole role, bool negotiated, bool streamed,
              std::optional<FollowedReferral> referral) {
   Lookup lookup;
   lookup.answers.push_back(whois_answer(std::move(final_reply), role, negotiated));
+  if (streamed) {
+    auto& answer = std::get<WhoisAnswer>(lookup.answers.back().content);
+    answer.streamed = true;
+    answer.text = {};
+  }
   if (!referral) return lookup;
   if (!referral->reply) {
     lookup.failures.push_back({PartialFailure::Kind::ReferralFailed,
@@ -193,22 +225,41 @@ Result<Lookup> whois_lookup(const ParsedQuery& query, const WhoisLookupSettings&
   exchange.memory = settings.memory;
   exchange.transport = settings.transport;
   const WhoisServer first = select_server(query, settings);
+  const bool radb_may_follow = radb_fallback_allowed(query, settings) && radb_may_hold(query);
+  // A large final answer goes on as it arrives. Whether the registry's is
+  // final, its head tells, where RADB may stand in.
+  const bool streams = settings.stream && !settings.follow;
+  std::optional<FinalAnswerSink> first_sink;
+  std::optional<FinalAnswerSink> radb_sink;
+  if (streams) {
+    first_sink.emplace(*settings.stream,
+                       first.role == ServerRole::Iana ? AnswerRole::Registry : AnswerRole::Custom,
+                       !exchange.plain, radb_may_follow);
+    radb_sink.emplace(*settings.stream, AnswerRole::Radb, !exchange.plain, false);
+  }
+  LookupSettings first_exchange = exchange;
+  first_exchange.sink = first_sink ? &*first_sink : nullptr;
   FirstLookup first_lookup_state;
-  auto first_reply = first_lookup(first, query, settings, exchange, log, first_lookup_state);
+  auto first_reply = first_lookup(first, query, settings, first_exchange, log, first_lookup_state);
   if (!first_reply) return first_reply.error();
   if (first_lookup_state.handed_over) return handed_over();
   // Through IANA, IANA and the registry; then RADB, if it is asked. Each as
   // connected: a referral is compared by address, not by name.
   std::vector<ReachedServer> asked = first_reply.value().asked;
-  // The emptiness check reads the whole answer: only when its verdict matters.
-  auto reply = radb_fallback_allowed(query, settings)
+  bool streamed = first_sink && first_sink->started();
+  LookupSettings radb_exchange = exchange;
+  radb_exchange.sink = radb_sink ? &*radb_sink : nullptr;
+  // The emptiness check reads the answer's head: only when its verdict
+  // matters.
+  auto reply = radb_fallback_allowed(query, settings) && !streamed
                    ? apply_radb_fallback(std::move(first_reply).value(), query,
-                                         settings.servers.radb(), exchange, log)
+                                         settings.servers.radb(), radb_exchange, log)
                    : std::move(first_reply);
   if (!reply) return reply.error();
+  streamed = streamed || (radb_sink && radb_sink->started());
   WhoisReply& final_reply = reply.value();
   log_final_answer(final_reply,
-                   first_lookup_state.iana_names_no_server && is_empty_result(final_reply.response),
+                   first_lookup_state.iana_names_no_server && judged_empty(final_reply.response),
                    log);
 
   std::optional<FollowedReferral> referral;
@@ -219,7 +270,7 @@ Result<Lookup> whois_lookup(const ParsedQuery& query, const WhoisLookupSettings&
                                deadline.within(REFERRAL_TIMEOUT));
   }
   const AnswerRole role = final_role(final_reply.server, first, settings);
-  return found(std::move(final_reply), role, !exchange.plain, std::move(referral));
+  return found(std::move(final_reply), role, !exchange.plain, streamed, std::move(referral));
 }
 
 std::optional<FollowedReferral> ask_named_registry(const ParsedQuery& query,

@@ -59,6 +59,10 @@ struct WhoisLookupSettings {
   // how; taking it ends the lookup there. None: the WHOIS road alone.
   std::function<HandOverReply(HandOver point, const WhoisServer& server, const Error* failure)>
       hand_over;
+  // Where the final answer goes as it arrives once it outgrows its head
+  // (ANSWER_HEAD_BYTES), instead of being held whole; none: held whole.
+  // Without --follow only, whose referral may stand anywhere in it.
+  AnswerStream* stream = nullptr;
 };
 
 // The first server of the lookup: DN42, the BGP information service, the
@@ -74,7 +78,9 @@ bool radb_fallback_allowed(const ParsedQuery& query, const WhoisLookupSettings& 
 // left. The answers: the final one (the registry's, RADB's in its place,
 // or the chosen server's), then the referred server's. Fails when a server
 // on the way cannot be asked; a failed referral hop is a partial failure
-// instead. A lookup handed over to another road has no answers.
+// instead. A lookup handed over to another road has no answers. A final
+// answer that went to the settings' stream is among the answers as
+// streamed.
 Result<Lookup> whois_lookup(const ParsedQuery& query, const WhoisLookupSettings& settings,
                             const VerboseLog& log, const LookupDeadline& deadline);
 

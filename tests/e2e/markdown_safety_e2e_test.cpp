@@ -29,8 +29,9 @@ const std::string MARKDOWN_SERVER = "X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true\r
 const std::string IMAGES_SERVER = "X-WHOIS-COLOR-SUPPORT: v1.1 markdown=true images=png\r\n";
 
 // Room for the program and an answer of a few MiB, not for a picture of
-// 49 megapixels (147 MB decoded) nor for parsing 2 MiB of Markdown.
-constexpr uint64_t MEMORY_LIMIT_BYTES = uint64_t{160} << 20;
+// 49 megapixels (147 MB decoded: less than the limit leaves no room for
+// it, whatever the program takes) nor for parsing 2 MiB of Markdown.
+constexpr uint64_t MEMORY_LIMIT_BYTES = uint64_t{128} << 20;
 
 class HostileMarkdown : public ::testing::TestWithParam<Scenario> {};
 

@@ -52,16 +52,33 @@ constexpr Combination COMBINATIONS[] = {
 };
 constexpr size_t COMBINATION_COUNT = std::size(COMBINATIONS);
 
+ColorStageOptions color_options(const Combination& combination) {
+  return {.color_applied = false,
+          .no_color = combination.colouring == Colouring::Skipped,
+          .no_server_color = true,
+          .mtf = combination.stripes};
+}
+
+StyleSettings style_of(const Combination& combination) {
+  return {.color = combination.colouring == Colouring::Sixteen ||
+                   combination.colouring == Colouring::TrueColor,
+          .truecolor = combination.colouring == Colouring::TrueColor};
+}
+
 std::string run_stages(std::string text, const Combination& combination) {
-  const ScopedStyleSettings style({.color = combination.colouring == Colouring::Sixteen ||
-                                            combination.colouring == Colouring::TrueColor,
-                                   .truecolor = combination.colouring == Colouring::TrueColor});
-  return link_and_color(std::move(text), !combination.links,
-                        {.color_applied = false,
-                         .no_color = combination.colouring == Colouring::Skipped,
-                         .no_server_color = true,
-                         .mtf = combination.stripes},
+  const ScopedStyleSettings style(style_of(combination));
+  return link_and_color(std::move(text), !combination.links, color_options(combination),
                         VerboseLog());
+}
+
+// The same stages as a streamed answer takes them, the text handed over in
+// pieces of `piece_bytes` cut anywhere (inside a line, a character, an
+// escape sequence, a link's value).
+std::string run_stages_in_pieces(std::string_view text, const Combination& combination,
+                                 size_t piece_bytes) {
+  const ScopedStyleSettings style(style_of(combination));
+  return link_and_color_in_pieces(text, !combination.links, color_options(combination),
+                                  piece_bytes);
 }
 
 // FNV-1a, 64 bits: stable across compilers and standard libraries.
@@ -219,6 +236,27 @@ TEST(StageOutput, EveryInputUnderEveryCombinationIsWhatItWas) {
   // Rows of fixtures are checked only where the shared fixtures are.
   if (test_support::shared_fixtures_dir()) {
     for (const auto& [name, row] : recorded) ADD_FAILURE() << "input gone: " << name;
+  }
+}
+
+// An answer that arrives in pieces goes through the same stages to the
+// same bytes, wherever the pieces are cut.
+TEST(StageOutput, AStreamedAnswerIsWhatTheWholeAnswerWas) {
+  std::map<std::string, const Recorded*, std::less<>> recorded;
+  for (const Recorded& row : RECORDED) recorded.emplace(row.input, &row);
+  for (const Input& input : inputs()) {
+    const auto row = recorded.find(input.name);
+    ASSERT_NE(row, recorded.end()) << "no recorded digests for " << input.name;
+    std::vector<size_t> piece_sizes = {7, 4093, 65537};
+    if (input.text.size() <= 16 * KIB) piece_sizes.push_back(1);
+    for (const size_t piece_bytes : piece_sizes) {
+      for (size_t i = 0; i < COMBINATION_COUNT; ++i) {
+        const Combination& c = COMBINATIONS[i];
+        EXPECT_EQ(digest(run_stages_in_pieces(input.text, c, piece_bytes)), row->second->digests[i])
+            << input.name << " in pieces of " << piece_bytes << ": links " << c.links
+            << ", colouring " << static_cast<int>(c.colouring) << ", stripes " << c.stripes;
+      }
+    }
   }
 }
 

@@ -16,6 +16,7 @@ namespace {
 
 constexpr const char* ACCEPT_HEADER = "Accept: application/rdap+json";
 constexpr long MAX_REDIRECTS = 5;
+constexpr long HTTP_READ_BYTES = 512 * 1024;
 
 struct Sink {
   const CurlLibrary& curl;
@@ -210,6 +211,9 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
   curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(total.count()));
   curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_HTTP_BODY_BYTES));
   curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // A large answer in reads of this size, not of 16 KiB: a fortieth of the
+  // calls into the system and of the body's appends.
+  curl.easy_setopt(easy, CURLOPT_BUFFERSIZE, HTTP_READ_BYTES);
   // Name resolution is part of the transfer's time: when that runs out,
   // the resolver's thread is left to finish alone instead of being waited
   // for (a resolver that drops queries would hold us for its own time-outs).

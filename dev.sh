@@ -12,7 +12,7 @@ cd "$ROOT"
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libcli11-dev libicu-dev libre2-dev libcmark-dev libstb-dev libchafa-dev libglib2.0-dev
-  libcurl4-openssl-dev nlohmann-json3-dev ca-certificates openssl libidn2-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libsimdjson-dev ca-certificates openssl libidn2-dev
   libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-format tmux ccache
@@ -120,6 +120,11 @@ cmd_bench() {
     bench_batch "$@"
     return
   fi
+  if [ "${1:-}" = "--rdap" ]; then
+    shift
+    bench_rdap "$@"
+    return
+  fi
   ensure_packages
   configure build-bench -DCMAKE_BUILD_TYPE=Release -DREGSCOPE_TESTS=OFF -DREGSCOPE_BENCH=ON
   build build-bench --target regscope_bench
@@ -142,6 +147,17 @@ bench_batch() {
   ensure_packages "${BENCH_PACKAGES[@]}"
   build_release regscope regscope_fixture_server
   "$ROOT/tests/bench/compare_batch.sh" "$ROOT/build/regscope" \
+    "$ROOT/build/regscope_fixture_server" "$@"
+}
+
+# The program's RDAP road on large domain answers (--rdap, and --rdap
+# --json) from a loopback fixture server. Arguments: [ROUNDS]
+# [NAME_SERVER_COUNTS...]; REGSCOPE_BEFORE=path/to/old/regscope adds an old
+# build to the same rounds.
+bench_rdap() {
+  ensure_packages "${BENCH_PACKAGES[@]}"
+  build_release regscope regscope_fixture_server
+  "$ROOT/tests/bench/rdap_answer.sh" "$ROOT/build/regscope" \
     "$ROOT/build/regscope_fixture_server" "$@"
 }
 
@@ -436,6 +452,8 @@ usage: ./dev.sh COMMAND [ARGS...]
   bench [ARGS...] build (Release) and run the benchmarks (Google Benchmark flags)
   bench --e2e [ROUNDS] [SIZES_MIB...]
                   time the program beside Debian's whois on large answers
+  bench --rdap [ROUNDS] [NAME_SERVER_COUNTS...]
+                  time the RDAP road (text and --json) on large answers
   demo            an offline tour against fixture servers on loopback
   demo --shell [MINUTES]
                   those servers alone, kept up (default 30 minutes, Ctrl-C

@@ -83,7 +83,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # and named here, each with the version it would compute from the functions
 # called; libcurl4 from the first version with every option the RDAP road
 # sets (CURLOPT_PROTOCOLS_STR); ICU's package is the one of its version,
-# which every name of its functions carries. tests/install/package_check.sh
+# which every name of its functions carries; libsimdjson's is the one of the
+# version of simdjson.h, whose inline code the program holds. tests/install/package_check.sh
 # checks that every library the program opens has its package here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS
@@ -92,7 +93,8 @@ string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS
   "libcmark0.30.2 (>= 0.30.2)"
   "libchafa0 (>= 1.6.0)"
   "libpng16-16 (>= 1.6.2-1)"
-  "libicu${REGSCOPE_ICU_MAJOR}")
+  "libicu${REGSCOPE_ICU_MAJOR}"
+  "libsimdjson14 (>= ${simdjson_VERSION})")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

@@ -14,12 +14,19 @@ constexpr JsonLimits DOCUMENT_LIMITS{MAX_JSON_DEPTH + 4, 2 * MAX_JSON_VALUES};
 
 enum class LineVerdict { Answered, Failed, NotADocument };
 
-LineVerdict judge(std::string_view line, std::string& query) {
+// A parser that cannot be loaded is the one failure of a line that is no
+// verdict on it.
+Result<LineVerdict> judge(std::string_view line, std::string& query) {
   auto document = parse_bounded_json(line, DOCUMENT_LIMITS);
-  if (!document || !document.value().is_object()) return LineVerdict::NotADocument;
-  const std::string* text = json_string(document.value(), "query");
+  if (!document) {
+    if (document.error().kind == ErrorKind::Local) return document.error();
+    return LineVerdict::NotADocument;
+  }
+  const JsonValue root = document.value().root();
+  if (!root.is_object()) return LineVerdict::NotADocument;
+  const auto text = json_string(root, "query");
   if (!text) return LineVerdict::NotADocument;
-  if (json_member(document.value(), "error")) return LineVerdict::Failed;
+  if (json_member(root, "error")) return LineVerdict::Failed;
   query = *text;
   return LineVerdict::Answered;
 }
@@ -45,7 +52,9 @@ Result<ResumeList> read_resume_list(ByteSource& source, size_t max_line_bytes) {
     }
     if (trim(line.text).empty()) continue;
     std::string query;
-    const LineVerdict verdict = judge(line.text, query);
+    const auto judged = judge(line.text, query);
+    if (!judged) return judged.error();
+    const LineVerdict verdict = judged.value();
     if (verdict == LineVerdict::NotADocument) ++list.passed_over;
     // No line of a list can be longer: such a query matches no object.
     if (verdict == LineVerdict::Answered && query.size() <= MAX_BATCH_LINE_BYTES) {

@@ -13,6 +13,7 @@
 #include "fields/registry_date.hpp"
 #include "fixture/shared_fixtures.hpp"
 #include "support/json_schema.hpp"
+#include "support/parsed_json.hpp"
 #include "text/charset.hpp"
 #include "text/text.hpp"
 
@@ -266,7 +267,8 @@ void expect_sources_give_values(const JsonDocument& document, const std::string&
     const DocumentAnswer& answer = document.answers().at(source.at("answer").get<size_t>());
     if (source.contains("pointer")) {
       ASSERT_TRUE(answer.rdap) << name << ": " << path;
-      EXPECT_TRUE(pointer_gives(*answer.rdap, source.at("pointer"), value))
+      EXPECT_TRUE(pointer_gives(test_support::as_nlohmann(answer.rdap->root()),
+                                source.at("pointer"), value))
           << name << ": " << path << " = " << value << " at " << source;
       return;
     }

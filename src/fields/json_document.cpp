@@ -64,12 +64,12 @@ void JsonDocument::add_whois_dates(std::string server, std::string_view role, st
   answers_.push_back({std::move(server), std::string(role), std::move(text), std::nullopt});
 }
 
-void JsonDocument::add_rdap_answer(std::string url, std::string_view role, nlohmann::json answer,
+void JsonDocument::add_rdap_answer(std::string url, std::string_view role, ParsedJson answer,
                                    std::string_view asked_class) {
   const size_t index = answers_.size();
   // A record is the object's: a server that holds none answers 404.
   holds_object_ = true;
-  merge_fields(found_, rdap_fields(answer, index, asked_class));
+  merge_fields(found_, rdap_fields(answer.root(), index, asked_class));
   answers_.push_back({std::move(url), std::string(role), {}, std::move(answer)});
 }
 
@@ -123,7 +123,7 @@ void JsonDocument::write(std::ostream& out, bool query_first) const {
     json.raw(answer.rdap ? "      \"protocol\": \"rdap\",\n" : "      \"protocol\": \"whois\",\n");
     if (answer.rdap) {
       json.raw("      \"rdap\": ");
-      json.value(*answer.rdap, 6);
+      json.value(answer.rdap->root(), 6);
       json.raw(",\n");
     }
     json.raw("      \"role\": ");

@@ -11,9 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "fields/found_fields.hpp"
+#include "json/json_value.hpp"
 
 namespace regscope {
 
@@ -28,7 +27,7 @@ struct DocumentAnswer {
   std::string server;
   std::string role;
   std::string text;
-  std::optional<nlohmann::json> rdap;
+  std::optional<ParsedJson> rdap;
 };
 
 class JsonDocument {
@@ -50,9 +49,10 @@ class JsonDocument {
   void add_whois_dates(std::string server, std::string_view role, std::string text);
 
   // An RDAP answer from `url` in its role ("registry", "registrar"), parsed
-  // (move it in: it is not copied); an answer that does not name its class
-  // is read as `asked_class` ("domain", "ip network", "autnum", ...).
-  void add_rdap_answer(std::string url, std::string_view role, nlohmann::json answer,
+  // (the document shares it: it is not copied); an answer that does not
+  // name its class is read as `asked_class` ("domain", "ip network",
+  // "autnum", ...).
+  void add_rdap_answer(std::string url, std::string_view role, ParsedJson answer,
                        std::string_view asked_class = {});
 
   // The same from the answer's body as received, parsed within the bounds

@@ -15,14 +15,12 @@
 namespace regscope {
 namespace {
 
-using nlohmann::json;
-
 // Registrars nest the abuse contact inside their own entity; deeper nesting
 // carries nothing scripts look for, and bounds the walk.
 constexpr int DEEPEST_ENTITY = 3;
 
 // Roles as written: scripts rely on the registry's own spelling.
-bool has_role(const json& entity, std::string_view role) {
+bool has_role(JsonValue entity, std::string_view role) {
   return std::ranges::count(strings_of(array_member(entity, "roles")), role) > 0;
 }
 
@@ -35,82 +33,84 @@ class Reader {
     if (value) set_field(found_, path, *value, pointer_source(index_, pointer));
   }
 
-  void text(std::string_view path, const json& object, const std::string& at, const char* name) {
-    if (const std::string* value = json_string(object, name)) {
+  void text(std::string_view path, JsonValue object, const std::string& at, const char* name) {
+    if (const auto value = json_string(object, name)) {
       set(path, text_value(*value), at + "/" + name);
     }
   }
 
-  void number(std::string_view path, const json& object, const char* name) {
-    const json* value = json_member(object, name);
-    if (value && value->is_number_unsigned()) {
+  void number(std::string_view path, JsonValue object, const char* name) {
+    if (const auto value = unsigned_member(object, name)) {
       set_field(found_, path, *value, pointer_source(index_, std::string("/") + name));
     }
   }
 
-  void events(const json& answer) {
-    const json& events = array_member(answer, "events");
-    for (size_t i = 0; i < events.size(); ++i) {
-      const std::string* action = json_string(events[i], "eventAction");
-      const std::string* date = json_string(events[i], "eventDate");
+  void events(JsonValue answer) {
+    size_t i = 0;
+    for (const JsonValue event : array_member(answer, "events")) {
+      const size_t index = i++;
+      const auto action = json_string(event, "eventAction");
+      const auto date = json_string(event, "eventDate");
       if (!action || !date) continue;
       for (const RdapEventAction& known : RDAP_EVENT_ACTIONS) {
         if (known.field_path.empty() || *action != known.action) continue;
         set(known.field_path, parse_registry_date(*date),
-            "/events/" + std::to_string(i) + "/eventDate");
+            "/events/" + std::to_string(index) + "/eventDate");
       }
     }
   }
 
-  void statuses(const json& answer) {
-    const json& status = array_member(answer, "status");
-    for (size_t i = 0; i < status.size(); ++i) {
-      if (!status[i].is_string()) continue;
-      const std::string& written = status[i].get_ref<const std::string&>();
+  void statuses(JsonValue answer) {
+    size_t i = 0;
+    for (const JsonValue status : array_member(answer, "status")) {
+      const size_t index = i++;
+      if (!status.is_string()) continue;
+      const std::string_view written = status.string();
       auto value = epp_status(written);
       if (!value) value = text_value(written);
       if (value) {
         append_field(found_, "status", *value,
-                     pointer_source(index_, "/status/" + std::to_string(i)));
+                     pointer_source(index_, "/status/" + std::to_string(index)));
       }
       if (list_is_full(found_, "status")) break;
     }
   }
 
-  void nameservers(const json& answer) {
-    const json& servers = array_member(answer, "nameservers");
-    for (size_t i = 0; i < servers.size(); ++i) {
+  void nameservers(JsonValue answer) {
+    size_t i = 0;
+    for (const JsonValue server : array_member(answer, "nameservers")) {
+      const size_t index = i++;
       const char* member = "ldhName";
-      const std::string* name = json_string(servers[i], member);
+      auto name = json_string(server, member);
       if (!name) {
         member = "unicodeName";
-        name = json_string(servers[i], member);
+        name = json_string(server, member);
       }
       const auto host = name ? host_value(*name) : std::nullopt;
       if (host) {
-        append_field(found_, "nameservers", *host,
-                     pointer_source(index_, "/nameservers/" + std::to_string(i) + "/" + member));
+        append_field(
+            found_, "nameservers", *host,
+            pointer_source(index_, "/nameservers/" + std::to_string(index) + "/" + member));
       }
       if (list_is_full(found_, "nameservers")) break;
     }
   }
 
-  void dnssec(const json& answer) {
-    const json* secure = json_member(answer, "secureDNS");
-    const json* signed_ = secure ? json_member(*secure, "delegationSigned") : nullptr;
-    if (signed_ && signed_->is_boolean()) {
-      set_field(found_, "dnssec", *signed_, pointer_source(index_, "/secureDNS/delegationSigned"));
+  void dnssec(JsonValue answer) {
+    const JsonValue signed_ = json_member(json_member(answer, "secureDNS"), "delegationSigned");
+    if (signed_.is_boolean()) {
+      set_field(found_, "dnssec", signed_.boolean(),
+                pointer_source(index_, "/secureDNS/delegationSigned"));
     }
   }
 
   // The entities of `object` at `at`, and theirs, by role.
-  void entities(const json& object, const std::string& at, std::string_view organization_path,
+  void entities(JsonValue object, const std::string& at, std::string_view organization_path,
                 int depth) {
-    const json& list = array_member(object, "entities");
     if (depth > DEEPEST_ENTITY) return;
-    for (size_t i = 0; i < list.size(); ++i) {
-      const json& entity = list[i];
-      const std::string pointer = at + "/entities/" + std::to_string(i);
+    size_t i = 0;
+    for (const JsonValue entity : array_member(object, "entities")) {
+      const std::string pointer = at + "/entities/" + std::to_string(i++);
       if (has_role(entity, "registrar")) registrar(entity, pointer);
       if (has_role(entity, "abuse")) abuse(entity, pointer);
       if (has_role(entity, "registrant")) registrant(entity, pointer, organization_path);
@@ -127,7 +127,7 @@ class Reader {
   }
 
   // The card is the one the text shows: jCard or JSContact alike.
-  void registrar(const json& entity, const std::string& at) {
+  void registrar(JsonValue entity, const std::string& at) {
     const ContactCard card = read_contact_card(entity);
     if (!card.name.empty()) set("registrar", text_value(card.name), at + card.name_at);
     // A card with an organisation and no name says who the registrar is
@@ -135,14 +135,15 @@ class Reader {
     if (const auto organisation = first(card.organisations, card.organisations_at)) {
       set("registrar", text_value(organisation->first), at + organisation->second);
     }
-    const json& ids = array_member(entity, "publicIds");
-    for (size_t i = 0; i < ids.size(); ++i) {
-      if (string_member(ids[i], "type") != "IANA Registrar ID") continue;
-      text("registrar_iana_id", ids[i], at + "/publicIds/" + std::to_string(i), "identifier");
+    size_t i = 0;
+    for (const JsonValue id : array_member(entity, "publicIds")) {
+      const size_t index = i++;
+      if (string_member(id, "type") != "IANA Registrar ID") continue;
+      text("registrar_iana_id", id, at + "/publicIds/" + std::to_string(index), "identifier");
     }
   }
 
-  void abuse(const json& entity, const std::string& at) {
+  void abuse(JsonValue entity, const std::string& at) {
     const ContactCard card = read_contact_card(entity);
     if (const auto email = first(card.emails, card.emails_at)) {
       set("abuse_email", email_value(email->first), at + email->second);
@@ -152,7 +153,7 @@ class Reader {
     }
   }
 
-  void registrant(const json& entity, const std::string& at, std::string_view organization_path) {
+  void registrant(JsonValue entity, const std::string& at, std::string_view organization_path) {
     const ContactCard card = read_contact_card(entity);
     auto name = first(card.organisations, card.organisations_at);
     // A registrant that is an organisation gives its name as "fn"; so, for
@@ -176,17 +177,16 @@ class Reader {
 
 }  // namespace
 
-FoundFields rdap_fields(const json& answer, size_t answer_index, std::string_view asked_class) {
+FoundFields rdap_fields(JsonValue answer, size_t answer_index, std::string_view asked_class) {
   FoundFields found;
-  const std::string* object_class = json_string(answer, "objectClassName");
+  const auto object_class = json_string(answer, "objectClassName");
   if (!object_class && json_member(answer, "errorCode")) return found;
   Reader read(answer_index, found);
-  const std::string kind =
-      ascii_lower(object_class ? std::string_view(*object_class) : asked_class);
+  const std::string kind = ascii_lower(object_class ? *object_class : asked_class);
   if (kind == "domain") {
-    if (const std::string* name = json_string(answer, "ldhName")) {
+    if (const auto name = json_string(answer, "ldhName")) {
       read.set("name", domain_value(*name), "/ldhName");
-    } else if (const std::string* unicode = json_string(answer, "unicodeName")) {
+    } else if (const auto unicode = json_string(answer, "unicodeName")) {
       read.set("name", domain_value(*unicode), "/unicodeName");
     }
     read.entities(answer, "", "registrant_organization", 0);
@@ -197,17 +197,19 @@ FoundFields rdap_fields(const json& answer, size_t answer_index, std::string_vie
   } else if (kind == "ip network") {
     read.text("network/start", answer, "", "startAddress");
     read.text("network/end", answer, "", "endAddress");
-    const json& cidrs = array_member(answer, "cidr0_cidrs");
-    for (size_t i = 0; i < cidrs.size(); ++i) {
-      const json& cidr = cidrs[i];
-      const std::string* prefix = json_string(cidr, "v4prefix");
+    size_t i = 0;
+    for (const JsonValue cidr : array_member(answer, "cidr0_cidrs")) {
+      const size_t index = i++;
+      auto prefix = json_string(cidr, "v4prefix");
       if (!prefix) prefix = json_string(cidr, "v6prefix");
-      const json* length = json_member(cidr, "length");
-      if (!prefix || !length || !length->is_number_unsigned()) continue;
-      const auto prefixes = cidr_values(*prefix + "/" + std::to_string(length->get<unsigned>()));
+      const auto length = unsigned_member(cidr, "length");
+      if (!prefix || !length) continue;
+      // Read as an unsigned int, as it always was.
+      const auto prefixes =
+          cidr_values(std::string(*prefix) + "/" + std::to_string(static_cast<unsigned>(*length)));
       if (prefixes.empty()) continue;
       append_field(found, "network/cidr", prefixes.front(),
-                   pointer_source(answer_index, "/cidr0_cidrs/" + std::to_string(i)));
+                   pointer_source(answer_index, "/cidr0_cidrs/" + std::to_string(index)));
     }
     read.text("network/name", answer, "", "name");
     read.text("network/type", answer, "", "type");

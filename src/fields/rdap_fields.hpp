@@ -8,9 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "fields/found_fields.hpp"
+#include "json/json_value.hpp"
 
 namespace regscope {
 
@@ -18,7 +17,6 @@ namespace regscope {
 // kind of object is the answer's own "objectClassName"; an answer without
 // one is read as `asked_class`, as the text reads it, unless it is an
 // error answer.
-FoundFields rdap_fields(const nlohmann::json& answer, size_t answer_index,
-                        std::string_view asked_class = {});
+FoundFields rdap_fields(JsonValue answer, size_t answer_index, std::string_view asked_class = {});
 
 }  // namespace regscope

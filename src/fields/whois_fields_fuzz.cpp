@@ -14,6 +14,7 @@
 
 #include "fields/json_document.hpp"
 #include "fields/registry_date.hpp"
+#include "json/bounded_json.hpp"
 #include "text/ascii.hpp"
 #include "text/output_safety.hpp"
 #include "text/text.hpp"
@@ -90,8 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   });
   // The same bytes as the WHOIS answer asked for the dates that an RDAP
   // record lacks: it lends those dates, nothing else.
-  static const nlohmann::json undated =
-      nlohmann::json::parse(R"({"objectClassName": "domain", "ldhName": "example.com"})");
+  static const ParsedJson undated =
+      parse_bounded_json(R"({"objectClassName": "domain", "ldhName": "example.com"})").value();
   JsonDocument dated("example.com", std::nullopt, "rdap", ObjectKind::Domain);
   dated.add_rdap_answer("https://rdap.example/x", "registry", undated);
   const nlohmann::json before = dated.found().fields;

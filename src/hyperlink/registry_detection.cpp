@@ -22,8 +22,9 @@ bool has_banner_phrase(std::string_view text, const RirRow& row) {
 template <typename Found>
 void for_each_source(std::string_view text, Found&& found) {
   // Most answers have no "source:" line at all: the pattern is compiled
-  // only for one that may.
-  if (text.find("source:") == std::string_view::npos) return;
+  // and run only for one that may. The text of an RDAP answer names its
+  // URL on an "rdap-source:" line, which is none.
+  if (!starts_with(text, "source:") && text.find("\nsource:") == std::string_view::npos) return;
   const RE2& source_line = constant_regex(SOURCE_LINE_PATTERN);
   re2::StringPiece groups[2];
   size_t position = 0;

@@ -1,118 +1,145 @@
 #include "json/bounded_json.hpp"
 
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "json/simdjson_library.hpp"
+#include "text/text_buffer.hpp"
 
 namespace regscope {
 namespace {
 
-using Json = nlohmann::json;
+static_assert(JSON_READ_PADDING == simdjson::SIMDJSON_PADDING);
 
-// Builds the document from the parser's events, refusing the event that
-// would go past a limit, which ends the parse there. nlohmann's own builder
-// takes any depth and any number of values; this one keeps its open
-// containers on a stack of at most `max_depth` entries.
-class BoundedBuilder final : public nlohmann::json_sax<Json> {
- public:
-  explicit BoundedBuilder(const JsonLimits& limits) : limits_(limits) {}
+constexpr std::string_view BYTE_ORDER_MARK = "\xef\xbb\xbf";
 
-  bool null() override { return add(Json(nullptr)) != nullptr; }
-  bool boolean(bool value) override { return add(Json(value)) != nullptr; }
-  bool number_integer(number_integer_t value) override { return add(Json(value)) != nullptr; }
-  bool number_unsigned(number_unsigned_t value) override { return add(Json(value)) != nullptr; }
-  bool number_float(number_float_t value, const string_t&) override {
-    return add(Json(value)) != nullptr;
-  }
-  bool string(string_t& value) override { return add(Json(std::move(value))) != nullptr; }
-  // Only the binary formats have these; JSON text never does.
-  bool binary(binary_t&) override { return fail("not JSON"); }
+// simdjson's depth counts the scalars inside the deepest container: one
+// level of room more, and the limit is checked on the tape.
+constexpr size_t PARSER_DEPTH_ROOM = 1;
 
-  bool start_object(std::size_t) override { return open(Json::object()); }
-  bool key(string_t& name) override {
-    key_ = std::move(name);
-    return true;
-  }
-  bool end_object() override { return close(); }
-  bool start_array(std::size_t) override { return open(Json::array()); }
-  bool end_array() override { return close(); }
+// The most places of the first stage that one value takes (see below).
+constexpr size_t PLACES_PER_VALUE = 5;
 
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
-    return fail("not JSON");
-  }
+Error invalid(std::string cause) {
+  return Error{"Invalid JSON", std::move(cause), ErrorKind::InvalidAnswer};
+}
 
-  Json& document() { return document_; }
-  const std::string& failure() const { return failure_; }
+Error too_many(size_t max_values) {
+  return invalid("more than " + std::to_string(max_values) + " values");
+}
 
- private:
-  bool fail(std::string why) {
-    if (failure_.empty()) failure_ = std::move(why);
-    return false;
-  }
+std::string too_deep(const JsonLimits& limits) {
+  return "nested deeper than " + std::to_string(limits.max_depth) + " levels";
+}
 
-  // Puts `value` where the parse is: the document itself, the next item of
-  // the innermost open array, or the member of the innermost open object
-  // named by the last key (a repeated name keeps the last value, as
-  // nlohmann's parser does). The innermost container is the only one that
-  // changes, so the pointers to the open ones stay valid.
-  Json* add(Json value) {
-    if (++values_ > limits_.max_values) {
-      fail("more than " + std::to_string(limits_.max_values) + " values");
-      return nullptr;
+// Counts the values of the tape (member names not) and checks how deep
+// its containers nest.
+Result<void> check_bounds(const JsonTape& tape, const JsonLimits& limits, size_t max_values) {
+  enum class Next : char { Item, Name, Value };
+  const uint64_t* words = tape.words.get();
+  // The tape's first and last words are the root's.
+  const size_t end = static_cast<uint32_t>(words[0]) - 1;
+  // What comes next in each open container.
+  std::vector<Next> open;
+  open.reserve(limits.max_depth);
+  size_t values = 0;
+  for (size_t i = 1; i < end;) {
+    const char tag = static_cast<char>(words[i] >> 56);
+    if (tag == '}' || tag == ']') {
+      open.pop_back();
+      ++i;
+      continue;
     }
-    if (open_.empty()) {
-      document_ = std::move(value);
-      return &document_;
+    if (!open.empty() && open.back() != Next::Item) {
+      const bool is_name = open.back() == Next::Name;
+      open.back() = is_name ? Next::Value : Next::Name;
+      if (is_name) {
+        ++i;
+        continue;
+      }
     }
-    Json& container = *open_.back();
-    if (container.is_array()) {
-      container.push_back(std::move(value));
-      return &container.back();
+    if (++values > max_values) return too_many(max_values);
+    if (tag == '{' || tag == '[') {
+      if (open.size() >= limits.max_depth) return invalid(too_deep(limits));
+      open.push_back(tag == '{' ? Next::Name : Next::Item);
+      ++i;
+    } else {
+      i += (tag == 'l' || tag == 'u' || tag == 'd') ? 2 : 1;
     }
-    Json& member = container[key_];
-    member = std::move(value);
-    return &member;
   }
-
-  bool open(Json container) {
-    if (open_.size() >= limits_.max_depth) {
-      return fail("nested deeper than " + std::to_string(limits_.max_depth) + " levels");
-    }
-    Json* added = add(std::move(container));
-    if (!added) return false;
-    open_.push_back(added);
-    return true;
-  }
-
-  bool close() {
-    open_.pop_back();
-    return true;
-  }
-
-  const JsonLimits limits_;
-  Json document_;
-  std::vector<Json*> open_;
-  std::string key_;
-  size_t values_ = 0;
-  std::string failure_;
-};
+  return {};
+}
 
 }  // namespace
 
-Result<Json> parse_bounded_json(std::string_view text, const JsonLimits& limits) {
+Result<ParsedJson> parse_bounded_json(std::string_view text, const JsonLimits& limits,
+                                      size_t readable_after) {
+  if (auto library = simdjson_library(); !library) return library.error();
+  if (text.substr(0, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) {
+    text.remove_prefix(BYTE_ORDER_MARK.size());
+  }
   try {
-    BoundedBuilder builder(limits);
-    const bool parsed = Json::sax_parse(text.begin(), text.end(), &builder);
-    if (!parsed)
-      return Error{"Invalid JSON", builder.failure().empty() ? "not JSON" : builder.failure()};
-    return std::move(builder.document());
+    const size_t capacity = std::max(text.size(), simdjson::dom::MINIMAL_DOCUMENT_CAPACITY);
+    simdjson::dom::parser parser;
+    simdjson::dom::document document;
+    if (parser.allocate(capacity, limits.max_depth + PARSER_DEPTH_ROOM) ||
+        document.allocate(capacity)) {
+      return invalid("out of memory");
+    }
+    // Room for the worst case, of which a real answer writes a part: on
+    // huge pages, the first touch of each costs far less.
+    advise_huge_pages(parser.implementation->structural_indexes.get(),
+                      (capacity + 1) * sizeof(uint32_t));
+    advise_huge_pages(document.tape.get(), (capacity + 3) * sizeof(uint64_t));
+    advise_huge_pages(document.string_buf.get(), 5 * capacity / 3);
+    // A text without room after it is read from a copy that has it.
+    std::unique_ptr<char[]> copy;
+    const char* input = text.data();
+    if (readable_after < JSON_READ_PADDING) {
+      copy.reset(new char[text.size() + JSON_READ_PADDING]);
+      if (!text.empty()) std::memcpy(copy.get(), text.data(), text.size());
+      std::memset(copy.get() + text.size(), ' ', JSON_READ_PADDING);
+      input = copy.get();
+    }
+    const size_t max_values =
+        std::max(limits.max_values,
+                 limits.bytes_per_value ? text.size() / limits.bytes_per_value : size_t{0});
+    // The first stage finds where every value, name and separator starts;
+    // the second writes the tape, 8 or 16 bytes a value. A value takes at
+    // most five of those places (itself, its name, colon, comma and its
+    // container's end): a text with more than five times the values allowed
+    // is refused before its tape is written.
+    simdjson::internal::dom_parser_implementation& stages = *parser.implementation;
+    simdjson::error_code error = stages.stage1(reinterpret_cast<const uint8_t*>(input), text.size(),
+                                               simdjson::stage1_mode::regular);
+    if (!error && stages.n_structural_indexes / PLACES_PER_VALUE > max_values) {
+      return too_many(max_values);
+    }
+    if (!error) error = stages.stage2(document);
+    switch (error) {
+      case simdjson::SUCCESS:
+        break;
+      case simdjson::DEPTH_ERROR:
+        return invalid(too_deep(limits));
+      case simdjson::MEMALLOC:
+        return invalid("out of memory");
+      default:
+        return invalid("not JSON");
+    }
+    auto tape = std::make_shared<JsonTape>();
+    tape->words = std::move(document.tape);
+    tape->strings = std::move(document.string_buf);
+    tape->text_bytes = text.size();
+    if (auto bounded = check_bounds(*tape, limits, max_values); !bounded) return bounded.error();
+    return ParsedJson(std::move(tape));
   } catch (const std::bad_alloc&) {
-    return Error{"Invalid JSON", "out of memory"};
-  } catch (const std::exception& error) {
-    // The parser reports bad text as events; this keeps any other slip of
-    // the library from escaping as an exception.
-    return Error{"Invalid JSON", error.what()};
+    return invalid("out of memory");
   }
 }
 

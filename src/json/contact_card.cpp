@@ -7,13 +7,11 @@
 namespace regscope {
 namespace {
 
-using Json = nlohmann::json;
-
 constexpr size_t MAX_KEY_BYTES = 64;
 
 // A string member as a value of the card: empty when absent or not a
 // string.
-std::string text_member(const Json& object, const char* key) {
+std::string text_member(JsonValue object, std::string_view key) {
   return std::string(string_member(object, key));
 }
 
@@ -30,19 +28,19 @@ void add_at(std::vector<std::string>& list, std::vector<std::string>& sources, s
 }
 
 // A scalar value as text: strings unescaped, numbers and booleans written.
-std::string card_scalar_text(const Json& value) {
-  if (value.is_string()) return unescape_vcard_text(value.get_ref<const std::string&>());
+std::string card_scalar_text(JsonValue value) {
+  if (value.is_string()) return unescape_vcard_text(value.string());
   return scalar_text(value);
 }
 
-// A value: a scalar, or the non-blank scalars of a structured value (one
-// level of lists inside it included) joined by `separator`.
-std::string value_text(const Json& value, std::string_view separator) {
-  if (!value.is_array()) return card_scalar_text(value);
+// The non-blank scalars of the items of a structured value (one level of
+// lists inside them included) joined by `separator`.
+template <class Items>
+std::string items_text(const Items& items, std::string_view separator) {
   std::vector<std::string> pieces;
-  for (const Json& item : value) {
+  for (const JsonValue item : items) {
     if (item.is_array()) {
-      for (const Json& inner : item) add(pieces, card_scalar_text(inner));
+      for (const JsonValue inner : item) add(pieces, card_scalar_text(inner));
     } else {
       add(pieces, card_scalar_text(item));
     }
@@ -50,11 +48,17 @@ std::string value_text(const Json& value, std::string_view separator) {
   return join(pieces, separator);
 }
 
+// A value: a scalar, or a structured value's scalars joined.
+std::string value_text(JsonValue value, std::string_view separator) {
+  if (!value.is_array()) return card_scalar_text(value);
+  return items_text(value, separator);
+}
+
 // The components of one structured value, each a list of texts.
-std::vector<std::string> component_texts(const Json& component) {
+std::vector<std::string> component_texts(JsonValue component) {
   std::vector<std::string> texts;
   if (component.is_array()) {
-    for (const Json& item : component) add(texts, card_scalar_text(item));
+    for (const JsonValue item : component) add(texts, card_scalar_text(item));
   } else {
     add(texts, card_scalar_text(component));
   }
@@ -72,31 +76,59 @@ void add_lines(std::vector<std::string>& lines, std::string_view text) {
 
 // --- jCard: ["vcard", [[name, params, type, value, ...], ...]]
 
+// A property's value: its fourth item, or when it carries several values
+// after its type, the list of them, read as one structured value.
+struct PropertyValue {
+  bool is_list = false;
+  JsonValue scalar;              // when it is not a list
+  std::vector<JsonValue> items;  // when it is
+};
+
+PropertyValue property_value(JsonValue property) {
+  PropertyValue value;
+  const bool several = property.size() > 4;
+  const JsonValue fourth = property[3];
+  if (!several && !fourth.is_array()) {
+    value.scalar = fourth;
+    return value;
+  }
+  value.is_list = true;
+  size_t index = 0;
+  for (const JsonValue item : several ? property : fourth) {
+    if (!several || index++ >= 3) value.items.push_back(item);
+  }
+  return value;
+}
+
+std::string value_text(const PropertyValue& value, std::string_view separator) {
+  return value.is_list ? items_text(value.items, separator) : card_scalar_text(value.scalar);
+}
+
 constexpr size_t ADR_COUNTRY = 6;
 
-ContactAddress jcard_address(const Json& params, const Json& value, const std::string& at) {
+ContactAddress jcard_address(JsonValue params, const PropertyValue& value, const std::string& at) {
   ContactAddress address;
   address.country = text_member(params, "cc");
   if (!address.country.empty()) address.country_at = at + "/1/cc";
-  const Json* label = json_member(params, "label");
-  if (label && label->is_string()) add_lines(address.lines, card_scalar_text(*label));
-  if (value.is_array()) {
+  const JsonValue label = json_member(params, "label");
+  if (label.is_string()) add_lines(address.lines, card_scalar_text(label));
+  if (value.is_list) {
     // Post office box, extended address, street, locality, region, postal
     // code: lines of their own, unless a label already wrote them out.
-    for (size_t i = 0; i < value.size(); ++i) {
+    for (size_t i = 0; i < value.items.size(); ++i) {
       if (i == ADR_COUNTRY) {
         if (address.country.empty()) {
-          address.country = value_text(value[i], ", ");
+          address.country = value_text(value.items[i], ", ");
           address.country_at = at + "/3/" + std::to_string(ADR_COUNTRY);
         }
         continue;
       }
       if (address.lines.empty() || !label) {
-        for (auto& text : component_texts(value[i])) add_lines(address.lines, text);
+        for (auto& text : component_texts(value.items[i])) add_lines(address.lines, text);
       }
     }
   } else if (!label) {
-    add_lines(address.lines, card_scalar_text(value));
+    add_lines(address.lines, card_scalar_text(value.scalar));
   }
   return address;
 }
@@ -104,33 +136,29 @@ ContactAddress jcard_address(const Json& params, const Json& value, const std::s
 constexpr const char* NAME_PARTS[] = {"family-name", "given-name", "additional-name", "name-prefix",
                                       "name-suffix"};
 
-void read_jcard(const Json& properties, ContactCard& card) {
-  for (size_t index = 0; index < properties.size(); ++index) {
-    const Json& property = properties[index];
+void read_jcard(JsonValue properties, ContactCard& card) {
+  size_t index = 0;
+  for (const JsonValue property : properties) {
+    const size_t this_index = index++;
     if (!is_jcard_property(property)) continue;
-    const std::string at = "/vcardArray/1/" + std::to_string(index);
+    const std::string at = "/vcardArray/1/" + std::to_string(this_index);
     // Where the value is: the fourth item, or the property when it carries
     // several.
     const std::string value_at = property.size() > 4 ? at : at + "/3";
-    const std::string name = to_lower(property[0].get_ref<const std::string&>());
-    const Json& params = property[1];
-    // A property may carry several values after its type.
-    Json value = property[3];
-    if (property.size() > 4) {
-      value = Json::array();
-      for (size_t i = 3; i < property.size(); ++i) value.push_back(property[i]);
-    }
+    const std::string name = to_lower(property[0].string());
     if (name == "version") continue;
+    const JsonValue params = property[1];
+    const PropertyValue value = property_value(property);
     if (name == "fn") {
       card.name = value_text(value, " ");
       card.name_at = value_at;
     } else if (name == "n") {
-      if (!value.is_array()) {
+      if (!value.is_list) {
         card.name_parts.emplace_back(NAME_PARTS[0], value_text(value, " "));
         continue;
       }
-      for (size_t i = 0; i < value.size() && i < std::size(NAME_PARTS); ++i) {
-        std::string part = value_text(value[i], " ");
+      for (size_t i = 0; i < value.items.size() && i < std::size(NAME_PARTS); ++i) {
+        std::string part = value_text(value.items[i], " ");
         if (!trim(part).empty()) card.name_parts.emplace_back(NAME_PARTS[i], std::move(part));
       }
     } else if (name == "kind") {
@@ -151,8 +179,7 @@ void read_jcard(const Json& properties, ContactCard& card) {
     } else if (name == "tel") {
       std::string number = value_text(value, " ");
       if (starts_with(to_lower(number), "tel:")) number.erase(0, 4);
-      const Json* type = json_member(params, "type");
-      if (type && holds_word(*type, "fax")) {
+      if (holds_word(json_member(params, "type"), "fax")) {
         add(card.faxes, std::move(number));
       } else {
         add_at(card.phones, card.phones_at, std::move(number), value_at);
@@ -175,42 +202,42 @@ void read_jcard(const Json& properties, ContactCard& card) {
 // An entry of a JSContact map ({"id": {...}}) or list, with the pointer to
 // it.
 struct Entry {
-  const Json* value;
+  JsonValue value;
   std::string at;
 };
 
-// The entries of the map or list `key` of `card`, which is at `at`.
-std::vector<Entry> entries_of(const Json& card, const char* key, const std::string& at = {}) {
+// The entries of the map or list `key` of `card`, which is at `at`; a
+// map's in the order of their ids.
+std::vector<Entry> entries_of(JsonValue card, std::string_view key, const std::string& at = {}) {
   std::vector<Entry> entries;
-  const Json* map = json_member(card, key);
-  if (!map || !(map->is_object() || map->is_array())) return entries;
-  const std::string base = at + "/" + key + "/";
-  if (map->is_array()) {
-    for (size_t i = 0; i < map->size(); ++i)
-      entries.push_back({&(*map)[i], base + std::to_string(i)});
+  const JsonValue map = json_member(card, key);
+  const std::string base = at + "/" + std::string(key) + "/";
+  if (map.is_array()) {
+    size_t i = 0;
+    for (const JsonValue entry : map) entries.push_back({entry, base + std::to_string(i++)});
     return entries;
   }
-  for (const auto& [id, entry] : map->items())
-    entries.push_back({&entry, base + pointer_token(id)});
+  for (const auto& [id, entry] : map.sorted_members())
+    entries.push_back({entry, base + pointer_token(id)});
   return entries;
 }
 
-ContactAddress jscontact_address(const Json& address, const std::string& at) {
+ContactAddress jscontact_address(JsonValue address, const std::string& at) {
   ContactAddress result;
   result.country = text_member(address, "countryCode");
   if (!result.country.empty()) result.country_at = at + "/countryCode";
   std::string country;
   std::string country_at;
-  if (const Json* components = json_member(address, "components");
-      components && components->is_array()) {
+  if (const JsonValue components = json_member(address, "components"); components.is_array()) {
     std::string street;
-    for (size_t i = 0; i < components->size(); ++i) {
-      const Json& component = (*components)[i];
+    size_t i = 0;
+    for (const JsonValue component : components) {
+      const size_t index = i++;
       const std::string kind = to_lower(text_member(component, "kind"));
       const std::string value = unescape_vcard_text(text_member(component, "value"));
       if (kind == "country") {
         country = value;
-        country_at = at + "/components/" + std::to_string(i) + "/value";
+        country_at = at + "/components/" + std::to_string(index) + "/value";
       } else if (kind == "number" || kind == "name" || kind == "block" || kind == "building" ||
                  kind == "floor" || kind == "apartment" || kind == "room" || kind == "direction") {
         // Parts of one street line ("4321" "Rue Somewhere").
@@ -229,14 +256,14 @@ ContactAddress jscontact_address(const Json& address, const std::string& at) {
   }
   // Older drafts of the profile: named members.
   for (const char* key : {"street", "locality", "region", "postcode"}) {
-    const Json* value = json_member(address, key);
+    const JsonValue value = json_member(address, key);
     if (!value) continue;
-    if (value->is_array()) {
-      for (const Json& part : *value) {
+    if (value.is_array()) {
+      for (const JsonValue part : value) {
         add(result.lines, part.is_object() ? text_member(part, "value") : card_scalar_text(part));
       }
     } else {
-      add(result.lines, card_scalar_text(*value));
+      add(result.lines, card_scalar_text(value));
     }
   }
   if (country.empty()) {
@@ -254,19 +281,19 @@ ContactAddress jscontact_address(const Json& address, const std::string& at) {
   return result;
 }
 
-void read_jscontact(const Json& card, const std::string& at, ContactCard& out) {
+void read_jscontact(JsonValue card, const std::string& at, ContactCard& out) {
   out.kind = to_lower(text_member(card, "kind"));
-  if (const Json* name = json_member(card, "name")) {
-    if (name->is_string()) {
-      out.name = name->get<std::string>();
+  if (const JsonValue name = json_member(card, "name")) {
+    if (name.is_string()) {
+      out.name = name.string();
       out.name_at = at + "/name";
     } else {
-      out.name = text_member(*name, "full");
+      out.name = text_member(name, "full");
       out.name_at = at + "/name/full";
     }
-    for (const auto& [component, _] : entries_of(*name, "components")) {
-      const std::string kind = to_lower(text_member(*component, "kind"));
-      std::string value = text_member(*component, "value");
+    for (const auto& [component, _] : entries_of(name, "components")) {
+      const std::string kind = to_lower(text_member(component, "kind"));
+      std::string value = text_member(component, "value");
       const char* key = kind == "surname"      ? "family-name"
                         : kind == "given"      ? "given-name"
                         : kind == "given2"     ? "additional-name"
@@ -281,35 +308,35 @@ void read_jscontact(const Json& card, const std::string& at, ContactCard& out) {
     out.name_at = at + "/fullName";
   }
   for (const auto& [organisation, organisation_at] : entries_of(card, "organizations", at)) {
-    if (organisation->is_string()) {
-      add_at(out.organisations, out.organisations_at, organisation->get<std::string>(),
+    if (organisation.is_string()) {
+      add_at(out.organisations, out.organisations_at, std::string(organisation.string()),
              organisation_at);
     } else {
-      add_at(out.organisations, out.organisations_at, text_member(*organisation, "name"),
+      add_at(out.organisations, out.organisations_at, text_member(organisation, "name"),
              organisation_at + "/name");
     }
   }
   for (const auto& [title, _] : entries_of(card, "titles")) {
-    const bool is_role = to_lower(text_member(*title, "kind")) == "role";
-    add(is_role ? out.functions : out.titles, text_member(*title, "name"));
+    const bool is_role = to_lower(text_member(title, "kind")) == "role";
+    add(is_role ? out.functions : out.titles, text_member(title, "name"));
   }
   for (const auto& [address, address_at] : entries_of(card, "addresses", at)) {
-    ContactAddress read = jscontact_address(*address, address_at);
+    ContactAddress read = jscontact_address(address, address_at);
     if (!read.lines.empty() || !read.country.empty()) out.addresses.push_back(std::move(read));
   }
   for (const auto& [email, email_at] : entries_of(card, "emails", at)) {
-    if (email->is_string()) {
-      add_at(out.emails, out.emails_at, email->get<std::string>(), email_at);
+    if (email.is_string()) {
+      add_at(out.emails, out.emails_at, std::string(email.string()), email_at);
     } else {
-      add_at(out.emails, out.emails_at, text_member(*email, "address"), email_at + "/address");
+      add_at(out.emails, out.emails_at, text_member(email, "address"), email_at + "/address");
     }
   }
   for (const auto& [phone, phone_at] : entries_of(card, "phones", at)) {
-    std::string number = text_member(*phone, "number");
+    std::string number = text_member(phone, "number");
     if (starts_with(to_lower(number), "tel:")) number.erase(0, 4);
-    const Json* features = json_member(*phone, "features");
-    const bool fax = features && ((features->is_object() && json_member(*features, "fax")) ||
-                                  holds_word(*features, "fax"));
+    const JsonValue features = json_member(phone, "features");
+    const bool fax =
+        (features.is_object() && json_member(features, "fax")) || holds_word(features, "fax");
     if (fax) {
       add(out.faxes, std::move(number));
     } else {
@@ -317,20 +344,15 @@ void read_jscontact(const Json& card, const std::string& at, ContactCard& out) {
     }
   }
   for (const auto* key : {"links", "onlineServices"}) {
-    const Json* links = json_member(card, key);
-    if (!links || !links->is_object()) continue;
-    for (const auto& [id, link] : links->items()) {
+    for (const auto& [id, link] : json_member(card, key).sorted_members()) {
       const std::string kind = to_lower(text_member(link, "kind"));
       const bool contact = kind == "contact" || contains(to_lower(id), "contact");
       add(contact ? out.contact_uris : out.urls, text_member(link, "uri"));
     }
   }
-  if (const Json* languages = json_member(card, "preferredLanguages");
-      languages && languages->is_object()) {
-    for (const auto& [id, language] : languages->items()) {
-      const std::string tag = text_member(language, "language");
-      add(out.languages, tag.empty() ? id : tag);
-    }
+  for (const auto& [id, language] : json_member(card, "preferredLanguages").sorted_members()) {
+    const std::string tag = text_member(language, "language");
+    add(out.languages, tag.empty() ? std::string(id) : tag);
   }
   add(out.languages, text_member(card, "language"));
 }
@@ -386,15 +408,15 @@ std::string safe_key(std::string_view name) {
   return key.empty() ? "unnamed" : key;
 }
 
-ContactCard read_contact_card(const Json& entity) {
+ContactCard read_contact_card(JsonValue entity) {
   ContactCard card;
-  if (const Json* properties = jcard_properties(entity)) {
-    read_jcard(*properties, card);
+  if (const JsonValue properties = jcard_properties(entity)) {
+    read_jcard(properties, card);
     return card;
   }
   for (const char* key : {"jscard", "jscard_0"}) {
-    if (const Json* card_json = json_member(entity, key); card_json && card_json->is_object()) {
-      read_jscontact(*card_json, std::string("/") + key, card);
+    if (const JsonValue card_json = json_member(entity, key); card_json.is_object()) {
+      read_jscontact(card_json, std::string("/") + key, card);
       return card;
     }
   }

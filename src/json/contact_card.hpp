@@ -6,11 +6,12 @@
 // writes the same way whichever the server sent, and from which --json
 // takes its fields, with where each was read.
 
-#include <nlohmann/json.hpp>
-
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "json/json_value.hpp"
 
 namespace regscope {
 
@@ -50,7 +51,7 @@ struct ContactCard {
 
 // The card of an entity: its jCard when it has one, else its JSContact
 // card; empty when it has neither or they are out of shape.
-ContactCard read_contact_card(const nlohmann::json& entity);
+ContactCard read_contact_card(JsonValue entity);
 
 // A vCard text value with its escapes undone ("\n" and "\N" a line break,
 // "\," ",", "\;" ";", "\\" "\"); servers leave them in jCard now and then.

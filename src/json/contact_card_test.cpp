@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/parsed_json.hpp"
+
 namespace regscope {
 namespace {
 
-using Json = nlohmann::json;
+using test_support::parsed_json;
 
 ContactCard jcard(const std::string& properties) {
-  return read_contact_card(Json::parse(R"({"vcardArray": ["vcard", [)" + properties + "]]}"));
+  const ParsedJson entity = parsed_json(R"({"vcardArray": ["vcard", [)" + properties + "]]}");
+  return read_contact_card(entity.root());
 }
 
 using Lines = std::vector<std::string>;
@@ -101,7 +104,7 @@ TEST(ReadContactCard, JcardForms) {
 }
 
 TEST(ReadContactCard, JsContactShowsTheSameAsJcard) {
-  const Json entity = Json::parse(R"({"jscard": {
+  const ParsedJson entity = parsed_json(R"({"jscard": {
     "@type": "Card", "version": "1.0", "kind": "individual",
     "name": {"full": "Joe User", "components": [{"kind": "given", "value": "Joe"},
                                                 {"kind": "surname", "value": "User"}]},
@@ -120,7 +123,7 @@ TEST(ReadContactCard, JsContactShowsTheSameAsJcard) {
               "web": {"uri": "https://example.com/"}},
     "preferredLanguages": {"l1": {"language": "fr"}}
   }})");
-  const ContactCard card = read_contact_card(entity);
+  const ContactCard card = read_contact_card(entity.root());
   EXPECT_EQ(card.name, "Joe User");
   EXPECT_EQ(card.kind, "individual");
   using Parts = std::vector<std::pair<std::string, std::string>>;

@@ -1,88 +1,105 @@
 #include "json/json_members.hpp"
 
+#include <charconv>
+
+#include <nlohmann/json.hpp>
+
+#include "text/ascii.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
 
-using Json = nlohmann::json;
-
-const Json* json_member(const Json& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  const auto found = object.find(key);
-  return found == object.end() ? nullptr : &*found;
+JsonValue json_member(JsonValue object, std::string_view key) {
+  return object.find(key);
 }
 
-const std::string* json_string(const Json& object, const char* key) {
-  const Json* value = json_member(object, key);
-  return value && value->is_string() ? &value->get_ref<const std::string&>() : nullptr;
+std::optional<std::string_view> json_string(JsonValue object, std::string_view key) {
+  const JsonValue value = object.find(key);
+  if (!value.is_string()) return std::nullopt;
+  return value.string();
 }
 
-std::string_view string_member(const Json& object, const char* key) {
-  const std::string* value = json_string(object, key);
-  return value ? std::string_view(*value) : std::string_view();
+std::string_view string_member(JsonValue object, std::string_view key) {
+  return object.find(key).string();
 }
 
-const Json& array_member(const Json& object, const char* key) {
-  static const Json EMPTY = Json::array();
-  const Json* value = json_member(object, key);
-  return value && value->is_array() ? *value : EMPTY;
+JsonValue array_member(JsonValue object, std::string_view key) {
+  const JsonValue value = object.find(key);
+  return value.is_array() ? value : JsonValue();
 }
 
-std::optional<uint64_t> unsigned_value(const Json& value) {
-  if (value.is_number_unsigned()) return value.get<uint64_t>();
-  if (value.is_number_integer() && value.get<int64_t>() >= 0) {
-    return static_cast<uint64_t>(value.get<int64_t>());
+std::optional<uint64_t> unsigned_value(JsonValue value) {
+  if (!value.is_number_unsigned()) return std::nullopt;
+  return value.unsigned_integer();
+}
+
+std::optional<uint64_t> unsigned_member(JsonValue object, std::string_view key) {
+  return unsigned_value(object.find(key));
+}
+
+std::string scalar_text(JsonValue value) {
+  char digits[24];
+  switch (value.type()) {
+    case JsonValue::Type::String:
+      return std::string(value.string());
+    case JsonValue::Type::Integer:
+      return std::string(digits,
+                         std::to_chars(digits, digits + sizeof digits, value.integer()).ptr);
+    case JsonValue::Type::Unsigned:
+      return std::string(
+          digits, std::to_chars(digits, digits + sizeof digits, value.unsigned_integer()).ptr);
+    case JsonValue::Type::Float:
+      // The library's shortest form ("1.0", "1e+300"), as the text has
+      // always written numbers.
+      return nlohmann::json(value.number()).dump();
+    case JsonValue::Type::Boolean:
+      return value.boolean() ? "true" : "false";
+    default:
+      return {};
   }
-  return std::nullopt;
 }
 
-std::optional<uint64_t> unsigned_member(const Json& object, const char* key) {
-  const Json* value = json_member(object, key);
-  return value ? unsigned_value(*value) : std::nullopt;
-}
-
-std::string scalar_text(const Json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_number() || value.is_boolean()) return value.dump();
-  return {};
-}
-
-std::vector<std::string_view> strings_of(const Json& array) {
+std::vector<std::string_view> strings_of(JsonValue array) {
   std::vector<std::string_view> strings;
-  if (!array.is_array()) return strings;
-  for (const Json& item : array) {
-    if (item.is_string()) strings.emplace_back(item.get_ref<const std::string&>());
+  for (const JsonValue item : array) {
+    if (item.is_string()) strings.push_back(item.string());
   }
   return strings;
 }
 
-std::string joined_strings(const Json& array, std::string_view separator) {
+std::string joined_strings(JsonValue array, std::string_view separator) {
   std::string text;
-  for (const std::string_view item : strings_of(array)) {
-    if (trim(item).empty()) continue;
+  for (const JsonValue item : array) {
+    if (!item.is_string()) continue;
+    const std::string_view string = item.string();
+    if (trim(string).empty()) continue;
     if (!text.empty()) text += separator;
-    text += item;
+    text += string;
   }
   return text;
 }
 
-bool holds_word(const Json& value, std::string_view word) {
-  if (value.is_string()) return to_lower(value.get_ref<const std::string&>()) == word;
-  for (const std::string_view item : strings_of(value)) {
-    if (to_lower(item) == word) return true;
+bool holds_word(JsonValue value, std::string_view word) {
+  // Text beyond ASCII takes the Unicode mapping, under which a few
+  // letters ("\u212a", the Kelvin sign) lower to ASCII ones.
+  const auto same = [word](std::string_view text) {
+    return is_ascii(text) ? equals_ignoring_ascii_case(text, word) : to_lower(text) == word;
+  };
+  if (value.is_string()) return same(value.string());
+  for (const JsonValue item : value) {
+    if (item.is_string() && same(item.string())) return true;
   }
   return false;
 }
 
-const Json* jcard_properties(const Json& entity) {
-  const Json* jcard = json_member(entity, "vcardArray");
-  if (!jcard || !jcard->is_array() || jcard->size() < 2 || !(*jcard)[1].is_array()) {
-    return nullptr;
-  }
-  return &(*jcard)[1];
+JsonValue jcard_properties(JsonValue entity) {
+  const JsonValue jcard = entity.find("vcardArray");
+  if (!jcard.is_array() || jcard.size() < 2) return {};
+  const JsonValue properties = jcard[1];
+  return properties.is_array() ? properties : JsonValue();
 }
 
-bool is_jcard_property(const Json& property) {
+bool is_jcard_property(JsonValue property) {
   return property.is_array() && property.size() >= 4 && property[0].is_string();
 }
 

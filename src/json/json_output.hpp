@@ -13,8 +13,11 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "json/json_value.hpp"
 
 namespace regscope {
 
@@ -31,6 +34,10 @@ class JsonOutput {
   // `value` indented by two spaces a level, its own lines starting at
   // `indent` spaces, as nlohmann's dump(2) writes it at that depth.
   void value(const nlohmann::json& value, unsigned indent);
+  // The same of a parsed value, byte for byte as the library writes the
+  // document it would have parsed from the same text: members in the
+  // order of their names, each name once.
+  void value(JsonValue value, unsigned indent);
 
   // `text` as one JSON string, quotes included, written in pieces.
   void string(std::string_view text);
@@ -41,11 +48,20 @@ class JsonOutput {
  private:
   class Filter;
   void put(std::string_view bytes);
+  // ASCII syntax, and a string with its quotes, past the filter where it
+  // has nothing to change.
+  void put_syntax(std::string_view ascii);
+  void put_string(std::string_view text);
+  void write_value(JsonValue value, unsigned indent, size_t depth);
 
   std::ostream& out_;
   std::string buffer_;
   unsigned char pending_[2] = {};
   size_t pending_size_ = 0;
+  // For parsed values: an object's members in order at each depth, and a
+  // string's escaped text, each reused.
+  std::vector<std::vector<JsonMember>> members_;
+  std::string escaped_;
 };
 
 // `json_text` with the same escapes as JsonOutput writes.

@@ -4,6 +4,9 @@
 
 #include <sstream>
 
+#include "fixture/shared_fixtures.hpp"
+#include "support/parsed_json.hpp"
+
 namespace regscope {
 namespace {
 
@@ -75,6 +78,35 @@ TEST(JsonOutput, ValuesAsDumpWritesThemAtTheirDepth) {
               out.raw("\n}");
             }),
             json({{"x", value}}).dump(2));
+}
+
+// A parsed answer is written as the library writes the document it parses
+// from the same text: members by name, a repeated name once, numbers in
+// its forms, strings with its escapes and every terminal control filtered.
+TEST(JsonOutput, ParsedValuesAsTheLibraryWritesThem) {
+  std::vector<std::string> texts = {
+      R"({})",
+      R"([])",
+      R"({"b": [1, {"c": "d"}], "a": {}, "e": [[], {}, [[]]]})",
+      R"([0, -1, -0, 18446744073709551615, -9223372036854775808, 1.5e300, -0.0, 1E-5, 2.50, 1e-400])",
+      R"({"s": "\u00e9\ud83d\ude00\n\"\\/\b\f\r\t\u0001\u001f\u007f\u0080\u009b\u202e\u2028", "t": true, "f": false, "n": null})",
+      R"({"dup": 1, "dup": [2], "x": {"dup": 3, "dup": 4}, "": "", "B": 0, "a": 0, "\u00e9": 1})",
+      "[\"" + std::string(200 * 1024, 'x') + "\u00e9\"]",
+  };
+  if (test_support::shared_fixtures_dir()) {
+    for (const char* file : {"rdap/arin-ip-192.198.0.0.json", "rdap/ripe-autnum-205697.json",
+                             "rdap/rfc9537-example.com.json", "rdap/csc-arstechnica.com.json"}) {
+      texts.push_back(test_support::read_shared_fixture(file).value_or("null"));
+    }
+  }
+  for (const std::string& text : texts) {
+    const ParsedJson parsed = test_support::parsed_json(text);
+    for (const unsigned indent : {0u, 6u}) {
+      EXPECT_EQ(written([&](JsonOutput& out) { out.value(parsed.root(), indent); }),
+                written([&](JsonOutput& out) { out.value(json::parse(text), indent); }))
+          << text.substr(0, 200);
+    }
+  }
 }
 
 TEST(JsonOutput, TerminalSafeJsonOfAText) {

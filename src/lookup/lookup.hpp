@@ -12,8 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "json/json_value.hpp"
 #include "protocol/whois_server.hpp"
 #include "registry/registry.hpp"
 #include "text/result.hpp"
@@ -48,7 +47,7 @@ struct WhoisAnswer {
 // An RDAP answer: a JSON object of a known class.
 struct RdapAnswer {
   std::string url;  // that answered, after redirects
-  nlohmann::json document;
+  ParsedJson document;
   // The class it is read as: its own, or the one asked for when it names
   // none.
   std::string object_class;

@@ -24,7 +24,7 @@ std::string missing_registration_dates(const Lookup& lookup) {
     if (!rdap) return {};
     if (rdap->object_class != "domain") continue;
     domain = true;
-    merge_fields(found, rdap_fields(rdap->document, i, rdap->object_class));
+    merge_fields(found, rdap_fields(rdap->document.root(), i, rdap->object_class));
   }
   if (!domain) return {};
   std::string missing;

@@ -5,14 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "support/parsed_json.hpp"
+
 namespace regscope {
 namespace {
 
-using nlohmann::json;
-
 Answer rdap(AnswerRole role, const std::string& record,
             const std::string& object_class = "domain") {
-  return {role, RdapAnswer{"https://rdap.example/x", json::parse(record), object_class, {}, {}}};
+  return {role,
+          RdapAnswer{
+              "https://rdap.example/x", test_support::parsed_json(record), object_class, {}, {}}};
 }
 
 const std::string REGISTERED =

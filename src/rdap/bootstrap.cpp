@@ -1,7 +1,6 @@
 #include "rdap/bootstrap.hpp"
 
 #include <new>
-#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 #include "json/bounded_json.hpp"
@@ -12,9 +11,7 @@
 namespace regscope {
 namespace {
 
-using Json = nlohmann::json;
-
-std::vector<std::string> owned_strings(const Json& array) {
+std::vector<std::string> owned_strings(JsonValue array) {
   const std::vector<std::string_view> strings = strings_of(array);
   return {strings.begin(), strings.end()};
 }
@@ -76,26 +73,32 @@ const BootstrapService* find_tag(const std::vector<BootstrapService>& services,
 
 Result<std::vector<BootstrapService>> parse_bootstrap(std::string_view json) {
   auto parsed = parse_bounded_json(json);
-  if (!parsed) return Error{"Invalid bootstrap registry", parsed.error().cause};
-  const Json& document = parsed.value();
-  if (!document.is_object()) return Error{"Invalid bootstrap registry", "not a JSON object"};
-  const Json* services = json_member(document, "services");
-  if (!services || !services->is_array()) {
-    return Error{"Invalid bootstrap registry", "no \"services\" array"};
+  if (!parsed) {
+    // A parser that cannot be loaded says so; it is no fault of the file.
+    if (parsed.error().kind == ErrorKind::Local) return parsed.error();
+    return Error{"Invalid bootstrap registry", parsed.error().cause, ErrorKind::InvalidAnswer};
+  }
+  const JsonValue document = parsed.value().root();
+  if (!document.is_object())
+    return Error{"Invalid bootstrap registry", "not a JSON object", ErrorKind::InvalidAnswer};
+  const JsonValue services = json_member(document, "services");
+  if (!services.is_array()) {
+    return Error{"Invalid bootstrap registry", "no \"services\" array", ErrorKind::InvalidAnswer};
   }
   std::vector<BootstrapService> result;
-  for (const Json& service : *services) {
+  for (const JsonValue service : services) {
     // The object-tag registry (RFC 8521) puts its maintainers' addresses
     // first: [contacts, tags, URLs].
     const size_t first = service.is_array() && service.size() == 3 ? 1 : 0;
     if (!service.is_array() || service.size() < 2 || !service[first].is_array() ||
         !service[first + 1].is_array()) {
-      return Error{"Invalid bootstrap registry", "a service is not a pair of arrays"};
+      return Error{"Invalid bootstrap registry", "a service is not a pair of arrays",
+                   ErrorKind::InvalidAnswer};
     }
     try {
       result.push_back({owned_strings(service[first]), owned_strings(service[first + 1])});
     } catch (const std::bad_alloc&) {
-      return Error{"Invalid bootstrap registry", "out of memory"};
+      return Error{"Invalid bootstrap registry", "out of memory", ErrorKind::InvalidAnswer};
     }
   }
   return result;

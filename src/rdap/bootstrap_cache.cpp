@@ -227,6 +227,7 @@ Result<BootstrapRegistry> load_bootstrap(HttpClient& client, const std::string& 
   if (fetched.status < 200 || fetched.status >= 300) return status_failure(fetched);
   auto services = parse_bootstrap(fetched.body);
   if (!services) {
+    if (services.error().kind == ErrorKind::Local) return services.error();
     return Error{std::string(INVALID_BOOTSTRAP) + fetched.url, services.error().cause,
                  ErrorKind::InvalidAnswer};
   }

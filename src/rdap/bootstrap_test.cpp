@@ -122,7 +122,9 @@ TEST(ParseBootstrap, ErrorsSayWhatIsWrong) {
   for (const auto& c : cases) {
     const auto result = parse_bootstrap(c.json);
     ASSERT_FALSE(result.ok()) << c.json;
-    EXPECT_EQ(result.error(), (Error{"Invalid bootstrap registry", c.cause})) << c.json;
+    EXPECT_EQ(result.error(),
+              (Error{"Invalid bootstrap registry", c.cause, ErrorKind::InvalidAnswer}))
+        << c.json;
   }
   const auto empty = parse_bootstrap("{\"services\": []}");
   ASSERT_TRUE(empty.ok());

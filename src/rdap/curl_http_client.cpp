@@ -4,30 +4,47 @@
 #include <cerrno>
 #include <cstring>
 
+#include "json/bounded_json.hpp"
 #include "protocol/curl_library.hpp"
 #include "protocol/curl_proxy.hpp"
 #include "rdap/rdap_url.hpp"
 #include "text/deadline.hpp"
+#include "text/text_buffer.hpp"
 
 namespace regscope {
 namespace {
 
 constexpr const char* ACCEPT_HEADER = "Accept: application/rdap+json";
 constexpr long MAX_REDIRECTS = 5;
+constexpr long HTTP_READ_BYTES = 512 * 1024;
 
 struct Sink {
-  std::string body;
+  const CurlLibrary& curl;
+  CURL* easy;
+  std::string body{};
+  bool sized = false;
   bool overflowed = false;
 };
 
 // Enforces the cap on every answer, whether or not the server announced
-// its length: returning short makes curl abort the transfer.
+// its length: returning short makes curl abort the transfer. An announced
+// length is room made once, with the little more that the JSON parser
+// reads past the end, instead of a body copied as it grows.
 size_t write_body(char* data, size_t size, size_t count, void* user) {
   auto* sink = static_cast<Sink*>(user);
   const size_t bytes = size * count;
   if (sink->body.size() + bytes > MAX_HTTP_BODY_BYTES) {
     sink->overflowed = true;
     return 0;
+  }
+  if (!sink->sized) {
+    sink->sized = true;
+    curl_off_t length = -1;
+    if (sink->curl.easy_getinfo(sink->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
+            CURLE_OK &&
+        length > 0 && static_cast<size_t>(length) <= MAX_HTTP_BODY_BYTES) {
+      reserve_text(sink->body, static_cast<size_t>(length) + JSON_READ_PADDING);
+    }
   }
   sink->body.append(data, bytes);
   return bytes;
@@ -178,7 +195,7 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
   // Exactly the one scheme this URL may use; plain http only to loopback.
   const char* protocols = parts->scheme == "http" ? "http" : "https";
 
-  Sink sink;
+  Sink sink{curl, easy};
   char reason[CURL_ERROR_SIZE] = {};
   curl.easy_reset(easy);
   curl.easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -200,6 +217,9 @@ Result<HttpResponse> CurlHttpClient::get_if_changed(const std::string& url,
   curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(total.count()));
   curl.easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_HTTP_BODY_BYTES));
   curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  // A large answer in reads of this size, not of 16 KiB: a fortieth of the
+  // calls into the system and of the body's appends.
+  curl.easy_setopt(easy, CURLOPT_BUFFERSIZE, HTTP_READ_BYTES);
   // Name resolution is part of the transfer's time: when that runs out,
   // the resolver's thread is left to finish alone instead of being waited
   // for (a resolver that drops queries would hold us for its own time-outs).

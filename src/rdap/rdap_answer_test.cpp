@@ -89,7 +89,8 @@ TEST(ReadRdapAnswer, WhatIsNotAnRdapObject) {
   for (const auto& c : cases) {
     const auto result = read_rdap_answer(c.json, BASE + "/x");
     ASSERT_FALSE(result.ok()) << c.json.substr(0, 80);
-    EXPECT_EQ(result.error(), (Error{"Invalid RDAP answer", c.cause})) << c.json.substr(0, 80);
+    EXPECT_EQ(result.error(), (Error{"Invalid RDAP answer", c.cause, ErrorKind::InvalidAnswer}))
+        << c.json.substr(0, 80);
   }
 }
 

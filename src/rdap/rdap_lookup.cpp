@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include <nlohmann/json.hpp>
-
 #include "json/bounded_json.hpp"
 #include "json/json_members.hpp"
 #include "rdap/bootstrap.hpp"
@@ -148,8 +146,10 @@ Result<RdapAnswer> fetch_record(HttpClient& client, const std::string& url, cons
                  status_cause(fetched), ErrorKind::RateLimited};
   }
   if (!is_success(fetched.status)) return status_failure(fetched);
-  auto read = read_rdap_answer(fetched.body, fetched.url, query.object_class);
+  auto read =
+      read_rdap_answer(fetched.body, fetched.url, query.object_class, readable_after(fetched.body));
   if (!read) {
+    if (read.error().kind == ErrorKind::Local) return read.error();
     return Error{std::string(INVALID_ANSWER) + fetched.url + quoted_words(fetched.body),
                  read.error().cause, ErrorKind::InvalidAnswer};
   }
@@ -168,12 +168,11 @@ Error status_failure(const FetchedAnswer& answer) {
 }
 
 std::string server_error_words(std::string_view body) {
-  using Json = nlohmann::json;
   // The body of a failure is as hostile as any answer: parsed within the
   // same bounds.
   auto parsed = parse_bounded_json(body);
   if (!parsed) return {};
-  const Json& answer = parsed.value();
+  const JsonValue answer = parsed.value().root();
   std::vector<std::string_view> pieces{string_member(answer, "title")};
   for (const std::string_view line : strings_of(array_member(answer, "description"))) {
     pieces.push_back(line);

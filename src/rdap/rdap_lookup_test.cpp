@@ -279,6 +279,7 @@ TEST_F(RdapLookup, DeeplyNestedJsonIsAnInvalidAnswerOrRegistry) {
   const std::string bootstrap = BASE + "/bootstrap/dns.json";
   std::string objects;
   for (int i = 0; i < 65; ++i) objects += R"({"a":)";
+  objects += "1" + std::string(65, '}');
   struct Case {
     std::string url;
     std::string body;

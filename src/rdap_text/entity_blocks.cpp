@@ -29,8 +29,6 @@ constexpr CardList CARD_LISTS_AFTER_ADDRESSES[] = {
 
 namespace {
 
-using Json = nlohmann::json;
-
 // The key that names a contact, as RPSL names its objects.
 std::string_view name_key(const ContactCard& card) {
   if (card.kind == "org") return "org-name";
@@ -39,7 +37,7 @@ std::string_view name_key(const ContactCard& card) {
 }
 
 // Whose contact a nested entity is: the owner's roles and handle or name.
-std::string owner_text(const Json& owner) {
+std::string owner_text(JsonValue owner) {
   std::string text = joined_strings(array_member(owner, "roles"), ", ");
   if (text.empty()) text = to_lower(class_of(owner, ""));
   std::string name(string_member(owner, "handle"));
@@ -51,13 +49,13 @@ std::string owner_text(const Json& owner) {
 
 }  // namespace
 
-void AnswerWriter::write_card_list(const Json& entity, const ContactCard& card,
+void AnswerWriter::write_card_list(JsonValue entity, const ContactCard& card,
                                    const CardList& list) {
   for (const std::string& value : card.*list.values) out_.field(list.key, value);
   redactions_at(entity, list.redaction_field);
 }
 
-void AnswerWriter::write_card(const Json& entity, const ContactCard& card) {
+void AnswerWriter::write_card(JsonValue entity, const ContactCard& card) {
   field(entity, name_key(card), card.name, "fn");
   for (const auto& [key, part] : card.name_parts) out_.field(key, part);
   redactions_at(entity, "n");
@@ -72,7 +70,7 @@ void AnswerWriter::write_card(const Json& entity, const ContactCard& card) {
   for (const auto& [key, value] : card.others) out_.field(key, value);
 }
 
-void AnswerWriter::write_entity(const Json& entity, int depth, const Json* owner, bool top) {
+void AnswerWriter::write_entity(JsonValue entity, int depth, JsonValue owner, bool top) {
   if (depth > MAX_OBJECT_DEPTH || !entity.is_object()) return;
   const ContactCard card = read_contact_card(entity);
   if (top) {
@@ -83,11 +81,11 @@ void AnswerWriter::write_entity(const Json& entity, int depth, const Json* owner
   }
   out_.field("roles", joined_strings(array_member(entity, "roles"), ", "));
   redactions_at(entity, "roles");
-  if (owner && depth > 1) out_.field("contact-of", owner_text(*owner));
+  if (owner && depth > 1) out_.field("contact-of", owner_text(owner));
   write_card(entity, card);
   write_status(entity);
   write_events(entity);
-  for (const Json& event : array_member(entity, "asEventActor")) {
+  for (const JsonValue event : array_member(entity, "asEventActor")) {
     const std::string action = to_lower(string_member(event, "eventAction"));
     std::string value = action;
     const std::string_view date = string_member(event, "eventDate");
@@ -98,12 +96,12 @@ void AnswerWriter::write_entity(const Json& entity, int depth, const Json* owner
   out_.end_block();
   for (const char* list : {"networks", "autnums"}) {
     const char* fallback = std::string_view(list) == "networks" ? "ip network" : "autnum";
-    for (const Json& object : array_member(entity, list)) {
+    for (const JsonValue object : array_member(entity, list)) {
       write_object(object, fallback, depth + 1, false);
     }
   }
-  for (const Json& inner : array_member(entity, "entities")) {
-    write_entity(inner, depth + 1, &entity, false);
+  for (const JsonValue inner : array_member(entity, "entities")) {
+    write_entity(inner, depth + 1, entity, false);
   }
 }
 

@@ -7,15 +7,12 @@
 namespace regscope {
 namespace {
 
-using Json = nlohmann::json;
-
-bool is_registrar(const Json& entity) {
+bool is_registrar(JsonValue entity) {
   return holds_word(array_member(entity, "roles"), "registrar");
 }
 
-bool says_more_than_its_name(const Json& server) {
-  if (!server.is_object()) return false;
-  for (const auto& [name, value] : server.items()) {
+bool says_more_than_its_name(JsonValue server) {
+  for (const auto& [name, value] : server.members()) {
     if (name != "objectClassName" && name != "ldhName" && name != "unicodeName") return true;
   }
   return false;
@@ -23,12 +20,12 @@ bool says_more_than_its_name(const Json& server) {
 
 }  // namespace
 
-void AnswerWriter::write_object(const Json& object, std::string_view fallback_class, int depth,
+void AnswerWriter::write_object(JsonValue object, std::string_view fallback_class, int depth,
                                 bool top) {
   if (depth > MAX_OBJECT_DEPTH || !object.is_object()) return;
   const std::string object_class = to_lower(class_of(object, fallback_class));
   if (object_class == "entity") {
-    write_entity(object, depth, nullptr, top);
+    write_entity(object, depth, JsonValue(), top);
     return;
   }
   field(object, "handle", string_member(object, "handle"), "handle");
@@ -58,23 +55,23 @@ void AnswerWriter::write_object(const Json& object, std::string_view fallback_cl
 
   if (object_class == "domain") {
     // Name servers with more to say than their name.
-    for (const Json& server : array_member(object, "nameservers")) {
+    for (const JsonValue server : array_member(object, "nameservers")) {
       if (says_more_than_its_name(server)) {
         write_object(server, "nameserver", depth + 1, false);
       }
     }
-    if (const Json* network = json_member(object, "network")) {
-      write_object(*network, "ip network", depth + 1, false);
+    if (const JsonValue network = json_member(object, "network")) {
+      write_object(network, "ip network", depth + 1, false);
     }
   }
-  for (const Json& entity : array_member(object, "entities")) {
-    write_entity(entity, depth + 1, &object, false);
+  for (const JsonValue entity : array_member(object, "entities")) {
+    write_entity(entity, depth + 1, object, false);
   }
 }
 
-void AnswerWriter::write_domain(const Json& domain) {
+void AnswerWriter::write_domain(JsonValue domain) {
   write_status(domain);
-  for (const Json& server : array_member(domain, "nameservers")) {
+  for (const JsonValue server : array_member(domain, "nameservers")) {
     // The name as written in the DNS, then as a reader writes it when
     // that differs.
     std::string name(string_member(server, "ldhName"));
@@ -91,38 +88,36 @@ void AnswerWriter::write_domain(const Json& domain) {
   write_registrar(domain);
 }
 
-void AnswerWriter::write_secure_dns(const Json& domain) {
-  const Json* dns = json_member(domain, "secureDNS");
-  if (!dns || !dns->is_object()) return;
-  if (const Json* is_signed = json_member(*dns, "delegationSigned");
-      is_signed && is_signed->is_boolean()) {
-    out_.field("dnssec", is_signed->get<bool>() ? "signedDelegation" : "unsigned");
+void AnswerWriter::write_secure_dns(JsonValue domain) {
+  const JsonValue dns = json_member(domain, "secureDNS");
+  if (!dns.is_object()) return;
+  if (const JsonValue is_signed = json_member(dns, "delegationSigned"); is_signed.is_boolean()) {
+    out_.field("dnssec", is_signed.boolean() ? "signedDelegation" : "unsigned");
   }
-  if (const Json* zone = json_member(*dns, "zoneSigned"); zone && zone->is_boolean()) {
-    out_.field("zone-signed", zone->get<bool>() ? "yes" : "no");
+  if (const JsonValue zone = json_member(dns, "zoneSigned"); zone.is_boolean()) {
+    out_.field("zone-signed", zone.boolean() ? "yes" : "no");
   }
-  if (const auto life = unsigned_member(*dns, "maxSigLife")) {
+  if (const auto life = unsigned_member(dns, "maxSigLife")) {
     out_.field("max-sig-life", std::to_string(*life) + " seconds");
   }
   // As the records are written in a zone: DS key tag, algorithm, digest
   // type, digest; DNSKEY flags, protocol, algorithm, public key.
   const auto record = [&](const char* list, const char* key,
                           std::initializer_list<const char*> parts) {
-    for (const Json& data : array_member(*dns, list)) {
+    for (const JsonValue data : array_member(dns, list)) {
       std::vector<std::string> fields;
       for (const char* part : parts) {
-        const Json* value = json_member(data, part);
-        const std::string text = value ? scalar_text(*value) : std::string();
+        const std::string text = scalar_text(json_member(data, part));
         if (!trim(text).empty()) fields.push_back(text);
       }
       out_.field(key, join(fields, " "));
       write_events(data, std::string(key) + "-");
-      for (const Json& link : array_member(data, "links")) write_link("link", link);
+      for (const JsonValue link : array_member(data, "links")) write_link("link", link);
     }
   };
   record("dsData", "ds-rdata", {"keyTag", "algorithm", "digestType", "digest"});
   record("keyData", "dnskey", {"flags", "protocol", "algorithm", "publicKey"});
-  for (const auto& [name, value] : dns->items()) {
+  for (const auto& [name, value] : dns.sorted_members()) {
     if (name != "delegationSigned" && name != "zoneSigned" && name != "maxSigLife" &&
         name != "dsData" && name != "keyData") {
       write_extension("secureDNS." + safe_key(name), value, 1);
@@ -131,11 +126,11 @@ void AnswerWriter::write_secure_dns(const Json& domain) {
   redactions_at(domain, "secureDNS");
 }
 
-void AnswerWriter::write_variants(const Json& domain) {
-  for (const Json& variant : array_member(domain, "variants")) {
+void AnswerWriter::write_variants(JsonValue domain) {
+  for (const JsonValue variant : array_member(domain, "variants")) {
     out_.field("variant-relation", joined_strings(array_member(variant, "relation"), ", "));
     out_.field("variant-table", string_member(variant, "idnTable"));
-    for (const Json& name : array_member(variant, "variantNames")) {
+    for (const JsonValue name : array_member(variant, "variantNames")) {
       std::string value(string_member(name, "ldhName"));
       const std::string_view unicode = string_member(name, "unicodeName");
       if (!unicode.empty()) value += (value.empty() ? "" : " ") + std::string(unicode);
@@ -145,16 +140,16 @@ void AnswerWriter::write_variants(const Json& domain) {
   redactions_at(domain, "variants");
 }
 
-void AnswerWriter::write_registrar(const Json& domain) {
-  for (const Json& entity : array_member(domain, "entities")) {
+void AnswerWriter::write_registrar(JsonValue domain) {
+  for (const JsonValue entity : array_member(domain, "entities")) {
     if (!is_registrar(entity)) continue;
     out_.field("registrar", read_contact_card(entity).name);
-    for (const Json& id : array_member(entity, "publicIds")) {
+    for (const JsonValue id : array_member(entity, "publicIds")) {
       if (to_lower(string_member(id, "type")) == "iana registrar id") {
         out_.field("registrar iana id", string_member(id, "identifier"));
       }
     }
-    for (const Json& inner : array_member(entity, "entities")) {
+    for (const JsonValue inner : array_member(entity, "entities")) {
       if (!holds_word(array_member(inner, "roles"), "abuse")) continue;
       const ContactCard abuse = read_contact_card(inner);
       for (const auto& email : abuse.emails) out_.field("abuse-mailbox", email);
@@ -164,18 +159,18 @@ void AnswerWriter::write_registrar(const Json& domain) {
   }
 }
 
-void AnswerWriter::write_ip_addresses(const Json& server) {
-  const Json* addresses = json_member(server, "ipAddresses");
+void AnswerWriter::write_ip_addresses(JsonValue server) {
+  const JsonValue addresses = json_member(server, "ipAddresses");
   if (!addresses) return;
   for (const char* family : {"v4", "v6"}) {
-    for (const std::string_view address : strings_of(array_member(*addresses, family))) {
+    for (const std::string_view address : strings_of(array_member(addresses, family))) {
       out_.field("ip-address", address);
     }
   }
   redactions_at(server, "ipAddresses");
 }
 
-void AnswerWriter::write_network(const Json& network) {
+void AnswerWriter::write_network(JsonValue network) {
   const std::string_view start = string_member(network, "startAddress");
   const std::string_view end = string_member(network, "endAddress");
   const std::string_view version = string_member(network, "ipVersion");
@@ -183,7 +178,7 @@ void AnswerWriter::write_network(const Json& network) {
   if (!start.empty() || !end.empty()) {
     out_.field(v6 ? "inet6num" : "inetnum", std::string(start) + " - " + std::string(end));
   }
-  for (const Json& cidr : array_member(network, "cidr0_cidrs")) {
+  for (const JsonValue cidr : array_member(network, "cidr0_cidrs")) {
     std::string_view prefix = string_member(cidr, "v4prefix");
     if (prefix.empty()) prefix = string_member(cidr, "v6prefix");
     const auto length = unsigned_member(cidr, "length");
@@ -197,14 +192,14 @@ void AnswerWriter::write_network(const Json& network) {
   field(network, "type", string_member(network, "type"), "type");
   field(network, "country", string_member(network, "country"), "country");
   field(network, "parent", string_member(network, "parentHandle"), "parentHandle");
-  for (const Json& origin : array_member(network, "arin_originas0_originautnums")) {
+  for (const JsonValue origin : array_member(network, "arin_originas0_originautnums")) {
     if (const auto asn = unsigned_value(origin)) out_.field("origin", "AS" + std::to_string(*asn));
   }
   write_status(network);
   write_events(network);
 }
 
-void AnswerWriter::write_autnum(const Json& autnum) {
+void AnswerWriter::write_autnum(JsonValue autnum) {
   auto first = unsigned_member(autnum, "startAutnum");
   auto last = unsigned_member(autnum, "endAutnum");
   if (!first) first = last;

@@ -67,7 +67,7 @@ bool is_known_member(std::string_view object_class, std::string_view name, bool 
   return false;
 }
 
-std::string_view class_of(const nlohmann::json& object, std::string_view fallback) {
+std::string_view class_of(JsonValue object, std::string_view fallback) {
   const std::string_view named = string_member(object, "objectClassName");
   return named.empty() ? fallback : named;
 }

@@ -4,9 +4,9 @@
 // it: the members the text writes in their place, so that any other
 // member is an extension's, listed under its own name.
 
-#include <nlohmann/json.hpp>
-
 #include <string_view>
+
+#include "json/json_value.hpp"
 
 namespace regscope {
 
@@ -29,6 +29,6 @@ bool is_known_member(std::string_view object_class, std::string_view name, bool 
 
 // The object's "objectClassName" as written, or `fallback` when it names
 // none.
-std::string_view class_of(const nlohmann::json& object, std::string_view fallback);
+std::string_view class_of(JsonValue object, std::string_view fallback);
 
 }  // namespace regscope

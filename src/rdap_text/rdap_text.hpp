@@ -26,12 +26,11 @@
 // own choosing), and ESC is shown as "^[" even where it would open a
 // colour. The output pipeline neutralises the rest.
 
-#include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "json/json_value.hpp"
 #include "registry/registry.hpp"
 
 namespace regscope {
@@ -41,7 +40,9 @@ namespace regscope {
 // `source_url`; `source_registry` is the regional registry whose server
 // that is, named in a "source:" line. Reads every member by its type
 // first: only memory running out can make it throw.
-std::string rdap_text(const nlohmann::json& answer, std::string_view object_class,
+std::string rdap_text(JsonValue answer, std::string_view object_class, std::string_view source_url,
+                      std::optional<Rir> source_registry = std::nullopt);
+std::string rdap_text(const ParsedJson& answer, std::string_view object_class,
                       std::string_view source_url,
                       std::optional<Rir> source_registry = std::nullopt);
 

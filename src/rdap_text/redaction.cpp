@@ -5,12 +5,11 @@
 
 #include "json/json_members.hpp"
 #include "rdap_text/redaction_path.hpp"
+#include "text/ascii.hpp"
 #include "text/text.hpp"
 
 namespace regscope {
 namespace {
-
-using Json = nlohmann::json;
 
 // --- registered names ("Registrant Email"), for entries without a path
 
@@ -36,22 +35,22 @@ constexpr FieldWords REDACTION_FIELDS[] = {
     {"email", "email"},
 };
 
-const Json* entity_with_role(const Json& object, std::string_view role, int depth) {
-  if (depth > 8) return nullptr;
-  const Json& entities = array_member(object, "entities");
-  for (const Json& entity : entities) {
-    if (holds_word(array_member(entity, "roles"), role)) return &entity;
+JsonValue entity_with_role(JsonValue object, std::string_view role, int depth) {
+  if (depth > 8) return {};
+  const JsonValue entities = array_member(object, "entities");
+  for (const JsonValue entity : entities) {
+    if (holds_word(array_member(entity, "roles"), role)) return entity;
   }
-  for (const Json& entity : entities) {
-    if (const Json* found = entity_with_role(entity, role, depth + 1)) return found;
+  for (const JsonValue entity : entities) {
+    if (const JsonValue found = entity_with_role(entity, role, depth + 1)) return found;
   }
-  return nullptr;
+  return {};
 }
 
 // "Registry Domain ID", "Registry Tech ID", "Registrant Email", "Tech Phone Ext".
-std::optional<PathCursor> place_by_name(const Json& answer, std::string_view name) {
+std::optional<PathCursor> place_by_name(JsonValue answer, std::string_view name) {
   std::string words = to_lower(trim(name));
-  if (words == "registry domain id") return PathCursor{&answer, &answer, "handle", false, false};
+  if (words == "registry domain id") return PathCursor{answer, answer, "handle", false, false};
   if (starts_with(words, "registry ")) words = words.substr(9);
   const size_t space = words.find(' ');
   if (space == std::string::npos) return std::nullopt;
@@ -61,7 +60,7 @@ std::optional<PathCursor> place_by_name(const Json& answer, std::string_view nam
     if (first != word) continue;
     for (const auto& [field_words, field] : REDACTION_FIELDS) {
       if (rest != field_words) continue;
-      const Json* entity = entity_with_role(answer, role, 0);
+      const JsonValue entity = entity_with_role(answer, role, 0);
       return PathCursor{entity, entity, std::string(field), false, false};
     }
   }
@@ -72,27 +71,34 @@ std::optional<PathCursor> place_by_name(const Json& answer, std::string_view nam
 
 // A member by name in any letter case: servers write "prePath" as
 // "prepath" too.
-const Json* member_any_case(const Json& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
+// Of several, the first in the order of their names, as a map holds them:
+// the least name, and of a name written twice the last.
+JsonValue member_any_case(JsonValue object, std::string_view key) {
   const std::string wanted = to_lower(key);
-  for (const auto& [name, value] : object.items()) {
-    if (to_lower(name) == wanted) return &value;
+  std::string_view best_name;
+  JsonValue best;
+  for (const auto& [name, value] : object.members()) {
+    const bool same =
+        is_ascii(name) ? equals_ignoring_ascii_case(name, wanted) : to_lower(name) == wanted;
+    if (same && (!best || name <= best_name)) {
+      best_name = name;
+      best = value;
+    }
   }
-  return nullptr;
+  return best;
 }
 
-std::string text_of(const Json& object, const char* key) {
-  const Json* value = member_any_case(object, key);
-  return value && value->is_string() ? value->get<std::string>() : std::string();
+std::string text_of(JsonValue object, const char* key) {
+  return std::string(member_any_case(object, key).string());
 }
 
 // A name or reason: {"type": ..., "description": ...}, or a bare string.
-std::string described(const Json& entry, const char* key) {
-  const Json* value = member_any_case(entry, key);
+std::string described(JsonValue entry, const char* key) {
+  const JsonValue value = member_any_case(entry, key);
   if (!value) return {};
-  if (value->is_string()) return value->get<std::string>();
-  std::string text = text_of(*value, "description");
-  return trim(text).empty() ? text_of(*value, "type") : text;
+  if (value.is_string()) return std::string(value.string());
+  std::string text = text_of(value, "description");
+  return trim(text).empty() ? text_of(value, "type") : text;
 }
 
 std::string redaction_key(std::string_view name) {
@@ -111,7 +117,7 @@ std::string redaction_key(std::string_view name) {
 }
 
 // The field a replacement path names ("contact-uri").
-std::string replacement_field(const Json& answer, const Json& entry) {
+std::string replacement_field(JsonValue answer, JsonValue entry) {
   const auto steps = parse_redaction_path(text_of(entry, "replacementPath"));
   if (!steps) return {};
   PathPlaces resolved = resolve_path(answer, *steps);
@@ -121,13 +127,13 @@ std::string replacement_field(const Json& answer, const Json& entry) {
 
 }  // namespace
 
-std::vector<RedactionMark> place_redactions(const Json& answer) {
+std::vector<RedactionMark> place_redactions(JsonValue answer) {
   std::vector<RedactionMark> marks;
-  const Json* entries = member_any_case(answer, "redacted");
-  if (!entries || !entries->is_array()) return marks;
+  const JsonValue entries = member_any_case(answer, "redacted");
+  if (!entries.is_array()) return marks;
   size_t read = 0;
-  std::set<std::tuple<const Json*, std::string, std::string>> placed;
-  for (const Json& entry : *entries) {
+  std::set<std::tuple<size_t, std::string, std::string>> placed;
+  for (const JsonValue entry : entries) {
     if (!entry.is_object()) continue;
     if (read++ == MAX_REDACTIONS) break;
     const std::string name = described(entry, "name");
@@ -145,7 +151,7 @@ std::vector<RedactionMark> place_redactions(const Json& answer) {
     const std::string how = method.empty() ? "removal" : text_of(entry, "method");
     summary += " (" + how + (trim(reason).empty() ? "" : ": " + reason) + ")";
 
-    RedactionMark mark{nullptr, "", redaction_key(name), std::move(text), std::move(summary)};
+    RedactionMark mark{JsonValue(), "", redaction_key(name), std::move(text), std::move(summary)};
     std::vector<PathCursor> places;
     const std::string language = to_lower(text_of(entry, "pathLang"));
     const bool jsonpath = language.empty() || language == "jsonpath";
@@ -164,7 +170,7 @@ std::vector<RedactionMark> place_redactions(const Json& answer) {
       anywhere = true;
       // A slice names several parts of one field, and entries repeat: one
       // mark for each field and name.
-      if (!placed.emplace(place.owner, place.field, mark.key).second) continue;
+      if (!placed.emplace(place.owner.position(), place.field, mark.key).second) continue;
       if (marks.size() == MAX_REDACTION_MARKS) return marks;
       RedactionMark at = mark;
       at.owner = place.owner;

@@ -9,11 +9,11 @@
 // would stand. Entries whose object is gone too (a whole contact removed)
 // point nowhere.
 
-#include <nlohmann/json.hpp>
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "json/json_value.hpp"
 
 namespace regscope {
 
@@ -24,8 +24,8 @@ inline constexpr size_t MAX_REDACTION_MARKS = 1024;
 
 struct RedactionMark {
   // The object whose block shows the mark (the answer itself or one of its
-  // entities, name servers...); nullptr when the entry points nowhere.
-  const nlohmann::json* owner = nullptr;
+  // entities, name servers...); absent when the entry points nowhere.
+  JsonValue owner;
   // The field within it: a member name ("handle", "ldhName") or a vCard
   // property ("fn", "org", "adr", "email", "tel", "fax"); empty when the
   // whole object is meant.
@@ -36,6 +36,6 @@ struct RedactionMark {
 };
 
 // The marks of the answer's "redacted" member, in its order.
-std::vector<RedactionMark> place_redactions(const nlohmann::json& answer);
+std::vector<RedactionMark> place_redactions(JsonValue answer);
 
 }  // namespace regscope

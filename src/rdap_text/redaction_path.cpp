@@ -8,8 +8,6 @@
 namespace regscope {
 namespace {
 
-using Json = nlohmann::json;
-
 // Paths longer than this are no redaction paths of any real server.
 constexpr size_t MAX_PATH_BYTES = 1024;
 // Nodes followed at once: a filter over a long array is not multiplied.
@@ -132,17 +130,17 @@ class PathParser {
     return step;
   }
 
-  std::optional<Json> literal_value() {
+  std::optional<decltype(PathStep::literal)> literal_value() {
     if (peek() == '\'' || peek() == '"') {
       auto text = quoted();
       if (!text) return std::nullopt;
-      return Json(std::move(*text));
+      return std::move(*text);
     }
-    if (const auto value = number()) return Json(*value);
+    if (const auto value = number()) return *value;
     for (const std::string_view word : {"true", "false"}) {
       if (text_.substr(pos_, word.size()) == word) {
         pos_ += word.size();
-        return Json(word == "true");
+        return word == "true";
       }
     }
     return std::nullopt;
@@ -188,31 +186,49 @@ class PathParser {
 
 // --- evaluation
 
-const Json* child(const Json& node, const PathStep& step) {
-  if (step.kind == PathStep::Kind::Member) {
-    if (!node.is_object()) return nullptr;
-    const auto found = node.find(step.name);
-    return found == node.end() ? nullptr : &*found;
-  }
-  if (!node.is_array()) return nullptr;
+JsonValue child(JsonValue node, const PathStep& step) {
+  if (step.kind == PathStep::Kind::Member) return node.find(step.name);
+  if (!node.is_array()) return {};
   long long index = step.index;
   if (index < 0) index += static_cast<long long>(node.size());
-  if (index < 0 || index >= static_cast<long long>(node.size())) return nullptr;
-  return &node[static_cast<size_t>(index)];
+  if (index < 0 || index >= static_cast<long long>(node.size())) return {};
+  return node[static_cast<size_t>(index)];
 }
 
-bool matches(const Json& element, const PathStep& filter) {
-  const Json* value = &element;
+// As a JSON library compares a value with one of its own: numbers by
+// their value, whatever their type.
+bool equals(JsonValue value, const decltype(PathStep::literal)& literal) {
+  if (const auto* text = std::get_if<std::string>(&literal)) {
+    return value.is_string() && value.string() == *text;
+  }
+  if (const auto* flag = std::get_if<bool>(&literal)) {
+    return value.is_boolean() && value.boolean() == *flag;
+  }
+  const long long number = std::get<long long>(literal);
+  switch (value.type()) {
+    case JsonValue::Type::Integer:
+      return value.integer() == number;
+    case JsonValue::Type::Unsigned:
+      return static_cast<long long>(value.unsigned_integer()) == number;
+    case JsonValue::Type::Float:
+      return value.number() == static_cast<double>(number);
+    default:
+      return false;
+  }
+}
+
+bool matches(JsonValue element, const PathStep& filter) {
+  JsonValue value = element;
   for (const PathStep& step : filter.relative) {
-    value = child(*value, step);
+    value = child(value, step);
     if (!value) return false;
   }
-  if (*value == filter.literal) return true;
+  if (equals(value, filter.literal)) return true;
   // A vCard parameter may hold a list where one value was expected
   // ("type": ["work", "voice"]): a filter for "voice" means it too.
-  if (value->is_array() && filter.literal.is_string()) {
-    for (const Json& item : *value) {
-      if (item == filter.literal) return true;
+  if (std::holds_alternative<std::string>(filter.literal)) {
+    for (const JsonValue item : value) {
+      if (equals(item, filter.literal)) return true;
     }
   }
   return false;
@@ -220,16 +236,18 @@ bool matches(const Json& element, const PathStep& filter) {
 
 // The field that a step names when taken from `from`.
 void name_field(const PathCursor& from, const PathStep& step, PathCursor& to) {
-  if (from.node == from.owner && step.kind == PathStep::Kind::Member) {
+  if (from.node.position() == from.owner.position() && from.owner &&
+      step.kind == PathStep::Kind::Member) {
     to.field = step.name;
     to.in_object_list = is_object_list(step.name);
     to.in_card = step.name == "vcardArray";
     return;
   }
   // A property chosen by a filter on its name or its type parameter.
-  if (from.in_card && step.kind == PathStep::Kind::Filter && step.literal.is_string() &&
-      !step.relative.empty() && step.relative[0].kind == PathStep::Kind::Index) {
-    const std::string literal = to_lower(step.literal.get<std::string>());
+  const auto* text = std::get_if<std::string>(&step.literal);
+  if (from.in_card && step.kind == PathStep::Kind::Filter && text && !step.relative.empty() &&
+      step.relative[0].kind == PathStep::Kind::Index) {
+    const std::string literal = to_lower(*text);
     if (step.relative.size() == 1 && step.relative[0].index == 0) {
       to.field = literal;
     } else if (step.relative[0].index == 1) {
@@ -252,19 +270,19 @@ std::optional<std::vector<PathStep>> parse_redaction_path(std::string_view path)
   return PathParser(path).parse();
 }
 
-PathPlaces resolve_path(const Json& answer, const std::vector<PathStep>& steps) {
-  std::vector<PathCursor> current{PathCursor{&answer, &answer, "", false, false}};
+PathPlaces resolve_path(JsonValue answer, const std::vector<PathStep>& steps) {
+  std::vector<PathCursor> current{PathCursor{answer, answer, "", false, false}};
   PathPlaces resolved;
   for (const PathStep& step : steps) {
     std::vector<PathCursor> next;
     for (const PathCursor& cursor : current) {
       const size_t before = next.size();
-      const auto take = [&](const Json* node) {
+      const auto take = [&](JsonValue node) {
         if (next.size() >= MAX_CURSORS) return;
         PathCursor to = cursor;
         to.node = node;
         to.in_object_list = false;
-        if (cursor.in_object_list && node->is_object()) {
+        if (cursor.in_object_list && node.is_object()) {
           // An element of "entities" and the like has a block of its own.
           to.owner = node;
           to.field.clear();
@@ -277,27 +295,25 @@ PathPlaces resolve_path(const Json& answer, const std::vector<PathStep>& steps) 
       switch (step.kind) {
         case PathStep::Kind::Member:
         case PathStep::Kind::Index:
-          if (const Json* node = child(*cursor.node, step)) take(node);
+          if (const JsonValue node = child(cursor.node, step)) take(node);
           break;
         case PathStep::Kind::Wildcard:
-          if (cursor.node->is_array() || cursor.node->is_object()) {
-            for (const Json& node : *cursor.node) take(&node);
+          // An object's members in the order of their names.
+          for (const JsonValue node : cursor.node) take(node);
+          for (const JsonMember member : cursor.node.sorted_members()) take(member.value);
+          break;
+        case PathStep::Kind::Slice: {
+          const long long start = std::max(step.index, 0LL);
+          long long i = 0;
+          for (const JsonValue node : cursor.node) {
+            if (step.end >= 0 && i >= step.end) break;
+            if (i++ >= start) take(node);
           }
           break;
-        case PathStep::Kind::Slice:
-          if (cursor.node->is_array()) {
-            const auto size = static_cast<long long>(cursor.node->size());
-            const long long end = step.end < 0 ? size : std::min(step.end, size);
-            for (long long i = std::max(step.index, 0LL); i < end; ++i) {
-              take(&(*cursor.node)[static_cast<size_t>(i)]);
-            }
-          }
-          break;
+        }
         case PathStep::Kind::Filter:
-          if (cursor.node->is_array()) {
-            for (const Json& node : *cursor.node) {
-              if (matches(node, step)) take(&node);
-            }
+          for (const JsonValue node : cursor.node) {
+            if (matches(node, step)) take(node);
           }
           break;
       }
@@ -306,7 +322,7 @@ PathPlaces resolve_path(const Json& answer, const std::vector<PathStep>& steps) 
         // would have led.
         PathCursor gone = cursor;
         name_field(cursor, step, gone);
-        if (cursor.in_object_list) gone.owner = nullptr;  // the whole object is gone
+        if (cursor.in_object_list) gone.owner = JsonValue();  // the whole object is gone
         resolved.missing.push_back(std::move(gone));
       }
     }

@@ -5,12 +5,13 @@
 // an answer to the RDAP object that holds (or held) the field and the
 // field's name within it.
 
-#include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
+
+#include "json/json_value.hpp"
 
 namespace regscope {
 
@@ -23,7 +24,8 @@ struct PathStep {
   long long index = 0;             // Index; Slice start
   long long end = -1;              // Slice end; -1 for none
   std::vector<PathStep> relative;  // Filter: the steps from "@" (Member and Index)
-  nlohmann::json literal;          // Filter: the value compared with
+  // Filter: the value compared with, a string, a number or a boolean.
+  std::variant<std::string, long long, bool> literal;
 };
 
 // The steps of an expression that starts with "$"; none when it is not in
@@ -32,11 +34,11 @@ std::optional<std::vector<PathStep>> parse_redaction_path(std::string_view path)
 
 // Where a path stands in the answer after some of its steps.
 struct PathCursor {
-  const nlohmann::json* node;
+  JsonValue node;
   // The object whose block shows the field: the answer or one of the
-  // objects it holds; nullptr when the path named a whole object that is
+  // objects it holds; absent when the path named a whole object that is
   // gone.
-  const nlohmann::json* owner;
+  JsonValue owner;
   // The field within it: a member name or a vCard property ("fn", "adr",
   // "tel", "fax"); empty when the whole object is meant.
   std::string field;
@@ -50,7 +52,7 @@ struct PathPlaces {
 };
 
 // Follows `steps` from the answer, a bounded number of nodes at once.
-PathPlaces resolve_path(const nlohmann::json& answer, const std::vector<PathStep>& steps);
+PathPlaces resolve_path(JsonValue answer, const std::vector<PathStep>& steps);
 
 // Whether an answer's member of this name lists RDAP objects with blocks of
 // their own ("entities", "nameservers", "networks", "autnums").

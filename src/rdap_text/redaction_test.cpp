@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/parsed_json.hpp"
+
 namespace regscope {
 namespace {
 
 using Json = nlohmann::json;
+using test_support::parsed_json;
 
 // Two contacts as a registrar serves them after redaction: the
 // registrant's name emptied, its e-mail and telephone removed, the
@@ -23,14 +26,23 @@ const Json ANSWER = Json::parse(R"({
   ]
 })");
 
-std::string where(const RedactionMark& mark, const Json& answer) {
+std::string where(const RedactionMark& mark, JsonValue answer) {
   if (!mark.owner) return "nowhere";
-  if (mark.owner == &answer) return "answer/" + mark.field;
-  const Json& entities = answer["entities"];
-  for (size_t i = 0; i < entities.size(); ++i) {
-    if (mark.owner == &entities[i]) return "entity" + std::to_string(i) + "/" + mark.field;
+  if (mark.owner.position() == answer.position()) return "answer/" + mark.field;
+  size_t i = 0;
+  for (const JsonValue entity : answer.find("entities")) {
+    if (mark.owner.position() == entity.position()) {
+      return "entity" + std::to_string(i) + "/" + mark.field;
+    }
+    ++i;
   }
   return "elsewhere";
+}
+
+// The marks of the answer as parsed from its text.
+std::vector<RedactionMark> marks_of(const Json& answer) {
+  const ParsedJson parsed = parsed_json(answer.dump());
+  return place_redactions(parsed.root());
 }
 
 TEST(PlaceRedactions, AtTheFieldOrNowhere) {
@@ -117,9 +129,10 @@ TEST(PlaceRedactions, AtTheFieldOrNowhere) {
     SCOPED_TRACE(c.name);
     Json answer = ANSWER;
     answer["redacted"] = Json::array({Json::parse(c.entry)});
-    const auto marks = place_redactions(answer);
+    const ParsedJson parsed = parsed_json(answer.dump());
+    const auto marks = place_redactions(parsed.root());
     std::vector<std::string> places;
-    for (const auto& mark : marks) places.push_back(where(mark, answer));
+    for (const auto& mark : marks) places.push_back(where(mark, parsed.root()));
     EXPECT_EQ(places, c.places);
     ASSERT_FALSE(marks.empty());
     EXPECT_EQ(marks[0].key, c.key);
@@ -133,7 +146,7 @@ TEST(PlaceRedactions, BoundedInNumber) {
   for (size_t i = 0; i < MAX_REDACTIONS + 50; ++i) {
     answer["redacted"].push_back({{"name", {{"description", "Something " + std::to_string(i)}}}});
   }
-  EXPECT_EQ(place_redactions(answer).size(), MAX_REDACTIONS);
+  EXPECT_EQ(marks_of(answer).size(), MAX_REDACTIONS);
 
   // Entries that repeat make one mark; entries that name every one of
   // many contacts make no more than the bound.
@@ -142,7 +155,7 @@ TEST(PlaceRedactions, BoundedInNumber) {
     answer["redacted"].push_back(
         {{"name", {{"type", "Tech Email"}}}, {"prePath", "$.entities[1].vcardArray[1][4]"}});
   }
-  EXPECT_EQ(place_redactions(answer).size(), 1u);
+  EXPECT_EQ(marks_of(answer).size(), 1u);
   answer["entities"] = Json::array();
   for (size_t i = 0; i < MAX_REDACTION_MARKS; ++i) {
     answer["entities"].push_back({{"handle", std::to_string(i)}});
@@ -152,7 +165,7 @@ TEST(PlaceRedactions, BoundedInNumber) {
     answer["redacted"].push_back(
         {{"name", {{"description", "N" + std::to_string(i)}}}, {"prePath", "$.entities[*].email"}});
   }
-  EXPECT_EQ(place_redactions(answer).size(), MAX_REDACTION_MARKS);
+  EXPECT_EQ(marks_of(answer).size(), MAX_REDACTION_MARKS);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // answers: "key:" padded to a column, then the value; "%" comments; blocks
 // separated by a blank line.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,10 @@ namespace regscope {
 
 class RdapLines {
  public:
+  // `expected_bytes`: about how long the text will be, room made at once;
+  // 0 when it is not known.
+  explicit RdapLines(size_t expected_bytes = 0);
+
   // One line for each line of a multi-line value (split at any line
   // break, each trimmed; empty ones dropped), so that a value can never
   // start a line of its own choosing. Nothing for an empty value. ESC is

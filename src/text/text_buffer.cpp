@@ -12,9 +12,11 @@ namespace {
 // The huge page size of x86-64 and of most arm64 systems.
 constexpr uintptr_t HUGE_PAGE_BYTES = uintptr_t{2} << 20;
 
+}  // namespace
+
 // Only the whole huge pages inside the buffer are marked: a buffer smaller
 // than one stays on small pages, where a huge page would be mostly empty.
-void advise_huge_pages(const char* data, size_t size) {
+void advise_huge_pages(const void* data, size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
   const auto address = reinterpret_cast<uintptr_t>(data);
   const uintptr_t begin = (address + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
@@ -26,8 +28,6 @@ void advise_huge_pages(const char* data, size_t size) {
   (void)size;
 #endif
 }
-
-}  // namespace
 
 void reserve_text(std::string& text, size_t bytes) {
   text.reserve(bytes);

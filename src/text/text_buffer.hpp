@@ -17,4 +17,7 @@ namespace regscope {
 // is not taken.
 void reserve_text(std::string& text, size_t bytes);
 
+// The same advice for a buffer already made, `bytes` long.
+void advise_huge_pages(const void* data, size_t bytes);
+
 }  // namespace regscope

@@ -1,5 +1,6 @@
 # Sourced by the side-by-side benchmarks: a work folder and fixture servers
-# that live as long as the script, and the median of a column of numbers.
+# that live as long as the script, the median of a column of numbers, and
+# the time and peak memory of one command.
 # The script sets SERVER, the fixture server program, before it serves.
 
 WORK="$(mktemp -d)"
@@ -27,3 +28,18 @@ serve() {
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# measure OUTPUT COMMAND...: runs the command with standard output in
+# OUTPUT and prints "wall_microseconds peak_kib cpu_microseconds" (CPU:
+# user and system time, which a busy machine inflates less than wall time).
+measure() {
+  local output="$1"; shift
+  local start end
+  start=$(date +%s%N)
+  /usr/bin/time -f '%M %U %S' -o "$WORK/rss" "$@" >"$output" 2>"$WORK/stderr"
+  end=$(date +%s%N)
+  echo "$(((end - start) / 1000)) $(tail -n 1 "$WORK/rss" | awk '{ printf "%d %d", $1, ($2 + $3) * 1000000 }')"
+}
+
+# The smallest and largest of a column of microseconds, in milliseconds.
+spread() { sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.0f-%.0f", lo / 1000, hi / 1000 }'; }

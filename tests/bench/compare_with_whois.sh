@@ -77,20 +77,6 @@ make_answer() {
     }' >"$2"
 }
 
-# measure OUTPUT COMMAND...: runs the command with standard output in
-# OUTPUT and prints "wall_microseconds peak_kib cpu_microseconds" (CPU:
-# user and system time, which a busy machine inflates less than wall time).
-measure() {
-  local output="$1"; shift
-  local start end
-  start=$(date +%s%N)
-  /usr/bin/time -f '%M %U %S' -o "$WORK/rss" "$@" >"$output" 2>"$WORK/stderr"
-  end=$(date +%s%N)
-  echo "$(((end - start) / 1000)) $(tail -n 1 "$WORK/rss" | awk '{ printf "%d %d", $1, ($2 + $3) * 1000000 }')"
-}
-
-spread() { sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.0f-%.0f", lo / 1000, hi / 1000 }'; }
-
 printf 'machine: %s, %s CPUs, load %s\n' "$(uname -srm)" "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
 printf 'answer: RIPE inetnum objects, %s\n' "${ANSWER_SHAPE:-one object repeated}"
 printf 'rounds: %s; times are medians in ms: wall (min-max) and CPU (user + system, 10 ms\n' "$ROUNDS"

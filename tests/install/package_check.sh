@@ -60,7 +60,9 @@ opened="$(strings -a "$program" | grep -E '^lib[A-Za-z0-9_+-]+\.so\.[0-9.]+$' |
   grep -vxF "$needed" | sort -u)"
 grep -qx 'libcurl\.so\.4' <<<"$opened" || fail "the program does not open libcurl: $opened"
 for soname in $opened; do
-  file="$(ldconfig -p | awk -v name="$soname" '$1 == name { print $NF; exit }')"
+  # awk reads to the end: leaving early would end ldconfig with SIGPIPE,
+  # which pipefail takes for a failure.
+  file="$(ldconfig -p | awk -v name="$soname" '$1 == name && !found { print $NF; found = 1 }')"
   [ -n "$file" ] || fail "$soname, which the program opens, is not on this machine"
   # dpkg -S may be cut short by head, or fail while another install runs:
   # an empty owner is reported below.
